@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Telvanta and starts it. Arguments go to the program
+# (for example a telvanta: link). Without a display it runs under a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+
+APP="$PWD/build/Telvanta.app/Contents/MacOS/Telvanta"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a "$APP" "$@"
+fi
+exec "$APP" "$@"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Telvanta need.
+# Idempotent: a package already installed is not asked for again. Run as root.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libqt6multimedia6
+  gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
+  libgtest-dev libbenchmark-dev
+  dbus dbus-x11 xvfb xauth
+  pulseaudio pulseaudio-utils
+  python3
+  desktop-file-utils xdg-utils
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg -s "$package" >/dev/null 2>&1; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

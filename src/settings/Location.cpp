@@ -1,0 +1,18 @@
+#include "settings/Location.h"
+
+#include "settings/DockIconSwitch.h"
+#include "shell/ExceptionHandler.h"
+
+Location::Location()
+{
+    ExceptionHandler::Guarded("Location.Constructor",
+                              [this] { DoNotShowInDock = Preferences::GetLSUIElement(); });
+}
+
+std::shared_ptr<Location> Location::Clone() const
+{
+    return ExceptionHandler::Guarded("Location.Clone", [this] {
+        // QStringList is a value type: the copy owns its own list of codes.
+        return std::make_shared<Location>(*this);
+    });
+}
