@@ -1,0 +1,78 @@
+#include "platform/PreferencesDomain.h"
+
+#include "platform/Bundle.h"
+#include "platform/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace {
+
+void Report(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+}
+
+void MoveAside(const QString& path, const QString& problem)
+{
+    const QString badPath = path + QStringLiteral(".bad");
+    QFile::remove(badPath);
+    if (QFile::rename(path, badPath)) {
+        Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2). It was kept as "
+                              "%3; the settings start anew.")
+                   .arg(path, problem, badPath));
+    } else {
+        Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2) and could not "
+                              "be moved to %3; the settings start anew.")
+                   .arg(path, problem, badPath));
+    }
+}
+
+} // namespace
+
+QString PreferencesDomain::FilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(Bundle::BundleIdentifier() + QStringLiteral(".plist"));
+}
+
+PreferencesDomain::PreferencesDomain()
+{
+    const QString path = FilePath();
+    if (!QFileInfo::exists(path))
+        return;
+    QString problem;
+    const auto root = PropertyList::ReadFile(path, &problem);
+    if (root && root->metaType() == QMetaType::fromType<OrderedDict>()) {
+        values = root->value<OrderedDict>();
+        return;
+    }
+    MoveAside(path, root ? QStringLiteral("its root is not a dictionary") : problem);
+}
+
+bool PreferencesDomain::Has(const QString& key) const { return values.Has(key); }
+
+QVariant PreferencesDomain::Get(const QString& key) const { return values.Value(key); }
+
+void PreferencesDomain::Set(const QString& key, const QVariant& value)
+{
+    values.Insert(key, value);
+}
+
+void PreferencesDomain::Remove(const QString& key) { values.Remove(key); }
+
+bool PreferencesDomain::Synchronize()
+{
+    const QString path = FilePath();
+    QString problem;
+    if (QDir().mkpath(QFileInfo(path).absolutePath())
+        && PropertyList::WriteFile(path, QVariant::fromValue(values), &problem))
+        return true;
+    Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).")
+               .arg(path, problem.isEmpty() ? QStringLiteral("no folder") : problem));
+    return false;
+}
