@@ -1,12 +1,338 @@
 #include "settings/Preferences.h"
 
+#include "platform/OrderedDict.h"
+#include "platform/PreferencesDomain.h"
 #include "shell/Checked.h"
+#include "shell/ExceptionHandler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <variant>
 
 namespace Preferences {
 
 QList<LocationRef> Locations;
 qint32 cl = 0;
+bool mainWDOpen = false;
+qint32 mainTop = 0;
+qint32 mainLeft = 0;
+qint32 mainWidth = 0;
+qint32 mainHeight = 0;
+QDateTime LastSWUpdateCheck = QDateTime::currentDateTimeUtc();
+bool doNotShowAIMdialog = false;
+qint32 currentGroup = 0;
+qint32 splitPosition = 0;
+
+namespace {
+
+const QString kPrefVersion = QStringLiteral("PrefVersion");
+const QString kLocations = QStringLiteral("Locations");
+const QString kLocalAreaCodes = QStringLiteral("LocalAreaCodes");
+constexpr int kStoredVersion = 231;
+
+// The stored type of a key follows from the type of what it holds: bool a Boolean,
+// qint32 an integer number, QDateTime a real number of total seconds, QString a string,
+// QStringList an array of strings. Save and Load both walk these tables, in this order.
+using StateField = std::variant<bool*, qint32*, QDateTime*>;
+struct StateKey {
+    const char* key;
+    StateField field;
+};
+
+const StateKey kStateKeys[] = {
+    {"PBVisible", &mainWDOpen},
+    {"PBWindowTop", &mainTop},
+    {"PBWindowLeft", &mainLeft},
+    {"PBWindowWidth", &mainWidth},
+    {"PBWindowHeight", &mainHeight},
+    {"LastUpdateCheckDate", &LastSWUpdateCheck},
+    {"DoNotShowAIMdialog", &doNotShowAIMdialog},
+    {"PBCurrentGroup", &currentGroup},
+    {"PBSplitPosition", &splitPosition},
+    {"CurrentLocation", &cl},
+};
+
+using LocationField = std::variant<bool Location::*, qint32 Location::*, QString Location::*,
+                                   QStringList Location::*>;
+struct LocationKey {
+    const char* key;
+    LocationField field;
+};
+
+const LocationKey kLocationKeys[] = {
+    {"LocationName", &Location::LocationName},
+    {"ModemSerialPortNumber", &Location::modemPort},
+    {"ModemSerialPortName", &Location::modemPortName},
+    {"WaitForDialTone", &Location::WaitDialTone},
+    {"NoCallTone", &Location::NoCallTone},
+    {"IsMobile", &Location::isMobile},
+    {"KeepModemPortBusy", &Location::KeepModemPortBusy},
+    {"ModemVolume", &Location::SoundVolume},
+    {"UsePulseDialing", &Location::PulseDialing},
+    {"SoftwareHangup", &Location::SoftHangup},
+    {"DTMFToneDuration", &Location::DTMFToneDuration},
+    {"DTMFPauseDuration", &Location::DTMFPauseDuration},
+    {"ChangeVolumeOnDialing", &Location::changeVolume},
+    {"VolumeLevel", &Location::volumeLevel},
+    {"DoNotShowInDock", &Location::DoNotShowInDock},
+    {"HangupDelay", &Location::HangupDelay},
+    {"FlashDuration", &Location::FlashDuration},
+    {"DialWithDoubleClick", &Location::dblClickDial},
+    {"PBWindowAutoHide", &Location::AutoHideMain},
+    {"PBLastNameFirst", &Location::LastNameFirst},
+    {"UseTalkingNumbers", &Location::talkingNumbers},
+    {"LogCalls", &Location::LogCalls},
+    {"LogEvents", &Location::LogEvents},
+    {"PauseiTunes", &Location::pauseiTunesIfPlaying},
+    {"AwayiChat", &Location::awayiChatIfConnected},
+    {"AwayiChatMessage", &Location::awayiChatMessage},
+    {"DeprefixNumbers", &Location::Deprefix},
+    {"AddLocalPrefix", &Location::AddLocalPrefix},
+    {"StripLocalCode", &Location::StripLocalCode},
+    {"CountrySettingsIndex", &Location::SettingsIndex},
+    {"InternationalCode", &Location::IntlCode},
+    {"InternationalPrefix", &Location::IntlChangePrefix},
+    {"LocalPrefix", &Location::LocalAddPrefix},
+    {"LocalAreaCodes", &Location::LocalCodes},
+    {"DialPrefix", &Location::DialPrefix},
+    {"DialPostfix", &Location::DialPostfix},
+    {"DialLocalPrefix", &Location::DialLocalPrefix},
+    {"DialLocalPostfix", &Location::DialLocalPostfix},
+    {"DialNationalPrefix", &Location::DialNationalPrefix},
+    {"DialNationalPostfix", &Location::DialNationalPostfix},
+    {"DialInternationalPrefix", &Location::DialInterPrefix},
+    {"DialInternationalPostfix", &Location::DialInterPostfix},
+    {"ShowMenu", &Location::showMenu},
+    {"AlphabetizedMenu", &Location::AlphaMenu},
+    {"MenuActionDial", &Location::menuActionDial},
+    {"MenuActionShow", &Location::menuActionShow},
+    {"MenuActionCopyToClip", &Location::menuActionClip},
+    {"MenuActionShowCard", &Location::menuActionCard},
+    {"MenuActionSchedule", &Location::menuActionSchedule},
+    {"MenuActionSMS", &Location::menuActionSMS},
+    {"MenuShowPhoneBook", &Location::MenuShowTelvanta},
+    {"MenuShowDialClipboard", &Location::MenuShowDialClip},
+    {"MenuSetDialClipboardHotkey", &Location::MenuShowDialClipHK},
+    {"MenuDialClipboardHotkey", &Location::MenuDialClipHK},
+    {"MenuSetHangupHotkey", &Location::MenuShowHangupHK},
+    {"MenuHangupHotkey", &Location::MenuHangupHK},
+    {"MenuShowCompany", &Location::MenuShowCompany},
+    {"MenuShowGroups", &Location::MenuShowGroups},
+    {"MenuShowRecent", &Location::MenuShowRecent},
+    {"MenuRecentNumber", &Location::MenuRecentNumber},
+    {"AutoCheckSWUpdates", &Location::AutoCheckSWUpdates},
+};
+
+bool IsBoolean(const QVariant& value) { return value.typeId() == QMetaType::Bool; }
+bool IsString(const QVariant& value) { return value.typeId() == QMetaType::QString; }
+bool IsArray(const QVariant& value) { return value.typeId() == QMetaType::QVariantList; }
+bool IsDictionary(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<OrderedDict>();
+}
+
+bool IsNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Any number serves an integer key; a real loses its fraction, and a value beyond the
+// 32-bit range is held at the nearest end of it.
+qint32 ToInt32(const QVariant& number)
+{
+    constexpr auto low = std::numeric_limits<qint32>::min();
+    constexpr auto high = std::numeric_limits<qint32>::max();
+    if (number.typeId() == QMetaType::Double) {
+        const double value = number.toDouble();
+        if (std::isnan(value))
+            return 0;
+        return qint32(std::clamp(std::trunc(value), double(low), double(high)));
+    }
+    if (number.typeId() == QMetaType::ULongLong)
+        return qint32(std::min<quint64>(number.toULongLong(), quint64(high)));
+    return qint32(std::clamp<qint64>(number.toLongLong(), low, high));
+}
+
+void ReadState(const QVariant& value, const StateField& field)
+{
+    std::visit(
+        [&value](auto* property) {
+            using T = std::remove_pointer_t<decltype(property)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                if (IsBoolean(value))
+                    *property = value.toBool();
+            } else if constexpr (std::is_same_v<T, qint32>) {
+                if (IsNumber(value))
+                    *property = ToInt32(value);
+            } else {
+                if (IsNumber(value))
+                    SetTotalSeconds(*property, value.toDouble());
+            }
+        },
+        field);
+}
+
+QVariant StateValue(const StateField& field)
+{
+    return std::visit(
+        [](auto* property) -> QVariant {
+            using T = std::remove_pointer_t<decltype(property)>;
+            if constexpr (std::is_same_v<T, QDateTime>)
+                return TotalSeconds(*property);
+            else
+                return *property;
+        },
+        field);
+}
+
+QStringList ReadAreaCodes(const QVariant& value)
+{
+    QStringList codes;
+    if (!IsArray(value))
+        return codes;
+    for (const QVariant& element : value.toList())
+        codes.append(IsString(element) ? element.toString() : QString());
+    return codes;
+}
+
+LocationRef LocationFromDictionary(const QVariant& stored)
+{
+    auto location = std::make_shared<Location>();
+    const OrderedDict dict = IsDictionary(stored) ? stored.value<OrderedDict>() : OrderedDict();
+    for (const LocationKey& entry : kLocationKeys) {
+        const QVariant value = dict.Value(QLatin1String(entry.key));
+        std::visit(
+            [&](auto member) {
+                auto& field = (*location).*member;
+                using T = std::remove_reference_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    if (IsBoolean(value))
+                        field = value.toBool();
+                } else if constexpr (std::is_same_v<T, qint32>) {
+                    if (IsNumber(value))
+                        field = ToInt32(value);
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    if (IsString(value))
+                        field = value.toString();
+                } else {
+                    field = ReadAreaCodes(value);
+                }
+            },
+            entry.field);
+    }
+    return location;
+}
+
+QVariant LocationDictionary(const Location& location)
+{
+    OrderedDict dict;
+    for (const LocationKey& entry : kLocationKeys) {
+        std::visit(
+            [&](auto member) {
+                const auto& field = location.*member;
+                using T = std::remove_cvref_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, QStringList>) {
+                    QVariantList codes;
+                    for (const QString& code : field)
+                        codes.append(code);
+                    dict.Insert(QLatin1String(entry.key), codes);
+                } else {
+                    dict.Insert(QLatin1String(entry.key), field);
+                }
+            },
+            entry.field);
+    }
+    return QVariant::fromValue(dict);
+}
+
+LocationRef NewDefaultLocation()
+{
+    auto location = std::make_shared<Location>();
+    location->LocationName = QStringLiteral("Default");
+    return location;
+}
+
+// The rest of the program reads the current location right after start-up, so a domain
+// without locations, or with an index outside them, is brought back to a usable state.
+void RepairCurrentLocation()
+{
+    if (Locations.isEmpty())
+        Locations.append(NewDefaultLocation());
+    if (cl < 0 || cl >= Locations.size())
+        cl = 0;
+}
+
+} // namespace
+
+double TotalSeconds(const QDateTime& date) { return date.toMSecsSinceEpoch() / 1000.0; }
+
+void SetTotalSeconds(QDateTime& date, double seconds)
+{
+    // Far beyond any real date; keeps the conversion to milliseconds defined.
+    constexpr double limit = 1e15;
+    const double bounded = std::isnan(seconds) ? 0.0 : std::clamp(seconds, -limit, limit);
+    date.setMSecsSinceEpoch(qint64(std::llround(bounded * 1000.0)));
+}
 
 Location& CurrentLocation() { return Checked::Deref(Checked::At(Locations, cl)); }
+
+void Save()
+{
+    ExceptionHandler::Guarded("Preferences.Save", [] {
+        PreferencesDomain domain;
+        domain.Set(kPrefVersion, kStoredVersion);
+        for (const StateKey& entry : kStateKeys)
+            domain.Set(QLatin1String(entry.key), StateValue(entry.field));
+        QVariantList locations;
+        for (const LocationRef& location : std::as_const(Locations))
+            locations.append(LocationDictionary(Checked::Deref(location)));
+        domain.Set(kLocations, locations);
+        domain.Synchronize();
+    });
+}
+
+void Load()
+{
+    ExceptionHandler::Guarded("Preferences.Load", [] {
+        const PreferencesDomain domain;
+        for (const StateKey& entry : kStateKeys)
+            ReadState(domain.Get(QLatin1String(entry.key)), entry.field);
+        const QVariant stored = domain.Get(kLocations);
+        if (IsArray(stored)) {
+            QList<LocationRef> loaded;
+            for (const QVariant& element : stored.toList())
+                loaded.append(LocationFromDictionary(element));
+            Locations = loaded;
+        }
+        RepairCurrentLocation();
+    });
+}
+
+void CreateDefault()
+{
+    ExceptionHandler::Guarded("Preferences.CreateDefault", [] {
+        if (Locations.isEmpty())
+            Locations.append(NewDefaultLocation());
+        mainWDOpen = true;
+        mainTop = 110;
+        mainLeft = 10;
+        mainWidth = 600;
+        mainHeight = 300;
+        SetTotalSeconds(LastSWUpdateCheck, 0);
+        doNotShowAIMdialog = false;
+        currentGroup = 1;
+        splitPosition = 140;
+    });
+}
 
 } // namespace Preferences

@@ -4,17 +4,37 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QRect>
 
 // The settings store: the list of locations, the index of the current one, and the few
-// settings that belong to no location.
+// settings that belong to no location. Load, Save and CreateDefault move them between
+// memory and the application's preferences domain (PreferencesDomain).
 namespace Preferences {
 
 extern QList<LocationRef> Locations;
 extern qint32 cl;
+extern bool mainWDOpen;
+extern qint32 mainTop;
+extern qint32 mainLeft;
+extern qint32 mainWidth;
+extern qint32 mainHeight;
+// The time of the last completed update check. One object for the whole run: its time
+// is set in place (SetTotalSeconds), never replaced. Total seconds 0 means never.
+extern QDateTime LastSWUpdateCheck;
+extern bool doNotShowAIMdialog;
+extern qint32 currentGroup;
+extern qint32 splitPosition;
+
+// The date scale of LastSWUpdateCheck and of "LastUpdateCheckDate": seconds since
+// 1970-01-01 00:00 UTC, with millisecond precision.
+double TotalSeconds(const QDateTime& date);
+void SetTotalSeconds(QDateTime& date, double seconds);
 
 // Preferences.Locations(Preferences.cl); throws OutOfBoundsException when cl is outside
 // the list, as indexing the list would.
 Location& CurrentLocation();
+
+void Load();
+void Save();
+void CreateDefault();
 
 } // namespace Preferences

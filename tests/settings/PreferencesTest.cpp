@@ -1,0 +1,449 @@
+#include "settings/DockIconSwitch.h"
+#include "settings/SettingsState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <variant>
+
+namespace {
+
+using Field = std::variant<bool Location::*, qint32 Location::*, QString Location::*,
+                           QStringList Location::*>;
+struct StoredField {
+    const char* key;
+    Field field;
+};
+
+// The location dictionary as other readers of the settings file expect it: every key in
+// this order, each holding this field.
+const StoredField kStoredFields[] = {
+    {"LocationName", &Location::LocationName},
+    {"ModemSerialPortNumber", &Location::modemPort},
+    {"ModemSerialPortName", &Location::modemPortName},
+    {"WaitForDialTone", &Location::WaitDialTone},
+    {"NoCallTone", &Location::NoCallTone},
+    {"IsMobile", &Location::isMobile},
+    {"KeepModemPortBusy", &Location::KeepModemPortBusy},
+    {"ModemVolume", &Location::SoundVolume},
+    {"UsePulseDialing", &Location::PulseDialing},
+    {"SoftwareHangup", &Location::SoftHangup},
+    {"DTMFToneDuration", &Location::DTMFToneDuration},
+    {"DTMFPauseDuration", &Location::DTMFPauseDuration},
+    {"ChangeVolumeOnDialing", &Location::changeVolume},
+    {"VolumeLevel", &Location::volumeLevel},
+    {"DoNotShowInDock", &Location::DoNotShowInDock},
+    {"HangupDelay", &Location::HangupDelay},
+    {"FlashDuration", &Location::FlashDuration},
+    {"DialWithDoubleClick", &Location::dblClickDial},
+    {"PBWindowAutoHide", &Location::AutoHideMain},
+    {"PBLastNameFirst", &Location::LastNameFirst},
+    {"UseTalkingNumbers", &Location::talkingNumbers},
+    {"LogCalls", &Location::LogCalls},
+    {"LogEvents", &Location::LogEvents},
+    {"PauseiTunes", &Location::pauseiTunesIfPlaying},
+    {"AwayiChat", &Location::awayiChatIfConnected},
+    {"AwayiChatMessage", &Location::awayiChatMessage},
+    {"DeprefixNumbers", &Location::Deprefix},
+    {"AddLocalPrefix", &Location::AddLocalPrefix},
+    {"StripLocalCode", &Location::StripLocalCode},
+    {"CountrySettingsIndex", &Location::SettingsIndex},
+    {"InternationalCode", &Location::IntlCode},
+    {"InternationalPrefix", &Location::IntlChangePrefix},
+    {"LocalPrefix", &Location::LocalAddPrefix},
+    {"LocalAreaCodes", &Location::LocalCodes},
+    {"DialPrefix", &Location::DialPrefix},
+    {"DialPostfix", &Location::DialPostfix},
+    {"DialLocalPrefix", &Location::DialLocalPrefix},
+    {"DialLocalPostfix", &Location::DialLocalPostfix},
+    {"DialNationalPrefix", &Location::DialNationalPrefix},
+    {"DialNationalPostfix", &Location::DialNationalPostfix},
+    {"DialInternationalPrefix", &Location::DialInterPrefix},
+    {"DialInternationalPostfix", &Location::DialInterPostfix},
+    {"ShowMenu", &Location::showMenu},
+    {"AlphabetizedMenu", &Location::AlphaMenu},
+    {"MenuActionDial", &Location::menuActionDial},
+    {"MenuActionShow", &Location::menuActionShow},
+    {"MenuActionCopyToClip", &Location::menuActionClip},
+    {"MenuActionShowCard", &Location::menuActionCard},
+    {"MenuActionSchedule", &Location::menuActionSchedule},
+    {"MenuActionSMS", &Location::menuActionSMS},
+    {"MenuShowPhoneBook", &Location::MenuShowTelvanta},
+    {"MenuShowDialClipboard", &Location::MenuShowDialClip},
+    {"MenuSetDialClipboardHotkey", &Location::MenuShowDialClipHK},
+    {"MenuDialClipboardHotkey", &Location::MenuDialClipHK},
+    {"MenuSetHangupHotkey", &Location::MenuShowHangupHK},
+    {"MenuHangupHotkey", &Location::MenuHangupHK},
+    {"MenuShowCompany", &Location::MenuShowCompany},
+    {"MenuShowGroups", &Location::MenuShowGroups},
+    {"MenuShowRecent", &Location::MenuShowRecent},
+    {"MenuRecentNumber", &Location::MenuRecentNumber},
+    {"AutoCheckSWUpdates", &Location::AutoCheckSWUpdates},
+};
+
+// A location in which every field differs from its default, and from the location made
+// with another seed.
+LocationRef Unusual(int seed)
+{
+    const Location defaults;
+    auto l = std::make_shared<Location>();
+    for (const StoredField& stored : kStoredFields) {
+        std::visit(
+            [&](auto member) {
+                auto& field = (*l).*member;
+                using T = std::remove_reference_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    field = !(defaults.*member);
+                else if constexpr (std::is_same_v<T, qint32>)
+                    field = defaults.*member + 1000 * seed + 1;
+                else if constexpr (std::is_same_v<T, QString>)
+                    field = QString("%1 %2").arg(stored.key).arg(seed);
+                else
+                    field = {QString::number(30 + seed), "", "0" + QString::number(seed)};
+            },
+            stored.field);
+    }
+    l->LocationName = QString::fromUtf8("B\u00fcro %1 <&> \"x\"\r\n\ttab  ").arg(seed);
+    return l;
+}
+
+void ExpectSameLocation(const Location& actual, const Location& expected)
+{
+    for (const StoredField& stored : kStoredFields) {
+        std::visit([&](auto member) { EXPECT_EQ(actual.*member, expected.*member) << stored.key; },
+                   stored.field);
+    }
+}
+
+QString DomainPath() { return PreferencesDomain::FilePath(); }
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A settings file whose top-level dictionary holds body.
+void WriteDomain(const QByteArray& body)
+{
+    WriteFile(DomainPath(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<plist version=\"1.0\"><dict>"
+                                + body + "</dict></plist>\n");
+}
+
+class PreferencesStore : public ::testing::Test {
+protected:
+    void SetUp() override { ResetSettings(); }
+    void TearDown() override { ResetSettings(); }
+};
+
+TEST_F(PreferencesStore, SaveThenLoadGivesEverythingBack)
+{
+    const LocationRef first = Unusual(1);
+    const LocationRef second = Unusual(2);
+    Preferences::Locations = {first, second};
+    Preferences::cl = 1;
+    Preferences::mainWDOpen = true;
+    Preferences::mainTop = -5;
+    Preferences::mainLeft = 11;
+    Preferences::mainWidth = 800;
+    Preferences::mainHeight = 640;
+    Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck, 1234567890.125);
+    Preferences::doNotShowAIMdialog = true;
+    Preferences::currentGroup = 3;
+    Preferences::splitPosition = 222;
+    Preferences::Save();
+
+    const QByteArray written = ReadFile(DomainPath());
+    ResetSettings();
+    WriteFile(DomainPath(), written);
+    Preferences::Load();
+
+    ASSERT_EQ(Preferences::Locations.size(), 2);
+    ExpectSameLocation(*Preferences::Locations[0], *first);
+    ExpectSameLocation(*Preferences::Locations[1], *second);
+    EXPECT_EQ(Preferences::cl, 1);
+    EXPECT_TRUE(Preferences::mainWDOpen);
+    EXPECT_EQ(Preferences::mainTop, -5);
+    EXPECT_EQ(Preferences::mainLeft, 11);
+    EXPECT_EQ(Preferences::mainWidth, 800);
+    EXPECT_EQ(Preferences::mainHeight, 640);
+    EXPECT_EQ(Preferences::TotalSeconds(Preferences::LastSWUpdateCheck), 1234567890.125);
+    EXPECT_TRUE(Preferences::doNotShowAIMdialog);
+    EXPECT_EQ(Preferences::currentGroup, 3);
+    EXPECT_EQ(Preferences::splitPosition, 222);
+}
+
+TEST_F(PreferencesStore, FirstRunDefaultsRoundTrip)
+{
+    Preferences::CreateDefault();
+    ASSERT_EQ(Preferences::Locations.size(), 1);
+    const LocationRef created = Preferences::Locations[0];
+    EXPECT_EQ(created->LocationName, "Default");
+    EXPECT_EQ(Preferences::TotalSeconds(Preferences::LastSWUpdateCheck), 0.0);
+    Preferences::Save();
+    const QByteArray written = ReadFile(DomainPath());
+    ResetSettings();
+    WriteFile(DomainPath(), written);
+    Preferences::Load();
+    ASSERT_EQ(Preferences::Locations.size(), 1);
+    ExpectSameLocation(*Preferences::Locations[0], *created);
+    EXPECT_TRUE(Preferences::Locations[0]->LocalCodes.isEmpty());
+    EXPECT_EQ(Preferences::TotalSeconds(Preferences::LastSWUpdateCheck), 0.0);
+    EXPECT_EQ(Preferences::mainTop, 110);
+    EXPECT_EQ(Preferences::splitPosition, 140);
+}
+
+TEST_F(PreferencesStore, CreateDefaultKeepsExistingLocations)
+{
+    Preferences::Locations = {Unusual(1)};
+    Preferences::CreateDefault();
+    ASSERT_EQ(Preferences::Locations.size(), 1);
+    EXPECT_NE(Preferences::Locations[0]->LocationName, "Default");
+    EXPECT_TRUE(Preferences::mainWDOpen);
+    EXPECT_EQ(Preferences::mainWidth, 600);
+    EXPECT_EQ(Preferences::currentGroup, 1);
+}
+
+// The file must be what any property-list reader, not only ours, reads as the settings.
+TEST_F(PreferencesStore, AnotherReaderSeesTheStoredKeysAndTypes)
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    Preferences::Locations = {Unusual(1), std::make_shared<Location>()};
+    Preferences::Save();
+
+    QProcess reader;
+    reader.start(python, {"-c", R"(
+import plistlib, sys
+with open(sys.argv[1], 'rb') as f:
+    domain = plistlib.load(f)
+for key, value in domain.items():
+    print(key, type(value).__name__)
+    if key == 'Locations':
+        for location in value:
+            print('{')
+            for k, v in location.items():
+                print(k, type(v).__name__, *[type(e).__name__ for e in v] if type(v) is list else [])
+)",
+                          DomainPath()});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+
+    QString expected = "PrefVersion int\nPBVisible bool\nPBWindowTop int\nPBWindowLeft int\n"
+                       "PBWindowWidth int\nPBWindowHeight int\nLastUpdateCheckDate float\n"
+                       "DoNotShowAIMdialog bool\nPBCurrentGroup int\nPBSplitPosition int\n"
+                       "CurrentLocation int\nLocations list\n";
+    for (const LocationRef& location : std::as_const(Preferences::Locations)) {
+        expected += "{\n";
+        for (const StoredField& stored : kStoredFields) {
+            expected += stored.key;
+            std::visit(
+                [&](auto member) {
+                    using T = std::remove_cvref_t<decltype(location.get()->*member)>;
+                    if constexpr (std::is_same_v<T, bool>)
+                        expected += " bool";
+                    else if constexpr (std::is_same_v<T, qint32>)
+                        expected += " int";
+                    else if constexpr (std::is_same_v<T, QString>)
+                        expected += " str";
+                    else
+                        expected += " list" + QString(" str").repeated(location->LocalCodes.size());
+                },
+                stored.field);
+            expected += "\n";
+        }
+    }
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()), expected);
+}
+
+TEST_F(PreferencesStore, LoadToleratesMissingAndMistypedValues)
+{
+    const QDateTime launch = Preferences::LastSWUpdateCheck;
+    WriteDomain("<key>PrefVersion</key><integer>231</integer>"
+                "<key>PBWindowTop</key><string>40</string>"
+                "<key>PBWindowLeft</key><real>12.9</real>"
+                "<key>PBWindowWidth</key><true/>"
+                "<key>PBVisible</key><integer>1</integer>"
+                "<key>Locations</key><array>"
+                "  <dict><key>LocationName</key><string>Only a name</string></dict>"
+                "  <dict><key>LocalAreaCodes</key>"
+                "    <array><string>30</string><integer>31</integer><string>32</string></array>"
+                "    <key>DTMFToneDuration</key><string>90</string>"
+                "    <key>LogCalls</key><string>false</string>"
+                "    <key>LocationName</key><integer>5</integer>"
+                "    <key>Unknown</key><string>ignored</string></dict>"
+                "  <string>no dictionary</string>"
+                "</array>");
+    Preferences::Load();
+
+    EXPECT_EQ(Preferences::mainTop, 0);
+    EXPECT_EQ(Preferences::mainLeft, 12);
+    EXPECT_EQ(Preferences::mainWidth, 0);
+    EXPECT_FALSE(Preferences::mainWDOpen);
+    EXPECT_EQ(Preferences::LastSWUpdateCheck, launch);
+    ASSERT_EQ(Preferences::Locations.size(), 3);
+
+    const Location defaults;
+    Location named = defaults;
+    named.LocationName = "Only a name";
+    ExpectSameLocation(*Preferences::Locations[0], named);
+    EXPECT_EQ(Preferences::Locations[0]->DoNotShowInDock, Preferences::GetLSUIElement());
+
+    Location codes = defaults;
+    codes.LocalCodes = {"30", "", "32"};
+    ExpectSameLocation(*Preferences::Locations[1], codes);
+    ExpectSameLocation(*Preferences::Locations[2], defaults);
+}
+
+TEST_F(PreferencesStore, PrefVersionIsNotInterpreted)
+{
+    const QByteArray rest = "<key>PBCurrentGroup</key><integer>4</integer>"
+                            "<key>Locations</key><array><dict><key>LocationName</key>"
+                            "<string>Home</string></dict></array>";
+    for (const QByteArray& version :
+         {QByteArray("<integer>1</integer>"), QByteArray("<integer>231</integer>"),
+          QByteArray("<string>2.3.1</string>")}) {
+        ResetSettings();
+        WriteDomain("<key>PrefVersion</key>" + version + rest);
+        EXPECT_TRUE(PreferencesDomain().Has("PrefVersion"));
+        Preferences::Load();
+        EXPECT_EQ(Preferences::currentGroup, 4) << version.constData();
+        ASSERT_EQ(Preferences::Locations.size(), 1);
+        EXPECT_EQ(Preferences::Locations[0]->LocationName, "Home");
+    }
+}
+
+// The rest of the program reads the current location right after loading.
+TEST_F(PreferencesStore, LoadLeavesAUsableCurrentLocation)
+{
+    struct Case {
+        const char* what;
+        QByteArray body;
+        qsizetype locations;
+        QString firstName;
+        qint32 cl;
+    };
+    const QByteArray two = "<key>Locations</key><array>"
+                           "<dict><key>LocationName</key><string>A</string></dict>"
+                           "<dict><key>LocationName</key><string>B</string></dict></array>";
+    const Case cases[] = {
+        {"no Locations", "<key>CurrentLocation</key><integer>0</integer>", 1, "Default", 0},
+        {"empty Locations", "<key>Locations</key><array/>", 1, "Default", 0},
+        {"Locations not an array", "<key>Locations</key><string>x</string>", 1, "Default", 0},
+        {"index in range", "<key>CurrentLocation</key><integer>1</integer>" + two, 2, "A", 1},
+        {"index past the end", "<key>CurrentLocation</key><integer>2</integer>" + two, 2, "A",
+         0},
+        {"negative index", "<key>CurrentLocation</key><integer>-1</integer>" + two, 2, "A", 0},
+        {"index beyond 32 bits",
+         "<key>CurrentLocation</key><integer>4294967297</integer>" + two, 2, "A", 0},
+        {"empty list, stale index",
+         "<key>CurrentLocation</key><integer>3</integer><key>Locations</key><array/>", 1,
+         "Default", 0},
+    };
+    for (const Case& c : cases) {
+        ResetSettings();
+        WriteDomain(c.body);
+        Preferences::Load();
+        ASSERT_EQ(Preferences::Locations.size(), c.locations) << c.what;
+        EXPECT_EQ(Preferences::Locations[0]->LocationName, c.firstName) << c.what;
+        EXPECT_EQ(Preferences::cl, c.cl) << c.what;
+        EXPECT_NO_THROW(Preferences::CurrentLocation()) << c.what;
+    }
+}
+
+TEST_F(PreferencesStore, DamagedFileIsKeptAsideAndSettingsStartAnew)
+{
+    const QByteArray cases[] = {
+        "",
+        "this is no XML",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>PrefVersion</key>"
+        "<integer>231</integer><key>Locations</key><array><dict>",
+        "<plist version=\"1.0\"><array><string>x</string></array></plist>",
+        "<plist version=\"1.0\"><dict><key>PrefVersion</key><integer>2x</integer></dict></plist>",
+        QByteArray("<plist><dict><key>PrefVersion</key><integer>231</integer></dict></plist>")
+            + QByteArray(1, '\0'),
+    };
+    for (const QByteArray& damaged : cases) {
+        ResetSettings();
+        WriteFile(DomainPath(), damaged);
+
+        testing::internal::CaptureStderr();
+        const bool hasSettings = PreferencesDomain().Has("PrefVersion");
+        const std::string message = testing::internal::GetCapturedStderr();
+
+        EXPECT_FALSE(hasSettings) << damaged.constData();
+        EXPECT_NE(message.find(".plist.bad"), std::string::npos) << message;
+        EXPECT_EQ(ReadFile(DomainPath() + ".bad"), damaged);
+
+        Preferences::CreateDefault();
+        Preferences::Save();
+        EXPECT_EQ(ReadFile(DomainPath() + ".bad"), damaged);
+        EXPECT_TRUE(PreferencesDomain().Has("PrefVersion"));
+    }
+}
+
+TEST_F(PreferencesStore, SaveKeepsKeysItDoesNotKnow)
+{
+    WriteDomain("<key>PrefVersion</key><integer>7</integer>"
+                "<key>Foreign</key><dict><key>when</key><date>2001-02-03T04:05:06Z</date>"
+                "<key>bytes</key><data>AAEC</data></dict>"
+                "<key>Locations</key><array><dict/><dict/><dict/></array>");
+    Preferences::Load();
+    ASSERT_EQ(Preferences::Locations.size(), 3);
+    Preferences::Locations.removeLast();
+    Preferences::Save();
+
+    const PreferencesDomain domain;
+    EXPECT_EQ(domain.Get("PrefVersion").toInt(), 231);
+    const OrderedDict foreign = domain.Get("Foreign").value<OrderedDict>();
+    EXPECT_EQ(foreign.Value("when").toDateTime(),
+              QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC));
+    EXPECT_EQ(foreign.Value("bytes").toByteArray(), QByteArray("\x00\x01\x02", 3));
+    EXPECT_EQ(domain.Get("Locations").toList().size(), 2);
+}
+
+// A save that fails half-way, here because the disk refuses to grow the file, must leave
+// the previous settings file whole and no stray temporary file behind.
+TEST_F(PreferencesStore, FailedSaveKeepsThePreviousFile)
+{
+    Preferences::CreateDefault();
+    Preferences::Save();
+    const QByteArray before = ReadFile(DomainPath());
+    ASSERT_FALSE(before.isEmpty());
+    const QStringList filesBefore = QFileInfo(DomainPath()).dir().entryList(QDir::Files);
+
+    for (int i = 0; i < 50; ++i)
+        Preferences::Locations.append(Unusual(i));
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(before.size());
+    setrlimit(RLIMIT_FSIZE, &small);
+    testing::internal::CaptureStderr();
+    Preferences::Save();
+    const std::string message = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(ReadFile(DomainPath()), before);
+    EXPECT_EQ(QFileInfo(DomainPath()).dir().entryList(QDir::Files), filesBefore);
+    EXPECT_NE(message.find("could not be saved"), std::string::npos) << message;
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/PreferencesDomain.h"
+#include "settings/Preferences.h"
+
+#include <QFile>
+#include <QString>
+
+// Puts the Preferences module back to its launch state and removes the stored domain, so
+// each test starts as a fresh launch would.
+inline void ResetSettings()
+{
+    Preferences::Locations.clear();
+    Preferences::cl = 0;
+    Preferences::mainWDOpen = false;
+    Preferences::mainTop = 0;
+    Preferences::mainLeft = 0;
+    Preferences::mainWidth = 0;
+    Preferences::mainHeight = 0;
+    Preferences::LastSWUpdateCheck = QDateTime::currentDateTimeUtc();
+    Preferences::doNotShowAIMdialog = false;
+    Preferences::currentGroup = 0;
+    Preferences::splitPosition = 0;
+    QFile::remove(PreferencesDomain::FilePath());
+    QFile::remove(PreferencesDomain::FilePath() + ".bad");
+}
+
+// One location at index 0, made current; returns it for the test to configure.
+inline Location& OnlyLocation()
+{
+    Preferences::Locations = {std::make_shared<Location>()};
+    Preferences::cl = 0;
+    return *Preferences::Locations.front();
+}
