@@ -1,0 +1,95 @@
+#include "platform/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+
+namespace {
+
+// A message is one line; a peer that sends more than this without a line end is cut off.
+constexpr qsizetype kMaxMessageBytes = 64 * 1024;
+constexpr int kSendTimeoutMs = 2000;
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& bundleIdentifier, const QString& directory, QObject* parent)
+    : QObject(parent)
+{
+    const QString base = QDir(directory).filePath(bundleIdentifier.toLower());
+    m_lockPath = base + QStringLiteral(".lock");
+    m_serverName = base + QStringLiteral(".socket");
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::DefaultDirectory()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+bool SingleInstance::IsAnotherCopyRunning()
+{
+    if (m_lock && m_lock->isLocked())
+        return false;
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
+    // Only a dead owner makes a lock stale, however old it is.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        Listen();
+        return false;
+    }
+    return m_lock->error() == QLockFile::LockFailedError;
+}
+
+void SingleInstance::Listen()
+{
+    m_server = new QLocalServer(this);
+    // Only this user's processes may hand over links.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the lock, so a socket file left here belongs to a copy that died.
+    QLocalServer::removeServer(m_serverName);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::Accept);
+    m_server->listen(m_serverName);
+}
+
+void SingleInstance::Accept()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        Read(socket);
+    }
+}
+
+void SingleInstance::Read(QLocalSocket* socket)
+{
+    while (socket->canReadLine()) {
+        const QByteArray line = socket->readLine(kMaxMessageBytes + 1);
+        if (!line.endsWith('\n')) {
+            socket->abort();
+            return;
+        }
+        emit MessageReceived(QString::fromUtf8(line.chopped(1)));
+    }
+    if (socket->bytesAvailable() > kMaxMessageBytes)
+        socket->abort();
+}
+
+bool SingleInstance::SendMessage(const QString& message) const
+{
+    if (message.contains(QLatin1Char('\n')) || message.contains(QLatin1Char('\r')))
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(kSendTimeoutMs))
+        return false;
+    socket.write(message.toUtf8() + '\n');
+    const bool sent = socket.waitForBytesWritten(kSendTimeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(kSendTimeoutMs);
+    return sent;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIcon>
+#include <memory>
+
+class QMenu;
+
+// The program's item in the menu bar (on this platform, the system tray): an image, an
+// alternate image shown while the item is highlighted (its menu open), and a menu.
+class StatusItem {
+public:
+    virtual ~StatusItem() = default;
+
+    // The desktop can show a status item at all.
+    virtual bool Available() const = 0;
+    // The item stands in the menu bar: from Show until Close.
+    virtual bool InMenuBar() const = 0;
+    // Puts the item in the menu bar; the tray decides its size.
+    virtual void Show() = 0;
+    // Takes the item out of the menu bar and releases its menu.
+    virtual void Close() = 0;
+
+    virtual QMenu* Menu() const = 0;
+    // Takes ownership of menu; the previous menu is released once the event that is being
+    // handled (perhaps one of its own items) is over.
+    virtual void SetMenu(QMenu* menu) = 0;
+
+    virtual QIcon Image() const = 0;
+    virtual void SetImage(const QIcon& image) = 0;
+    virtual QIcon AlternateImage() const = 0;
+    virtual void SetAlternateImage(const QIcon& image) = 0;
+    // With highlight mode on, the alternate image shows while the menu is open.
+    virtual bool HighlightMode() const = 0;
+    virtual void SetHighlightMode(bool on) = 0;
+
+    // The status item of this desktop.
+    static std::unique_ptr<StatusItem> Make();
+};

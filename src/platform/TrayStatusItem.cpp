@@ -1,0 +1,86 @@
+#include "platform/TrayStatusItem.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+TrayStatusItem::TrayStatusItem()
+    : m_tray(new QSystemTrayIcon(this))
+{
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && m_menu)
+            m_menu->popup(QCursor::pos());
+    });
+}
+
+TrayStatusItem::~TrayStatusItem() { delete m_menu; }
+
+bool TrayStatusItem::Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void TrayStatusItem::Show()
+{
+    m_inMenuBar = true;
+    m_tray->show();
+}
+
+void TrayStatusItem::Close()
+{
+    m_tray->hide();
+    m_inMenuBar = false;
+    ReleaseMenu();
+    m_highlighted = false;
+    ShowImage();
+}
+
+void TrayStatusItem::SetMenu(QMenu* menu)
+{
+    if (menu == m_menu)
+        return;
+    ReleaseMenu();
+    m_menu = menu;
+    if (!menu)
+        return;
+    m_tray->setContextMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        m_highlighted = true;
+        ShowImage();
+    });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        m_highlighted = false;
+        ShowImage();
+    });
+}
+
+void TrayStatusItem::ReleaseMenu()
+{
+    if (!m_menu)
+        return;
+    m_tray->setContextMenu(nullptr);
+    disconnect(m_menu, nullptr, this, nullptr);
+    m_menu->deleteLater();
+    m_menu = nullptr;
+}
+
+void TrayStatusItem::SetImage(const QIcon& image)
+{
+    m_image = image;
+    ShowImage();
+}
+
+void TrayStatusItem::SetAlternateImage(const QIcon& image)
+{
+    m_alternateImage = image;
+    ShowImage();
+}
+
+void TrayStatusItem::SetHighlightMode(bool on)
+{
+    m_highlightMode = on;
+    ShowImage();
+}
+
+void TrayStatusItem::ShowImage()
+{
+    const bool alternate = m_highlightMode && m_highlighted && !m_alternateImage.isNull();
+    m_tray->setIcon(alternate ? m_alternateImage : m_image);
+}

@@ -1,0 +1,71 @@
+#include "shell/FocusedMenuTargets.h"
+
+#include "shell/MenuCommandTarget.h"
+#include "shell/MenuHandlers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace FocusedMenuTargets {
+
+namespace {
+
+bool IsTextControl(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// Acts on the text control that has the focus when the command runs.
+template <typename Action>
+MenuHandlers::Handler OnFocusedText(Action action)
+{
+    return [action] {
+        QWidget* focus = QApplication::focusWidget();
+        if (auto* line = qobject_cast<QLineEdit*>(focus))
+            action(line);
+        else if (auto* text = qobject_cast<QTextEdit*>(focus))
+            action(text);
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+            action(plain);
+        return true;
+    };
+}
+
+void ClearSelection(QLineEdit* line) { line->del(); }
+void ClearSelection(QTextEdit* text) { text->textCursor().removeSelectedText(); }
+void ClearSelection(QPlainTextEdit* text) { text->textCursor().removeSelectedText(); }
+
+const MenuHandlers& TextControlHandlers()
+{
+    static const MenuHandlers handlers = [] {
+        MenuHandlers h;
+        h.Bind(QStringLiteral("EditUndo"), OnFocusedText([](auto* control) { control->undo(); }));
+        h.Bind(QStringLiteral("EditCut"), OnFocusedText([](auto* control) { control->cut(); }));
+        h.Bind(QStringLiteral("EditCopy"), OnFocusedText([](auto* control) { control->copy(); }));
+        h.Bind(QStringLiteral("EditPaste"), OnFocusedText([](auto* control) { control->paste(); }));
+        h.Bind(QStringLiteral("EditClear"), OnFocusedText([](auto* control) { ClearSelection(control); }));
+        return h;
+    }();
+    return handlers;
+}
+
+} // namespace
+
+QList<const MenuHandlers*> Find()
+{
+    QList<const MenuHandlers*> targets;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* widget = focus ? focus : QApplication::activeWindow();
+    for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        if (const auto* target = dynamic_cast<const MenuCommandTarget*>(widget))
+            targets.append(&target->MenuCommands());
+        if (widget == focus && IsTextControl(widget))
+            targets.append(&TextControlHandlers());
+    }
+    return targets;
+}
+
+} // namespace FocusedMenuTargets

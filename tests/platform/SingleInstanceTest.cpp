@@ -1,0 +1,131 @@
+#include "platform/SingleInstance.h"
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kIdentifier = QStringLiteral("com.velnorware.telvanta");
+
+// Leaves the lock of a copy that died without releasing it: a child process takes the
+// lock and ends at once, so the file names a process that no longer exists.
+void LeaveLockOfDeadCopy(const QString& lockPath)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        QLockFile lock(lockPath);
+        _exit(lock.tryLock(0) ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(lockPath));
+}
+
+} // namespace
+
+TEST(SingleInstance, SecondCopyWithTheSameIdentifierSeesTheFirst)
+{
+    QTemporaryDir runtime;
+    SingleInstance first(kIdentifier, runtime.path());
+    EXPECT_FALSE(first.IsAnotherCopyRunning());
+    // Asking again does not take the copy for another one.
+    EXPECT_FALSE(first.IsAnotherCopyRunning());
+
+    SingleInstance sameInOtherCase(kIdentifier.toUpper(), runtime.path());
+    EXPECT_TRUE(sameInOtherCase.IsAnotherCopyRunning());
+    SingleInstance otherProgram(QStringLiteral("com.example.other"), runtime.path());
+    EXPECT_FALSE(otherProgram.IsAnotherCopyRunning());
+}
+
+TEST(SingleInstance, LockIsFreeAgainWhenTheFirstCopyEnds)
+{
+    QTemporaryDir runtime;
+    {
+        SingleInstance first(kIdentifier, runtime.path());
+        ASSERT_FALSE(first.IsAnotherCopyRunning());
+    }
+    SingleInstance next(kIdentifier, runtime.path());
+    EXPECT_FALSE(next.IsAnotherCopyRunning());
+}
+
+TEST(SingleInstance, LaterLaunchHandsItsLinkToTheRunningCopy)
+{
+    QTemporaryDir runtime;
+    SingleInstance running(kIdentifier, runtime.path());
+    ASSERT_FALSE(running.IsAnotherCopyRunning());
+    QSignalSpy received(&running, &SingleInstance::MessageReceived);
+
+    SingleInstance later(kIdentifier, runtime.path());
+    ASSERT_TRUE(later.IsAnotherCopyRunning());
+    const QString link = QStringLiteral("telvanta://com.velnorware.telvanta?action=ask&name=Zoë&phone=%2B44");
+    ASSERT_TRUE(later.SendMessage(link));
+    ASSERT_TRUE(received.wait(5000));
+    EXPECT_EQ(received.at(0).at(0).toString(), link);
+
+    // A line break would split the link; it is refused before it is sent.
+    EXPECT_FALSE(later.SendMessage(QStringLiteral("telvanta://x\ntelvanta://y")));
+}
+
+TEST(SingleInstance, SeveralLinksOnOneConnectionArriveOneByOne)
+{
+    QTemporaryDir runtime;
+    SingleInstance running(kIdentifier, runtime.path());
+    ASSERT_FALSE(running.IsAnotherCopyRunning());
+    QSignalSpy received(&running, &SingleInstance::MessageReceived);
+
+    QLocalSocket peer;
+    peer.connectToServer(runtime.filePath(kIdentifier + ".socket"));
+    ASSERT_TRUE(peer.waitForConnected(2000));
+    // The second link comes in two pieces; the unfinished third one is dropped.
+    peer.write("telvanta://one\ntelvanta://tw");
+    ASSERT_TRUE(peer.waitForBytesWritten(2000));
+    ASSERT_TRUE(received.wait(5000));
+    peer.write("o\ntelvanta://thr");
+    ASSERT_TRUE(peer.waitForBytesWritten(2000));
+    ASSERT_TRUE(received.wait(5000));
+    peer.disconnectFromServer();
+    QTest::qWait(50);
+    ASSERT_EQ(received.count(), 2);
+    EXPECT_EQ(received.at(0).at(0).toString(), "telvanta://one");
+    EXPECT_EQ(received.at(1).at(0).toString(), "telvanta://two");
+}
+
+TEST(SingleInstance, NoRunningCopyTakesNoMessage)
+{
+    QTemporaryDir runtime;
+    SingleInstance alone(kIdentifier, runtime.path());
+    EXPECT_FALSE(alone.SendMessage(QStringLiteral("telvanta://x")));
+}
+
+TEST(SingleInstance, LockAndSocketLeftByADeadCopyAreTakenOver)
+{
+    QTemporaryDir runtime;
+    LeaveLockOfDeadCopy(runtime.filePath(kIdentifier + ".lock"));
+    // The dead copy's socket file is still there too.
+    QFile leftover(runtime.filePath(kIdentifier + ".socket"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    SingleInstance restarted(kIdentifier, runtime.path());
+    EXPECT_FALSE(restarted.IsAnotherCopyRunning());
+    QSignalSpy received(&restarted, &SingleInstance::MessageReceived);
+    SingleInstance later(kIdentifier, runtime.path());
+    EXPECT_TRUE(later.IsAnotherCopyRunning());
+    ASSERT_TRUE(later.SendMessage(QStringLiteral("telvanta://again")));
+    ASSERT_TRUE(received.wait(5000));
+}
+
+TEST(SingleInstance, UnwritableFolderDoesNotRefuseTheStart)
+{
+    SingleInstance nowhere(kIdentifier, QStringLiteral("/nonexistent/telvanta-runtime"));
+    EXPECT_FALSE(nowhere.IsAnotherCopyRunning());
+}
