@@ -6,20 +6,27 @@ namespace DateForms {
 
 namespace {
 
-// Drops the time-zone letters of a time format (outside quoted text) and the blanks that
+// Drops the time-zone letters of a time format (outside quoted text) with the blanks that
 // set them apart: a log line carries the local time only.
 QString WithoutTimeZone(const QString& format)
 {
     QString result;
     bool quoted = false;
+    bool droppedZone = false;
     for (QChar c : format) {
         if (c == QLatin1Char('\''))
             quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
+        if (!quoted && c == QLatin1Char('t')) {
+            while (!result.isEmpty() && result.back().isSpace())
+                result.chop(1);
+            droppedZone = true;
+            continue;
+        }
+        if (droppedZone && result.isEmpty() && c.isSpace())
             continue;
         result += c;
     }
-    return result.simplified();
+    return result;
 }
 
 // The long date form with the names of the weekday and the month in their short forms.
