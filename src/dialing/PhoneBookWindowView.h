@@ -3,8 +3,9 @@
 #include <QString>
 
 // What call control and its feedback ask of the Phone Book window. The window registers
-// itself while it is open; Current() is null while it is closed, and nothing is then
-// written into it (reaching for the window must never open it).
+// itself when it opens and unregisters (SetCurrent(nullptr)) when it closes; Current() is
+// null while it is closed, and nothing is then written into it (reaching for the window
+// must never open it).
 class PhoneBookWindowView {
 public:
     virtual ~PhoneBookWindowView() = default;

@@ -17,8 +17,9 @@ struct RecentCallMenuItem {
     friend bool operator==(const RecentCallMenuItem&, const RecentCallMenuItem&) = default;
 };
 
-// What call control and its feedback ask of the menu-bar status item and its menu.
-// Current() is null while there is no status item.
+// What call control and its feedback ask of the menu-bar status item and its menu. The
+// status item registers itself when it is made and unregisters before it goes; Current()
+// is null while there is none.
 class StatusMenuView {
 public:
     virtual ~StatusMenuView() = default;
