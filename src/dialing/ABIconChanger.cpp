@@ -35,15 +35,7 @@ StatusMenuView* ShownStatusItem()
 
 } // namespace
 
-ABIconChanger::ABIconChanger()
-{
-    ExceptionHandler::Guarded("ABIconChanger.ABIconChanger", [&] {
-        setInterval(500);
-        setSingleShot(false);
-        connect(this, &QTimer::timeout, this, &ABIconChanger::Event_Action);
-        start();
-    });
-}
+ABIconChanger::ABIconChanger() : ModeTimer(500, Mode::Repeat) {}
 
 ABIconChanger::~ABIconChanger()
 {
@@ -51,7 +43,7 @@ ABIconChanger::~ABIconChanger()
     // application's last handler rather than up through the caller's.
     try {
         ExceptionHandler::Guarded("ABIconChanger.~ABIconChanger", [&] {
-            stop();
+            SetMode(Mode::Off);
             if (StatusMenuView* menu = ShownStatusItem())
                 menu->SetImages(StatusItemImage(ProjectResources::PhonePic()),
                                 StatusItemImage(ProjectResources::PhoneAltPic()));
@@ -61,7 +53,7 @@ ABIconChanger::~ABIconChanger()
     }
 }
 
-void ABIconChanger::Event_Action()
+void ABIconChanger::Action()
 {
     ExceptionHandler::Guarded("ABIconChanger.Action", [&] {
         const Frame& frame = Frames[currentPic];

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "platform/ModeTimer.h"
+
 #include <QImage>
 #include <QPixmap>
-#include <QTimer>
 
 // The call animation of a modem call, every 500 ms while Globals::MenuIconChanger holds
 // it: steps the status item's phone icon through its four pictures and the Phone Book
 // window's Dial button through its four call frames, one frame apart. Released, it puts
 // the idle phone icon back; the Dial button is left to the hang-up.
-class ABIconChanger : public QTimer {
+class ABIconChanger : public ModeTimer {
     Q_OBJECT
 public:
     ABIconChanger();
     ~ABIconChanger() override;
 
-    void Event_Action();
+    void Action() override;
 
     // A picture as the status item shows it: drawn at the top left of a transparent
     // 20 x 22 image, so a larger picture is cut to that size.

@@ -3,17 +3,9 @@
 #include "dialing/CallStatus.h"
 #include "shell/ExceptionHandler.h"
 
-StatusClear::StatusClear()
-{
-    ExceptionHandler::Guarded("StatusClear.StatusClear", [&] {
-        setInterval(5000);
-        setSingleShot(true);
-        connect(this, &QTimer::timeout, this, &StatusClear::Event_Action);
-        start();
-    });
-}
+StatusClear::StatusClear() : ModeTimer(5000, Mode::Once) {}
 
-void StatusClear::Event_Action()
+void StatusClear::Action()
 {
     ExceptionHandler::Guarded("StatusClear.Action", [] { Globals::SetStatusIdle(); });
 }

@@ -5,17 +5,11 @@
 #include "shell/ExceptionHandler.h"
 
 StatusFlashTimer::StatusFlashTimer(const QString& mainMessage)
+    : ModeTimer(750, Mode::Repeat), mainMessage(mainMessage)
 {
-    ExceptionHandler::Guarded("StatusFlashTimer.StatusFlashTimer", [&] {
-        this->mainMessage = mainMessage;
-        setInterval(750);
-        setSingleShot(false);
-        connect(this, &QTimer::timeout, this, &StatusFlashTimer::Event_Action);
-        start();
-    });
 }
 
-void StatusFlashTimer::Event_Action()
+void StatusFlashTimer::Action()
 {
     ExceptionHandler::Guarded("StatusFlashTimer.Action", [&] {
         if (!flash) {

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/ModeTimer.h"
+
 #include <QString>
-#include <QTimer>
 
 // Alternates the status line of a modem call between its main message and what the user
 // should do with the handset, every 750 ms while Globals::sf holds it.
-class StatusFlashTimer : public QTimer {
+class StatusFlashTimer : public ModeTimer {
     Q_OBJECT
 public:
     explicit StatusFlashTimer(const QString& mainMessage);
 
-    void Event_Action();
+    void Action() override;
 
 protected:
     bool flash = false; // the next tick shows the instruction rather than the main message

@@ -48,20 +48,19 @@ TEST_F(StatusFeedback, AutoClearReturnsToIdleFiveSecondsAfterTheLastMessage)
     Globals::SetStatusMessage("Busy.", true);
     ASSERT_NE(Globals::stc, nullptr);
     EXPECT_EQ(Globals::stc->interval(), 5000);
-    EXPECT_TRUE(Globals::stc->isSingleShot());
-    EXPECT_TRUE(Globals::stc->isActive());
+    EXPECT_EQ(Globals::stc->GetMode(), ModeTimer::Mode::Once);
     const StatusClear* first = Globals::stc.get();
 
     Globals::SetStatusMessage("dialing  555", false);
     EXPECT_EQ(Globals::stc.get(), first) << "a message without auto clear keeps the pending one";
-    EXPECT_TRUE(Globals::stc->isActive());
+    EXPECT_EQ(Globals::stc->GetMode(), ModeTimer::Mode::Once);
 
     Globals::SetStatusMessage("No dialtone detected.", true);
     EXPECT_NE(Globals::stc.get(), first) << "a second message restarts the delay";
-    EXPECT_TRUE(Globals::stc->isActive());
+    EXPECT_EQ(Globals::stc->GetMode(), ModeTimer::Mode::Once);
     EXPECT_GT(Globals::stc->remainingTime(), 4000);
 
-    Globals::stc->Event_Action();
+    Globals::stc->Action();
     EXPECT_EQ(window.statusTexts,
               QStringList({"Busy.", "dialing  555", "No dialtone detected.", "idle"}));
 }
@@ -79,11 +78,10 @@ TEST_F(StatusFeedback, FlashingAlternatesMessageAndInstruction)
         window.SetStatusText("idle");
         StatusFlashTimer flashing(Globals::DialingMessage("0301234"));
         EXPECT_EQ(flashing.interval(), 750);
-        EXPECT_FALSE(flashing.isSingleShot());
-        EXPECT_TRUE(flashing.isActive());
+        EXPECT_EQ(flashing.GetMode(), ModeTimer::Mode::Repeat);
         EXPECT_EQ(window.StatusText(), "idle") << "the line keeps its text until the first tick";
         for (int tick = 0; tick < 4; ++tick)
-            flashing.Event_Action();
+            flashing.Action();
         EXPECT_EQ(window.statusTexts, QStringList({"idle", "dialing  0301234", c.instruction,
                                                    "dialing  0301234", c.instruction}));
         EXPECT_EQ(Globals::stc, nullptr) << "flashing never clears itself";
@@ -93,10 +91,10 @@ TEST_F(StatusFeedback, FlashingAlternatesMessageAndInstruction)
 TEST_F(StatusFeedback, FlashingGoesOnWhileTheWindowIsClosed)
 {
     StatusFlashTimer flashing(Globals::DialingMessage("555"));
-    flashing.Event_Action();
+    flashing.Action();
     PhoneBookWindowRecorder window;
-    flashing.Event_Action();
-    flashing.Event_Action();
+    flashing.Action();
+    flashing.Action();
     EXPECT_EQ(window.statusTexts, QStringList({"[ pick up the handset ]", "dialing  555"}));
 }
 
@@ -117,12 +115,11 @@ TEST_F(StatusFeedback, AnimationStepsIconAndDialButtonOneFrameApart)
     StatusMenuRecorder menu;
     Globals::MenuIconChanger = std::make_unique<ABIconChanger>();
     EXPECT_EQ(Globals::MenuIconChanger->interval(), 500);
-    EXPECT_FALSE(Globals::MenuIconChanger->isSingleShot());
-    EXPECT_TRUE(Globals::MenuIconChanger->isActive());
+    EXPECT_EQ(Globals::MenuIconChanger->GetMode(), ModeTimer::Mode::Repeat);
     EXPECT_TRUE(menu.images.isEmpty()) << "the first frame comes with the first tick";
 
     for (int tick = 0; tick < 5; ++tick)
-        Globals::MenuIconChanger->Event_Action();
+        Globals::MenuIconChanger->Action();
     EXPECT_EQ(menu.images, frames + frames.mid(0, 1));
     EXPECT_EQ(window.dialButtonStates, QList<qint32>({2, 3, 4, 1, 2}));
 
@@ -153,8 +150,8 @@ TEST_F(StatusFeedback, AnimationTouchesOnlyWhatIsShown)
         auto changer = std::make_unique<ABIconChanger>();
         if (!c.windowOpen)
             window.reset();
-        changer->Event_Action();
-        changer->Event_Action();
+        changer->Action();
+        changer->Action();
         const int states = window ? window->dialButtonStates.size() : 0;
         changer.reset();
         EXPECT_EQ(menu.images.size(), c.images) << c.what;
