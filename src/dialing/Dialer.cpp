@@ -1,6 +1,7 @@
 #include "dialing/Dialer.h"
 
 #include "dialing/CallControl.h"
+#include "dialing/CallVolume.h"
 #include "dialing/DTMFplayer.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/SerialPort.h"
@@ -107,6 +108,8 @@ bool Dialer::Init()
         settings.dtrFlowControl = true;
         settings.xonXoffFlowControl = true;
         settings.parity = SerialPort::Parity::None;
+        // 8N1, the framing every Hayes modem expects; a serial line here offers one or two
+        // stop bits, nothing between.
         settings.stopBits = SerialPort::StopBits::One;
         Opened = port->Open(Globals::DialerPort->systemLocation, settings);
         return Opened;
@@ -122,6 +125,7 @@ void Dialer::Dial(const QString& number)
             dtmf = std::make_unique<DTMFplayer>();
             dtmf->ToneDuration = location.DTMFToneDuration;
             dtmf->SilenceDuration = location.DTMFPauseDuration;
+            dtmf->CallChangedVolume = Globals::CallVolumeChanged;
             dtmf->Play(number);
             return;
         }
@@ -331,21 +335,24 @@ QString Dialer::FormatTime(const QString& text)
         const qint64 h = fields.size() > 0 ? WholeNumberAtStart(fields.at(0)) : 0;
         const qint64 m = fields.size() > 1 ? WholeNumberAtStart(fields.at(1)) : 0;
         const qint64 s = fields.size() > 2 ? WholeNumberAtStart(fields.at(2)) : 0;
+        auto count = [](qint64 n, const char* one, const char* many) {
+            return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+        };
         QString result;
         if (h > 0) {
-            result += QString::number(h) + (h == 1 ? QStringLiteral(" hour") : QStringLiteral(" hours"));
+            result += count(h, "hour", "hours");
             if (m != 0 && s != 0)
                 result += QStringLiteral(", ");
             else if (m != 0 || s != 0)
                 result += QStringLiteral(" and ");
         }
         if (m > 0) {
-            result += QString::number(m) + (m == 1 ? QStringLiteral(" minute") : QStringLiteral(" minutes"));
+            result += count(m, "minute", "minutes");
             if (s != 0)
                 result += QStringLiteral(" and ");
         }
         if (s != 0)
-            result += QString::number(s) + (s < 2 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+            result += QString::number(s) + QLatin1String(s < 2 ? " second" : " seconds");
         result += QLatin1Char('.');
         return result;
     });
