@@ -1,9 +1,15 @@
 #include "settings/DockIconSwitch.h"
 
 #include "platform/Bundle.h"
+#include "shell/ExceptionHandler.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace Preferences {
 
@@ -33,12 +39,45 @@ bool ReadLSUIElement()
     return false;
 }
 
+// The bundle's modification date becomes the present, so the desktop notices the change.
+void TouchBundle()
+{
+    utimensat(AT_FDCWD, QFile::encodeName(Bundle::AppPath()).constData(), nullptr, 0);
+}
+
 } // namespace
 
 bool GetLSUIElement()
 {
     static const bool value = ReadLSUIElement();
     return value;
+}
+
+void SetLSUIElement(bool hide)
+{
+    ExceptionHandler::Guarded("Preferences.SetLSUIElement", [hide] {
+        const QString path = Bundle::InfoPlistPath();
+        const QFileInfo info(path);
+        if (!info.isFile() || !info.isWritable())
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QByteArray text = file.readAll();
+        file.close();
+        const QByteArray shown = "<string>0</string>";
+        const QByteArray hidden = "<string>1</string>";
+        const QByteArray& from = hide ? shown : hidden;
+        const QByteArray& to = hide ? hidden : shown;
+        const qsizetype at = text.indexOf(from);
+        if (at >= 0)
+            text.replace(at, from.size(), to);
+        QSaveFile rewritten(path);
+        if (!rewritten.open(QIODevice::WriteOnly) || rewritten.write(text) != text.size()
+            || !rewritten.commit())
+            return;
+        TouchBundle();
+    });
 }
 
 } // namespace Preferences

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace Globals {
+
+// Makes Preferences.Locations(index) the current location and brings in line what was
+// derived from the one it leaves: the modem's serial port, the update timer, the Phone
+// Book window, the Dock-icon setting, the status menu and the File menu's Location
+// submenu; logs the switch when the location it leaves logs events. An index outside the
+// list changes nothing.
+void ActivateLocation(qint32 index);
+
+} // namespace Globals

@@ -1,0 +1,30 @@
+#include "shell/AppGlobals.h"
+
+#include "platform/Bundle.h"
+#include "shell/ExceptionHandler.h"
+
+#include <QStringList>
+
+namespace AppGlobals {
+
+bool calledByQuit = false;
+bool prematureQuit = false;
+bool isFirstRun = false;
+bool updateCheckInProgress = false;
+
+std::unique_ptr<StatusItem> ABMenu;
+std::unique_ptr<ModeTimer> SWcheckTimer;
+
+QString SWupdateTitle;
+QString SWupdateText;
+QString SWupdateURL;
+
+qint32 kAppVersion()
+{
+    return ExceptionHandler::Guarded("AppGlobals.kAppVersion", [] {
+        const QStringList parts = Bundle::ShortVersion().split(QLatin1Char('.'));
+        return parts.value(0).toInt() * 100 + parts.value(1).toInt() * 10 + parts.value(2).toInt();
+    });
+}
+
+} // namespace AppGlobals

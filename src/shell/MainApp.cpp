@@ -1,0 +1,246 @@
+#include "shell/MainApp.h"
+
+#include "dialing/CallControl.h"
+#include "dialing/ProgramFolder.h"
+#include "dialing/RecentCalls.h"
+#include "dialing/RecentCallsFile.h"
+#include "platform/Bundle.h"
+#include "platform/DiskImageMarker.h"
+#include "platform/HelpBook.h"
+#include "platform/PreferencesDomain.h"
+#include "platform/SerialPortCatalog.h"
+#include "settings/DockIconSwitch.h"
+#include "settings/LocationSwitching.h"
+#include "settings/Preferences.h"
+#include "shell/AlertFunctions.h"
+#include "shell/AppGlobals.h"
+#include "shell/Checked.h"
+#include "shell/ExceptionHandler.h"
+#include "shell/LocationMenu.h"
+#include "shell/Menu.h"
+#include "shell/SubsystemServices.h"
+#include "shell/TaskbarPresence.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+namespace {
+
+MainApp* theApp = nullptr;
+
+constexpr int VersionCheckPeriod = 60000;
+
+const QString LocationMenuName = QStringLiteral("LocationMenu");
+
+} // namespace
+
+MainApp& App() { return Checked::Deref(theApp); }
+
+MainApp::MainApp(Menu& bar) : MainApp(bar, Platform()) {}
+
+MainApp::MainApp(Menu& bar, Platform platform)
+    : m_bar(bar)
+    , m_platform(std::move(platform))
+    , m_instance(Bundle::BundleIdentifier(), m_platform.instanceDirectory)
+{
+    theApp = this;
+    MenuHandlers& handlers = m_bar.ApplicationHandlers();
+    handlers.Bind(QStringLiteral("FileQuit"), [this] { return _FileQuit_Action(); });
+    handlers.BindArray(LocationMenuName, [this](qint32 index) { return _LocationMenu_Action(index); });
+    handlers.SetEnabler([this](Menu&) { EnableMenuItems(); });
+    connect(&m_instance, &SingleInstance::MessageReceived, this, &MainApp::HandleURL);
+    if (Preferences::GetLSUIElement())
+        QCoreApplication::instance()->installEventFilter(new TaskbarPresence(this));
+}
+
+MainApp::~MainApp()
+{
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+void MainApp::Open()
+{
+    ExceptionHandler::Guarded("MainApp.Open", [this] {
+        SubsystemServices& services = SubsystemServices::Current();
+
+        if (!HelpBook().IsRegistered()) {
+            Globals::ShowStandardConfirm(2, QStringLiteral("Help was not successfully registered."),
+                                         QStringLiteral("Please verify that your Telvanta copy is not corrupted."),
+                                         QStringLiteral("OK"), QString(), QString(), false, 1, 2,
+                                         false, true);
+        }
+        if (!Globals::isTiger()) {
+            Refuse(QStringLiteral("This application needs MacOS X 10.4 or later."),
+                   QStringLiteral("Please upgrade your MacOS X to the latest version."));
+            return;
+        }
+        if (isInDiskImage()) {
+            Refuse(QStringLiteral("You started Telvanta from the disk image."),
+                   QStringLiteral("Please copy Telvanta to the Applications folder and start it from there."));
+            return;
+        }
+        if (IsAlreadyRunning()) {
+            Refuse(QStringLiteral("It seems a copy of Telvanta is already running."),
+                   QStringLiteral("Please quit the other copy before launching this one."));
+            return;
+        }
+
+        QApplication::setQuitOnLastWindowClosed(false);
+        AppGlobals::ABMenu = m_platform.NewStatusItem();
+        Globals::myIcon() = Globals::GetIcon(Bundle::AppPath(), 128);
+        AppGlobals::SWcheckTimer = services.NewVersionCheckCron();
+        AppGlobals::SWcheckTimer->setInterval(VersionCheckPeriod);
+        AppGlobals::SWcheckTimer->SetMode(ModeTimer::Mode::Off);
+        Preferences::LastSWUpdateCheck = QDateTime::currentDateTimeUtc();
+        services.RegisterABNotificationReceiver();
+
+        if (PreferencesDomain().Has(QStringLiteral("PrefVersion"))) {
+            Preferences::Load();
+            FillLocationMenu();
+        } else {
+            Preferences::CreateDefault();
+            AppGlobals::isFirstRun = true;
+        }
+        m_settingsLoaded = true;
+
+        GetAppSupportFolder();
+        GetRecentCalls();
+        m_recentCallsLoaded = true;
+
+        const Location& current = Preferences::CurrentLocation();
+        if (current.modemPort > 0)
+            Globals::DialerPort = SerialPortCatalog::At(current.modemPort - 2);
+
+        if (AppGlobals::isFirstRun) {
+            services.ShowSetupAssistantModal();
+            AppGlobals::isFirstRun = false;
+        }
+        services.RefreshABmenu();
+        if (Preferences::mainWDOpen)
+            services.ShowPhoneBookWindow();
+        AppGlobals::SWcheckTimer->SetMode(Preferences::CurrentLocation().AutoCheckSWUpdates
+                                              ? ModeTimer::Mode::Repeat
+                                              : ModeTimer::Mode::Off);
+        services.StartEventHandler();
+        services.CheckPlugin();
+    });
+}
+
+void MainApp::Refuse(const QString& error, const QString& explanation)
+{
+    // Also on standard error, for a start from a terminal or a session log.
+    qWarning("%s %s", qUtf8Printable(error), qUtf8Printable(explanation));
+    Globals::ErrorAlert(error, explanation);
+    AppGlobals::prematureQuit = true;
+    AppGlobals::calledByQuit = true;
+    Quit();
+}
+
+void MainApp::FillLocationMenu()
+{
+    for (qsizetype k = 0; k < Preferences::Locations.size(); ++k) {
+        MenuItem* item = k == 0 ? m_bar.ArrayMember(LocationMenuName, 0) : LocationMenu::Install(m_bar);
+        if (k > 0)
+            ++m_locMenuCount;
+        Checked::Deref(item).SetText(Checked::Deref(Preferences::Locations.at(k)).LocationName);
+        if (k == Preferences::cl)
+            item->SetChecked(true);
+    }
+}
+
+void MainApp::RebuildLocationMenu()
+{
+    ExceptionHandler::Guarded("App.RebuildLocationMenu", [this] {
+        for (qint32 k = 1; k <= m_locMenuCount; ++k)
+            Checked::Deref(m_bar.ArrayMember(LocationMenuName, k)).Close();
+        m_locMenuCount = 0;
+        MenuItem& first = Checked::Deref(m_bar.ArrayMember(LocationMenuName, 0));
+        first.SetChecked(false);
+        for (qsizetype k = 0; k < Preferences::Locations.size(); ++k) {
+            if (k >= 1) {
+                LocationMenu::Install(m_bar);
+                ++m_locMenuCount;
+            }
+            MenuItem& item = Checked::Deref(m_bar.ArrayMember(LocationMenuName, qint32(k)));
+            item.SetText(Checked::Deref(Preferences::Locations.at(k)).LocationName);
+            if (k == Preferences::cl)
+                item.SetChecked(true);
+        }
+        m_bar.RunEnablingPass();
+    });
+}
+
+void MainApp::Close()
+{
+    ExceptionHandler::Guarded("App.Close", [this] {
+        if (AppGlobals::prematureQuit)
+            return;
+        Globals::mainDialer.reset();
+        if (AppGlobals::ABMenu && AppGlobals::ABMenu->InMenuBar())
+            AppGlobals::ABMenu->Close();
+        if (m_settingsLoaded)
+            Preferences::Save();
+        if (m_recentCallsLoaded)
+            Globals::SaveRecentCalls();
+    });
+}
+
+void MainApp::Quit() { QCoreApplication::exit(0); }
+
+bool MainApp::IsAlreadyRunning()
+{
+    return ExceptionHandler::Guarded("MainApp.IsAlreadyRunning",
+                                     [this] { return m_instance.IsAnotherCopyRunning(); });
+}
+
+bool MainApp::HandOverToRunningCopy(const QString& link)
+{
+    return IsAlreadyRunning() && m_instance.SendMessage(link);
+}
+
+bool MainApp::isInDiskImage()
+{
+    return ExceptionHandler::Guarded("MainApp.isInDiskImage",
+                                     [] { return DiskImageMarker::LiesBeside(Bundle::AppPath()); });
+}
+
+void MainApp::GetAppSupportFolder()
+{
+    ExceptionHandler::Guarded("MainApp.GetAppSupportFolder", [] { ProgramFolder::Make(); });
+}
+
+void MainApp::GetRecentCalls()
+{
+    ExceptionHandler::Guarded("App.GetRecentCalls", [] {
+        Globals::RecentNumbers.append(RecentCallsFile::Read(RecentCallsFile::Path()));
+    });
+}
+
+void MainApp::HandleURL(const QString&) {}
+
+bool MainApp::_FileQuit_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.FileQuit", [this] {
+        AppGlobals::calledByQuit = true;
+        Quit();
+        return false;
+    });
+}
+
+bool MainApp::_LocationMenu_Action(qint32 index)
+{
+    return ExceptionHandler::Guarded("MainApp.LocationMenu", [this, index] {
+        Globals::ActivateLocation(index);
+        RebuildLocationMenu();
+        return false;
+    });
+}
+
+void MainApp::EnableMenuItems()
+{
+    ExceptionHandler::Guarded("App.EnableMenuItems", [this] {
+        if (!SubsystemServices::Current().PrefWDopen())
+            Checked::Deref(m_bar.Find(QStringLiteral("FileLocation"))).SetEnabled(true);
+    });
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/SingleInstance.h"
+#include "platform/StatusItem.h"
+#include "shell/QuitTimer.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Menu;
+
+// The application object: it starts the program (Open), refuses to run where it must not,
+// carries out the menu commands bound to it by item name, and ends the run (Quit, then
+// Close). One exists while the program runs; every subsystem reaches it through App().
+class MainApp : public QObject {
+    Q_OBJECT
+public:
+    // What the application object takes from the platform; tests put their own in.
+    struct Platform {
+        // Where the single-instance lock and its socket live.
+        QString instanceDirectory = SingleInstance::DefaultDirectory();
+        std::function<std::unique_ptr<StatusItem>()> NewStatusItem = &StatusItem::Make;
+    };
+
+    // Binds its handlers to the items of bar by name.
+    explicit MainApp(Menu& bar);
+    MainApp(Menu& bar, Platform platform);
+    ~MainApp() override;
+
+    // The start-up, run as the first event of the event loop.
+    void Open();
+    // The end of a run, once the event loop has ended and the windows have closed: saves
+    // the settings and the recent calls unless the start was refused.
+    void Close();
+    // Asks the event loop to end, exit code 0.
+    void Quit();
+
+    // Makes the File menu's Location submenu list the locations anew, the current one
+    // checked.
+    void RebuildLocationMenu();
+
+    // The items of the Location submenu beyond its first.
+    qint32 LocMenuCount() const { return m_locMenuCount; }
+
+    // Another copy of this program is running. When none is, this copy becomes the
+    // running one and takes the links that later launches hand over.
+    bool IsAlreadyRunning();
+    // Hands a link to the copy that runs already; false when none runs or none took it.
+    bool HandOverToRunningCopy(const QString& link);
+
+    // The quit timer of the status menu's Quit item; replacing it stops the one it held.
+    std::unique_ptr<QuitTimer> qTimer;
+
+    // Menu handlers.
+    bool _FileQuit_Action();
+    bool _LocationMenu_Action(qint32 index);
+
+public slots:
+    // A link of the program's URL scheme, from the command line or handed over by a later
+    // launch. Its reading and the dial it asks for are the URL handler's; until that is in
+    // place a link does nothing.
+    void HandleURL(const QString& url);
+
+private:
+    bool isInDiskImage();
+    // Shows the refusal and quits; the start goes no further.
+    void Refuse(const QString& error, const QString& explanation);
+    void FillLocationMenu();
+    void GetAppSupportFolder();
+    void GetRecentCalls();
+    void EnableMenuItems();
+
+    Menu& m_bar;
+    Platform m_platform;
+    SingleInstance m_instance;
+    qint32 m_locMenuCount = 0;
+    // What Close may write back: only what this run loaded or made, so a start that ends
+    // early never replaces the user's files with empty ones.
+    bool m_settingsLoaded = false;
+    bool m_recentCallsLoaded = false;
+};
+
+// The application object of the run; raises a NIL object error when there is none.
+MainApp& App();

@@ -1,0 +1,24 @@
+#include "shell/SubsystemServices.h"
+
+namespace {
+
+class IdleVersionCheckCron : public ModeTimer {
+public:
+    IdleVersionCheckCron() : ModeTimer(60000, Mode::Off) {}
+
+protected:
+    void Action() override {}
+};
+
+} // namespace
+
+SubsystemServices& SubsystemServices::Current()
+{
+    static SubsystemServices services;
+    return services;
+}
+
+std::unique_ptr<ModeTimer> SubsystemServices::NoVersionCheckCron()
+{
+    return std::make_unique<IdleVersionCheckCron>();
+}
