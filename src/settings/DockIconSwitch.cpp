@@ -57,8 +57,11 @@ void SetLSUIElement(bool hide)
 {
     ExceptionHandler::Guarded("Preferences.SetLSUIElement", [hide] {
         const QString path = Bundle::InfoPlistPath();
+        // The save replaces the file as a whole, which the file's own permissions would not
+        // stop; so a file without its owner's write permission counts as locked, also for
+        // a user whom the system lets write anything.
         const QFileInfo info(path);
-        if (!info.isFile() || !info.isWritable())
+        if (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
             return;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
