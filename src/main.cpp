@@ -1,10 +1,8 @@
 #include "platform/TerminationSignals.h"
-#include "shell/AppGlobals.h"
 #include "shell/Application.h"
 #include "shell/MainApp.h"
 #include "shell/Menu.h"
 
-#include <QMetaObject>
 #include <QStringList>
 
 namespace {
@@ -14,8 +12,9 @@ namespace {
 QString LinkArgument(const QStringList& arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments.at(i).trimmed().startsWith(QLatin1String("telvanta:"), Qt::CaseInsensitive))
-            return arguments.at(i).trimmed();
+        const QString argument = arguments.at(i).trimmed();
+        if (argument.startsWith(QLatin1String("telvanta:"), Qt::CaseInsensitive))
+            return argument;
     }
     return {};
 }
@@ -39,19 +38,5 @@ int main(int argc, char** argv)
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::Received, &mainApp, &MainApp::Quit);
 
-    // The start-up is the first event of the event loop, so that a quit it asks for (a
-    // refusal, a fatal error) ends the loop like any other.
-    QMetaObject::invokeMethod(
-        &mainApp,
-        [&mainApp, &link] {
-            mainApp.Open();
-            if (!link.isEmpty() && !AppGlobals::prematureQuit)
-                mainApp.HandleURL(link);
-        },
-        Qt::QueuedConnection);
-
-    const int exitCode = Application::exec();
-    Application::closeAllWindows();
-    mainApp.Close();
-    return exitCode;
+    return mainApp.Run(link);
 }

@@ -59,6 +59,22 @@ MainApp::~MainApp()
         theApp = nullptr;
 }
 
+int MainApp::Run(const QString& launchLink)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, launchLink] {
+            Open();
+            if (!launchLink.isEmpty() && !AppGlobals::prematureQuit)
+                HandleURL(launchLink);
+        },
+        Qt::QueuedConnection);
+    const int exitCode = QApplication::exec();
+    QApplication::closeAllWindows();
+    Close();
+    return exitCode;
+}
+
 void MainApp::Open()
 {
     ExceptionHandler::Guarded("MainApp.Open", [this] {

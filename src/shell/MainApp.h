@@ -29,7 +29,13 @@ public:
     MainApp(Menu& bar, Platform platform);
     ~MainApp() override;
 
-    // The start-up, run as the first event of the event loop.
+    // Runs the program and returns its exit code: the start-up as the first event of the
+    // event loop, so that a quit it asks for ends the loop like any other, then the link
+    // the program was started with, if any; once the loop has ended, the windows close
+    // and Close writes back.
+    int Run(const QString& launchLink = {});
+
+    // The start-up.
     void Open();
     // The end of a run, once the event loop has ended and the windows have closed: saves
     // the settings and the recent calls unless the start was refused.

@@ -4,7 +4,9 @@
 #include "shell/ErrorException.h"
 #include "support/QtPrinters.h"
 
+#include <QCloseEvent>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -32,7 +34,49 @@ protected:
     const QList<RecentCallEntry> StoredCalls{{1, "Ann Lee", "mobile", "0170 1", "A-1"}};
 };
 
+// Stands in for the Phone Book window as far as a quit concerns it: closing, it clears
+// the reopen flag unless the quit came from the File menu.
+class PhoneBookStandIn : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!AppGlobals::calledByQuit)
+            Preferences::mainWDOpen = false;
+        QWidget::closeEvent(event);
+    }
+};
+
 } // namespace
+
+TEST_F(MainAppQuit, PhoneBookWindowOpenAtTheQuitReopensOnlyAfterFileQuit)
+{
+    struct Case {
+        const char* road;
+        std::function<void()> quit;
+        bool reopens;
+    };
+    const Case cases[] = {
+        {"File > Quit", [this] { bar->Dispatch("FileQuit"); }, true},
+        {"status menu's Quit", [] { App().qTimer = std::make_unique<QuitTimer>(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        TearDown();
+        SetUp();
+        PhoneBookStandIn window;
+        services.during["ShowPhoneBookWindow"] = [&] { window.show(); };
+        QObject context;
+        services.during["CheckPlugin"] = [&] { QTimer::singleShot(0, &context, c.quit); };
+        QTimer::singleShot(5000, &context, [] { QCoreApplication::exit(7); });
+        MainApp& mainApp = MakeApp();
+
+        EXPECT_EQ(mainApp.Run(), 0);
+
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(services.calls.contains("ShowPhoneBookWindow")) << "a first run shows it";
+        EXPECT_EQ(PreferencesDomain().Get("PBVisible").toBool(), c.reopens);
+    }
+}
 
 TEST_F(MainAppQuit, FileMenuAndStatusMenuQuitAndCloseSavesBoth)
 {
