@@ -50,10 +50,8 @@ public:
     // The items of the Location submenu beyond its first.
     qint32 LocMenuCount() const { return m_locMenuCount; }
 
-    // Another copy of this program is running. When none is, this copy becomes the
-    // running one and takes the links that later launches hand over.
-    bool IsAlreadyRunning();
-    // Hands a link to the copy that runs already; false when none runs or none took it.
+    // Hands a link to the copy that runs already; false when none runs (this copy then
+    // becomes the running one) or none took it.
     bool HandOverToRunningCopy(const QString& link);
 
     // The quit timer of the status menu's Quit item; replacing it stops the one it held.
@@ -70,6 +68,9 @@ public slots:
     void HandleURL(const QString& url);
 
 private:
+    // Another copy of this program is running. When none is, this copy becomes the
+    // running one and takes the links that later launches hand over.
+    bool IsAlreadyRunning();
     bool isInDiskImage();
     // Shows the refusal and quits; the start goes no further.
     void Refuse(const QString& error, const QString& explanation);
