@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The serial ports a modem can sit on, in a stable order: the ports the system lists,
+// sorted by name, then the device paths of $TELVANTA_SERIAL_PORTS (colon-separated:
+// pseudo-terminals and adapters the system does not list) that are not already there.
+class SerialPortCatalog {
+public:
+    struct Port {
+        QString name;           // shown to the user and compared by name
+        QString systemLocation; // the device path that is opened
+
+        bool operator==(const Port&) const = default;
+    };
+
+    static QList<Port> Ports();
+    // The port at index (counted from 0); empty for an index without a port.
+    static std::optional<Port> At(qint32 index);
+};

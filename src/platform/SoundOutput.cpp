@@ -1,0 +1,115 @@
+#include "platform/SoundOutput.h"
+
+#include "platform/SampleConversion.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
+
+namespace {
+// A starting stream clips its first ~50 ms, which would shorten the first tone; the tail
+// keeps the last real samples out of the part of the device buffer that is still queued
+// when the stream reports that it ran dry.
+constexpr int LeadSilenceMs = 100;
+constexpr int TailSilenceMs = 250;
+
+SoundOutput::Factory& InstalledFactory()
+{
+    static SoundOutput::Factory factory;
+    return factory;
+}
+
+QByteArray Padded(const QByteArray& floatSamples, int rate)
+{
+    const qsizetype lead = qsizetype(rate) * LeadSilenceMs / 1000 * qsizetype(sizeof(float));
+    const qsizetype tail = qsizetype(rate) * TailSilenceMs / 1000 * qsizetype(sizeof(float));
+    QByteArray padded(lead, '\0');
+    padded += floatSamples;
+    padded += QByteArray(tail, '\0');
+    return padded;
+}
+} // namespace
+
+SoundOutput::SoundOutput() = default;
+
+SoundOutput::~SoundOutput()
+{
+    if (sink) {
+        sink->disconnect(this);
+        sink->stop();
+    }
+}
+
+bool SoundOutput::Play(const QByteArray& floatSamples, int rate)
+{
+    if (sink || floatSamples.isEmpty() || rate <= 0)
+        return false;
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return false;
+
+    QAudioFormat format;
+    format.setSampleRate(rate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Float);
+    if (!device.isFormatSupported(format))
+        format = device.preferredFormat();
+    if (!format.isValid())
+        return false;
+
+    data = SampleConversion::ToFormat(Padded(floatSamples, rate), rate, format);
+    stream.setData(data);
+    if (!stream.open(QIODevice::ReadOnly))
+        return false;
+
+    sink = std::make_unique<QAudioSink>(device, format);
+    connect(sink.get(), &QAudioSink::stateChanged, this, &SoundOutput::SinkStateChanged);
+    running = true;
+    sink->start(&stream);
+    if (sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
+        running = false;
+        sink->disconnect(this);
+        sink.reset();
+        return false;
+    }
+    return true;
+}
+
+bool SoundOutput::IsRunning() const { return running; }
+
+void SoundOutput::Stop()
+{
+    if (!running)
+        return;
+    Finish();
+}
+
+void SoundOutput::SinkStateChanged()
+{
+    if (!running || !sink)
+        return;
+    const QAudio::State state = sink->state();
+    // Idle: the stream has handed over its last (silent) samples.
+    if (state == QAudio::IdleState || state == QAudio::StoppedState)
+        Finish();
+}
+
+void SoundOutput::Finish()
+{
+    running = false;
+    if (sink) {
+        sink->disconnect(this);
+        sink->stop();
+    }
+    emit finished();
+}
+
+std::unique_ptr<SoundOutput> SoundOutput::Create()
+{
+    if (InstalledFactory())
+        return InstalledFactory()();
+    return std::make_unique<SoundOutput>();
+}
+
+void SoundOutput::Install(Factory factory) { InstalledFactory() = std::move(factory); }

@@ -1,0 +1,355 @@
+#include "dialing/CallControl.h"
+#include "platform/SerialPort.h"
+#include "settings/Preferences.h"
+#include "support/ModemCall.h"
+
+#include <QTest>
+#include <functional>
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+// Long enough for a scripted answer of a few chunks to arrive and be read.
+constexpr int kSettleMs = 4 * SimulatedModem::kChunkGapMs + 100;
+
+using Reason = std::optional<QString>;
+
+class DialerDialogue : public ModemCall {
+protected:
+    // A fresh location on the same port for the next row of a table.
+    void ResetLocation()
+    {
+        const qint32 port = location().modemPort;
+        location() = Location();
+        location().modemPort = port;
+        Globals::mainDialer.reset();
+        modem.ClearReceived();
+        ends.clear();
+    }
+
+    bool WaitForLines(qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return modem.CommandLines().size() >= count; }, kWaitMs);
+    }
+
+    bool WaitForReceivedEnding(const QByteArray& tail)
+    {
+        return QTest::qWaitFor([&] { return modem.Received().endsWith(tail); }, kWaitMs);
+    }
+
+    bool WaitForEnd()
+    {
+        return QTest::qWaitFor([&] { return !ends.isEmpty(); }, kWaitMs);
+    }
+};
+
+TEST_F(DialerDialogue, CallRunsFromInitToHangUpWithTheExactBytes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Location&)> set;
+        QString number;
+        QByteArray initLine;
+        QByteArray dialCommand;
+        QByteArray hangUp;
+    };
+    const QList<Case> cases = {
+        {"defaults", [](Location&) {}, "0123456789",
+         "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L2\r", "ATDT0123456789\r", "\x1b"},
+        {"two fields", [](Location&) {}, "123&456",
+         "AT&FE0S0=0S6=2S7=20S8=2S9=255S29=70X3M2L2\r", "ATDT123&456\r", "\x1b"},
+        {"pulse, no call tone",
+         [](Location& l) { l.PulseDialing = true; l.NoCallTone = true; }, "0123456789",
+         "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L2\r", "ATDP^0123456789\r", "\x1b"},
+        {"no call tone only", [](Location& l) { l.NoCallTone = true; }, "5",
+         "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L2\r", "ATDT^5\r", "\x1b"},
+        {"wait for dial tone", [](Location& l) { l.WaitDialTone = true; }, "0123456789",
+         "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X4M2L2\r", "ATDT0123456789\r", "\x1b"},
+        {"speaker off", [](Location& l) { l.SoundVolume = 0; }, "1",
+         "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M0\r", "ATDT1\r", "\x1b"},
+        {"speaker low", [](Location& l) { l.SoundVolume = 1; }, "1",
+         "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L1\r", "ATDT1\r", "\x1b"},
+        {"speaker high", [](Location& l) { l.SoundVolume = 3; }, "1",
+         "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L3\r", "ATDT1\r", "\x1b"},
+        {"speaker out of range", [](Location& l) { l.SoundVolume = 4; }, "1",
+         "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3\r", "ATDT1\r", "\x1b"},
+        {"soft hang-up", [](Location& l) { l.SoftHangup = true; }, "0123456789",
+         "AT&FE0S0=0S6=2S7=255S8=2S9=0S10=255S29=70X3M2L2\r", "ATDT0123456789\r", "\x1b"},
+        {"flash and delay", [](Location& l) { l.FlashDuration = 550; l.HangupDelay = 45; }, "1&2&3",
+         "AT&FE0S0=0S6=2S7=135S8=2S9=255S29=55X3M2L2\r", "ATDT1&2&3\r", "\x1b"},
+        {"S7 stays a byte", [](Location& l) { l.HangupDelay = 60; }, "1&2&3&4&5",
+         "AT&FE0S0=0S6=2S7=255S8=2S9=255S29=70X3M2L2\r", "ATDT1&2&3&4&5\r", "\x1b"},
+        {"empty dial string", [](Location&) {}, "",
+         "AT&FE0S0=0S6=2S7=0S8=2S9=255S29=70X3M2L2\r", "ATDT\r", "\x1b"},
+        {"control characters dropped", [](Location&) {},
+         QString::fromLatin1("01\r23\n4\x1b" "5\x7f&6"),
+         "AT&FE0S0=0S6=2S7=20S8=2S9=255S29=70X3M2L2\r", "ATDT012345&6\r", "\x1b"},
+        {"mobile",
+         [](Location& l) { l.isMobile = true; l.SoftHangup = true; l.PulseDialing = true; },
+         "0123456789", "AT&FE0\r", "ATD0123456789;\r", "ATH\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetLocation();
+        c.set(location());
+        modem.Answer("AT&F", {"OK\r\n"});
+
+        ASSERT_TRUE(StartCall(c.number));
+        ASSERT_TRUE(WaitForLines(2));
+        EXPECT_EQ(modem.Received(), c.initLine + c.dialCommand);
+        EXPECT_TRUE(dialer()->dialInProgress);
+        EXPECT_EQ(modem.OpenedElsewhere(), 1);
+
+        Globals::HangUpPhone();
+        EXPECT_EQ(modem.OpenedElsewhere(), 0);
+        EXPECT_EQ(dialer(), nullptr);
+        ASSERT_TRUE(WaitForReceivedEnding(c.hangUp));
+        EXPECT_EQ(modem.Received(), c.initLine + c.dialCommand + c.hangUp);
+        EXPECT_EQ(ends, QList<Reason>{std::nullopt});
+        EXPECT_TRUE(messages->shown.isEmpty()) << messages->shown.join(' ').toStdString();
+    }
+}
+
+TEST_F(DialerDialogue, EveryAnswerEndsTheCallWithItsReason)
+{
+    struct Case {
+        QList<QByteArray> answer;
+        Reason reason;
+    };
+    const QList<Case> cases = {
+        {{"BUSY\r\n"}, "Busy."},
+        {{"busy\r\n"}, "Busy."},
+        {{"BU", "SY", "\r\n"}, "Busy."},
+        {{"DELAYED 00:05:00\r\n"}, "Call delayed by 5 minutes."},
+        {{"DELAYED 1:02:03", "\r\n"}, "Call delayed by 1 hour, 2 minutes and 3 seconds."},
+        {{"DELAYED\r\n"}, "Call delayed by ."},
+        {{"NO DIALTONE\r\n"}, "No dialtone detected."},
+        {{"ERROR\r\n"}, "ERROR."},
+        {{"NO CARRIER\r\n"}, std::nullopt},
+        {{"NO ANSWER\r\n"}, std::nullopt},
+        // Input that is no answer waits, and is read together with the answer behind it.
+        {{"RING\r\n", "CONNECT 2400\r\n", "NO CARRIER\r\n"}, std::nullopt},
+        {{"\x01\xfe garbage\n\r", "BUSY\r\n"}, "Busy."},
+        // The first kind in the table decides: BUSY and OK are read in one piece.
+        {{"BUSY\r\nOK\r\n"}, "Busy."},
+        // OK only cancels the software hang-up; the BUSY behind it in the same read counts.
+        {{"OK\r\nBUSY\r\n"}, "Busy."},
+        {{"OK\r\n", "NO ANSWER\r\n"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.join("|").toStdString());
+        ResetLocation();
+        modem.Answer("AT&F", {"OK\r\n"});
+        modem.Answer("ATD", c.answer);
+
+        ASSERT_TRUE(StartCall("0123456789"));
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(ends, QList<Reason>{c.reason});
+        EXPECT_EQ(dialer(), nullptr);
+        EXPECT_EQ(modem.OpenedElsewhere(), 0);
+        EXPECT_TRUE(WaitForReceivedEnding("ATDT0123456789\r\x1b"));
+    }
+}
+
+TEST_F(DialerDialogue, DelayedWaitsForItsLineEnd)
+{
+    modem.Answer("AT&F", {"OK\r\n"});
+    modem.Answer("ATD", {"DELAYED 2:30:00"});
+    ASSERT_TRUE(StartCall("1"));
+    QTest::qWait(kSettleMs);
+    EXPECT_TRUE(ends.isEmpty());
+
+    modem.Send({"\r\n"});
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ends, QList<Reason>{QString("Call delayed by 2 hours and 30 minutes.")});
+}
+
+TEST_F(DialerDialogue, MobileAnswersAfterTheDialCommandEndNothing)
+{
+    location().isMobile = true;
+    modem.Answer("AT&F", {"OK\r\n"});
+    modem.Answer("ATD", {"BUSY\r\n", "NO CARRIER\r\n", "ERROR\r\n", "NO ANSWER\r\n"});
+    ASSERT_TRUE(StartCall("0123456789"));
+    ASSERT_TRUE(WaitForLines(2));
+    QTest::qWait(kSettleMs);
+    EXPECT_TRUE(ends.isEmpty());
+    ASSERT_NE(dialer(), nullptr);
+    EXPECT_TRUE(dialer()->dialInProgress);
+
+    Globals::HangUpPhone();
+    EXPECT_EQ(ends, QList<Reason>{std::nullopt});
+    EXPECT_TRUE(WaitForReceivedEnding("ATD0123456789;\rATH\r"));
+}
+
+TEST_F(DialerDialogue, InitialisationAnswers)
+{
+    // ERROR to the initialisation line ends the call; other answers wait for an OK.
+    modem.Answer("AT&F", {"ERROR\r\n"});
+    ASSERT_TRUE(StartCall("0123456789"));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ends, QList<Reason>{QString("ERROR.")});
+    EXPECT_EQ(modem.CommandLines().size(), 1);
+    EXPECT_EQ(dialer(), nullptr);
+
+    ResetLocation();
+    modem.Answer("AT&F", {"NO CARRIER\r\n", "OK\r\n"});
+    modem.Answer("ATD", {"BUSY\r\n"});
+    ASSERT_TRUE(StartCall("42"));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ends, QList<Reason>{QString("Busy.")});
+    EXPECT_EQ(modem.CommandLines().size(), 2);
+}
+
+TEST_F(DialerDialogue, KeptPortGetsTheDialCommandAtOnce)
+{
+    location().KeepModemPortBusy = true;
+    modem.Answer("AT&F", {"OK\r\n"});
+    ASSERT_TRUE(StartCall("123&456"));
+    ASSERT_TRUE(WaitForLines(2));
+    Dialer* first = dialer();
+
+    Globals::HangUpPhone();
+    EXPECT_EQ(dialer(), first);
+    EXPECT_FALSE(first->dialInProgress);
+    EXPECT_EQ(modem.OpenedElsewhere(), 1);
+    ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
+
+    // An answer after the hang-up is read and changes nothing.
+    modem.Send({"BUSY\r\n"});
+    QTest::qWait(kSettleMs);
+    EXPECT_EQ(ends.size(), 1);
+
+    // The second call: no initialisation line, even though the modem would answer it.
+    modem.ClearReceived();
+    location().HangupDelay = 99;
+    ASSERT_TRUE(StartCall("789"));
+    EXPECT_EQ(dialer(), first);
+    EXPECT_TRUE(first->dialInProgress);
+    ASSERT_TRUE(WaitForReceivedEnding("ATDT789\r"));
+    EXPECT_EQ(modem.Received(), "ATDT789\r");
+
+    modem.Send({"NO CARRIER\r\n"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends.size() == 2; }, kWaitMs));
+    EXPECT_EQ(ends.last(), std::nullopt);
+    EXPECT_EQ(dialer(), first);
+    EXPECT_EQ(modem.OpenedElsewhere(), 1);
+
+    Globals::mainDialer.reset();
+    EXPECT_EQ(modem.OpenedElsewhere(), 0);
+}
+
+TEST_F(DialerDialogue, OkAfterAHangUpDoesNotStartDialling)
+{
+    location().KeepModemPortBusy = true;
+    modem.Answer("AT&F", {});
+    ASSERT_TRUE(StartCall("555"));
+    ASSERT_TRUE(WaitForLines(1));
+    Globals::HangUpPhone();
+
+    modem.Send({"OK\r\n"});
+    QTest::qWait(kSettleMs);
+    EXPECT_FALSE(modem.Received().contains("ATD"));
+    EXPECT_FALSE(dialer()->dialInProgress);
+
+    // The modem did take the initialisation, so the next call dials at once.
+    modem.ClearReceived();
+    ASSERT_TRUE(StartCall("666"));
+    EXPECT_TRUE(dialer()->dialInProgress);
+    ASSERT_TRUE(WaitForReceivedEnding("ATDT666\r"));
+    EXPECT_EQ(modem.Received(), "ATDT666\r");
+}
+
+TEST_F(DialerDialogue, InputThatNeverFormsAnAnswerIsCutBackButKeepsItsTail)
+{
+    modem.Answer("AT&F", {"OK\r\n"});
+    ASSERT_TRUE(StartCall("1"));
+    ASSERT_TRUE(WaitForLines(2));
+
+    QList<QByteArray> flood;
+    for (int i = 0; i < 12; ++i)
+        flood.append(QByteArray(1500, 'z'));
+    flood.append("zzzzBU");
+    flood.append("SY\r\n");
+    modem.Send(flood);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ends, QList<Reason>{QString("Busy.")});
+}
+
+TEST_F(DialerDialogue, PortThatDoesNotOpen)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const QList<Case> cases = {
+        {"no such row", [&] { location().modemPort = 1000; }},
+        {"device gone", [&] {
+             Globals::DialerPort = SerialPortCatalog::Port{"gone", "/dev/telvanta-no-such-device"};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint32 port = location().modemPort;
+        Globals::DialerPort.reset();
+        c.arrange();
+        EXPECT_FALSE(StartCall("1"));
+        EXPECT_TRUE(modem.Received().isEmpty());
+        // Hanging up a dialler that never opened writes nothing and does not fail.
+        EXPECT_TRUE(dialer()->HangUp());
+        location().modemPort = port;
+    }
+    EXPECT_TRUE(messages->shown.isEmpty());
+
+    // The port of the location is looked up when none is set, and stays set.
+    Globals::DialerPort.reset();
+    ASSERT_TRUE(StartCall("1"));
+    ASSERT_TRUE(Globals::DialerPort.has_value());
+    EXPECT_EQ(Globals::DialerPort->systemLocation, modem.PortPath());
+}
+
+TEST_F(DialerDialogue, PortVanishingMidCallShowsEachErrorOnceAndTheCallGoesOn)
+{
+    modem.Answer("AT&F", {"OK\r\n"});
+    ASSERT_TRUE(StartCall("0123456789"));
+    ASSERT_TRUE(WaitForLines(2));
+
+    modem.CloseLine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->shown.isEmpty(); }, kWaitMs));
+    QTest::qWait(kSettleMs);
+    for (const QString& text : messages->shown) {
+        bool number = false;
+        text.toInt(&number);
+        EXPECT_TRUE(number) << text.toStdString();
+        EXPECT_EQ(messages->shown.count(text), 1) << text.toStdString();
+    }
+    EXPECT_TRUE(ends.isEmpty());
+    ASSERT_NE(dialer(), nullptr);
+    EXPECT_TRUE(dialer()->dialInProgress);
+
+    Globals::HangUpPhone();
+    EXPECT_EQ(ends, QList<Reason>{std::nullopt});
+    EXPECT_EQ(dialer(), nullptr);
+}
+
+TEST_F(DialerDialogue, EachPortErrorIsShownOncePerCall)
+{
+    location().KeepModemPortBusy = true;
+    modem.Answer("AT&F", {"OK\r\n"});
+    ASSERT_TRUE(StartCall("1"));
+    ASSERT_TRUE(WaitForLines(2));
+    auto* port = dialer()->findChild<SerialPort*>();
+    ASSERT_NE(port, nullptr);
+
+    // A failing device repeats its errors.
+    for (int code : {4, 4, 8, 4, 8})
+        emit port->ErrorOccurred(code);
+    EXPECT_EQ(messages->shown, QStringList({"4", "8"}));
+    EXPECT_TRUE(dialer()->dialInProgress);
+
+    Globals::HangUpPhone();
+    ASSERT_TRUE(StartCall("2"));
+    emit port->ErrorOccurred(4);
+    EXPECT_EQ(messages->shown, QStringList({"4", "8", "4"}));
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "support/SimulatedModem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+SimulatedModem::SimulatedModem()
+{
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+        qFatal("openpty failed: %s", strerror(errno));
+    path = QString::fromLocal8Bit(name);
+    // Raw from the start: no echo and no line-end translation, before the program opens
+    // the port and after it closes it again.
+    termios attributes {};
+    ::tcgetattr(slave, &attributes);
+    ::cfmakeraw(&attributes);
+    ::tcsetattr(slave, TCSANOW, &attributes);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    // The modem keeps the slave end open itself, so the line stays up while the program
+    // opens and closes the port.
+    notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, &SimulatedModem::ReadMaster);
+}
+
+SimulatedModem::~SimulatedModem()
+{
+    CloseLine();
+}
+
+void SimulatedModem::Answer(const QByteArray& prefix, const QList<QByteArray>& chunks)
+{
+    for (Rule& rule : rules) {
+        if (rule.prefix.compare(prefix, Qt::CaseInsensitive) == 0) {
+            rule.chunks = chunks;
+            return;
+        }
+    }
+    rules.append({prefix, chunks});
+}
+
+void SimulatedModem::Send(const QList<QByteArray>& chunks)
+{
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        const QByteArray chunk = chunks.at(i);
+        QTimer::singleShot(int(i) * kChunkGapMs, this, [this, chunk] { Write(chunk); });
+    }
+}
+
+QList<QByteArray> SimulatedModem::CommandLines() const
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype cr = received.indexOf('\r'); cr >= 0; cr = received.indexOf('\r', start)) {
+        lines.append(received.mid(start, cr + 1 - start));
+        start = cr + 1;
+    }
+    return lines;
+}
+
+void SimulatedModem::ClearReceived()
+{
+    received.clear();
+    answeredUpTo = 0;
+}
+
+void SimulatedModem::CloseLine()
+{
+    notifier.reset();
+    if (master >= 0)
+        ::close(master);
+    if (slave >= 0)
+        ::close(slave);
+    master = -1;
+    slave = -1;
+}
+
+int SimulatedModem::OpenedElsewhere() const
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& entry : descriptors.entryInfoList(QDir::System | QDir::Files)) {
+        if (entry.fileName() == QString::number(slave))
+            continue;
+        if (!target.isEmpty() && entry.symLinkTarget() == target)
+            ++count;
+    }
+    return count;
+}
+
+void SimulatedModem::ReadMaster()
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        received.append(buffer, qsizetype(n));
+    }
+    for (qsizetype cr = received.indexOf('\r', answeredUpTo); cr >= 0;
+         cr = received.indexOf('\r', answeredUpTo)) {
+        // An ESC in front of a command line is a hang-up, not part of the command.
+        QByteArray line = received.mid(answeredUpTo, cr - answeredUpTo);
+        while (line.startsWith('\x1b'))
+            line.remove(0, 1);
+        answeredUpTo = cr + 1;
+        for (const Rule& rule : rules) {
+            if (line.left(rule.prefix.size()).compare(rule.prefix, Qt::CaseInsensitive) == 0) {
+                Send(rule.chunks);
+                break;
+            }
+        }
+    }
+    emit BytesReceived();
+}
+
+void SimulatedModem::Write(const QByteArray& bytes)
+{
+    if (master < 0)
+        return;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(master, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n <= 0) {
+            qWarning("SimulatedModem: the line took %lld of %lld bytes; send smaller chunks",
+                     qlonglong(written), qlonglong(bytes.size()));
+            break;
+        }
+        written += n;
+    }
+}
