@@ -1,8 +1,10 @@
-#include <QApplication>
+#include "shell/Application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Telvanta"));
-    return QApplication::exec();
+    Application app(argc, argv);
+    Application::setApplicationName(QStringLiteral("Telvanta"));
+    Application::setOrganizationName(QStringLiteral("Velnor"));
+    Application::setApplicationVersion(QStringLiteral(TELVANTA_SHORT_VERSION));
+    return Application::exec();
 }

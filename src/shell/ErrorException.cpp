@@ -1,47 +1,48 @@
 #include "shell/ErrorException.h"
 
+#include "platform/Bundle.h"
+#include "platform/FileLocations.h"
+#include "platform/SystemInfo.h"
+#include "shell/DateForms.h"
+#include "shell/ErrorWD.h"
+#include "shell/ExceptionHandler.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
+
 ErrorException::ErrorException(const QString& message) : RuntimeException(message) {}
 
 void ErrorException::AddHistory(const QString& line)
 {
     history += line;
-    history += QLatin1Char('\n');
+    history += QLatin1Char(LineEnd);
 }
-
-#include "platform/Bundle.h"
-#include "platform/FileLocations.h"
-#include "platform/SystemInfo.h"
-#include "shell/ExceptionHandler.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QLocale>
 
 bool ErrorException::WriteLog(QString* errorText) const
 {
     const QDateTime now = QDateTime::currentDateTime();
+    const SystemInfo& system = SystemInfo::Current();
     const QString version = QStringLiteral("%1.%2.%3")
-                                .arg(SystemInfo::Current().Gestalt("sys1").value_or(0))
-                                .arg(SystemInfo::Current().Gestalt("sys2").value_or(0))
-                                .arg(SystemInfo::Current().Gestalt("sys3").value_or(0));
-    const QLocale locale;
+                                .arg(system.Gestalt("sys1").value_or(0))
+                                .arg(system.Gestalt("sys2").value_or(0))
+                                .arg(system.Gestalt("sys3").value_or(0));
+    const QString end(LineEnd);
     QString text;
-    text += Bundle::DisplayName() + QLatin1Char(' ') + Bundle::ShortVersion() + "\n\n";
-    text += "Date and time: " + locale.toString(now.date(), QLocale::ShortFormat) + " - "
-            + locale.toString(now.time(), QLocale::LongFormat) + "\n\n";
-    text += "OS version: " + version + "\n\n";
-    text += "Error message: " + Message + "\n\n";
-    text += "Error backtrace:\n";
+    text += Bundle::DisplayName() + QLatin1Char(' ') + Bundle::ShortVersion() + end + end;
+    text += QStringLiteral("Date and time: ") + DateForms::ShortDate(now.date())
+            + QStringLiteral(" - ") + DateForms::LongTime(now.time()) + end + end;
+    text += QStringLiteral("OS version: ") + version + end + end;
+    text += QStringLiteral("Error message: ") + Message + end + end;
+    text += QStringLiteral("Error backtrace:") + end;
     text += history;
 
     const QString path =
         QDir(FileLocations::Desktop()).filePath(Bundle::DisplayName() + " error.log");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(text.toUtf8()) < 0 || !file.flush()) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         if (errorText)
-            *errorText = path + ": " + file.errorString();
+            *errorText = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
         return false;
     }
     return true;
@@ -49,7 +50,18 @@ bool ErrorException::WriteLog(QString* errorText) const
 
 void ErrorException::ShowError(bool writeLog)
 {
-    if (writeLog)
-        WriteLog();
+    // The window tells where the log went only after the log is on disk, and says so
+    // only when it is.
+    QString logNote;
+    if (writeLog) {
+        QString failure;
+        logNote = WriteLog(&failure)
+                      ? QStringLiteral("A detailed error log was saved on your Desktop folder.")
+                      : QStringLiteral("The error log could not be saved: ") + failure;
+    }
+    {
+        ErrorWD window(Message, history, logNote);
+        window.exec();
+    }
     ExceptionHandler::HandlePostException();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QThread>
 #include <new>
 #include <stdexcept>
 #include <typeinfo>
@@ -64,8 +65,15 @@ void HandleException(std::exception_ptr exception, bool quit, const QString& lab
 
 void HandlePostException()
 {
-    if (quitRequested)
+    if (!quitRequested)
+        return;
+    // Outside a running event loop (start-up, before the loop has begun) a direct exit
+    // would be forgotten once the loop starts: the quit then waits for the loop instead.
+    if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
+    else
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 bool HandleUnhandled(std::exception_ptr exception)

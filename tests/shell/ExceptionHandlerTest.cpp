@@ -88,3 +88,38 @@ TEST(ExceptionHandler, OtherKindsAreDroppedWithDefaultResult)
     EXPECT_EQ(ExceptionHandler::Guarded("A.B", []() -> QString { throw std::runtime_error("x"); }),
               QString());
 }
+
+TEST(ExceptionHandler, PassingErrorKeepsItsMessageAndObjectAndGainsOneLine)
+{
+    const ErrorException* converted = nullptr;
+    try {
+        ExceptionHandler::Guarded("PhoneBookPlainWD.List.Change", [&] {
+            try {
+                ExceptionHandler::Guarded("Globals.DialNumber", [] { throw IllegalCastException(); });
+            } catch (ErrorException& error) {
+                converted = &error;
+                throw;
+            }
+        });
+        FAIL() << "no ErrorException";
+    } catch (ErrorException& error) {
+        EXPECT_EQ(&error, converted);
+        EXPECT_EQ(error.Message, "Illegal cast");
+        EXPECT_EQ(error.History(), "Error occurred on: Globals.DialNumber\n"
+                                   "PhoneBookPlainWD.List.Change\n");
+    }
+}
+
+TEST(ExceptionHandler, RemembersTheQuitArgumentOfEveryCall)
+{
+    for (bool quit : {false, true, false}) {
+        ExceptionHandler::HandleException(std::make_exception_ptr(IOException()), quit, "A.B");
+        EXPECT_EQ(ExceptionHandler::quitRequested, quit);
+    }
+    try {
+        ExceptionHandler::HandleException(nullptr, true, "A.B");
+    } catch (ErrorException&) {
+    }
+    EXPECT_TRUE(ExceptionHandler::quitRequested);
+    ExceptionHandler::quitRequested = false;
+}

@@ -1,4 +1,5 @@
 #include "platform/Bundle.h"
+#include "shell/Application.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 // Every test binary runs with the offscreen platform and a private home, so no test
 // needs a display and none reads or writes the user's own settings, logs or Desktop.
@@ -21,7 +23,14 @@ int main(int argc, char** argv)
     qunsetenv("TELVANTA_SERIAL_PORTS");
     QDir(home.path()).mkpath("Desktop");
 
-    QApplication app(argc, argv);
+    // A test that checks the real application object runs itself in a child process with
+    // TELVANTA_TEST_APPLICATION set; every other run uses a plain QApplication, so an
+    // exception that escapes a test ends it at once instead of opening the error window.
+    std::unique_ptr<QApplication> app;
+    if (qEnvironmentVariableIsSet("TELVANTA_TEST_APPLICATION"))
+        app = std::make_unique<Application>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
     Bundle::SetAppPath(TestPaths::AppDir());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

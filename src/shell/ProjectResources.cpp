@@ -1,0 +1,66 @@
+#include "shell/ProjectResources.h"
+
+#include "shell/PictureResource.h"
+#include "shell/TextResource.h"
+
+// Four pictures draw their white pixels as transparent: "plugin.pct", "speaker_loud.pct",
+// "speakerQuiet.pct" and "SetupBG.gif".
+namespace ProjectResources {
+
+#define TELVANTA_PICTURE(Name, FileName, Transparent)                          \
+    const QPixmap& Name()                                                  \
+    {                                                                      \
+        static PictureResource cell(QStringLiteral(FileName), Transparent); \
+        return cell.Get();                                                 \
+    }
+
+TELVANTA_PICTURE(plugin, "plugin.pct", true)
+TELVANTA_PICTURE(CalendarBack, "CalendarBack.tiff", false)
+TELVANTA_PICTURE(speakerloud, "speaker_loud.pct", true)
+TELVANTA_PICTURE(speakerQuiet, "speakerQuiet.pct", true)
+TELVANTA_PICTURE(GroupsPic, "GroupsPic.tiff", false)
+TELVANTA_PICTURE(LocationsPic, "LocationsPic.tiff", false)
+TELVANTA_PICTURE(ShowCardPic, "ShowCardPic.tiff", false)
+TELVANTA_PICTURE(EditCardPic, "EditCardPic.tiff", false)
+TELVANTA_PICTURE(SchedulePic, "SchedulePic.tiff", false)
+TELVANTA_PICTURE(SendSMSPic, "SendSMSPic.tiff", false)
+TELVANTA_PICTURE(LogPic, "LogPic.tiff", false)
+TELVANTA_PICTURE(ClearPic, "ClearPic.tiff", false)
+TELVANTA_PICTURE(MarkPic, "MarkPic.tiff", false)
+TELVANTA_PICTURE(ReloadPic, "ReloadPic.tiff", false)
+TELVANTA_PICTURE(SetupBG, "SetupBG.gif", true)
+TELVANTA_PICTURE(DialGreenPic, "DialGreenPic.tiff", false)
+TELVANTA_PICTURE(DialRed1Pic, "DialRed1Pic.tiff", false)
+TELVANTA_PICTURE(DialRed2Pic, "DialRed2Pic.tiff", false)
+TELVANTA_PICTURE(DialRed3Pic, "DialRed3Pic.tiff", false)
+TELVANTA_PICTURE(DialRed4Pic, "DialRed4Pic.tiff", false)
+TELVANTA_PICTURE(Phone1Pic, "Phone1Pic.tiff", false)
+TELVANTA_PICTURE(Phone1AltPic, "Phone1AltPic.tiff", false)
+TELVANTA_PICTURE(Phone2Pic, "Phone2Pic.tiff", false)
+TELVANTA_PICTURE(Phone2AltPic, "Phone2AltPic.tiff", false)
+TELVANTA_PICTURE(Phone3Pic, "Phone3Pic.tiff", false)
+TELVANTA_PICTURE(Phone3AltPic, "Phone3AltPic.tiff", false)
+TELVANTA_PICTURE(PhonePic, "PhonePic.tiff", false)
+TELVANTA_PICTURE(PhoneAltPic, "PhoneAltPic.tiff", false)
+TELVANTA_PICTURE(CompanyPic, "CompanyPic.tiff", false)
+TELVANTA_PICTURE(GroupPic, "GroupPic.tiff", false)
+TELVANTA_PICTURE(MePic, "MePic.tiff", false)
+TELVANTA_PICTURE(PersonPic, "PersonPic.tiff", false)
+TELVANTA_PICTURE(RecallPic, "RecallPic.tiff", false)
+TELVANTA_PICTURE(TypedPic, "TypedPic.tiff", false)
+
+#undef TELVANTA_PICTURE
+
+const QByteArray& GSMCharSet()
+{
+    static TextResource cell(QStringLiteral("GSMCharSet"));
+    return cell.Get();
+}
+
+const QByteArray& CountryDialRules()
+{
+    static TextResource cell(QStringLiteral("CountryDialRules"));
+    return cell.Get();
+}
+
+} // namespace ProjectResources

@@ -1,0 +1,19 @@
+#include "shell/TextResource.h"
+
+#include "platform/Bundle.h"
+
+#include <QDir>
+#include <QFile>
+
+TextResource::TextResource(QString fileName) : fileName(std::move(fileName)) {}
+
+const QByteArray& TextResource::Get()
+{
+    if (loaded)
+        return text;
+    loaded = true;
+    QFile file(QDir(Bundle::ResourcesPath()).filePath(fileName));
+    if (file.open(QIODevice::ReadOnly))
+        text = file.readAll();
+    return text;
+}

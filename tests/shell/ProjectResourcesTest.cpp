@@ -1,0 +1,257 @@
+#include "platform/Bundle.h"
+#include "shell/PictureResource.h"
+#include "shell/ProjectResources.h"
+#include "shell/TextResource.h"
+#include "support/QtPrinters.h"
+#include "support/TestPaths.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace PR = ProjectResources;
+
+namespace {
+
+struct PictureCase {
+    const char* name;
+    const QPixmap& (*accessor)();
+    QSize size;
+};
+
+const PictureCase Pictures[] = {
+    {"plugin", PR::plugin, {164, 60}},
+    {"CalendarBack", PR::CalendarBack, {130, 113}},
+    {"speakerloud", PR::speakerloud, {32, 32}},
+    {"speakerQuiet", PR::speakerQuiet, {32, 32}},
+    {"GroupsPic", PR::GroupsPic, {32, 32}},
+    {"LocationsPic", PR::LocationsPic, {32, 32}},
+    {"ShowCardPic", PR::ShowCardPic, {32, 32}},
+    {"EditCardPic", PR::EditCardPic, {32, 32}},
+    {"SchedulePic", PR::SchedulePic, {32, 32}},
+    {"SendSMSPic", PR::SendSMSPic, {32, 32}},
+    {"LogPic", PR::LogPic, {32, 32}},
+    {"ClearPic", PR::ClearPic, {32, 32}},
+    {"MarkPic", PR::MarkPic, {32, 32}},
+    {"ReloadPic", PR::ReloadPic, {32, 32}},
+    {"SetupBG", PR::SetupBG, {308, 308}},
+    {"DialGreenPic", PR::DialGreenPic, {48, 48}},
+    {"DialRed1Pic", PR::DialRed1Pic, {48, 48}},
+    {"DialRed2Pic", PR::DialRed2Pic, {48, 48}},
+    {"DialRed3Pic", PR::DialRed3Pic, {48, 48}},
+    {"DialRed4Pic", PR::DialRed4Pic, {48, 48}},
+    {"Phone1Pic", PR::Phone1Pic, {20, 22}},
+    {"Phone1AltPic", PR::Phone1AltPic, {20, 22}},
+    {"Phone2Pic", PR::Phone2Pic, {20, 22}},
+    {"Phone2AltPic", PR::Phone2AltPic, {20, 22}},
+    {"Phone3Pic", PR::Phone3Pic, {20, 22}},
+    {"Phone3AltPic", PR::Phone3AltPic, {20, 22}},
+    {"PhonePic", PR::PhonePic, {20, 22}},
+    {"PhoneAltPic", PR::PhoneAltPic, {20, 22}},
+    {"CompanyPic", PR::CompanyPic, {16, 16}},
+    {"GroupPic", PR::GroupPic, {16, 16}},
+    {"MePic", PR::MePic, {16, 16}},
+    {"PersonPic", PR::PersonPic, {16, 16}},
+    {"RecallPic", PR::RecallPic, {16, 16}},
+    {"TypedPic", PR::TypedPic, {16, 16}},
+};
+
+QImage SourcePicture(const QString& baseName)
+{
+    return QImage(TestPaths::SourceDir() + "/resources/bundle/" + baseName + ".png")
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// The first pure white, opaque pixel of a picture's file.
+std::optional<QPoint> FirstWhitePixel(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == 0xFFFFFFFFu)
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+QList<quint16> BigEndianCodes(const QByteArray& bytes)
+{
+    QList<quint16> codes;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        codes.append(quint16(quint8(bytes[i]) << 8 | quint8(bytes[i + 1])));
+    return codes;
+}
+
+} // namespace
+
+TEST(ProjectResources, EveryPictureLoadsFromTheBundleOnceAndIsShared)
+{
+    for (const PictureCase& c : Pictures) {
+        const QPixmap& picture = c.accessor();
+        ASSERT_FALSE(picture.isNull()) << c.name;
+        EXPECT_EQ(picture.size(), c.size) << c.name;
+        EXPECT_EQ(&c.accessor(), &picture) << c.name;
+        EXPECT_EQ(c.accessor().cacheKey(), picture.cacheKey()) << c.name;
+    }
+}
+
+TEST(ProjectResources, FourPicturesDrawTheirWhiteTransparent)
+{
+    struct Case {
+        const char* file;
+        const QPixmap& (*accessor)();
+        bool transparent;
+    };
+    for (const Case& c : {Case{"SetupBG", PR::SetupBG, true}, Case{"plugin", PR::plugin, true},
+                          Case{"speaker_loud", PR::speakerloud, true},
+                          Case{"speakerQuiet", PR::speakerQuiet, true},
+                          Case{"GroupsPic", PR::GroupsPic, false},
+                          Case{"CalendarBack", PR::CalendarBack, false}}) {
+        const QImage source = SourcePicture(c.file);
+        const std::optional<QPoint> white = FirstWhitePixel(source);
+        ASSERT_TRUE(white.has_value()) << c.file << " has no white to test with";
+        const QImage loaded = c.accessor().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(qAlpha(loaded.pixel(*white)), c.transparent ? 0 : 255) << c.file;
+        // Colours other than white stay as drawn.
+        bool coloursKept = true;
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                if (source.pixel(x, y) != 0xFFFFFFFFu && qAlpha(source.pixel(x, y)) == 255)
+                    coloursKept = coloursKept && loaded.pixel(x, y) == source.pixel(x, y);
+        EXPECT_TRUE(coloursKept) << c.file;
+    }
+}
+
+TEST(ProjectResources, GSMCharSetListsTheGsmAlphabetAndItsExtension)
+{
+    const QByteArray& table = PR::GSMCharSet();
+    EXPECT_EQ(&PR::GSMCharSet(), &table);
+    ASSERT_EQ(table.size() % 2, 0);
+    const QList<quint16> codes = BigEndianCodes(table);
+    const QString listed = "@£$¥èéùìòÇç\n\r ØøÅåΔ_ΦΓΛΩΠΨΣΘΞÆæßÉ!\"#¤%&'()*+,-./0123456789:;<=>?"
+                           "¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿abcdefghijklmnopqrstuvwxyzäöñüà"
+                           "\f^{}\\[~]|€";
+    for (QChar c : listed)
+        EXPECT_TRUE(codes.contains(c.unicode())) << "missing U+" << std::hex << int(c.unicode());
+    EXPECT_EQ(codes.size(), listed.size());
+    for (QChar c : QString("`áíóúÁ\t\x1b\x7f"))
+        EXPECT_FALSE(codes.contains(c.unicode())) << "listed U+" << std::hex << int(c.unicode());
+}
+
+TEST(ProjectResources, CountryDialRulesAgreeWithTheirSource)
+{
+    QFile source(TestPaths::SourceDir() + "/resources/src/CountryDialRules.tsv");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly | QIODevice::Text));
+    QList<QStringList> expected;
+    for (const QString& line : QString::fromUtf8(source.readAll()).split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        expected.append(line.split('\t'));
+        ASSERT_EQ(expected.last().size(), 4) << line.toStdString();
+    }
+
+    QDataStream in(PR::CountryDialRules());
+    in.setByteOrder(QDataStream::BigEndian);
+    quint16 count = 0;
+    in >> count;
+    ASSERT_EQ(count, expected.size());
+    QList<QStringList> read;
+    for (int row = 0; row < count; ++row) {
+        QStringList values;
+        for (int field = 0; field < 4; ++field) {
+            quint8 length = 0;
+            in >> length;
+            QByteArray text(length, '\0');
+            ASSERT_EQ(in.readRawData(text.data(), length), length);
+            values.append(QString::fromUtf8(text));
+        }
+        read.append(values);
+    }
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(read, expected);
+
+    for (const QStringList& known : {QStringList{"Germany", "49", "00", "0"},
+                                     QStringList{"United States", "1", "011", "1"},
+                                     QStringList{"Italy", "39", "00", ""},
+                                     QStringList{"Japan", "81", "010", "0"}})
+        EXPECT_TRUE(read.contains(known)) << known.join(' ').toStdString();
+}
+
+namespace {
+
+// A bundle of its own, so a test sees what the accessors do with files missing or added.
+class TempBundle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bundle.isValid());
+        ASSERT_TRUE(QDir(bundle.path()).mkpath("Telvanta.app/Contents/Resources"));
+        Bundle::SetAppPath(bundle.filePath("Telvanta.app"));
+    }
+    void TearDown() override { Bundle::SetAppPath(TestPaths::AppDir()); }
+
+    QString Resource(const QString& name) const { return Bundle::ResourcesPath() + "/" + name; }
+    void Write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Resource(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir bundle;
+};
+
+} // namespace
+
+TEST_F(TempBundle, MissingPictureIsTriedAgainUntilItLoadsThenKept)
+{
+    PictureResource phone("PhonePic.tiff", false);
+    EXPECT_TRUE(phone.Get().isNull());
+    EXPECT_TRUE(phone.Get().isNull());
+
+    ASSERT_TRUE(QFile::copy(TestPaths::SourceDir() + "/resources/bundle/PhonePic.png",
+                            Resource("PhonePic.png")));
+    const QPixmap& loaded = phone.Get();
+    ASSERT_FALSE(loaded.isNull());
+    const qint64 key = loaded.cacheKey();
+
+    ASSERT_TRUE(QFile::remove(Resource("PhonePic.png")));
+    EXPECT_EQ(phone.Get().cacheKey(), key) << "a loaded picture is not read again";
+}
+
+TEST_F(TempBundle, PictureFileNameMapsToItsPng)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    for (const Case& c : {Case{"PhonePic.tiff", "PhonePic.png"},
+                          Case{"speaker_loud.pct", "speaker_loud.png"},
+                          Case{"SetupBG.gif", "SetupBG.png"}})
+        EXPECT_EQ(PictureResource(c.name, false).FilePath(), Resource(c.file));
+}
+
+TEST_F(TempBundle, UnreadablePictureIsNull)
+{
+    Write("plugin.png", "not a picture");
+    EXPECT_TRUE(PictureResource("plugin.pct", true).Get().isNull());
+}
+
+TEST_F(TempBundle, MissingTableStaysEmptyForTheRun)
+{
+    TextResource table("GSMCharSet");
+    EXPECT_TRUE(table.Get().isEmpty());
+    Write("GSMCharSet", QByteArray::fromHex("00400041"));
+    EXPECT_TRUE(table.Get().isEmpty());
+}
+
+TEST_F(TempBundle, TableKeepsItsBytesExactly)
+{
+    const QByteArray bytes("\x00\x02\x07Germany\r\n\xff\x80\x00", 15);
+    Write("CountryDialRules", bytes);
+    TextResource table("CountryDialRules");
+    EXPECT_EQ(table.Get(), bytes);
+    Write("CountryDialRules", "changed");
+    EXPECT_EQ(table.Get(), bytes) << "a table is read once";
+}

@@ -1,0 +1,18 @@
+#include "support/RecordingDesktopServices.h"
+
+bool RecordingDesktopServices::OpenURL(const QUrl& url)
+{
+    opened.append(url);
+    return result;
+}
+
+ScopedRecordingDesktopServices::ScopedRecordingDesktopServices()
+    : recorder(new RecordingDesktopServices)
+{
+    DesktopServices::Install(std::unique_ptr<DesktopServices>(recorder));
+}
+
+ScopedRecordingDesktopServices::~ScopedRecordingDesktopServices()
+{
+    DesktopServices::Install(nullptr);
+}
