@@ -1,0 +1,77 @@
+#include "dialing/ABIconChanger.h"
+
+#include "dialing/PhoneBookWindowView.h"
+#include "dialing/StatusMenuView.h"
+#include "settings/Preferences.h"
+#include "shell/ExceptionHandler.h"
+#include "shell/ProjectResources.h"
+
+#include <QPainter>
+
+namespace {
+
+struct Frame {
+    const QPixmap& (*picture)();
+    const QPixmap& (*alternate)();
+};
+
+// Indexed by currentPic: the last frame is the phone at rest.
+const Frame Frames[] = {
+    {ProjectResources::Phone1Pic, ProjectResources::Phone1AltPic},
+    {ProjectResources::Phone2Pic, ProjectResources::Phone2AltPic},
+    {ProjectResources::Phone3Pic, ProjectResources::Phone3AltPic},
+    {ProjectResources::PhonePic, ProjectResources::PhoneAltPic},
+};
+constexpr qint32 FrameCount = 4;
+
+// The status item, when the current location shows it and it is in the menu bar.
+StatusMenuView* ShownStatusItem()
+{
+    StatusMenuView* menu = StatusMenuView::Current();
+    if (!Preferences::CurrentLocation().showMenu || !menu || !menu->Available())
+        return nullptr;
+    return menu;
+}
+
+} // namespace
+
+ABIconChanger::ABIconChanger() : ModeTimer(500, Mode::Repeat) {}
+
+ABIconChanger::~ABIconChanger()
+{
+    // An error cannot leave a destructor, so one raised here goes straight to the
+    // application's last handler rather than up through the caller's.
+    try {
+        ExceptionHandler::Guarded("ABIconChanger.~ABIconChanger", [&] {
+            SetMode(Mode::Off);
+            if (StatusMenuView* menu = ShownStatusItem())
+                menu->SetImages(StatusItemImage(ProjectResources::PhonePic()),
+                                StatusItemImage(ProjectResources::PhoneAltPic()));
+        });
+    } catch (...) {
+        ExceptionHandler::HandleUnhandled(std::current_exception());
+    }
+}
+
+void ABIconChanger::Action()
+{
+    ExceptionHandler::Guarded("ABIconChanger.Action", [&] {
+        const Frame& frame = Frames[currentPic];
+        const QImage image = StatusItemImage(frame.picture());
+        const QImage alternate = StatusItemImage(frame.alternate());
+        currentPic = (currentPic + 1) % FrameCount;
+        if (StatusMenuView* menu = ShownStatusItem())
+            menu->SetImages(image, alternate);
+        if (PhoneBookWindowView* window = PhoneBookWindowView::Current())
+            window->SetDialButtonState(currentPic + 1);
+    });
+}
+
+QImage ABIconChanger::StatusItemImage(const QPixmap& picture)
+{
+    QImage image(20, 22, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, picture);
+    return image;
+}

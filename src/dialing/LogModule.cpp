@@ -1,0 +1,117 @@
+#include "dialing/LogModule.h"
+
+#include "dialing/ProgramFolder.h"
+#include "shell/DateForms.h"
+#include "shell/ExceptionHandler.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QStringList>
+
+namespace LogModule {
+
+QString LogFile;
+
+namespace {
+
+const QString LogFileName = QStringLiteral("Telvanta.log");
+
+// A field with every control character and line or paragraph separator as a blank, so
+// that nothing a caller passes can add a field or start a record of its own.
+QString Field(QString text)
+{
+    for (QChar& c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = u' ';
+    }
+    return text;
+}
+
+bool HaveLogFile()
+{
+    if (LogFile.isEmpty())
+        LogFileCreate();
+    return !LogFile.isEmpty();
+}
+
+void AppendLine(const QString& line)
+{
+    if (!HaveLogFile())
+        return;
+    QFile file(LogFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw IOException(file.errorString());
+    const QByteArray bytes = (line + '\n').toUtf8();
+    if (file.write(bytes) != bytes.size())
+        throw IOException(file.errorString());
+}
+
+// date TAB time TAB the record's own fields, with one reading of the clock.
+QString Record(const QStringList& fields)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList line{Field(DateForms::ShortDate(now.date())), Field(DateForms::LongTime(now.time()))};
+    for (const QString& field : fields)
+        line.append(Field(field));
+    return line.join('\t');
+}
+
+} // namespace
+
+void LogFileCreate()
+{
+    ExceptionHandler::Guarded("LogModule.LogFileCreate", [] {
+        const QString folder = ProgramFolder::Make();
+        if (!folder.isEmpty())
+            LogFile = folder + '/' + LogFileName;
+    });
+}
+
+void LogCall(const QString& label, const QString& number)
+{
+    ExceptionHandler::Guarded("LogModule.LogCall", [&] {
+        AppendLine(Record({QStringLiteral("Dial ") + label, number}));
+    });
+}
+
+void LogEvent(const QString& text)
+{
+    ExceptionHandler::Guarded("LogModule.LogEvent", [&] { AppendLine(Record({text})); });
+}
+
+void LogMark()
+{
+    ExceptionHandler::Guarded("LogModule.LogMark", [] {
+        const QDateTime now = QDateTime::currentDateTime();
+        AppendLine(QStringLiteral("===== ") + Field(DateForms::AbbreviatedDate(now.date()))
+                   + QStringLiteral(" ===== ") + Field(DateForms::LongTime(now.time()))
+                   + QStringLiteral(" ====="));
+    });
+}
+
+QString LogGet()
+{
+    return ExceptionHandler::Guarded("LogModule.LogGet", []() -> QString {
+        if (!HaveLogFile())
+            return {};
+        QFile file(LogFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll());
+    });
+}
+
+void LogClear()
+{
+    ExceptionHandler::Guarded("LogModule.LogClear", [] {
+        if (!HaveLogFile())
+            return;
+        QFile file(LogFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw IOException(file.errorString());
+    });
+}
+
+} // namespace LogModule

@@ -1,0 +1,79 @@
+#include "dialing/RecentCalls.h"
+
+#include "dialing/PhoneBookWindowView.h"
+#include "dialing/RecentCallsFile.h"
+#include "dialing/StatusMenuView.h"
+#include "settings/Preferences.h"
+#include "shell/ExceptionHandler.h"
+#include "shell/ProjectResources.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Globals {
+
+QList<RecentCallEntry> RecentNumbers;
+
+namespace {
+
+constexpr qint32 RecentCallTag = -50;
+
+// The submenu's picture for an entry's kind; none for a kind outside 0 to 3.
+QImage KindImage(qint32 type)
+{
+    switch (type) {
+    case 0: return ProjectResources::TypedPic().toImage();
+    case 1: return ProjectResources::PersonPic().toImage();
+    case 2: return ProjectResources::CompanyPic().toImage();
+    case 3: return ProjectResources::MePic().toImage();
+    default: return {};
+    }
+}
+
+} // namespace
+
+void AddRecent(qint32 type, const QString& name, const QString& location, const QString& number,
+               const QString& ID)
+{
+    ExceptionHandler::Guarded("Globals.AddRecent", [&] {
+        if (name.isEmpty())
+            return;
+        RecentNumbers.prepend(RecentCallEntry{type, name, location, number, ID});
+        if (RecentNumbers.size() > Preferences::CurrentLocation().MenuRecentNumber)
+            RecentNumbers.removeLast();
+        PhoneBookWindowView* window = PhoneBookWindowView::Current();
+        if (window && window->RecentCallsViewShown())
+            window->UpdateRecentView();
+        RefreshRecentsMenu();
+    });
+}
+
+void RefreshRecentsMenu()
+{
+    ExceptionHandler::Guarded("Globals.RefreshRecentsMenu", [] {
+        const Location& location = Preferences::CurrentLocation();
+        StatusMenuView* menu = StatusMenuView::Current();
+        if (!location.showMenu || !menu || !menu->Available() || !menu->RecentCallsMenuExists())
+            return;
+        QList<RecentCallMenuItem> items;
+        for (qsizetype i = 0; i < location.MenuRecentNumber && i < RecentNumbers.size(); ++i) {
+            const RecentCallEntry& entry = RecentNumbers.at(i);
+            items.append(RecentCallMenuItem{entry.name + " (" + entry.location + ")",
+                                            KindImage(entry.type), true, RecentCallTag,
+                                            entry.number, entry.ID});
+        }
+        menu->SetRecentCallsSubmenu(items, !items.isEmpty());
+    });
+}
+
+void SaveRecentCalls()
+{
+    ExceptionHandler::Guarded("Globals.SaveRecentCalls", [] {
+        const QString path = RecentCallsFile::Path();
+        if (path.isEmpty() || !QFileInfo(path).dir().exists())
+            return;
+        RecentCallsFile::Write(path, RecentNumbers);
+    });
+}
+
+} // namespace Globals

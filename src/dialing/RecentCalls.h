@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dialing/RecentCallEntry.h"
+
+#include <QList>
+#include <QString>
+
+// The recent calls: the calls placed successfully, newest first, shown in the Phone Book
+// window's Recent Calls view and the status menu's Recent Calls submenu, and carried to
+// the next run by the "Recent Calls" file.
+namespace Globals {
+
+extern QList<RecentCallEntry> RecentNumbers;
+
+// Records a successful call first in the list; a call without a name is not recorded.
+// When the list has grown past the current location's MenuRecentNumber, its oldest entry
+// goes, once, so a list that was already longer keeps its length.
+void AddRecent(qint32 type, const QString& name, const QString& location,
+               const QString& number, const QString& ID);
+
+// Rebuilds the status menu's Recent Calls submenu from the list, when the menu is shown
+// and has that item.
+void RefreshRecentsMenu();
+
+// Writes the list to the "Recent Calls" file, replacing it; a folder that is missing or a
+// file that cannot be written leaves the previous file and reports nothing.
+void SaveRecentCalls();
+
+} // namespace Globals

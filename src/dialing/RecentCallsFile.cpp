@@ -1,0 +1,137 @@
+#include "dialing/RecentCallsFile.h"
+
+#include "dialing/ProgramFolder.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qint16 FileVersion = 231;
+constexpr int MaxCount = 255;
+constexpr int MaxTextLength = 255;
+constexpr quint8 UnknownType = 255;
+// The largest file the format can describe: the header, then the most entries, each a
+// type byte and four texts of a length byte and the longest text.
+constexpr qint64 MaxFileSize = 3 + MaxCount * (1 + 4 * (1 + MaxTextLength));
+
+// The UTF-8 bytes of text, cut before the character that would pass the length byte.
+QByteArray LimitedText(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= MaxTextLength)
+        return bytes;
+    qsizetype cut = MaxTextLength;
+    while (cut > 0 && (static_cast<quint8>(bytes.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    bytes.truncate(cut);
+    return bytes;
+}
+
+void AppendText(QByteArray& out, const QString& text)
+{
+    const QByteArray bytes = LimitedText(text);
+    out.append(static_cast<char>(bytes.size()));
+    out.append(bytes);
+}
+
+// Reads fields off the front of the bytes; every read reports whether the bytes held it.
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes) : bytes(bytes) {}
+
+    bool Byte(quint8& value)
+    {
+        if (position >= bytes.size())
+            return false;
+        value = static_cast<quint8>(bytes.at(position++));
+        return true;
+    }
+
+    bool Skip(qsizetype count)
+    {
+        if (bytes.size() - position < count)
+            return false;
+        position += count;
+        return true;
+    }
+
+    bool Text(QString& value)
+    {
+        quint8 length = 0;
+        if (!Byte(length) || bytes.size() - position < length)
+            return false;
+        value = QString::fromUtf8(bytes.constData() + position, length);
+        position += length;
+        return true;
+    }
+
+private:
+    const QByteArray& bytes;
+    qsizetype position = 0;
+};
+
+} // namespace
+
+const QString RecentCallsFile::FileName = QStringLiteral("Recent Calls");
+
+QString RecentCallsFile::Path()
+{
+    const QString folder = ProgramFolder::Path();
+    return folder.isEmpty() ? QString() : folder + '/' + FileName;
+}
+
+QByteArray RecentCallsFile::Encode(const QList<RecentCallEntry>& entries)
+{
+    const qsizetype count = std::min<qsizetype>(entries.size(), MaxCount);
+    QByteArray out;
+    out.append(static_cast<char>((FileVersion >> 8) & 0xFF));
+    out.append(static_cast<char>(FileVersion & 0xFF));
+    out.append(static_cast<char>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const RecentCallEntry& entry = entries.at(i);
+        const bool fits = entry.type >= 0 && entry.type <= 255;
+        out.append(static_cast<char>(fits ? entry.type : UnknownType));
+        AppendText(out, entry.name);
+        AppendText(out, entry.location);
+        AppendText(out, entry.number);
+        AppendText(out, entry.ID);
+    }
+    return out;
+}
+
+QList<RecentCallEntry> RecentCallsFile::Decode(const QByteArray& bytes)
+{
+    QList<RecentCallEntry> entries;
+    Reader reader(bytes);
+    quint8 count = 0;
+    if (!reader.Skip(2) || !reader.Byte(count))
+        return entries;
+    for (int i = 0; i < count; ++i) {
+        RecentCallEntry entry;
+        quint8 type = 0;
+        if (!reader.Byte(type) || !reader.Text(entry.name) || !reader.Text(entry.location)
+            || !reader.Text(entry.number) || !reader.Text(entry.ID))
+            break;
+        entry.type = type;
+        entries.append(entry);
+    }
+    return entries;
+}
+
+bool RecentCallsFile::Write(const QString& path, const QList<RecentCallEntry>& entries)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(Encode(entries));
+    return file.commit();
+}
+
+QList<RecentCallEntry> RecentCallsFile::Read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return Decode(file.read(MaxFileSize));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dialing/RecentCallEntry.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The "Recent Calls" file that carries the recent calls from one run to the next:
+// big-endian, a 16-bit version (231), an 8-bit count, then per entry a type byte and
+// name, location, number and ID, each a length byte and that many UTF-8 bytes.
+class RecentCallsFile {
+public:
+    static const QString FileName;
+
+    // "Recent Calls" in the program folder, whether or not it exists.
+    static QString Path();
+
+    // The file's bytes for the list, newest first. Only what the length and count bytes
+    // can describe is kept: the first 255 entries, each text cut at the last whole
+    // UTF-8 character within 255 bytes, and a kind outside 0 to 255 stored as 255.
+    static QByteArray Encode(const QList<RecentCallEntry>& entries);
+
+    // The entries of the bytes in file order; the version is not looked at. A file that
+    // ends early gives the entries that are complete, never a half-read one.
+    static QList<RecentCallEntry> Decode(const QByteArray& bytes);
+
+    // Replaces the file at path as a whole; false when it could not be written, and
+    // then the previous file is left as it was.
+    static bool Write(const QString& path, const QList<RecentCallEntry>& entries);
+
+    // The entries of the file at path; none when it is missing or cannot be read.
+    static QList<RecentCallEntry> Read(const QString& path);
+};

@@ -1,0 +1,9 @@
+#include "dialing/StatusMenuView.h"
+
+namespace {
+StatusMenuView* statusMenu = nullptr;
+}
+
+StatusMenuView* StatusMenuView::Current() { return statusMenu; }
+
+void StatusMenuView::SetCurrent(StatusMenuView* menu) { statusMenu = menu; }

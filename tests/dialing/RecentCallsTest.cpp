@@ -1,0 +1,220 @@
+#include "dialing/ProgramFolder.h"
+#include "dialing/RecentCalls.h"
+#include "dialing/RecentCallsFile.h"
+#include "platform/FileLocations.h"
+#include "shell/ProjectResources.h"
+#include "support/CurrentLocationScope.h"
+#include "support/PhoneBookWindowRecorder.h"
+#include "support/StatusMenuRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecentCalls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals::RecentNumbers.clear();
+        QDir(FileLocations::ApplicationSupport() + "/Velnor").removeRecursively();
+        QFile::remove(FileLocations::ApplicationSupport() + "/Velnor");
+    }
+    void TearDown() override { Globals::RecentNumbers.clear(); }
+
+    // Adds calls "Call 1" ... "Call count", so the newest is "Call count".
+    static void AddCalls(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            Globals::AddRecent(0, QString("Call %1").arg(i), "main", QString::number(i), "");
+    }
+
+    static QStringList Names()
+    {
+        QStringList names;
+        for (const RecentCallEntry& entry : Globals::RecentNumbers)
+            names.append(entry.name);
+        return names;
+    }
+
+    CurrentLocationScope scope;
+};
+
+} // namespace
+
+TEST_F(RecentCalls, NewestFirstAndNothingMerged)
+{
+    Globals::AddRecent(1, "Ann", "mobile", "0170 1", "A-1");
+    Globals::AddRecent(2, "Shop", "work", "555", "S-1");
+    Globals::AddRecent(2, "Shop", "work", "555", "S-1");
+    const QList<RecentCallEntry> expected{{2, "Shop", "work", "555", "S-1"},
+                                          {2, "Shop", "work", "555", "S-1"},
+                                          {1, "Ann", "mobile", "0170 1", "A-1"}};
+    EXPECT_EQ(Globals::RecentNumbers, expected);
+}
+
+TEST_F(RecentCalls, EmptyNameIsNotRecorded)
+{
+    PhoneBookWindowRecorder window;
+    window.showsRecentCalls = true;
+    StatusMenuRecorder menu;
+    Globals::AddRecent(1, "", "mobile", "0170 1", "A-1");
+    EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+    EXPECT_EQ(window.recentViewUpdates, 0);
+    EXPECT_EQ(menu.submenuBuilds, 0);
+}
+
+TEST_F(RecentCalls, BoundDropsOneOldestEntryPerAddition)
+{
+    struct Case {
+        int before;    // entries added under the larger bound
+        qint32 bound;  // MenuRecentNumber when the next call is added
+        int after;
+    };
+    const QList<Case> cases = {
+        {10, 10, 10}, // full: newest in, oldest out
+        {3, 10, 4},   // room left
+        {20, 5, 20},  // bound lowered: one in, one out
+        {0, 0, 0},    // nothing kept at all
+        {4, 0, 4},
+    };
+    for (const Case& c : cases) {
+        Globals::RecentNumbers.clear();
+        scope.location().MenuRecentNumber = 99;
+        AddCalls(c.before);
+        scope.location().MenuRecentNumber = c.bound;
+        Globals::AddRecent(0, "Newest", "main", "1", "");
+        ASSERT_EQ(Globals::RecentNumbers.size(), c.after) << c.before << "/" << c.bound;
+        if (c.after > 0) {
+            EXPECT_EQ(Globals::RecentNumbers.first().name, "Newest");
+            EXPECT_EQ(Globals::RecentNumbers.last().name, c.before == c.after ? "Call 2" : "Call 1")
+                << c.before << "/" << c.bound;
+        }
+    }
+}
+
+TEST_F(RecentCalls, RecentViewIsRefreshedOnlyWhileItShows)
+{
+    Globals::AddRecent(0, "555", "main", "555", "");
+    {
+        PhoneBookWindowRecorder window;
+        Globals::AddRecent(0, "556", "main", "556", "");
+        EXPECT_EQ(window.recentViewUpdates, 0);
+        window.showsRecentCalls = true;
+        Globals::AddRecent(0, "557", "main", "557", "");
+        EXPECT_EQ(window.recentViewUpdates, 1);
+    }
+    EXPECT_EQ(Globals::RecentNumbers.size(), 3);
+}
+
+TEST_F(RecentCalls, SubmenuShowsTheFirstEntriesWithTheirKindPictures)
+{
+    StatusMenuRecorder menu;
+    scope.location().MenuRecentNumber = 4;
+    Globals::RecentNumbers = {{0, "555 12", "main", "555 12", ""},
+                              {1, "Ann", "mobile", "0170 1", "A-1"},
+                              {2, "Shop", "work", "555", "S-1"},
+                              {3, "Me", "home", "030 1", "M-1"},
+                              {7, "Odd", "fax", "9", "O-1"},
+                              {1, "Beyond", "home", "8", "B-1"}};
+    Globals::RefreshRecentsMenu();
+    const QList<RecentCallMenuItem> expected = {
+        {"555 12 (main)", ProjectResources::TypedPic().toImage(), true, -50, "555 12", ""},
+        {"Ann (mobile)", ProjectResources::PersonPic().toImage(), true, -50, "0170 1", "A-1"},
+        {"Shop (work)", ProjectResources::CompanyPic().toImage(), true, -50, "555", "S-1"},
+        {"Me (home)", ProjectResources::MePic().toImage(), true, -50, "030 1", "M-1"},
+    };
+    EXPECT_EQ(menu.recentItems, expected);
+    EXPECT_TRUE(menu.clearListEnabled);
+
+    scope.location().MenuRecentNumber = 6;
+    Globals::RefreshRecentsMenu();
+    ASSERT_EQ(menu.recentItems.size(), 6);
+    EXPECT_TRUE(menu.recentItems[4].image.isNull()) << "a kind outside 0 to 3 has no picture";
+}
+
+TEST_F(RecentCalls, EmptySubmenuHasOnlyADisabledClearList)
+{
+    for (qint32 bound : {10, 0}) {
+        StatusMenuRecorder menu;
+        scope.location().MenuRecentNumber = bound;
+        Globals::RecentNumbers.clear();
+        if (bound == 0)
+            Globals::AddRecent(0, "555", "main", "555", "");
+        else
+            Globals::RefreshRecentsMenu();
+        EXPECT_EQ(menu.submenuBuilds, 1) << bound;
+        EXPECT_TRUE(menu.recentItems.isEmpty()) << bound;
+        EXPECT_FALSE(menu.clearListEnabled) << bound;
+    }
+}
+
+TEST_F(RecentCalls, SubmenuIsLeftAloneWhereTheMenuDoesNotShowIt)
+{
+    struct Case {
+        const char* what;
+        bool showMenu, available, recentItem, statusItem;
+    };
+    const QList<Case> cases = {
+        {"menu not shown", false, true, true, true},
+        {"item not in the menu bar", true, false, true, true},
+        {"no Recent Calls item", true, true, false, true},
+        {"no status item", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        StatusMenuRecorder menu;
+        menu.available = c.available;
+        menu.recentCallsMenuExists = c.recentItem;
+        if (!c.statusItem)
+            StatusMenuView::SetCurrent(nullptr);
+        scope.location().showMenu = c.showMenu;
+        Globals::AddRecent(0, "555", "main", "555", "");
+        EXPECT_EQ(menu.submenuBuilds, 0) << c.what;
+    }
+    EXPECT_EQ(Globals::RecentNumbers.size(), cases.size()) << "the list changes all the same";
+}
+
+TEST_F(RecentCalls, ProgramFolderIsMadeWhenMissing)
+{
+    const QString folder = ProgramFolder::Make();
+    EXPECT_EQ(folder, FileLocations::ApplicationSupport() + "/Velnor/Telvanta");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(ProgramFolder::Make(), folder);
+}
+
+TEST_F(RecentCalls, FileNamedLikeTheCompanyFolderIsLeftAlone)
+{
+    QDir().mkpath(FileLocations::ApplicationSupport());
+    QFile blocker(FileLocations::ApplicationSupport() + "/Velnor");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("mine");
+    blocker.close();
+    EXPECT_TRUE(ProgramFolder::Make().isEmpty());
+    EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile());
+    EXPECT_EQ(blocker.size(), 4);
+
+    Globals::AddRecent(0, "555", "main", "555", "");
+    Globals::SaveRecentCalls();
+    EXPECT_FALSE(QFileInfo::exists(RecentCallsFile::Path()));
+}
+
+TEST_F(RecentCalls, SaveWritesWhatStartUpReadsBack)
+{
+    ASSERT_FALSE(ProgramFolder::Make().isEmpty());
+    EXPECT_EQ(RecentCallsFile::Path(),
+              FileLocations::ApplicationSupport() + "/Velnor/Telvanta/Recent Calls");
+    scope.location().MenuRecentNumber = 30;
+    AddCalls(30);
+    const QList<RecentCallEntry> saved = Globals::RecentNumbers;
+    Globals::SaveRecentCalls();
+    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), saved);
+}
+
+TEST_F(RecentCalls, SaveIntoAMissingFolderWritesNothing)
+{
+    AddCalls(2);
+    Globals::SaveRecentCalls();
+    EXPECT_FALSE(QFileInfo::exists(FileLocations::ApplicationSupport() + "/Velnor"));
+}
