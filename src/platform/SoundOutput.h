@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -41,4 +42,6 @@ private:
     QBuffer stream;
     std::unique_ptr<QAudioSink> sink;
     bool running = false;
+    QElapsedTimer started;
+    qint64 playingTime = 0;
 };
