@@ -59,8 +59,7 @@ bool SoundOutput::Play(const QByteArray& floatSamples, int rate)
     if (!format.isValid())
         return false;
 
-    data = SampleConversion::ToFormat(Padded(floatSamples, rate), rate, format);
-    stream.setData(data);
+    stream.setData(SampleConversion::ToFormat(Padded(floatSamples, rate), rate, format));
     if (!stream.open(QIODevice::ReadOnly))
         return false;
 

@@ -38,7 +38,6 @@ private:
     void SinkStateChanged();
     void Finish();
 
-    QByteArray data;
     QBuffer stream;
     std::unique_ptr<QAudioSink> sink;
     bool running = false;
