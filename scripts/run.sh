@@ -7,6 +7,25 @@ bash scripts/setup.sh
 bash scripts/build.sh
 
 APP="$PWD/build/Telvanta.app/Contents/MacOS/Telvanta"
+
+# Register the program as the handler of telvanta: links for this user.
+applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+mkdir -p "$applications"
+python3 - "$APP" resources/telvanta.desktop "$applications/telvanta.desktop" <<'PY'
+import sys
+app, template, target = sys.argv[1:4]
+# Inside a quoted Exec argument these characters are backslash-escaped.
+for c in '\\"`$':
+    app = app.replace(c, '\\' + c)
+with open(template) as source, open(target, 'w') as out:
+    out.write(source.read().replace('@TELVANTA_EXEC@', app))
+PY
+if command -v update-desktop-database >/dev/null; then
+  update-desktop-database "$applications" || true
+fi
+if command -v xdg-mime >/dev/null; then
+  xdg-mime default telvanta.desktop x-scheme-handler/telvanta || true
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a "$APP" "$@"
 fi

@@ -2,11 +2,12 @@
 
 #include "shell/ExceptionHandler.h"
 
-#include <QFontMetrics>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -53,7 +54,9 @@ ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& l
     StaticText1->setText(this->message);
 
     Canvas1 = MakeLabel(this, "Canvas1", QRect(20, 15, 64, 64));
-    Canvas1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64));
+    const QPixmap stop = style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64);
+    if (!stop.isNull())
+        Canvas1->setPixmap(stop.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     StaticText2 = MakeLabel(this, "StaticText2", QRect(96, 15, 339, 20));
     QFont bold = font();
@@ -67,12 +70,12 @@ ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& l
     detailBTN->setAutoDefault(false);
     connect(detailBTN, &QPushButton::clicked, this, &ErrorWD::detailBTN_Action);
 
-    // A long failure note is shortened in the middle, so both the start of the path and
-    // the reason stay visible; the tool tip holds the whole text.
-    StaticText3 = MakeLabel(this, "StaticText3", QRect(96, 91, 339, 20));
+    // The note takes a second line above the buttons when a failure needs it; the tool tip
+    // holds the whole text should even that be too short.
+    StaticText3 = MakeLabel(this, "StaticText3", QRect(96, 91, 339, 30));
     StaticText3->setFont(smallFont);
-    StaticText3->setText(
-        QFontMetrics(smallFont).elidedText(logNote, Qt::ElideMiddle, StaticText3->width()));
+    StaticText3->setWordWrap(true);
+    StaticText3->setText(logNote);
     StaticText3->setToolTip(logNote);
 
     closeBTN = new QPushButton(QStringLiteral("Close"), this);
@@ -95,6 +98,12 @@ ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& l
 
     setTabOrder(detailBTN, closeBTN);
     setTabOrder(closeBTN, EditField1);
+
+    // Centred on the screen that holds the frontmost window.
+    QWidget* front = QApplication::activeWindow();
+    const QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void ErrorWD::detailBTN_Action()

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/AppleEvent.h"
+
+#include <QObject>
+#include <QString>
+
+// The program's door for other programs on the session bus. It owns a bus name (the
+// bundle identifier) and exports at ObjectPath the interface Interface, whose methods carry
+// the program's Apple events and its Services request:
+//   Dial(number, name, loca, abid, etyp, drul, depr) -> handled   "VTLN"/"DIAL"
+//   HangUp() -> handled                                              "VTLN"/"HGUP"
+//   GetURL(url) -> handled                                           "GURL"/"GURL"
+//   DialNumber(text) -> performed                                    Services "dialNumber"
+// Every call goes to the Handler on the main thread, one at a time.
+class DBusService : public QObject {
+    Q_OBJECT
+public:
+    class Handler {
+    public:
+        virtual ~Handler() = default;
+        // True when the event was handled.
+        virtual bool HandleAppleEvent(const AppleEvent& event) = 0;
+        // A Services request with the selected text; true when it was performed.
+        virtual bool ServicePerform(const QString& text, const QString& message) = 0;
+    };
+
+    static constexpr char ObjectPath[] = "/com/velnorware/telvanta";
+    static constexpr char Interface[] = "com.velnorware.telvanta.Dialer";
+    static constexpr char DialNumberMessage[] = "dialNumber";
+
+    // serviceName is the bundle identifier; tests give one of their own so that test
+    // processes sharing a bus do not compete for it.
+    explicit DBusService(Handler& handler, QString serviceName = {}, QObject* parent = nullptr);
+    ~DBusService() override;
+
+    // Exports the object and takes the bus name. False, with nothing left registered, when
+    // there is no session bus or another process owns the name.
+    bool Register();
+    bool IsRegistered() const { return registered; }
+    const QString& ServiceName() const { return serviceName; }
+
+private:
+    QString serviceName;
+    bool registered = false;
+};
