@@ -9,7 +9,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
   libgtest-dev libbenchmark-dev
   dbus dbus-x11 xvfb xauth
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils sox multimon-ng
   python3
   desktop-file-utils xdg-utils
 )

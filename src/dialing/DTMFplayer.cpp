@@ -3,7 +3,6 @@
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 
-#include <QLatin1StringView>
 #include <cmath>
 #include <cstring>
 
@@ -43,10 +42,7 @@ char DialableKey(QChar c)
 }
 } // namespace
 
-DTMFplayer::DTMFplayer()
-{
-    ExceptionHandler::Guarded("DTMFplayer.DTMFplayer", [] {});
-}
+DTMFplayer::DTMFplayer() = default;
 
 DTMFplayer::~DTMFplayer() = default;
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
+#include <numbers>
 #include <vector>
 
 namespace SampleConversion {
@@ -16,19 +18,64 @@ std::vector<float> Samples(const QByteArray& floatSamples)
     return samples;
 }
 
+// Windowed-sinc (Lanczos) interpolation: linear interpolation would damp the upper
+// keypad frequencies by more than 1 dB and unbalance the pairs.
+constexpr int LobesEachSide = 16;
+constexpr qint64 MaxKernelTable = 4096;
+
+double Sinc(double x)
+{
+    if (std::abs(x) < 1e-12)
+        return 1.0;
+    const double px = std::numbers::pi * x;
+    return std::sin(px) / px;
+}
+
 std::vector<float> Resampled(const std::vector<float>& samples, int from, int to)
 {
     if (from == to || samples.empty())
         return samples;
+    // Below the source rate the kernel widens so that it also filters out what the
+    // target rate cannot carry.
+    const double cutoff = std::min(1.0, double(to) / from);
+    const double halfWidth = LobesEachSide / cutoff;
+    const int reach = int(std::ceil(halfWidth));
+    auto kernel = [&](double fraction, std::vector<double>& weights) {
+        weights.resize(size_t(2 * reach + 1));
+        for (int d = -reach; d <= reach; ++d) {
+            const double x = fraction - d;
+            weights[size_t(d + reach)] =
+                std::abs(x) < halfWidth ? cutoff * Sinc(cutoff * x) * Sinc(x / halfWidth) : 0.0;
+        }
+    };
+    // An output sample falls at one of to / gcd(from, to) positions between two source
+    // samples; the usual rates have few of them, so their weights are worked out once.
+    const qint64 step = std::gcd(from, to);
+    const qint64 phases = to / step;
+    std::vector<std::vector<double>> table(phases <= MaxKernelTable ? size_t(phases) : 0);
+    for (size_t phase = 0; phase < table.size(); ++phase)
+        kernel(double(qint64(phase) * step) / to, table[phase]);
+
+    const qint64 last = qint64(samples.size()) - 1;
     const size_t count = size_t(std::ceil(double(samples.size()) * to / from));
     std::vector<float> out(count);
-    const double step = double(from) / to;
+    std::vector<double> scratch;
     for (size_t i = 0; i < count; ++i) {
-        const double position = i * step;
-        const size_t left = std::min(size_t(position), samples.size() - 1);
-        const size_t right = std::min(left + 1, samples.size() - 1);
-        const double fraction = position - double(left);
-        out[i] = float(samples[left] + (samples[right] - samples[left]) * fraction);
+        const qint64 scaled = qint64(i) * from;
+        const qint64 base = scaled / to;
+        const qint64 remainder = scaled % to;
+        const std::vector<double>* weights = &scratch;
+        if (table.empty())
+            kernel(double(remainder) / to, scratch);
+        else
+            weights = &table[size_t(remainder / step)];
+        double sum = 0.0;
+        for (int d = -reach; d <= reach; ++d) {
+            const qint64 j = base + d;
+            if (j >= 0 && j <= last)
+                sum += samples[size_t(j)] * (*weights)[size_t(d + reach)];
+        }
+        out[i] = float(sum);
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <QTimer>
 
 namespace {
 // A starting stream clips its first ~50 ms, which would shorten the first tone; the tail
@@ -58,14 +59,16 @@ bool SoundOutput::Play(const QByteArray& floatSamples, int rate)
     if (!format.isValid())
         return false;
 
-    data = SampleConversion::ToFormat(Padded(floatSamples, rate), rate, format);
-    stream.setData(data);
+    stream.setData(SampleConversion::ToFormat(Padded(floatSamples, rate), rate, format));
     if (!stream.open(QIODevice::ReadOnly))
         return false;
 
     sink = std::make_unique<QAudioSink>(device, format);
     connect(sink.get(), &QAudioSink::stateChanged, this, &SoundOutput::SinkStateChanged);
     running = true;
+    playingTime = qint64(floatSamples.size() / qsizetype(sizeof(float))) * 1000 / rate
+        + LeadSilenceMs;
+    started.start();
     sink->start(&stream);
     if (sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
         running = false;
@@ -90,9 +93,17 @@ void SoundOutput::SinkStateChanged()
     if (!running || !sink)
         return;
     const QAudio::State state = sink->state();
-    // Idle: the stream has handed over its last (silent) samples.
-    if (state == QAudio::IdleState || state == QAudio::StoppedState)
+    if (state == QAudio::StoppedState) {
         Finish();
+    } else if (state == QAudio::IdleState && stream.atEnd()) {
+        // The stream has handed over its last (silent) samples. A device with a large
+        // buffer takes them early: the tones still sound until their playing time is up.
+        const qint64 remaining = playingTime - started.elapsed();
+        if (remaining > 0)
+            QTimer::singleShot(remaining, this, [this] { Stop(); });
+        else
+            Finish();
+    }
 }
 
 void SoundOutput::Finish()

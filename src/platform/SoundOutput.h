@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -37,8 +38,9 @@ private:
     void SinkStateChanged();
     void Finish();
 
-    QByteArray data;
     QBuffer stream;
     std::unique_ptr<QAudioSink> sink;
     bool running = false;
+    QElapsedTimer started;
+    qint64 playingTime = 0;
 };
