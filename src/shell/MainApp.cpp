@@ -1,5 +1,6 @@
 #include "shell/MainApp.h"
 
+#include "dialing/AskDialWD.h"
 #include "dialing/CallControl.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
@@ -9,15 +10,19 @@
 #include "platform/HelpBook.h"
 #include "platform/PreferencesDomain.h"
 #include "platform/SerialPortCatalog.h"
+#include "settings/DialRules.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/LocationSwitching.h"
+#include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
+#include "shell/DialURL.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/LocationMenu.h"
 #include "shell/Menu.h"
+#include "shell/MyEvents.h"
 #include "shell/SubsystemServices.h"
 #include "shell/TaskbarPresence.h"
 
@@ -31,6 +36,14 @@ MainApp* theApp = nullptr;
 constexpr int VersionCheckPeriod = 60000;
 
 const QString LocationMenuName = QStringLiteral("LocationMenu");
+
+// The dial string of a number from another program: cleaned and, unless the request asks
+// otherwise, rewritten under the current location's rules.
+QString DialStringOf(const QString& number, bool noDialRules)
+{
+    const QString cleaned = Globals::CleanNumber(number);
+    return noDialRules ? cleaned : Globals::ParsePrefix(cleaned, Preferences::cl);
+}
 
 } // namespace
 
@@ -48,7 +61,7 @@ MainApp::MainApp(Menu& bar, Platform platform)
     handlers.Bind(QStringLiteral("FileQuit"), [this] { return _FileQuit_Action(); });
     handlers.BindArray(LocationMenuName, [this](qint32 index) { return _LocationMenu_Action(index); });
     handlers.SetEnabler([this](Menu&) { EnableMenuItems(); });
-    connect(&m_instance, &SingleInstance::MessageReceived, this, &MainApp::HandleURL);
+    connect(&m_instance, &SingleInstance::MessageReceived, this, &MainApp::OpenLink);
     if (Preferences::GetLSUIElement())
         QCoreApplication::instance()->installEventFilter(new TaskbarPresence(this));
 }
@@ -66,7 +79,7 @@ int MainApp::Run(const QString& launchLink)
         [this, launchLink] {
             Open();
             if (!launchLink.isEmpty() && !AppGlobals::prematureQuit)
-                HandleURL(launchLink);
+                OpenLink(launchLink);
         },
         Qt::QueuedConnection);
     const int exitCode = QApplication::exec();
@@ -101,6 +114,10 @@ void MainApp::Open()
                    QStringLiteral("Please quit the other copy before launching this one."));
             return;
         }
+        // The bus name, like the single-instance lock, belongs to the one copy that runs.
+        // Requests wait in the event loop until the start is done (or, on a first run,
+        // until the setup assistant runs its own loop).
+        RegisterBusService();
 
         QApplication::setQuitOnLastWindowClosed(false);
         AppGlobals::ABMenu = m_platform.NewStatusItem();
@@ -233,7 +250,82 @@ void MainApp::GetRecentCalls()
     });
 }
 
-void MainApp::HandleURL(const QString&) {}
+void MainApp::RegisterBusService()
+{
+    m_bus = std::make_unique<DBusService>(static_cast<DBusService::Handler&>(*this),
+                                          m_platform.busName);
+    if (!m_bus->Register())
+        m_bus.reset();
+}
+
+bool MainApp::HandleAppleEvent(const AppleEvent& event) { return Event_HandleAppleEvent(event); }
+
+bool MainApp::ServicePerform(const QString& text, const QString& message)
+{
+    // Services requests are answered once start-up has made MyEvents listen.
+    MyEvents* events = Globals::EventHandler.get();
+    return events && events->IsListening() && events->Event_ServicePerform(text, message);
+}
+
+void MainApp::OpenLink(const QString& url)
+{
+    const QString code = QLatin1StringView(AppleEvent::URLClass);
+    Event_HandleAppleEvent(
+        AppleEvent(code, code, {{QLatin1StringView(AppleEvent::DirectParameter), url}}));
+}
+
+bool MainApp::Event_HandleAppleEvent(const AppleEvent& event)
+{
+    return ExceptionHandler::Guarded("App.HandleAppleEvent", [&] {
+        const AppleEventRequest request = AppleEventRequest::Read(event);
+        switch (request.kind) {
+        case AppleEventRequest::Kind::Dial:
+            return DialRequest(request.dial);
+        case AppleEventRequest::Kind::HangUp:
+            return HangUpRequest();
+        case AppleEventRequest::Kind::OpenURL:
+            return HandleURL(request.url);
+        case AppleEventRequest::Kind::NotHandled:
+            break;
+        }
+        return false;
+    });
+}
+
+bool MainApp::DialRequest(const AppleEventRequest::DialParameters& dial)
+{
+    if (Globals::ModemBusy)
+        return false;
+    // The name alone labels the call; the recent call keeps the number as it was sent.
+    if (!Globals::DialNumber(dial.name, DialStringOf(dial.number, dial.noDialRules)))
+        return false;
+    Globals::AddRecent(dial.type, dial.name, dial.location, dial.number, dial.abid);
+    return true;
+}
+
+bool MainApp::HangUpRequest()
+{
+    const Dialer* dialer = Globals::mainDialer.get();
+    if (Globals::ModemBusy || !dialer || !(dialer->dialInProgress || dialer->SpeakerIsPlaying()))
+        return false;
+    Globals::HangUpPhone();
+    return true;
+}
+
+bool MainApp::HandleURL(const QString& url)
+{
+    const std::optional<DialURLRequest> request = DialURL::Read(url);
+    if (!request)
+        return false;
+    if (request->action == DialURLRequest::Action::Ask) {
+        // The window lives until the user closes it; nothing here keeps it.
+        new AskDialWD(request->name, request->phone, request->noDialRules);
+        return true;
+    }
+    if (Globals::ModemBusy)
+        return false;
+    return Globals::DialNumber(request->name, DialStringOf(request->phone, request->noDialRules));
+}
 
 bool MainApp::_FileQuit_Action()
 {

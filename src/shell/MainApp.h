@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/DBusService.h"
 #include "platform/SingleInstance.h"
 #include "platform/StatusItem.h"
+#include "shell/AppleEventRequest.h"
 #include "shell/QuitTimer.h"
 
 #include <QObject>
@@ -13,8 +15,10 @@ class Menu;
 
 // The application object: it starts the program (Open), refuses to run where it must not,
 // carries out the menu commands bound to it by item name, and ends the run (Quit, then
-// Close). One exists while the program runs; every subsystem reaches it through App().
-class MainApp : public QObject {
+// Close). It answers the requests of other programs: their events arrive on the session
+// bus, and the links of later launches through the single-instance socket. One exists
+// while the program runs; every subsystem reaches it through App().
+class MainApp : public QObject, private DBusService::Handler {
     Q_OBJECT
 public:
     // What the application object takes from the platform; tests put their own in.
@@ -22,6 +26,8 @@ public:
         // Where the single-instance lock and its socket live.
         QString instanceDirectory = SingleInstance::DefaultDirectory();
         std::function<std::unique_ptr<StatusItem>()> NewStatusItem = &StatusItem::Make;
+        // The name taken on the session bus; empty for the bundle identifier.
+        QString busName;
     };
 
     // Binds its handlers to the items of bar by name.
@@ -31,8 +37,8 @@ public:
 
     // Runs the program and returns its exit code: the start-up as the first event of the
     // event loop, so that a quit it asks for ends the loop like any other, then the link
-    // the program was started with, if any; once the loop has ended, the windows close
-    // and Close writes back.
+    // the program was started with, if any, as a "GURL" event; once the loop has ended,
+    // the windows close and Close writes back.
     int Run(const QString& launchLink = {});
 
     // The start-up.
@@ -61,13 +67,32 @@ public:
     bool _FileQuit_Action();
     bool _LocationMenu_Action(qint32 index);
 
+    // An Apple event: "VTLN"/"DIAL" dials, "VTLN"/"HGUP" hangs up, "GURL"/"GURL" carries
+    // out a link (codes in any letter case). True when the event was handled. A request
+    // that cannot be carried out ends silently with false.
+    bool Event_HandleAppleEvent(const AppleEvent& event);
+
+    // Carries out a link of the program's scheme: "dial" dials at once, "ask" opens the
+    // dial confirmation. False for a link that is not the program's, is incomplete or
+    // asks for another action, and for a dial that did not start.
+    bool HandleURL(const QString& url);
+
+    // The program's door on the session bus, while it holds its name.
+    const DBusService* Bus() const { return m_bus.get(); }
+
 public slots:
-    // A link of the program's URL scheme, from the command line or handed over by a later
-    // launch. Its reading and the dial it asks for are the URL handler's; until that is in
-    // place a link does nothing.
-    void HandleURL(const QString& url);
+    // A link from the command line or handed over by a later launch: the "GURL" event.
+    void OpenLink(const QString& url);
 
 private:
+    bool HandleAppleEvent(const AppleEvent& event) override;
+    bool ServicePerform(const QString& text, const QString& message) override;
+    bool DialRequest(const AppleEventRequest::DialParameters& dial);
+    bool HangUpRequest();
+    // Takes the program's name on the session bus; without a bus the program goes on
+    // without it.
+    void RegisterBusService();
+
     // Another copy of this program is running. When none is, this copy becomes the
     // running one and takes the links that later launches hand over.
     bool IsAlreadyRunning();
@@ -82,6 +107,7 @@ private:
     Menu& m_bar;
     Platform m_platform;
     SingleInstance m_instance;
+    std::unique_ptr<DBusService> m_bus;
     qint32 m_locMenuCount = 0;
     // What Close may write back: only what this run loaded or made, so a start that ends
     // early never replaces the user's files with empty ones.

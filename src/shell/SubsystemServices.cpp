@@ -1,5 +1,7 @@
 #include "shell/SubsystemServices.h"
 
+#include "shell/MyEvents.h"
+
 namespace {
 
 class IdleVersionCheckCron : public ModeTimer {
@@ -21,4 +23,10 @@ SubsystemServices& SubsystemServices::Current()
 std::unique_ptr<ModeTimer> SubsystemServices::NoVersionCheckCron()
 {
     return std::make_unique<IdleVersionCheckCron>();
+}
+
+void SubsystemServices::StartMyEvents()
+{
+    Globals::EventHandler = std::make_unique<MyEvents>();
+    Globals::EventHandler->Listen();
 }

@@ -41,11 +41,14 @@ struct SubsystemServices {
     std::function<void()> CheckPlugin = [] {};
 
     // Makes Globals.EventHandler and starts it listening for hot keys and Services.
-    std::function<void()> StartEventHandler = [] {};
+    std::function<void()> StartEventHandler = StartMyEvents;
 
     // The services of this run.
     static SubsystemServices& Current();
 
     // An update timer whose ticks check nothing, for as long as no update check exists.
     static std::unique_ptr<ModeTimer> NoVersionCheckCron();
+
+    // The shell's own event handler: a new MyEvents in Globals.EventHandler, listening.
+    static void StartMyEvents();
 };

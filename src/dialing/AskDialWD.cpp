@@ -1,0 +1,146 @@
+#include "dialing/AskDialWD.h"
+
+#include "dialing/CallControl.h"
+#include "settings/DialRules.h"
+#include "settings/NumberCleaning.h"
+#include "settings/Preferences.h"
+#include "shell/AlertFunctions.h"
+#include "shell/ExceptionHandler.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QFont SmallSystemFont(const QFont& system)
+{
+    QFont small = system;
+    if (system.pointSizeF() > 0)
+        small.setPointSizeF(system.pointSizeF() * 11.0 / 13.0);
+    else
+        small.setPixelSize(system.pixelSize() * 11 / 13);
+    return small;
+}
+
+// Every text of this window is shown as it is: names and numbers come from other
+// programs and must never be read as markup.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry,
+                  Qt::Alignment alignment, const QFont& font, const QString& text = {})
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1StringView(name));
+    label->setGeometry(geometry);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setFont(font);
+    label->setText(text);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
+                        const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1StringView(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+AskDialWD::AskDialWD(const QString& name, const QString& number, bool noDialRules)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowMinimizeButtonHint)
+{
+    ExceptionHandler::Guarded("AskDialWD.Constructor", [&] {
+        // The window's texts are read from these when it opens.
+        AskDialName = name;
+        AskDialNumber = number;
+        AskNoDialRules = noDialRules;
+        CreateControls();
+        Event_Open();
+        show();
+    });
+}
+
+void AskDialWD::CreateControls()
+{
+    setObjectName(QStringLiteral("AskDialWD"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Dial Confirmation"));
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(480, 165);
+
+    QFont bold = font();
+    bold.setBold(true);
+    const QFont small = SmallSystemFont(font());
+
+    Canvas1 = new QLabel(this);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setGeometry(20, 14, 64, 64);
+    Canvas1->setScaledContents(true);
+    Canvas1->setPixmap(Globals::myIcon());
+
+    StaticText1 = MakeLabel(this, "StaticText1", {96, 14, 364, 20}, Qt::AlignLeft, bold,
+                            QStringLiteral("Do you want to dial the following phone number?"));
+    StaticText2 = MakeLabel(this, "StaticText2", {96, 46, 97, 18}, Qt::AlignRight, small,
+                            QStringLiteral("Contact name:"));
+    StaticText3 = MakeLabel(this, "StaticText3", {96, 68, 97, 18}, Qt::AlignRight, small,
+                            QStringLiteral("Phone number:"));
+    StaticText4 = MakeLabel(this, "StaticText4", {54, 90, 139, 18}, Qt::AlignRight, small,
+                            QStringLiteral("Number to dial:"));
+    contactTXT = MakeLabel(this, "contactTXT", {205, 46, 255, 18}, Qt::AlignLeft, small);
+    phoneTXT = MakeLabel(this, "phoneTXT", {205, 68, 255, 18}, Qt::AlignLeft, small);
+    numberTXT = MakeLabel(this, "numberTXT", {205, 90, 255, 18}, Qt::AlignLeft, small);
+
+    dialBTN = MakeButton(this, "dialBTN", {380, 120, 80, 20}, QStringLiteral("Dial"));
+    dialBTN->setDefault(true);
+    connect(dialBTN, &QPushButton::clicked, this, &AskDialWD::dialBTN_Action);
+    cancelBTN = MakeButton(this, "cancelBTN", {288, 120, 80, 20}, QStringLiteral("Cancel"));
+    connect(cancelBTN, &QPushButton::clicked, this, &AskDialWD::cancelBTN_Action);
+    setTabOrder(dialBTN, cancelBTN);
+}
+
+void AskDialWD::Event_Open()
+{
+    ExceptionHandler::Guarded("AskDialWD.Open", [this] {
+        contactTXT->setText(AskDialName);
+        phoneTXT->setText(AskDialNumber);
+        numberTXT->setText(DialString());
+    });
+}
+
+QString AskDialWD::DialString() const
+{
+    const QString cleaned = Globals::CleanNumber(AskDialNumber);
+    return AskNoDialRules ? cleaned : Globals::ParsePrefix(cleaned, Preferences::cl);
+}
+
+void AskDialWD::dialBTN_Action()
+{
+    ExceptionHandler::Guarded("AskDialWD.dialBTN.Action", [this] {
+        const QString dialString = DialString();
+        const QString label = AskDialName;
+        close();
+        if (Globals::ModemBusy)
+            return;
+        if (!Globals::DialNumber(label, dialString))
+            Globals::ModemError();
+    });
+}
+
+void AskDialWD::cancelBTN_Action()
+{
+    ExceptionHandler::Guarded("AskDialWD.cancelBTN.Action", [this] { close(); });
+}
+
+void AskDialWD::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

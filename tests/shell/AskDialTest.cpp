@@ -1,0 +1,180 @@
+#include "AppleEventFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString PortError = "The selected modem port is not available.";
+
+// Calls back when the watched window hides.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(std::function<void()> onHide) : onHide(std::move(onHide)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            onHide();
+        return false;
+    }
+
+private:
+    std::function<void()> onHide;
+};
+
+// A dial confirmation as a link with the action "ask" opens it, clicked as a user would.
+class AskDial : public AppleEventFixture {
+protected:
+    AskDialWD* Open(const QString& name, const QString& number, bool noDialRules = false)
+    {
+        window = new AskDialWD(name, number, noDialRules);
+        return window;
+    }
+
+    QLabel* Label(const char* name) const { return window->findChild<QLabel*>(name); }
+    QPushButton* Button(const char* name) const { return window->findChild<QPushButton*>(name); }
+
+    // The window is gone once its deferred release has run.
+    bool Gone()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    QPointer<AskDialWD> window;
+};
+
+TEST_F(AskDial, ShowsTheRequestAsPlainTextInItsLayout)
+{
+    Open("<b>Ann</b> & Co", OwnNumber);
+
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Dial Confirmation");
+    EXPECT_EQ(window->size(), QSize(480, 165));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
+    EXPECT_TRUE(window->isModal());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+
+    struct Case {
+        const char* control;
+        QRect geometry;
+        QString text;
+        Qt::Alignment horizontal;
+    };
+    const QList<Case> cases = {
+        {"StaticText1", {96, 14, 364, 20}, "Do you want to dial the following phone number?",
+         Qt::AlignLeft},
+        {"StaticText2", {96, 46, 97, 18}, "Contact name:", Qt::AlignRight},
+        {"StaticText3", {96, 68, 97, 18}, "Phone number:", Qt::AlignRight},
+        {"StaticText4", {54, 90, 139, 18}, "Number to dial:", Qt::AlignRight},
+        {"contactTXT", {205, 46, 255, 18}, "<b>Ann</b> & Co", Qt::AlignLeft},
+        {"phoneTXT", {205, 68, 255, 18}, OwnNumber, Qt::AlignLeft},
+        {"numberTXT", {205, 90, 255, 18}, OwnDialString, Qt::AlignLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QLabel* label = Label(c.control);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->geometry(), c.geometry);
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.horizontal);
+    }
+    EXPECT_TRUE(Label("StaticText1")->font().bold());
+    EXPECT_LT(Label("contactTXT")->font().pointSizeF(), Label("StaticText1")->font().pointSizeF());
+    EXPECT_EQ(Label("Canvas1")->geometry(), QRect(20, 14, 64, 64));
+    EXPECT_EQ(Button("dialBTN")->geometry(), QRect(380, 120, 80, 20));
+    EXPECT_EQ(Button("dialBTN")->text(), "Dial");
+    EXPECT_TRUE(Button("dialBTN")->isDefault());
+    EXPECT_EQ(Button("cancelBTN")->geometry(), QRect(288, 120, 80, 20));
+    EXPECT_EQ(Button("cancelBTN")->text(), "Cancel");
+    EXPECT_TRUE(Dialled().isEmpty()) << "nothing is dialled before the user says so";
+}
+
+TEST_F(AskDial, DialAndReturnCloseTheWindowAndDial)
+{
+    struct Case {
+        const char* what;
+        bool noDialRules;
+        std::function<void(AskDialWD*)> press;
+        QString dialled;
+    };
+    const QList<Case> cases = {
+        {"Dial clicked", false,
+         [](AskDialWD* w) { QTest::mouseClick(w->findChild<QPushButton*>("dialBTN"), Qt::LeftButton); },
+         "Dial Ann\t" + OwnDialString},
+        {"Return", false, [](AskDialWD* w) { QTest::keyClick(w, Qt::Key_Return); },
+         "Dial Ann\t" + OwnDialString},
+        {"Dial clicked, no dial rules", true,
+         [](AskDialWD* w) { QTest::mouseClick(w->findChild<QPushButton*>("dialBTN"), Qt::LeftButton); },
+         "Dial Ann\t" + CleanedOwnNumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Open("Ann", OwnNumber, c.noDialRules);
+        c.press(window);
+        EXPECT_TRUE(Gone());
+        EXPECT_EQ(Dialled(), QStringList{c.dialled});
+        EXPECT_TRUE(TonesPlaying());
+        EXPECT_TRUE(Globals::RecentNumbers.isEmpty()) << "a confirmed dial adds no recent call";
+        EXPECT_TRUE(alerts->requests.isEmpty());
+    }
+}
+
+TEST_F(AskDial, CancelClosesAndEscapeDoesNothing)
+{
+    Open("Ann", "555");
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(Gone());
+    EXPECT_TRUE(window->isVisible());
+
+    QTest::mouseClick(Button("cancelBTN"), Qt::LeftButton);
+    EXPECT_TRUE(Gone());
+    EXPECT_TRUE(Dialled().isEmpty());
+}
+
+TEST_F(AskDial, BusyModemAtThePressDialsNothingAndSaysNothing)
+{
+    Open("Ann", "555");
+    Globals::ModemBusy = true;
+    QTest::mouseClick(Button("dialBTN"), Qt::LeftButton);
+    EXPECT_TRUE(Gone());
+    EXPECT_TRUE(Dialled().isEmpty());
+    EXPECT_EQ(Globals::mainDialer, nullptr);
+    EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
+TEST_F(AskDial, FailedDialShowsTheModemErrorOnceTheWindowHasGone)
+{
+    Open("Ann", "555");
+    UseMissingModem();
+    qsizetype alertsWhenHidden = -1;
+    HideWatch watch([&] { alertsWhenHidden = alerts->requests.size(); });
+    window->installEventFilter(&watch);
+
+    QTest::mouseClick(Button("dialBTN"), Qt::LeftButton);
+
+    EXPECT_EQ(alertsWhenHidden, 0);
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, PortError);
+    EXPECT_TRUE(Gone());
+}
+
+TEST_F(AskDial, ShownDialStringStaysWhileDialUsesTheLocationCurrentAtThePress)
+{
+    Open("Ann", "555");
+    auto office = std::make_shared<Location>();
+    SetDialRules(*office);
+    office->DialPrefix = "0,";
+    Preferences::Locations.append(office);
+    Preferences::cl = 1;
+
+    EXPECT_EQ(Label("numberTXT")->text(), "9,555");
+    QTest::mouseClick(Button("dialBTN"), Qt::LeftButton);
+    EXPECT_EQ(Dialled(), QStringList{"Dial Ann\t0,555"});
+}
+
+} // namespace
