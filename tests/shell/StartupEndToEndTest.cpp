@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "dialing/RecentCallsFile.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
@@ -11,64 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The built program, run as a user would start it: offscreen, in a home of its own.
-class ProgramRun {
-public:
-    explicit ProgramRun(const QTemporaryDir& home)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
-        environment.insert("XDG_DATA_HOME", home.path() + "/data");
-        environment.insert("XDG_RUNTIME_DIR", home.path() + "/run");
-        environment.remove("TELVANTA_ADDRESS_BOOK");
-        environment.remove("TELVANTA_SERIAL_PORTS");
-        process.setProcessEnvironment(environment);
-    }
-    ~ProgramRun()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    void Start(const QStringList& arguments = {})
-    {
-        process.start(TestPaths::AppDir() + "/Contents/MacOS/Telvanta", arguments);
-        ASSERT_TRUE(process.waitForStarted(10000));
-    }
-
-    // Everything the program wrote on standard error so far.
-    QString Errors()
-    {
-        errors += QString::fromLocal8Bit(process.readAllStandardError());
-        return errors;
-    }
-
-    bool Running() const { return process.state() == QProcess::Running; }
-
-    // Asks the program to quit as the session would, and waits for its end; its exit code,
-    // or -1 when it did not end normally.
-    int Terminate()
-    {
-        process.terminate();
-        return Finish();
-    }
-
-    int Finish()
-    {
-        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return process.exitCode();
-    }
-
-private:
-    QProcess process;
-    QString errors;
-};
 
 const QString Refusal = "It seems a copy of Telvanta is already running.";
 

@@ -1,0 +1,149 @@
+#include "AppleEventFixture.h"
+#include "ProgramRun.h"
+#include "dialing/RecentCallsFile.h"
+#include "platform/DBusService.h"
+#include "platform/PreferencesDomain.h"
+#include "platform/SerialPortCatalog.h"
+#include "settings/SettingsState.h"
+#include "support/SimulatedModem.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+constexpr int WaitMs = 10000;
+const QString BusName = "com.velnorware.telvanta";
+const QString ClientName = "telvanta-end-to-end-client";
+const QByteArray DialLine = "ATDT9,5550100\r";
+
+// A session bus of the test's own, so that no other test's program competes for the
+// program's bus name.
+class PrivateBus {
+public:
+    explicit PrivateBus(const QString& folder) : address("unix:path=" + folder + "/bus")
+    {
+        daemon.start(QStandardPaths::findExecutable("dbus-daemon"),
+                     {"--session", "--nofork", "--nopidfile", "--address=" + address});
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(ClientName);
+        daemon.terminate();
+        daemon.waitForFinished(5000);
+    }
+
+    bool Connect()
+    {
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(address.mid(10)); }, WaitMs))
+            return false;
+        client = QDBusConnection::connectToBus(address, ClientName);
+        return client.isConnected();
+    }
+
+    bool NameTaken() const { return client.interface()->isServiceRegistered(BusName).value(); }
+
+    // Calls the program and answers its reply, while this process's event loop goes on.
+    QDBusMessage Call(const QString& method, const QList<QVariant>& arguments = {})
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(BusName, DBusService::ObjectPath,
+                                                           DBusService::Interface, method);
+        call.setArguments(arguments);
+        QDBusPendingCallWatcher watcher(client.asyncCall(call));
+        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+        if (!watcher.isFinished())
+            finished.wait(WaitMs);
+        return watcher.reply();
+    }
+
+    const QString address;
+
+private:
+    QProcess daemon;
+    QDBusConnection client{QString()};
+};
+
+// Settings of one location on the modem at portPath, with the dial rules of the fixture,
+// written where a program with this home reads them.
+void StoreSettings(const QTemporaryDir& home, const QString& portPath)
+{
+    qputenv("TELVANTA_SERIAL_PORTS", portPath.toLocal8Bit());
+    const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
+    qunsetenv("TELVANTA_SERIAL_PORTS");
+    Location& location = OnlyLocation();
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        if (ports.at(i).systemLocation == portPath)
+            location.modemPort = qint32(i) + 2;
+    }
+    ASSERT_GE(location.modemPort, 2) << "the pseudo-terminal is not in the catalog";
+    SetDialRules(location);
+    Preferences::Save();
+    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
+    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(),
+                            home.path() + "/config/com.velnorware.telvanta.plist"));
+    ResetSettings();
+}
+
+qsizetype CountOf(const QList<QByteArray>& lines, const QByteArray& line)
+{
+    return std::count(lines.begin(), lines.end(), line);
+}
+
+TEST(URLEndToEnd, LinkOfALaterLaunchAndABusDialReachTheModem)
+{
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    QTemporaryDir home(QDir::tempPath() + "/telvanta-e2e-XXXXXX");
+    ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+    QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SimulatedModem modem;
+    modem.Answer("AT&F", {"OK\r\n"});
+    StoreSettings(home, modem.PortPath());
+    PrivateBus bus(home.path());
+    ASSERT_TRUE(bus.Connect());
+
+    ProgramRun running(home);
+    running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
+    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address);
+    running.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.NameTaken() || !running.Running(); }, WaitMs));
+    ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
+
+    // A link opened while the program runs goes to it, and the modem dials it under the
+    // location's rules.
+    ProgramRun link(home);
+    link.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address);
+    link.Start({"telvanta://com.velnorware.telvanta?action=dial&phone=%2B99%20123%20555-0100"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !link.Running(); }, WaitMs));
+    EXPECT_EQ(link.Finish(), 0) << link.Errors().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountOf(modem.CommandLines(), DialLine) == 1; }, WaitMs))
+        << modem.Received().toStdString();
+
+    // The call runs: a hang-up over the bus ends it.
+    const QDBusMessage hangUp = bus.Call("HangUp");
+    ASSERT_EQ(hangUp.type(), QDBusMessage::ReplyMessage) << hangUp.errorMessage().toStdString();
+    EXPECT_EQ(hangUp.arguments(), QList<QVariant>{true});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith('\x1b'); }, WaitMs));
+    EXPECT_EQ(bus.Call("HangUp").arguments(), QList<QVariant>{false}) << "nothing runs now";
+
+    // "DIAL" over the bus does the same, and is the one call that becomes a recent call.
+    const QDBusMessage dial =
+        bus.Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
+    EXPECT_EQ(dial.arguments(), QList<QVariant>{true}) << dial.errorMessage().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CountOf(modem.CommandLines(), DialLine) == 2; }, WaitMs))
+        << modem.Received().toStdString();
+
+    EXPECT_EQ(running.Terminate(), 0);
+    const QList<RecentCallEntry> recent{{1, "Ann Lee", "work", "+99 123 555-0100", "A-1"}};
+    EXPECT_EQ(RecentCallsFile::Read(home.path() + "/data/Velnor/Telvanta/Recent Calls"), recent);
+}
+
+} // namespace
