@@ -72,14 +72,6 @@ public:
     // that cannot be carried out ends silently with false.
     bool Event_HandleAppleEvent(const AppleEvent& event);
 
-    // Carries out a link of the program's scheme: "dial" dials at once, "ask" opens the
-    // dial confirmation. False for a link that is not the program's, is incomplete or
-    // asks for another action, and for a dial that did not start.
-    bool HandleURL(const QString& url);
-
-    // The program's door on the session bus, while it holds its name.
-    const DBusService* Bus() const { return m_bus.get(); }
-
 public slots:
     // A link from the command line or handed over by a later launch: the "GURL" event.
     void OpenLink(const QString& url);
@@ -89,6 +81,10 @@ private:
     bool ServicePerform(const QString& text, const QString& message) override;
     bool DialRequest(const AppleEventRequest::DialParameters& dial);
     bool HangUpRequest();
+    // Carries out a link of the program's scheme: "dial" dials at once, "ask" opens the
+    // dial confirmation. False for a link that is not the program's, is incomplete or
+    // asks for another action, and for a dial that did not start.
+    bool HandleURL(const QString& url);
     // Takes the program's name on the session bus; without a bus the program goes on
     // without it.
     void RegisterBusService();

@@ -64,8 +64,7 @@ TEST_F(AppleEventDBus, RequestsOverTheBusReachTheStartedApplication)
     MainApp& mainApp = MakeApp();
     EXPECT_FALSE(NameTaken());
     mainApp.Open();
-    ASSERT_NE(mainApp.Bus(), nullptr);
-    EXPECT_TRUE(NameTaken());
+    ASSERT_TRUE(NameTaken());
 
     SetDialRules(Preferences::CurrentLocation());
     FakeSoundOutputs outputs;
@@ -141,7 +140,6 @@ TEST_F(AppleEventDBus, ARefusedCopyLeavesTheBusNameAlone)
 
     EXPECT_TRUE(AskedToQuit([&] { mainApp.Open(); }));
 
-    EXPECT_EQ(mainApp.Bus(), nullptr);
     EXPECT_FALSE(NameTaken());
 }
 
