@@ -1,7 +1,23 @@
 #include "dialing/CallControl.h"
 
+#include "dialing/AroundCallActions.h"
+#include "dialing/CallStatus.h"
+#include "dialing/CallVolume.h"
+#include "dialing/LogModule.h"
+#include "dialing/PhoneBookWindowView.h"
+#include "dialing/RecentCalls.h"
+#include "dialing/StatusMenuView.h"
+#include "platform/Attention.h"
+#include "settings/DialRules.h"
+#include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
+#include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QThread>
 
 namespace Globals {
 
@@ -11,23 +27,93 @@ std::optional<SerialPortCatalog::Port> DialerPort;
 
 namespace {
 
+// The sound system takes a moment to settle on a new volume before the tones start.
+constexpr unsigned long kVolumeSettleMs = 50;
+
 HangUpListener& Listener()
 {
     static HangUpListener listener;
     return listener;
 }
 
-void EndCall(const std::optional<QString>& reason)
+// Every step reads the location anew: the user may switch it while a call runs.
+const Location& CurrentLocation() { return Preferences::CurrentLocation(); }
+
+// The status menu's "Hang up" item, while the menu is shown and has the item.
+StatusMenuView* ShownHangUpMenu()
 {
+    StatusMenuView* menu = StatusMenuView::Current();
+    if (!CurrentLocation().showMenu || !menu || !menu->Available() || !menu->HangUpMenuExists())
+        return nullptr;
+    return menu;
+}
+
+void LogEventIfWanted(const QString& text)
+{
+    if (CurrentLocation().LogEvents)
+        LogModule::LogEvent(text);
+}
+
+bool CallChangedOtherPrograms()
+{
+    const Location& location = CurrentLocation();
+    return (location.pauseiTunesIfPlaying || location.awayiChatIfConnected)
+           && (iTunesWasPaused || iChatWasPutToAway);
+}
+
+void RestoreOtherPrograms()
+{
+    AroundCallActions& actions = AroundCallActions::Current();
+    if (CurrentLocation().pauseiTunesIfPlaying && iTunesWasPaused)
+        actions.iTunesPlay();
+    if (CurrentLocation().awayiChatIfConnected && iChatWasPutToAway)
+        actions.iChatAvailable();
+}
+
+// The steps both hang-ups begin with: the controls that could start another hang-up go
+// off, and the dialler hangs up and goes unless its port is kept.
+void HangUpDialer()
+{
+    if (PhoneBookWindowView* window = PhoneBookWindowView::Current())
+        window->SetDialButtonEnabled(false);
+    if (StatusMenuView* menu = ShownHangUpMenu())
+        menu->SetHangUpMenuEnabled(false);
     ModemBusy = true;
     if (mainDialer) {
         mainDialer->HangUp();
-        if (!Preferences::CurrentLocation().KeepModemPortBusy)
+        if (!CurrentLocation().KeepModemPortBusy)
             mainDialer.reset();
     }
-    ModemBusy = false;
+}
+
+// The Dial button at rest, once the status line tells how the call ended.
+void DialButtonAtRest()
+{
+    if (PhoneBookWindowView* window = PhoneBookWindowView::Current()) {
+        window->SetDialButtonState(0);
+        window->SetDialButtonEnabled(true);
+    }
+}
+
+void TellListener(const std::optional<QString>& reason)
+{
     if (Listener())
         Listener()(reason);
+}
+
+// The start of a modem call that has been dialled: its animation, the "Hang up" item,
+// and with the window open the flashing status line and a Dial button that hangs up.
+void ShowModemCall(const QString& dialString)
+{
+    MenuIconChanger = std::make_unique<ABIconChanger>();
+    if (StatusMenuView* menu = ShownHangUpMenu())
+        menu->SetHangUpMenuEnabled(true);
+    ModemBusy = false;
+    if (PhoneBookWindowView* window = PhoneBookWindowView::Current()) {
+        sf = std::make_unique<StatusFlashTimer>(DialingMessage(dialString));
+        window->SetDialButtonState(4);
+        window->SetDialButtonEnabled(true);
+    }
 }
 
 } // namespace
@@ -40,14 +126,144 @@ void DialerRelease::operator()(Dialer* dialer) const
         delete dialer;
 }
 
+bool DialNumber(const QString& label, const QString& dialString)
+{
+    return ExceptionHandler::Guarded("Globals.DialNumber", [&] {
+        // Nothing to dial: neither a port is opened nor a call logged, and a running call
+        // goes on.
+        if (CleanNumber(dialString).isEmpty())
+            return false;
+
+        if (mainDialer && (mainDialer->dialInProgress || mainDialer->SpeakerIsPlaying())) {
+            LogEventIfWanted(QStringLiteral("DialRequest canceled."));
+            HangUpPhone();
+        }
+
+        // The kind of call is settled here, so the marks set for a modem call are the ones
+        // taken away again whatever happens to the location meanwhile.
+        const bool modem = CurrentLocation().modemPort >= 1;
+        if (modem) {
+            if (PhoneBookWindowView* window = PhoneBookWindowView::Current())
+                window->SetDialButtonEnabled(false);
+            ModemBusy = true;
+        }
+
+        // A kept dialler keeps its port and its initialised modem, whatever location
+        // opened them.
+        if (!CurrentLocation().KeepModemPortBusy || !mainDialer)
+            mainDialer.reset(new Dialer);
+
+        if (!mainDialer->Init()) {
+            ModemBusy = false;
+            if (PhoneBookWindowView* window = PhoneBookWindowView::Current())
+                window->SetDialButtonEnabled(true);
+            LogEventIfWanted(QStringLiteral("Modem error. Not available or not responding."));
+            return false;
+        }
+
+        if (CurrentLocation().changeVolume) {
+            SetCallVolume();
+            QThread::msleep(kVolumeSettleMs);
+        }
+
+        AroundCallActions& actions = AroundCallActions::Current();
+        if (CurrentLocation().pauseiTunesIfPlaying)
+            actions.iTunesPause();
+        if (CurrentLocation().awayiChatIfConnected)
+            actions.iChatAway();
+
+        mainDialer->Dial(dialString);
+
+        if (CurrentLocation().LogCalls)
+            LogModule::LogCall(label, dialString);
+
+        if (modem) {
+            ShowModemCall(dialString);
+        } else if (CallChangedOtherPrograms()) {
+            // The program sees no end of a tone call: the panel waits for the user's word.
+            actions.ShowRestartPanel();
+        }
+        return true;
+    });
+}
+
 void HangUpPhone()
 {
-    ExceptionHandler::Guarded("Globals.HangUpPhone", [] { EndCall(std::nullopt); });
+    ExceptionHandler::Guarded("Globals.HangUpPhone", [] {
+        HangUpDialer();
+        ModemBusy = false;
+        MenuIconChanger.reset();
+        sf.reset();
+        SetStatusIdle();
+        DialButtonAtRest();
+        if (CallChangedOtherPrograms()) {
+            // On a land line the user may still hold the handset; a mobile call is over.
+            if (CurrentLocation().isMobile)
+                RestoreOtherPrograms();
+            else
+                AroundCallActions::Current().ShowRestartPanel();
+        }
+        RestoreCallVolume();
+        TellListener(std::nullopt);
+    });
 }
 
 void HangUpPhone(const QString& reason)
 {
-    EndCall(reason);
+    HangUpDialer();
+    LogEventIfWanted(reason);
+    ModemBusy = false;
+    MenuIconChanger.reset();
+    sf.reset();
+    SetStatusMessage(reason, true);
+    DialButtonAtRest();
+    RestoreOtherPrograms();
+    RestoreCallVolume();
+    TellListener(reason);
+}
+
+void ModemError()
+{
+    ExceptionHandler::Guarded("Globals.ModemError", [] {
+        Attention& attention = Attention::Current();
+        // The request stands until the user has dismissed the alert.
+        std::unique_ptr<Attention::Request> request;
+        if (!attention.IsFrontmost()) {
+            if (CurrentLocation().DoNotShowInDock)
+                attention.BringToFront();
+            else
+                request = attention.RequestAttention(
+                    QStringLiteral("Telvanta need your attention. Please check."));
+        }
+        ErrorAlert(QStringLiteral("The selected modem port is not available."),
+                   QStringLiteral("Maybe it is in use by another application or the selected "
+                                  "device is no longer available."));
+    });
+}
+
+void DialFromClipboard()
+{
+    ExceptionHandler::Guarded("Globals.DialFromClipboard", [] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        if (!data || !data->hasText())
+            return;
+        const QString text = data->text();
+        const QString dialString = ParsePrefix(CleanNumber(text), Preferences::cl);
+        // A text without a dialable character leaves nothing worth dialling.
+        if (dialString.isEmpty()
+            || dialString.compare(CurrentLocation().DialPrefix, Qt::CaseInsensitive) == 0
+            || ModemBusy)
+            return;
+        if (PhoneBookWindowView* window = PhoneBookWindowView::Current()) {
+            window->ClearListSelection();
+            window->SetDialFieldText(text);
+            window->FocusDialField();
+        }
+        if (DialNumber(text, dialString))
+            AddRecent(0, text, QStringLiteral("main"), text, QString());
+        else
+            ModemError();
+    });
 }
 
 void SetHangUpListener(HangUpListener listener)

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 
-// The call state of Globals and the ends of a call.
+// The call state of Globals, and the start and the ends of a call. Every way into
+// dialling ends in these procedures, and the dialler ends every call through them. They
+// read each setting from the current location when they need it.
 namespace Globals {
 
 // Releasing a dialler closes its port. A dialler that is released from inside one of its
@@ -24,10 +26,25 @@ extern std::unique_ptr<Dialer, DialerRelease> mainDialer;
 // The serial port of the current location; empty without a modem.
 extern std::optional<SerialPortCatalog::Port> DialerPort;
 
+// Starts a call of dialString, which the caller has already cleaned and rewritten as it
+// chose; label names the call in the call log. A running call is hung up first. False
+// when the modem port cannot be opened, or when dialString holds nothing a telephone
+// can dial; the caller reports it. Callers test ModemBusy first.
+bool DialNumber(const QString& label, const QString& dialString);
+
 // End the call: the dialler hangs up and is released unless the current location keeps
-// the modem port open. The second form ends it for a reason.
+// the modem port open, the call's feedback stops and what the call changed is put back.
+// The first form shows "idle"; the second logs the reason and shows it for 5 s.
 void HangUpPhone();
 void HangUpPhone(const QString& reason);
+
+// Tells the user that the modem port is not available, asking for attention first when
+// the program is in the background. Returns when the alert is dismissed.
+void ModemError();
+
+// Dials the clipboard's text under the current location's dial rules and records a
+// successful call in the recent calls.
+void DialFromClipboard();
 
 // Told of every end of a call, with its reason or none. Nothing listens by default.
 using HangUpListener = std::function<void(const std::optional<QString>& reason)>;

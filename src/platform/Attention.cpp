@@ -1,0 +1,129 @@
+#include "platform/Attention.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QGuiApplication>
+#include <QVariantMap>
+#include <QWidget>
+#include <optional>
+
+namespace {
+
+std::unique_ptr<Attention>& Installed()
+{
+    static std::unique_ptr<Attention> attention;
+    return attention;
+}
+
+const QString NotificationsService = QStringLiteral("org.freedesktop.Notifications");
+const QString NotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+
+QDBusMessage NotificationsCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(NotificationsService, NotificationsPath,
+                                          NotificationsService, method);
+}
+
+QList<QWidget*> ShownWindows()
+{
+    QList<QWidget*> shown;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            shown.append(window);
+    }
+    return shown;
+}
+
+// The desktop notification of one request. The notification server tells the
+// notification's id in its answer; a request released before that answer withdraws the
+// notification once the answer is in.
+class DesktopNotification : public Attention::Request {
+public:
+    explicit DesktopNotification(const QString& message)
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return;
+        QDBusMessage notify = NotificationsCall(QStringLiteral("Notify"));
+        QVariantMap hints;
+        hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
+        notify << QCoreApplication::applicationName() << uint(0) << QString()
+               << QCoreApplication::applicationName() << message << QStringList() << hints
+               << int(-1);
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(notify), qApp);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [shown = shown, watcher] {
+                             const QDBusPendingReply<uint> reply = *watcher;
+                             if (!reply.isError()) {
+                                 shown->id = reply.value();
+                                 if (shown->withdrawn)
+                                     Close(*shown->id);
+                             }
+                             watcher->deleteLater();
+                         });
+    }
+
+    ~DesktopNotification() override
+    {
+        shown->withdrawn = true;
+        if (shown->id)
+            Close(*shown->id);
+    }
+
+private:
+    struct Shown {
+        std::optional<uint> id;
+        bool withdrawn = false;
+    };
+
+    static void Close(uint id)
+    {
+        QDBusMessage close = NotificationsCall(QStringLiteral("CloseNotification"));
+        close << id;
+        QDBusConnection::sessionBus().call(close, QDBus::NoBlock);
+    }
+
+    std::shared_ptr<Shown> shown = std::make_shared<Shown>();
+};
+
+} // namespace
+
+bool Attention::IsFrontmost() const
+{
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+std::unique_ptr<Attention::Request> Attention::RequestAttention(const QString& message)
+{
+    QApplication::beep();
+    // Marks each window as wanting attention until the user activates it.
+    for (QWidget* window : ShownWindows())
+        QApplication::alert(window, 0);
+    return std::make_unique<DesktopNotification>(message);
+}
+
+void Attention::BringToFront()
+{
+    const QList<QWidget*> shown = ShownWindows();
+    QWidget* front = QApplication::activeWindow();
+    if (!front && !shown.isEmpty())
+        front = shown.first();
+    if (!front)
+        return;
+    front->raise();
+    front->activateWindow();
+}
+
+Attention& Attention::Current()
+{
+    static Attention real;
+    return Installed() ? *Installed() : real;
+}
+
+void Attention::Install(std::unique_ptr<Attention> attention)
+{
+    Installed() = std::move(attention);
+}

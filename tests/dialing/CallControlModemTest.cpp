@@ -1,0 +1,303 @@
+#include "dialing/ABIconChanger.h"
+#include "dialing/AroundCallActions.h"
+#include "dialing/CallControl.h"
+#include "dialing/CallStatus.h"
+#include "dialing/RecentCalls.h"
+#include "dialing/RecentCallsFile.h"
+#include "settings/Preferences.h"
+#include "shell/ProjectResources.h"
+#include "support/CallControlState.h"
+#include "support/ModemCall.h"
+#include "support/RecordingAlerts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTest>
+#include <optional>
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+// Long enough for a scripted answer of a few chunks to arrive and be read.
+constexpr int kSettleMs = 4 * SimulatedModem::kChunkGapMs + 100;
+
+const QByteArray InitLine = "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L2\r";
+
+using Reason = std::optional<QString>;
+
+QPair<QImage, QImage> Frame(const QPixmap& (*picture)(), const QPixmap& (*alternate)())
+{
+    return {ABIconChanger::StatusItemImage(picture()), ABIconChanger::StatusItemImage(alternate())};
+}
+
+// Call control on the road of a real call: a SimulatedModem on the current location's
+// port, the Phone Book window and the status menu as recorders.
+class CallControlModem : public ModemCall {
+protected:
+    void SetUp() override
+    {
+        ModemCall::SetUp();
+        call.emplace();
+        location().LogEvents = true;
+        modem.Answer("AT&F", {"OK\r\n"});
+    }
+    void TearDown() override
+    {
+        call.reset();
+        ModemCall::TearDown();
+    }
+
+    CallControlState& state() { return *call; }
+    CallWindow& window() { return *call->window; }
+    StatusMenuRecorder& menu() { return call->menu; }
+
+    // A fresh call state and modem line for the next row of a table.
+    void Fresh()
+    {
+        call.reset();
+        call.emplace();
+        modem.ClearReceived();
+        ends.clear();
+    }
+
+    bool WaitForEnds(qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return ends.size() >= count; }, kWaitMs);
+    }
+
+    bool WaitForReceivedEnding(const QByteArray& tail)
+    {
+        return QTest::qWaitFor([&] { return modem.Received().endsWith(tail); }, kWaitMs);
+    }
+
+    std::optional<CallControlState> call;
+};
+
+TEST_F(CallControlModem, CallRunsFromTheDialToTheModemsAnswer)
+{
+    struct Case {
+        QByteArray answer;
+        Reason reason;
+        QStringList around; // what the call did to the other programs, in order
+    };
+    const QList<Case> cases = {
+        {"NO CARRIER\r\n", std::nullopt, {"iTunesPause", "iChatAway", "ShowRestartPanel"}},
+        {"NO ANSWER\r\n", std::nullopt, {"iTunesPause", "iChatAway", "ShowRestartPanel"}},
+        {"BUSY\r\n", "Busy.", {"iTunesPause", "iChatAway", "iTunesPlay", "iChatAvailable"}},
+        {"NO DIALTONE\r\n", "No dialtone detected.",
+         {"iTunesPause", "iChatAway", "iTunesPlay", "iChatAvailable"}},
+        {"DELAYED 0:05:00\r\n", "Call delayed by 5 minutes.",
+         {"iTunesPause", "iChatAway", "iTunesPlay", "iChatAvailable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        Fresh();
+        modem.Answer("ATD", {c.answer});
+        // The call is being set up while the other programs are paused: requests are
+        // turned away, nothing can hang up, the port is open and nothing is dialled yet.
+        int lookedAt = 0;
+        state().around->onCall = [&](const QString& call) {
+            if (call != "iTunesPause")
+                return;
+            ++lookedAt;
+            EXPECT_TRUE(Globals::ModemBusy);
+            EXPECT_FALSE(window().dialButtonEnabled);
+            EXPECT_FALSE(menu().hangUpMenuEnabled);
+            EXPECT_EQ(modem.OpenedElsewhere(), 1);
+            EXPECT_TRUE(modem.Received().isEmpty());
+        };
+
+        ASSERT_TRUE(Globals::DialNumber("Anna Berg (work)", "0301234"));
+        EXPECT_EQ(lookedAt, 1);
+
+        // Calling: the button hangs up, the menu can hang up, the feedback runs.
+        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_EQ(window().enabledHistory, QList<bool>({false, true}));
+        EXPECT_EQ(window().dialButtonStates, QList<qint32>{4});
+        EXPECT_TRUE(menu().hangUpMenuEnabled);
+        ASSERT_NE(Globals::MenuIconChanger, nullptr);
+        EXPECT_TRUE(Globals::MenuIconChanger->isActive());
+        ASSERT_NE(Globals::sf, nullptr);
+        EXPECT_TRUE(Globals::sf->isActive());
+        EXPECT_EQ(state().LogRecords(), QStringList{"Dial Anna Berg (work)\t0301234"});
+
+        Globals::sf->Action();
+        Globals::sf->Action();
+        EXPECT_EQ(window().statusTexts,
+                  QStringList({"dialing  0301234", "[ pick up the handset ]"}));
+        Globals::MenuIconChanger->Action();
+        EXPECT_EQ(window().dialButtonStates, QList<qint32>({4, 2}));
+        ASSERT_FALSE(menu().images.isEmpty());
+        EXPECT_EQ(menu().images.last(), Frame(ProjectResources::Phone1Pic, ProjectResources::Phone1AltPic));
+
+        ASSERT_TRUE(WaitForEnds(1));
+        ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
+
+        EXPECT_EQ(ends, QList<Reason>{c.reason});
+        EXPECT_EQ(modem.Received(), InitLine + "ATDT0301234\r\x1b");
+        EXPECT_EQ(modem.OpenedElsewhere(), 0);
+        EXPECT_EQ(Globals::mainDialer, nullptr);
+        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_EQ(Globals::MenuIconChanger, nullptr);
+        EXPECT_EQ(Globals::sf, nullptr);
+        EXPECT_EQ(menu().images.last(), Frame(ProjectResources::PhonePic, ProjectResources::PhoneAltPic));
+        EXPECT_FALSE(menu().hangUpMenuEnabled);
+        EXPECT_EQ(window().enabledHistory, QList<bool>({false, true, false, true}));
+        EXPECT_EQ(window().dialButtonStates, QList<qint32>({4, 2, 0}));
+        EXPECT_EQ(window().StatusText(), c.reason.value_or("idle"));
+        EXPECT_EQ(Globals::stc != nullptr, c.reason.has_value());
+        QStringList log{"Dial Anna Berg (work)\t0301234"};
+        if (c.reason)
+            log.append(*c.reason);
+        EXPECT_EQ(state().LogRecords(), log);
+        EXPECT_EQ(state().around->calls, c.around);
+        EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+        EXPECT_TRUE(messages->shown.isEmpty());
+        state().around->onCall = {};
+    }
+}
+
+TEST_F(CallControlModem, ModemCallWithTheWindowClosedRunsOnTheStatusItemOnly)
+{
+    state().window.reset();
+    modem.Answer("ATD", {});
+    ASSERT_TRUE(Globals::DialNumber("Anna", "0301234"));
+    EXPECT_NE(Globals::MenuIconChanger, nullptr);
+    EXPECT_EQ(Globals::sf, nullptr);
+    EXPECT_TRUE(menu().hangUpMenuEnabled);
+    EXPECT_FALSE(Globals::ModemBusy);
+
+    Globals::HangUpPhone("Connection closed.");
+    EXPECT_EQ(Globals::stc, nullptr);
+    EXPECT_FALSE(menu().hangUpMenuEnabled);
+}
+
+TEST_F(CallControlModem, HangUpItemIsTouchedOnlyWhileTheMenuShowsIt)
+{
+    struct Case {
+        const char* name;
+        bool showMenu, available, exists;
+        bool enabledDuringCall;
+    };
+    const QList<Case> cases = {
+        {"shown", true, true, true, true},
+        {"menu off", false, true, true, false},
+        {"status item not available", true, false, true, false},
+        {"menu not built yet", true, true, false, false},
+    };
+    modem.Answer("ATD", {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        location().showMenu = c.showMenu;
+        menu().available = c.available;
+        menu().hangUpMenuExists = c.exists;
+        ASSERT_TRUE(Globals::DialNumber("Anna", "1"));
+        EXPECT_EQ(menu().hangUpMenuEnabled, c.enabledDuringCall);
+        Globals::HangUpPhone();
+        EXPECT_FALSE(menu().hangUpMenuEnabled);
+    }
+}
+
+TEST_F(CallControlModem, RequestDuringACallHangsItUpFirst)
+{
+    modem.Answer("ATD", {});
+    ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
+    ASSERT_TRUE(WaitForReceivedEnding("ATDT111\r"));
+    ASSERT_TRUE(Globals::mainDialer->dialInProgress);
+
+    ASSERT_TRUE(Globals::DialNumber("Bert", "222"));
+    ASSERT_TRUE(WaitForReceivedEnding("ATDT222\r"));
+    EXPECT_EQ(modem.Received(), InitLine + "ATDT111\r\x1b" + InitLine + "ATDT222\r");
+    EXPECT_EQ(ends, QList<Reason>{std::nullopt});
+    EXPECT_EQ(state().LogRecords(),
+              QStringList({"Dial Anna\t111", "DialRequest canceled.", "Dial Bert\t222"}));
+    EXPECT_EQ(window().dialButtonStates, QList<qint32>({4, 0, 4}));
+    EXPECT_EQ(window().statusTexts, QStringList{"idle"});
+    EXPECT_EQ(modem.OpenedElsewhere(), 1);
+    EXPECT_TRUE(menu().hangUpMenuEnabled);
+}
+
+TEST_F(CallControlModem, KeptPortServesCallAfterCallUnderAnyLocation)
+{
+    location().KeepModemPortBusy = true;
+    modem.Answer("ATD", {"NO CARRIER\r\n"});
+    ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
+    ASSERT_TRUE(WaitForEnds(1));
+    ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
+    const QPointer<Dialer> kept = Globals::mainDialer.get();
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(modem.OpenedElsewhere(), 1);
+
+    // The second call dials at once on the open, initialised modem.
+    modem.ClearReceived();
+    ASSERT_TRUE(Globals::DialNumber("Bert", "222"));
+    EXPECT_EQ(Globals::mainDialer.get(), kept.data());
+    ASSERT_TRUE(WaitForEnds(2));
+    ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
+    EXPECT_EQ(modem.Received(), "ATDT222\r\x1b");
+
+    // Another location that keeps its port, on a port of its own: the kept dialler stays
+    // on the port it opened.
+    auto other = std::make_shared<Location>();
+    other->modemPort = location().modemPort + 1;
+    other->KeepModemPortBusy = true;
+    Preferences::Locations.append(other);
+    Preferences::cl = 1;
+    Globals::DialerPort = SerialPortCatalog::Port{"other", "/nonexistent/telvanta-modem"};
+    modem.ClearReceived();
+    ASSERT_TRUE(Globals::DialNumber("Carl", "333"));
+    EXPECT_EQ(Globals::mainDialer.get(), kept.data());
+    ASSERT_TRUE(WaitForEnds(3));
+    ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
+    EXPECT_EQ(modem.Received(), "ATDT333\r\x1b");
+    EXPECT_EQ(modem.OpenedElsewhere(), 1);
+}
+
+TEST_F(CallControlModem, PortThatWentAwayFailsTheRequest)
+{
+    modem.CloseLine();
+    EXPECT_FALSE(Globals::DialNumber("Anna", "0301234"));
+    EXPECT_FALSE(Globals::ModemBusy);
+    EXPECT_EQ(window().enabledHistory, QList<bool>({false, true}));
+    EXPECT_TRUE(window().dialButtonStates.isEmpty());
+    EXPECT_EQ(state().LogRecords(), QStringList{"Modem error. Not available or not responding."});
+    EXPECT_EQ(Globals::MenuIconChanger, nullptr);
+    EXPECT_TRUE(state().around->calls.isEmpty());
+}
+
+TEST_F(CallControlModem, EmptyDialStringOpensNoPort)
+{
+    EXPECT_FALSE(Globals::DialNumber("Nobody", ""));
+    EXPECT_EQ(Globals::mainDialer, nullptr);
+    QTest::qWait(kSettleMs);
+    EXPECT_EQ(modem.OpenedElsewhere(), 0);
+    EXPECT_TRUE(modem.Received().isEmpty());
+    EXPECT_TRUE(state().LogRecords().isEmpty());
+    EXPECT_TRUE(window().enabledHistory.isEmpty());
+}
+
+TEST_F(CallControlModem, ClipboardCallReachesTheModemTheLogAndTheRecentCalls)
+{
+    ScopedRecordingAlerts alerts;
+    modem.Answer("ATD", {"BUSY\r\n"});
+    QGuiApplication::clipboard()->setText("+49 30 1234-5");
+
+    Globals::DialFromClipboard();
+    ASSERT_TRUE(WaitForEnds(1));
+    ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
+    QGuiApplication::clipboard()->clear();
+
+    EXPECT_EQ(modem.Received(), InitLine + "ATDT+493012345\r\x1b");
+    EXPECT_EQ(state().LogRecords(), QStringList({"Dial +49 30 1234-5\t+493012345", "Busy."}));
+    EXPECT_EQ(window().dialFieldText, "+49 30 1234-5");
+    EXPECT_TRUE(alerts->requests.isEmpty());
+
+    const RecentCallEntry expected{0, "+49 30 1234-5", "main", "+49 30 1234-5", ""};
+    EXPECT_EQ(Globals::RecentNumbers, QList<RecentCallEntry>{expected});
+    Globals::SaveRecentCalls();
+    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), QList<RecentCallEntry>{expected});
+}
+
+} // namespace
