@@ -95,8 +95,11 @@ bool Dialer::Init()
         const Location& location = Preferences::CurrentLocation();
         if (location.modemPort < 1)
             return true;
-        if (Opened)
+        if (Opened && port->IsOpen())
             return true;
+        // The serial layer closes a device that vanished or failed: such a port is no
+        // longer open, and a kept dialler opens it afresh instead of dialling nowhere.
+        Opened = false;
         if (!Globals::DialerPort)
             Globals::DialerPort = SerialPortCatalog::At(location.modemPort - 2);
         if (!Globals::DialerPort)

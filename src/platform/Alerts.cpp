@@ -50,6 +50,9 @@ std::optional<int> Alerts::StandardAlert(const Request& request)
 {
     QWidget* parent = request.position == OnParentWindow ? QApplication::activeWindow() : nullptr;
     QMessageBox box(parent);
+    // An alert is no window of the program's own: dismissing it must never end a run in
+    // which it was the only window shown (an alert at start-up, before any window opens).
+    box.setAttribute(Qt::WA_QuitOnClose, false);
     box.setIcon(IconOf(request.alertType));
     box.setTextFormat(Qt::PlainText);
     box.setText(request.error);

@@ -49,8 +49,10 @@ void TouchBundle()
 
 bool GetLSUIElement()
 {
-    static const bool value = ReadLSUIElement();
-    return value;
+    return ExceptionHandler::Guarded("Preferences.GetLSUIElement", [] {
+        static const bool value = ReadLSUIElement();
+        return value;
+    });
 }
 
 void SetLSUIElement(bool hide)

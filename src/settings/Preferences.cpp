@@ -2,6 +2,7 @@
 
 #include "platform/OrderedDict.h"
 #include "platform/PreferencesDomain.h"
+#include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 
@@ -329,6 +330,7 @@ void CreateDefault()
         mainWidth = 600;
         mainHeight = 300;
         SetTotalSeconds(LastSWUpdateCheck, 0);
+        AppGlobals::isFirstRun = true;
         doNotShowAIMdialog = false;
         currentGroup = 1;
         splitPosition = 140;

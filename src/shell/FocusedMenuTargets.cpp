@@ -18,23 +18,34 @@ bool IsTextControl(const QWidget* widget)
         || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-// Acts on the text control that has the focus when the command runs.
+// Acts on the text control that has the focus when the command runs. A command that
+// changes the text leaves a read-only control alone, as the desktop's own controls do;
+// Qt's editing slots would change it all the same.
 template <typename Action>
-MenuHandlers::Handler OnFocusedText(Action action)
+MenuHandlers::Handler OnFocusedText(Action action, bool changesText = true)
 {
-    return [action] {
+    return [action, changesText] {
+        const auto run = [&](auto* control) {
+            if (!changesText || !control->isReadOnly())
+                action(control);
+        };
         QWidget* focus = QApplication::focusWidget();
         if (auto* line = qobject_cast<QLineEdit*>(focus))
-            action(line);
+            run(line);
         else if (auto* text = qobject_cast<QTextEdit*>(focus))
-            action(text);
+            run(text);
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
-            action(plain);
+            run(plain);
         return true;
     };
 }
 
-void ClearSelection(QLineEdit* line) { line->del(); }
+// Clear removes the selection and nothing else.
+void ClearSelection(QLineEdit* line)
+{
+    if (line->hasSelectedText())
+        line->del();
+}
 void ClearSelection(QTextEdit* text) { text->textCursor().removeSelectedText(); }
 void ClearSelection(QPlainTextEdit* text) { text->textCursor().removeSelectedText(); }
 
@@ -44,7 +55,7 @@ const MenuHandlers& TextControlHandlers()
         MenuHandlers h;
         h.Bind(QStringLiteral("EditUndo"), OnFocusedText([](auto* control) { control->undo(); }));
         h.Bind(QStringLiteral("EditCut"), OnFocusedText([](auto* control) { control->cut(); }));
-        h.Bind(QStringLiteral("EditCopy"), OnFocusedText([](auto* control) { control->copy(); }));
+        h.Bind(QStringLiteral("EditCopy"), OnFocusedText([](auto* control) { control->copy(); }, false));
         h.Bind(QStringLiteral("EditPaste"), OnFocusedText([](auto* control) { control->paste(); }));
         h.Bind(QStringLiteral("EditClear"), OnFocusedText([](auto* control) { ClearSelection(control); }));
         return h;

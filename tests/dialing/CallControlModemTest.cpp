@@ -267,6 +267,26 @@ TEST_F(CallControlModem, PortThatWentAwayFailsTheRequest)
     EXPECT_TRUE(state().around->calls.isEmpty());
 }
 
+TEST_F(CallControlModem, KeptPortWhoseLineWentAwayFailsTheNextRequest)
+{
+    location().KeepModemPortBusy = true;
+    modem.Answer("ATD", {});
+    ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
+    ASSERT_TRUE(WaitForReceivedEnding("ATDT111\r"));
+
+    modem.CloseLine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->shown.isEmpty(); }, kWaitMs));
+    Globals::HangUpPhone(QStringLiteral("Connection closed."));
+    ASSERT_NE(Globals::mainDialer, nullptr);
+
+    // The kept dialler's device is gone: the request fails instead of "dialling" nowhere.
+    EXPECT_FALSE(Globals::DialNumber("Bert", "222"));
+    EXPECT_FALSE(Globals::ModemBusy);
+    EXPECT_EQ(state().LogRecords(),
+              QStringList({"Dial Anna\t111", "Connection closed.",
+                           "Modem error. Not available or not responding."}));
+}
+
 TEST_F(CallControlModem, EmptyDialStringOpensNoPort)
 {
     EXPECT_FALSE(Globals::DialNumber("Nobody", ""));

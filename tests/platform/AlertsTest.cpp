@@ -3,9 +3,11 @@
 #include "support/QtPrinters.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using Button = Alerts::ButtonText;
@@ -126,4 +128,24 @@ TEST(Alerts, IconByTypeAndTextsAsPlainText)
         EXPECT_EQ(seen.text, "<b>Anna & Bob</b>");
         EXPECT_EQ(seen.informative, "<i>+1 555</i>");
     }
+}
+
+TEST(Alerts, DismissingTheOnlyWindowDoesNotEndTheRun)
+{
+    // Qt ends the event loop when the last window closes unless told otherwise; an alert
+    // shown while no other window is open must not count as that window.
+    QApplication::setQuitOnLastWindowClosed(true);
+    QTimer start, goOn;
+    start.setSingleShot(true);
+    goOn.setSingleShot(true);
+    QObject::connect(&goOn, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    std::optional<int> pressed;
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        Seen seen;
+        pressed = ShowAndPress(Request({Button::Custom, "OK"}, {}, {}, false), "OK", seen);
+        goOn.start(50);
+    });
+    start.start(0);
+    EXPECT_EQ(QApplication::exec(), 7);
+    EXPECT_EQ(pressed, 1);
 }

@@ -207,15 +207,41 @@ TEST_F(PreferencesStore, FirstRunDefaultsRoundTrip)
     EXPECT_EQ(Preferences::splitPosition, 140);
 }
 
-TEST_F(PreferencesStore, CreateDefaultKeepsExistingLocations)
+// The first-run values are set whether or not the list already holds locations, and the
+// first run is marked so that start-up shows the setup assistant.
+TEST_F(PreferencesStore, CreateDefaultSetsTheFirstRunValues)
 {
-    Preferences::Locations = {Unusual(1)};
-    Preferences::CreateDefault();
-    ASSERT_EQ(Preferences::Locations.size(), 1);
-    EXPECT_NE(Preferences::Locations[0]->LocationName, "Default");
-    EXPECT_TRUE(Preferences::mainWDOpen);
-    EXPECT_EQ(Preferences::mainWidth, 600);
-    EXPECT_EQ(Preferences::currentGroup, 1);
+    struct Case {
+        const char* what;
+        QList<LocationRef> before;
+        QString firstName;
+    };
+    const Case cases[] = {
+        {"empty list", {}, "Default"},
+        {"list with a location", {Unusual(1)}, Unusual(1)->LocationName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSettings();
+        Preferences::Locations = c.before;
+        Preferences::doNotShowAIMdialog = true;
+
+        Preferences::CreateDefault();
+
+        ASSERT_EQ(Preferences::Locations.size(), 1);
+        EXPECT_EQ(Preferences::Locations[0]->LocationName, c.firstName);
+        EXPECT_EQ(Preferences::cl, 0);
+        EXPECT_TRUE(Preferences::mainWDOpen);
+        EXPECT_EQ(Preferences::mainTop, 110);
+        EXPECT_EQ(Preferences::mainLeft, 10);
+        EXPECT_EQ(Preferences::mainWidth, 600);
+        EXPECT_EQ(Preferences::mainHeight, 300);
+        EXPECT_EQ(Preferences::TotalSeconds(Preferences::LastSWUpdateCheck), 0.0);
+        EXPECT_TRUE(AppGlobals::isFirstRun);
+        EXPECT_FALSE(Preferences::doNotShowAIMdialog);
+        EXPECT_EQ(Preferences::currentGroup, 1);
+        EXPECT_EQ(Preferences::splitPosition, 140);
+    }
 }
 
 // The file must be what any property-list reader, not only ours, reads as the settings.

@@ -2,6 +2,7 @@
 
 #include "platform/PreferencesDomain.h"
 #include "settings/Preferences.h"
+#include "shell/AppGlobals.h"
 
 #include <QFile>
 #include <QString>
@@ -21,6 +22,7 @@ inline void ResetSettings()
     Preferences::doNotShowAIMdialog = false;
     Preferences::currentGroup = 0;
     Preferences::splitPosition = 0;
+    AppGlobals::isFirstRun = false;
     QFile::remove(PreferencesDomain::FilePath());
     QFile::remove(PreferencesDomain::FilePath() + ".bad");
 }

@@ -11,8 +11,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -283,4 +285,87 @@ TEST(FocusedMenuTargets, WindowHandlersAndTextControlsAnswerTheirItems)
     window.field->clearFocus();
     window.setFocus();
     EXPECT_FALSE(bar.Dispatch("EditCopy"));
+}
+
+namespace {
+
+QString TextOf(const QLineEdit* control) { return control->text(); }
+QString TextOf(const QTextEdit* control) { return control->toPlainText(); }
+QString TextOf(const QPlainTextEdit* control) { return control->toPlainText(); }
+
+// Selects the first `count` characters; none puts the cursor at the start.
+void SelectFirst(QLineEdit* control, int count) { control->setSelection(0, count); }
+template <typename Control>
+void SelectFirst(Control* control, int count)
+{
+    QTextCursor cursor = control->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(count, QTextCursor::KeepAnchor);
+    control->setTextCursor(cursor);
+}
+
+// Puts a focused control of that kind, with typed text behind it for Undo, in an active
+// window, then makes it read-only as asked and selects its first `selected` characters.
+template <typename Control>
+Control* FocusedControl(QWidget& window, bool readOnly, int selected)
+{
+    auto* control = new Control(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(control);
+    Activate(&window);
+    control->setFocus();
+    QTest::keyClicks(control, "0123 456");
+    control->setReadOnly(readOnly);
+    SelectFirst(control, selected);
+    return control;
+}
+
+// The text each edit command leaves in a control of that kind.
+template <typename Control>
+void ExpectTextAfterEachCommand(const char* kind)
+{
+    struct Case {
+        const char* command;
+        bool readOnly;
+        int selected;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"EditCut", true, 4, "0123 456"},
+        {"EditPaste", true, 4, "0123 456"},
+        {"EditClear", true, 4, "0123 456"},
+        {"EditUndo", true, 0, "0123 456"},
+        {"EditClear", false, 0, "0123 456"},
+        {"EditClear", false, 4, " 456"},
+        {"EditCut", false, 4, " 456"},
+        {"EditPaste", false, 4, "pasted 456"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(kind) + " " + c.command + (c.readOnly ? " read-only" : " editable")
+                     + " selected " + std::to_string(c.selected));
+        Menu bar;
+        bar.SetTargetLookup(FocusedMenuTargets::Find);
+        QWidget window;
+        Control* control = FocusedControl<Control>(window, c.readOnly, c.selected);
+        QApplication::clipboard()->setText("pasted");
+        EXPECT_TRUE(bar.Dispatch(c.command));
+        EXPECT_EQ(TextOf(control), c.text);
+    }
+
+    // Copy takes the selection of a read-only control too.
+    Menu bar;
+    bar.SetTargetLookup(FocusedMenuTargets::Find);
+    QWidget window;
+    FocusedControl<Control>(window, true, 4);
+    EXPECT_TRUE(bar.Dispatch("EditCopy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "0123") << kind;
+}
+
+} // namespace
+
+TEST(FocusedMenuTargets, EditCommandsChangeOnlyEditableTextAndClearOnlyTheSelection)
+{
+    ExpectTextAfterEachCommand<QLineEdit>("line");
+    ExpectTextAfterEachCommand<QTextEdit>("text");
+    ExpectTextAfterEachCommand<QPlainTextEdit>("plain text");
 }
