@@ -1,6 +1,7 @@
 #include "support/SimulatedModem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -15,7 +16,13 @@ SimulatedModem::SimulatedModem()
     char name[256] = {};
     if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
         qFatal("openpty failed: %s", strerror(errno));
-    path = QString::fromLocal8Bit(name);
+    devicePath = QString::fromLocal8Bit(name);
+    // The program opens a link to the device, removed when the line goes away: a closed
+    // pseudo-terminal's number is soon reused by another process, so its own path could
+    // open someone else's line.
+    path = QDir(linkFolder.path()).filePath(QFileInfo(linkFolder.path()).fileName());
+    if (!QFile::link(devicePath, path))
+        qFatal("cannot link %s", qPrintable(path));
     // Raw from the start: no echo and no line-end translation, before the program opens
     // the port and after it closes it again.
     termios attributes {};
@@ -79,11 +86,12 @@ void SimulatedModem::CloseLine()
         ::close(slave);
     master = -1;
     slave = -1;
+    QFile::remove(path);
 }
 
 int SimulatedModem::OpenedElsewhere() const
 {
-    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString target = QFileInfo(devicePath).canonicalFilePath();
     int count = 0;
     const QDir descriptors(QStringLiteral("/proc/self/fd"));
     for (const QFileInfo& entry : descriptors.entryInfoList(QDir::System | QDir::Files)) {

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QDir>
+#include <QTemporaryDir>
 #include <memory>
 
 class QSocketNotifier;
@@ -52,6 +54,8 @@ private:
     void ReadMaster();
     void Write(const QByteArray& bytes);
 
+    QTemporaryDir linkFolder{QDir::tempPath() + QStringLiteral("/telvanta-modem-XXXXXX")};
+    QString devicePath;
     int master = -1;
     int slave = -1;
     QString path;
