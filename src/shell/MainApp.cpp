@@ -84,7 +84,13 @@ int MainApp::Run(const QString& launchLink)
         Qt::QueuedConnection);
     const int exitCode = QApplication::exec();
     QApplication::closeAllWindows();
-    Close();
+    // Close runs after the event loop, where no event frame reports what its catch-all
+    // raises: report it here, as the loop would have.
+    try {
+        Close();
+    } catch (...) {
+        ExceptionHandler::HandleUnhandled(std::current_exception());
+    }
     return exitCode;
 }
 
@@ -133,7 +139,6 @@ void MainApp::Open()
             FillLocationMenu();
         } else {
             Preferences::CreateDefault();
-            AppGlobals::isFirstRun = true;
         }
         m_settingsLoaded = true;
 

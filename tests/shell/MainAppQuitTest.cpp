@@ -2,9 +2,12 @@
 
 #include "dialing/ProgramFolder.h"
 #include "shell/ErrorException.h"
+#include "platform/FileLocations.h"
+#include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -184,4 +187,30 @@ TEST_F(MainAppQuit, RefusedStartReleasesNothing)
     EXPECT_NE(Globals::mainDialer, nullptr);
     EXPECT_FALSE(QFile::exists(PreferencesDomain::FilePath()));
     EXPECT_FALSE(QFile::exists(RecentCallsFile::Path()));
+}
+
+TEST_F(MainAppQuit, ErrorWhileClosingAfterTheLoopIsReportedNotACrash)
+{
+    services.during["RefreshABmenu"] = [] {
+        AppGlobals::ABMenu->Show();
+        static_cast<FakeStatusItem*>(AppGlobals::ABMenu.get())->onClose = [] {
+            throw NilObjectException();
+        };
+    };
+    QObject context;
+    services.during["CheckPlugin"] = [&] { QTimer::singleShot(0, &context, [] { App().Quit(); }); };
+    MainApp& mainApp = MakeApp();
+    QString windowMessage;
+    ModalDriver driver([&](QWidget* window) {
+        if (auto* label = window->findChild<QLabel*>("StaticText1"))
+            windowMessage = label->text();
+    });
+
+    EXPECT_EQ(mainApp.Run(), 0);
+
+    EXPECT_TRUE(driver.acted());
+    EXPECT_EQ(windowMessage, "NIL object assignment");
+    QFile log(QDir(FileLocations::Desktop()).filePath("Telvanta error.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith("Error backtrace:\nError occurred on: App.Close\n"));
 }

@@ -11,6 +11,7 @@ void FakeStatusItem::Show()
 void FakeStatusItem::Close()
 {
     ++closeCount;
+    onClose();
     m_inMenuBar = false;
     SetMenu(nullptr);
 }

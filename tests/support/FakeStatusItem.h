@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <functional>
 
 // A status item for tests: the offscreen platform has no system tray. It keeps what it is
 // given and says it is available unless a test makes it not.
@@ -14,6 +15,8 @@ public:
     bool available = true;
     int showCount = 0;
     int closeCount = 0;
+    // Runs when the item is closed, before it leaves the menu bar.
+    std::function<void()> onClose = [] {};
 
     bool Available() const override { return available; }
     bool InMenuBar() const override { return m_inMenuBar; }
