@@ -6,22 +6,13 @@
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/SystemFonts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-
-QFont SmallSystemFont(const QFont& system)
-{
-    QFont small = system;
-    if (system.pointSizeF() > 0)
-        small.setPointSizeF(system.pointSizeF() * 11.0 / 13.0);
-    else
-        small.setPixelSize(system.pixelSize() * 11 / 13);
-    return small;
-}
 
 // Every text of this window is shown as it is: names and numbers come from other
 // programs and must never be read as markup.
@@ -75,7 +66,7 @@ void AskDialWD::CreateControls()
 
     QFont bold = font();
     bold.setBold(true);
-    const QFont small = SmallSystemFont(font());
+    const QFont small = SystemFonts::Small(font());
 
     Canvas1 = new QLabel(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));

@@ -1,6 +1,7 @@
 #include "shell/ErrorWD.h"
 
 #include "shell/ExceptionHandler.h"
+#include "toolkit/SystemFonts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,16 +16,6 @@ namespace {
 constexpr int ButtonsBottomMargin = 37; // the buttons' top lies this far above the bottom edge
 const QString ShowDetails = QStringLiteral("Show details");
 const QString HideDetails = QStringLiteral("Hide details");
-
-QFont SmallSystemFont(const QFont& system)
-{
-    QFont small = system;
-    if (system.pointSizeF() > 0)
-        small.setPointSizeF(system.pointSizeF() * 11.0 / 13.0);
-    else
-        small.setPixelSize(system.pixelSize() * 11 / 13);
-    return small;
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry)
 {
@@ -47,7 +38,7 @@ ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& l
     setWindowTitle(QString());
     setModal(true);
     setFixedSize(WindowWidth, HiddenDetailsHeight);
-    const QFont smallFont = SmallSystemFont(font());
+    const QFont smallFont = SystemFonts::Small(font());
 
     StaticText1 = MakeLabel(this, "StaticText1", QRect(96, 36, 339, 56));
     StaticText1->setWordWrap(true);
