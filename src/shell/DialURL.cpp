@@ -48,17 +48,14 @@ bool HandleURL(const QString& url, QList<Pair>& pairs)
         const std::optional<Query> query = FindQuery(url);
         if (!query)
             return false;
-        for (const QString& field : query->text.split(u'&')) {
+        for (const QString& coded : query->text.split(u'&')) {
+            // A field is decoded before its "=" is looked for, so a coded "=" divides key
+            // and value as a plain one does; only a coded "&" stays inside its value.
+            const QString field = query->codedByField ? Globals::URLdecode(coded) : coded;
             const qsizetype equals = field.indexOf(u'=');
             if (equals <= 0)
                 return false;
-            QString key = field.left(equals);
-            QString value = field.mid(equals + 1);
-            if (query->codedByField) {
-                key = Globals::URLdecode(key);
-                value = Globals::URLdecode(value);
-            }
-            pairs.append({key.trimmed(), value.trimmed()});
+            pairs.append({field.left(equals).trimmed(), field.mid(equals + 1).trimmed()});
         }
         return true;
     });

@@ -20,9 +20,10 @@ struct DialURLRequest {
 //
 // Two ways of writing a link are read. The program writes each value percent-coded on its
 // own, so a value may hold "&", "=", "%" or "+": such a link (plain prefix, plain "&"
-// between its fields) is split first and each key and value decoded afterwards. Links that
-// were percent-coded as a whole carry their separators as %26 and no plain "&": those are
-// decoded first and split afterwards.
+// between its fields) is split at its plain "&" first and each field decoded afterwards,
+// before its key and value are divided at the first "=". Links that were percent-coded as
+// a whole carry their separators as %26 and no plain "&": those are decoded first and
+// split afterwards.
 namespace DialURL {
 
 using Pair = std::pair<QString, QString>;

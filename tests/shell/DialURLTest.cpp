@@ -67,6 +67,11 @@ TEST(DialURL, AcceptedLinks)
          true},
         {"telvanta%3A%2F%2Fcom.velnorware.telvanta%3Faction%3Ddial%26phone%3D7", Action::Dial,
          "7", "7", false},
+        // between plain "&", a coded "=" still divides key and value; a coded "&" does not
+        // divide fields
+        {prefix + "action%3Ddial&phone%3D555", Action::Dial, "555", "555", false},
+        {prefix + "action=dial&name%3DA%26B=C&phone%3D%2B1", Action::Dial, "+1", "A&B=C",
+         false},
     };
     for (const Accepted& c : cases)
         ExpectRequest(DialURL::Read(c.url), c);
@@ -89,6 +94,7 @@ TEST(DialURL, RefusedLinks)
         prefix + "action=dial&phone=555&",
         prefix + "action=dial&&phone=555",
         prefix + "action=dial%26phone=555%26",
+        prefix + "action=dial&%3Dx&phone=555",
         // no action, no phone, or another action
         prefix + "phone=555",
         prefix + "action=dial&name=Anna",
