@@ -2,14 +2,18 @@
 
 #include "dialing/AskDialWD.h"
 #include "dialing/CallControl.h"
+#include "dialing/PhoneBookWindowView.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
 #include "dialing/RecentCallsFile.h"
 #include "platform/Bundle.h"
+#include "platform/DesktopServices.h"
 #include "platform/DiskImageMarker.h"
 #include "platform/HelpBook.h"
+#include "platform/ModifierKeys.h"
 #include "platform/PreferencesDomain.h"
 #include "platform/SerialPortCatalog.h"
+#include "platform/WindowList.h"
 #include "settings/DialRules.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/LocationSwitching.h"
@@ -23,11 +27,15 @@
 #include "shell/LocationMenu.h"
 #include "shell/Menu.h"
 #include "shell/MyEvents.h"
+#include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
 #include "shell/TaskbarPresence.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QPointer>
+#include <QUrl>
 
 namespace {
 
@@ -36,6 +44,34 @@ MainApp* theApp = nullptr;
 constexpr int VersionCheckPeriod = 60000;
 
 const QString LocationMenuName = QStringLiteral("LocationMenu");
+
+// The maker's home page, opened by the application menu's home-page item.
+const QString HomePage = QStringLiteral("https://www.velnorware.com/");
+
+// Gives the Phone Book toolbar's card button this caption and picture, unless it shows
+// the caption already (in any letter case).
+void SetCardButton(QAction& button, const QString& caption, const QPixmap& picture)
+{
+    if (button.text().compare(caption, Qt::CaseInsensitive) == 0)
+        return;
+    button.setText(caption);
+    button.setIcon(QIcon(picture));
+}
+
+// The Uninstall command's alert for each result of the plug-in's removal.
+struct UninstallReport {
+    qint32 result;
+    qint32 alertType;
+    const char* message;
+    const char* explanation;
+};
+constexpr UninstallReport UninstallReports[] = {
+    {0, 1, "The Plug-In was successfully removed.",
+     "Address Book no longer permit to dial with Telvanta."},
+    {1, 2, "An error occurred during the Plug-In deletion.",
+     "Please ensure it's not locked and try removing it again."},
+    {-1, 1, "The Plug-In is not installed.", "You do not need to remove anything."},
+};
 
 // The dial string of a number from another program: cleaned and, unless the request asks
 // otherwise, rewritten under the current location's rules.
@@ -58,9 +94,23 @@ MainApp::MainApp(Menu& bar, Platform platform)
 {
     theApp = this;
     MenuHandlers& handlers = m_bar.ApplicationHandlers();
+    handlers.Bind(QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
+    handlers.Bind(QStringLiteral("AppleAboutTelvanta"), [this] { return _AppleAboutTelvanta_Action(); });
+    handlers.Bind(QStringLiteral("AppleVelnorHomePage"), [this] { return _AppleVelnorHomePage_Action(); });
+    handlers.Bind(QStringLiteral("WindowPhoneBook"), [this] { return _WindowPhoneBook_Action(); });
+    handlers.Bind(QStringLiteral("WindowBringAlltofront"), [this] { return _WindowBringAlltofront_Action(); });
+    handlers.Bind(QStringLiteral("WindowAddressBook"), [this] { return _WindowAddressBook_Action(); });
     handlers.Bind(QStringLiteral("FileQuit"), [this] { return _FileQuit_Action(); });
+    handlers.Bind(QStringLiteral("ToolsTelvantaSetupAssistant"),
+                  [this] { return _ToolsTelvantaSetupAssistant_Action(); });
+    handlers.Bind(QStringLiteral("ToolsInstallPlugIn"), [this] { return _ToolsInstallPlugIn_Action(); });
+    handlers.Bind(QStringLiteral("EditClearRecentCalls"), [this] { return _EditClearRecentCalls_Action(); });
+    handlers.Bind(QStringLiteral("WindowCallLog"), [this] { return _WindowCallLog_Action(); });
     handlers.BindArray(LocationMenuName, [this](qint32 index) { return _LocationMenu_Action(index); });
+    handlers.Bind(QStringLiteral("ToolsUninstallPlugIn"), [this] { return _ToolsUninstallPlugIn_Action(); });
     handlers.SetEnabler([this](Menu&) { EnableMenuItems(); });
+    // Bring All to Front needs the windows' order from the first window on.
+    WindowList::Current();
     connect(&m_instance, &SingleInstance::MessageReceived, this, &MainApp::OpenLink);
     if (Preferences::GetLSUIElement())
         QCoreApplication::instance()->installEventFilter(new TaskbarPresence(this));
@@ -332,11 +382,124 @@ bool MainApp::HandleURL(const QString& url)
     return Globals::DialNumber(request->name, DialStringOf(request->phone, request->noDialRules));
 }
 
+bool MainApp::_EditPreferences_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.EditPreferences", [] {
+        SubsystemServices::Current().ShowPreferencesWindow();
+        return false;
+    });
+}
+
+bool MainApp::_AppleAboutTelvanta_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.AppleAboutTelvanta", [] {
+        SubsystemServices::Current().ShowAboutWindow(true);
+        return false;
+    });
+}
+
+bool MainApp::_AppleVelnorHomePage_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.AppleVelnorHomePage", [] {
+        DesktopServices::Current().OpenURL(QUrl(HomePage));
+        return false;
+    });
+}
+
+bool MainApp::_WindowPhoneBook_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.WindowPhoneBook", [] {
+        SubsystemServices::Current().ShowPhoneBookWindow();
+        return false;
+    });
+}
+
+bool MainApp::_WindowBringAlltofront_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.WindowBringAlltofront", [] {
+        // The order is taken once: looked up again after each selection, the window just
+        // selected would be the frontmost and others would never come forward.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* window : WindowList::Current().Windows())
+            windows.append(window);
+        const qsizetype n = windows.size();
+        if (n < 2)
+            return false;
+        for (qsizetype i = n - 1; i >= 0; --i) {
+            // A window that a previous selection closed is left out.
+            if (windows.at(i))
+                Globals::SelectWindow(windows.at(i));
+        }
+        return false;
+    });
+}
+
+bool MainApp::_WindowAddressBook_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.WindowAddressBook", [] {
+        SubsystemServices::Current().LaunchAB();
+        return false;
+    });
+}
+
 bool MainApp::_FileQuit_Action()
 {
     return ExceptionHandler::Guarded("MainApp.FileQuit", [this] {
         AppGlobals::calledByQuit = true;
         Quit();
+        return false;
+    });
+}
+
+bool MainApp::_ToolsTelvantaSetupAssistant_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.ToolsTelvantaSetupAssistant", [] {
+        SubsystemServices::Current().ShowSetupAssistant();
+        return false;
+    });
+}
+
+bool MainApp::_ToolsInstallPlugIn_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.ToolsInstallPlugIn", [] {
+        SubsystemServices::Current().ShowInstallPluginWindowModal();
+        return false;
+    });
+}
+
+bool MainApp::_EditClearRecentCalls_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.EditClearRecentCalls", [] {
+        Globals::RecentNumbers.clear();
+        PhoneBookWindowView* window = PhoneBookWindowView::Current();
+        if (window && window->RecentCallsViewShown())
+            window->UpdateRecentView();
+        const bool statusItem = AppGlobals::ABMenu && AppGlobals::ABMenu->Available();
+        if (Preferences::CurrentLocation().showMenu && statusItem)
+            Globals::RefreshRecentsMenu();
+        return false;
+    });
+}
+
+bool MainApp::_WindowCallLog_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.WindowCallLog", [] {
+        SubsystemServices::Current().ShowLogWindow();
+        return false;
+    });
+}
+
+bool MainApp::_ToolsUninstallPlugIn_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.ToolsUninstallPlugIn", [] {
+        const qint32 result = SubsystemServices::Current().UninstallPlugin();
+        for (const UninstallReport& report : UninstallReports) {
+            if (report.result == result) {
+                Globals::ShowStandardConfirm(report.alertType, QString::fromUtf8(report.message),
+                                             QString::fromUtf8(report.explanation), QStringLiteral("OK"),
+                                             QString(), QString(), false, 1, 2, false, true);
+            }
+        }
         return false;
     });
 }
@@ -353,7 +516,15 @@ bool MainApp::_LocationMenu_Action(qint32 index)
 void MainApp::EnableMenuItems()
 {
     ExceptionHandler::Guarded("App.EnableMenuItems", [this] {
-        if (!SubsystemServices::Current().PrefWDopen())
+        SubsystemServices& services = SubsystemServices::Current();
+        // While the card button reads "Edit Card", its action opens the card for editing.
+        const bool optionDown = ModifierKeys::Current().OptionKeyDown();
+        QAction* cardButton = services.isMainWDOpen() ? services.showCardItem() : nullptr;
+        if (cardButton && optionDown)
+            SetCardButton(*cardButton, QStringLiteral("Edit Card"), ProjectResources::EditCardPic());
+        else if (cardButton)
+            SetCardButton(*cardButton, QStringLiteral("Show Card"), ProjectResources::ShowCardPic());
+        if (!services.PrefWDopen())
             Checked::Deref(m_bar.Find(QStringLiteral("FileLocation"))).SetEnabled(true);
     });
 }

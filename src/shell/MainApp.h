@@ -63,8 +63,24 @@ public:
     // The quit timer of the status menu's Quit item; replacing it stops the one it held.
     std::unique_ptr<QuitTimer> qTimer;
 
-    // Menu handlers.
+    // Menu handlers; each returns false.
+    bool _EditPreferences_Action();
+    bool _AppleAboutTelvanta_Action();
+    // Opens the maker's home page in the default web browser.
+    bool _AppleVelnorHomePage_Action();
+    bool _WindowPhoneBook_Action();
+    // Selects every window of the program, from the backmost to the frontmost.
+    bool _WindowBringAlltofront_Action();
+    bool _WindowAddressBook_Action();
     bool _FileQuit_Action();
+    bool _ToolsTelvantaSetupAssistant_Action();
+    bool _ToolsInstallPlugIn_Action();
+    // Empties the recent calls and refreshes the Phone Book window's Recent Calls view and
+    // the status menu's Recent Calls submenu; the file is written at the quit.
+    bool _EditClearRecentCalls_Action();
+    bool _WindowCallLog_Action();
+    // Removes the Address Book plug-in and tells the user how that went.
+    bool _ToolsUninstallPlugIn_Action();
     bool _LocationMenu_Action(qint32 index);
 
     // An Apple event: "VTLN"/"DIAL" dials, "VTLN"/"HGUP" hangs up, "GURL"/"GURL" carries
@@ -98,6 +114,8 @@ private:
     void FillLocationMenu();
     void GetAppSupportFolder();
     void GetRecentCalls();
+    // The application's step of each enabling pass: File > Location while the preferences
+    // window is closed, and the Phone Book toolbar's card button after the Option key.
     void EnableMenuItems();
 
     Menu& m_bar;

@@ -1,0 +1,75 @@
+#include "phonebook/LargeTypeWindow.h"
+
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr qreal CornerRadius = 20;
+constexpr int PanelOpacity = 163;
+
+} // namespace
+
+LargeTypeWindow::LargeTypeWindow()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                           | Qt::WindowDoesNotAcceptFocus)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // A clicked panel is gone for good.
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+QFont LargeTypeWindow::Font(qint32 size)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    font.setPixelSize(size);
+    return font;
+}
+
+qint32 LargeTypeWindow::Create(qint32 left, qint32 top, qint32 width, qint32 height)
+{
+    if (width <= 0 || height <= 0)
+        return 1;
+    setGeometry(left, top, width, height);
+    return 0;
+}
+
+void LargeTypeWindow::Draw(const QString& text, qint32 size, qint32 x, qint32 y)
+{
+    m_text = text;
+    m_size = size;
+    m_origin = QPoint(x, y);
+    update();
+}
+
+void LargeTypeWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, PanelOpacity));
+    painter.drawRoundedRect(rect(), CornerRadius, CornerRadius);
+    if (m_size <= 0)
+        return;
+    painter.setPen(Qt::white);
+    painter.setFont(Font(m_size));
+    // The origin counts upward from the bottom edge.
+    painter.drawText(QPoint(m_origin.x(), height() - m_origin.y()), m_text);
+}
+
+void LargeTypeWindow::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = true;
+    event->accept();
+}
+
+void LargeTypeWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (m_pressed)
+        close();
+}

@@ -1,0 +1,24 @@
+#include "platform/ModifierKeys.h"
+
+#include <QGuiApplication>
+
+namespace {
+std::unique_ptr<ModifierKeys>& Installed()
+{
+    static std::unique_ptr<ModifierKeys> keys;
+    return keys;
+}
+} // namespace
+
+bool ModifierKeys::OptionKeyDown() const
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+const ModifierKeys& ModifierKeys::Current()
+{
+    static const ModifierKeys real;
+    return Installed() ? *Installed() : real;
+}
+
+void ModifierKeys::Install(std::unique_ptr<ModifierKeys> keys) { Installed() = std::move(keys); }
