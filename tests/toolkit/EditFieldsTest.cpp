@@ -196,16 +196,20 @@ TEST(PhoneEditField, MarksTextTypedByTheUserBeforeTheOwnerSeesTheKey)
     Type(&field, Qt::Key_Left);
     EXPECT_TRUE(field.TextIsClean);
 
+    // The owner clears the mark once it has seen a change; the next key sets it again
+    // before the owner's handler hears of that key.
     QList<bool> cleanWhenOwnerRan;
     field.SetKeyDownHandler([&](const QString&) {
         cleanWhenOwnerRan << field.TextIsClean;
-        field.TextIsClean = false;
         return false;
     });
+    QObject::connect(&field, &QLineEdit::textChanged, [&] { field.TextIsClean = false; });
+    field.TextIsClean = false;
     Type(&field, Qt::Key_A, "a");
     Type(&field, Qt::Key_Backspace);
     EXPECT_EQ(cleanWhenOwnerRan, (QList<bool>{true, true}));
     EXPECT_EQ(field.text(), "555");
+    EXPECT_FALSE(field.TextIsClean);
 }
 
 namespace {
