@@ -1,0 +1,6 @@
+#include "toolkit/AreaCodesLimitedField.h"
+
+AreaCodesLimitedField::AreaCodesLimitedField(QWidget* parent)
+    : KeyFilteredEditField("AreaCodesLimitedField.KeyDown", Characters.toString(), parent)
+{
+}

@@ -1,0 +1,98 @@
+#include "toolkit/KeyFilteredEditField.h"
+
+#include "platform/SystemBeep.h"
+#include "shell/ExceptionHandler.h"
+#include "toolkit/KeyFilter.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace {
+
+// The key as a string: the text it types, or for the editing and moving keys, which
+// type none, the control character that stands for them. Empty for a key that is no
+// typed key at all (a modifier, a function key).
+QString TypedKey(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Home:
+        return QString(QChar(1));
+    case Qt::Key_Enter:
+        return QString(QChar(3));
+    case Qt::Key_End:
+        return QString(QChar(4));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return QString(QChar(9));
+    case Qt::Key_PageUp:
+        return QString(QChar(11));
+    case Qt::Key_PageDown:
+        return QString(QChar(12));
+    case Qt::Key_Return:
+        return QString(QChar(13));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
+    default:
+        return event.text();
+    }
+}
+
+} // namespace
+
+KeyFilteredEditField::KeyFilteredEditField(const char* label, const QString& characters,
+                                           QWidget* parent)
+    : SAEditField(parent)
+    , m_label(label)
+    , m_characters(characters)
+{
+}
+
+void KeyFilteredEditField::SetKeyDownHandler(KeyDownHandler handler)
+{
+    m_keyDown = std::move(handler);
+}
+
+void KeyFilteredEditField::keyPressEvent(QKeyEvent* event)
+{
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    const QString key = TypedKey(*event);
+    if (!command && !key.isEmpty() && Event_KeyDown(key)) {
+        event->accept();
+        return;
+    }
+    SAEditField::keyPressEvent(event);
+}
+
+void KeyFilteredEditField::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty() || !Event_KeyDown(event->commitString())) {
+        SAEditField::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+    SAEditField::inputMethodEvent(&withoutCommit);
+}
+
+bool KeyFilteredEditField::Event_KeyDown(const QString& key)
+{
+    return ExceptionHandler::Guarded(m_label, [&] {
+        if (!KeyFilter::Accepts(m_characters, key)) {
+            SystemBeep::Current().Beep();
+            return true;
+        }
+        KeyAccepted();
+        return m_keyDown ? m_keyDown(key) : false;
+    });
+}

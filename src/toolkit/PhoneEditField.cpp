@@ -1,0 +1,8 @@
+#include "toolkit/PhoneEditField.h"
+
+PhoneEditField::PhoneEditField(QWidget* parent)
+    : KeyFilteredEditField("PhoneEditField.KeyDown", Characters.toString(), parent)
+{
+}
+
+void PhoneEditField::KeyAccepted() { TextIsClean = true; }

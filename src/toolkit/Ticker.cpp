@@ -1,0 +1,24 @@
+#include "toolkit/Ticker.h"
+
+#include "shell/ExceptionHandler.h"
+
+#include <QPainter>
+
+Ticker::Ticker(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void Ticker::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    Event_Paint(g);
+}
+
+void Ticker::Event_Paint(QPainter& g)
+{
+    ExceptionHandler::Guarded("Ticker.Paint", [&] {
+        g.setPen(QColor(124, 124, 124));
+        g.drawLine(0, 0, 0, height() - 1);
+    });
+}
