@@ -24,6 +24,7 @@
 #include "shell/Checked.h"
 #include "shell/DialURL.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/FocusedMenuTargets.h"
 #include "shell/LocationMenu.h"
 #include "shell/Menu.h"
 #include "shell/MyEvents.h"
@@ -109,6 +110,8 @@ MainApp::MainApp(Menu& bar, Platform platform)
     handlers.BindArray(LocationMenuName, [this](qint32 index) { return _LocationMenu_Action(index); });
     handlers.Bind(QStringLiteral("ToolsUninstallPlugIn"), [this] { return _ToolsUninstallPlugIn_Action(); });
     handlers.SetEnabler([this](Menu&) { EnableMenuItems(); });
+    // Commands reach the focused control and its window before the application.
+    m_bar.SetTargetLookup(FocusedMenuTargets::Find);
     // Bring All to Front needs the windows' order from the first window on.
     WindowList::Current();
     connect(&m_instance, &SingleInstance::MessageReceived, this, &MainApp::OpenLink);

@@ -9,6 +9,7 @@
 #include "support/QtPrinters.h"
 #include "support/RecordingDesktopServices.h"
 #include "support/StatusMenuRecorder.h"
+#include "toolkit/SAEditField.h"
 
 #include <QTest>
 #include <QUrl>
@@ -275,4 +276,20 @@ TEST_F(MenuCommand, BringAllToFrontSelectsEveryWindowFromTheBackAndKeepsTheirOrd
         qDeleteAll(windows);
         Globals::ltWindow->close();
     }
+}
+
+TEST_F(MenuCommand, SelectAllReachesTheFocusedField)
+{
+    MakeApp();
+    QWidget window;
+    auto* field = new SAEditField(&window);
+    field->setText("0301 234 567");
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    bar->Dispatch("EditSelectall");
+
+    EXPECT_EQ(field->selectedText(), "0301 234 567");
 }
