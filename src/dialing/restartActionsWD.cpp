@@ -12,7 +12,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 #include <QtMath>
 
 namespace {

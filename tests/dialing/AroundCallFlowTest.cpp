@@ -36,6 +36,7 @@ protected:
         call.reset();
         programs.reset();
         call.emplace();
+        // The program's own actions in place of the recorder that the call state brings.
         AroundCallActions::Install(nullptr);
         programs.emplace();
         outputs.made.clear();

@@ -147,6 +147,7 @@ TEST_F(AroundCallMpris, ToneCallPausesThePlayerAndThePanelsOKResumesIt)
 {
     FakeSoundOutputs outputs;
     CallControlState call;
+    // The program's own actions in place of the recorder that the call state brings.
     AroundCallActions::Install(nullptr);
     FakeMprisPlayer& music = StartPlayer("Playing");
 

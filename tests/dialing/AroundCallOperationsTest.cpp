@@ -37,7 +37,10 @@ void PrintTo(const Flags& flags, std::ostream* out)
          << flags.kept.toStdString() << "\"}";
 }
 
-Flags Current() { return {Globals::iTunesWasPaused, Globals::iChatWasPutToAway, Globals::LastiChatMessage}; }
+Flags Current()
+{
+    return {Globals::iTunesWasPaused, Globals::iChatWasPutToAway, Globals::LastiChatMessage};
+}
 
 TEST_F(AroundCallOperations, EachActsWhileItsProgramRunsAndRecordsWhatItChanged)
 {

@@ -254,6 +254,8 @@ TEST_F(RestartPanel, PaintsASeeThroughPlateWithTheIconNearItsLowerLeft)
         {"outside the top-left corner", {2, 2}, clear},
         {"outside the bottom-right corner", {486, 128}, clear},
         {"outside the top-right corner", {486, 2}, clear},
+        {"plate in the round of the top-left corner", {14, 14}, plate},
+        {"plate in the round of the bottom-right corner", {475, 122}, plate},
         {"plate by the left edge", {5, 65}, plate},
         {"plate by the bottom edge", {250, 128}, plate},
         {"plate above the icon", {66, 12}, plate},
