@@ -1,9 +1,69 @@
 #include "dialing/AroundCallActions.h"
 
+#include "dialing/restartActionsWD.h"
+#include "platform/Processes.h"
+#include "platform/Scripting.h"
+#include "settings/Preferences.h"
+#include "shell/ExceptionHandler.h"
+
+#include <QPushButton>
+
 namespace Globals {
 
 bool iTunesWasPaused = false;
 bool iChatWasPutToAway = false;
+QString LastiChatMessage;
+
+namespace {
+// The creator codes the two programs are known by among the running ones.
+const QString iTunesCreator = QStringLiteral("hook");
+const QString iChatCreator = QStringLiteral("fez!");
+// What a request answers when it did what it was asked.
+const QString Success = QStringLiteral("1");
+} // namespace
+
+void iTunesPause()
+{
+    ExceptionHandler::Guarded("Globals.iTunesPause", [] {
+        if (!Processes::Current().IsRunning(iTunesCreator))
+            return;
+        iTunesWasPaused = Scripting::Current().pauseiTunes() == Success;
+    });
+}
+
+void iTunesPlay()
+{
+    ExceptionHandler::Guarded("Globals.iTunesPlay", [] {
+        if (!Processes::Current().IsRunning(iTunesCreator))
+            return;
+        Scripting::Current().playiTunes();
+        iTunesWasPaused = false;
+    });
+}
+
+void iChatAway()
+{
+    ExceptionHandler::Guarded("Globals.iChatAway", [] {
+        if (!Processes::Current().IsRunning(iChatCreator))
+            return;
+        Scripting& scripting = Scripting::Current();
+        // Read before the status changes: this is the message the user had.
+        LastiChatMessage = scripting.getMessageiChat();
+        const QString result =
+            scripting.awayiChat(Preferences::CurrentLocation().awayiChatMessage);
+        iChatWasPutToAway = result == Success;
+    });
+}
+
+void iChatAvailable()
+{
+    ExceptionHandler::Guarded("Globals.iChatAvailable", [] {
+        if (!Processes::Current().IsRunning(iChatCreator))
+            return;
+        Scripting::Current().availableiChat(LastiChatMessage);
+        iChatWasPutToAway = false;
+    });
+}
 
 } // namespace Globals
 
@@ -15,10 +75,25 @@ std::unique_ptr<AroundCallActions>& Installed()
 }
 } // namespace
 
+void AroundCallActions::iTunesPause() { Globals::iTunesPause(); }
+
+void AroundCallActions::iTunesPlay() { Globals::iTunesPlay(); }
+
+void AroundCallActions::iChatAway() { Globals::iChatAway(); }
+
+void AroundCallActions::iChatAvailable() { Globals::iChatAvailable(); }
+
+void AroundCallActions::ShowRestartPanel()
+{
+    restartActionsWD& panel = restartActionsWD::Instance();
+    panel.show();
+    panel.okBTN->setFocus();
+}
+
 AroundCallActions& AroundCallActions::Current()
 {
-    static AroundCallActions none;
-    return Installed() ? *Installed() : none;
+    static AroundCallActions real;
+    return Installed() ? *Installed() : real;
 }
 
 void AroundCallActions::Install(std::unique_ptr<AroundCallActions> actions)

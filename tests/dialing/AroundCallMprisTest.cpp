@@ -1,0 +1,165 @@
+#include "dialing/AroundCallActions.h"
+#include "dialing/CallControl.h"
+#include "platform/Processes.h"
+#include "platform/Scripting.h"
+#include "support/CallControlState.h"
+#include "support/CurrentLocationScope.h"
+#include "support/FakeMprisPlayer.h"
+#include "support/FakeSoundOutput.h"
+#include "support/PrivateBus.h"
+#include "support/RestartPanels.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <gtest/gtest.h>
+
+namespace {
+
+// iTunes and iChat as this system has them: a media player on a D-Bus bus of the test's
+// own, reached through the real processes and scripting, and no chat program.
+class AroundCallMpris : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.IsRunning()) << "dbus-daemon did not start";
+        const QDBusConnection program = bus.Connect();
+        ASSERT_TRUE(program.isConnected());
+        Processes::Install(std::make_unique<Processes>(program));
+        Scripting::Install(std::make_unique<Scripting>(program));
+        AroundCallActions::Install(nullptr);
+        Globals::iTunesWasPaused = false;
+        Globals::iChatWasPutToAway = false;
+        Globals::LastiChatMessage.clear();
+    }
+    void TearDown() override
+    {
+        RestartPanels::CloseAll();
+        player.reset();
+        Processes::Install(nullptr);
+        Scripting::Install(nullptr);
+        Globals::iTunesWasPaused = false;
+        Globals::iChatWasPutToAway = false;
+    }
+
+    // A new player under the one name; an earlier one quits first.
+    FakeMprisPlayer& StartPlayer(const QString& status)
+    {
+        player.reset();
+        player = std::make_unique<FakeMprisPlayer>(bus.Connect(), "testplayer", status);
+        EXPECT_TRUE(player->Registered());
+        return *player;
+    }
+
+    CurrentLocationScope scope;
+    PrivateBus bus;
+    std::unique_ptr<FakeMprisPlayer> player;
+};
+
+TEST_F(AroundCallMpris, MusicPlayerOnTheBusCountsAsRunningiTunes)
+{
+    EXPECT_FALSE(Processes::Current().IsRunning("hook")) << "no player yet";
+    StartPlayer("Stopped");
+    EXPECT_TRUE(Processes::Current().IsRunning("hook"));
+    EXPECT_TRUE(Processes::Current().IsRunning("HOOK"));
+    EXPECT_FALSE(Processes::Current().IsRunning("fez!")) << "no chat program is reached";
+}
+
+TEST_F(AroundCallMpris, PlayingPlayerIsPausedAndLaterResumed)
+{
+    FakeMprisPlayer& music = StartPlayer("Playing");
+
+    Globals::iTunesPause();
+    EXPECT_TRUE(Globals::iTunesWasPaused);
+    EXPECT_EQ(music.Commands(), QStringList{"Pause"});
+    EXPECT_EQ(music.PlaybackStatus(), "Paused");
+
+    Globals::iTunesPlay();
+    EXPECT_FALSE(Globals::iTunesWasPaused);
+    EXPECT_EQ(music.Commands(), QStringList({"Pause", "Play"}));
+    EXPECT_EQ(music.PlaybackStatus(), "Playing");
+}
+
+TEST_F(AroundCallMpris, PlayerThatDoesNotPlayIsLeftAlone)
+{
+    struct Case {
+        const char* status;
+        bool canPause;
+    };
+    const QList<Case> cases = {{"Paused", true}, {"Stopped", true}, {"Playing", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        FakeMprisPlayer& music = StartPlayer(c.status);
+        music.SetCanPause(c.canPause);
+        Globals::iTunesWasPaused = true;
+
+        Globals::iTunesPause();
+
+        EXPECT_FALSE(Globals::iTunesWasPaused) << "running, but nothing was paused";
+        EXPECT_TRUE(music.Commands().isEmpty());
+    }
+}
+
+TEST_F(AroundCallMpris, ResumeLeavesWhatTheUserChangedMeanwhile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeMprisPlayer&)> meanwhile;
+        QStringList commands;
+        bool pausedAfter;
+    };
+    const QList<Case> cases = {
+        {"player quit: nothing runs, the flag stays", [](FakeMprisPlayer& p) { p.Quit(); },
+         {"Pause"}, true},
+        {"user stopped it", [](FakeMprisPlayer& p) { p.SetPlaybackStatus("Stopped"); },
+         {"Pause"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMprisPlayer& music = StartPlayer("Playing");
+        Globals::iTunesPause();
+        ASSERT_TRUE(Globals::iTunesWasPaused);
+
+        c.meanwhile(music);
+        Globals::iTunesPlay();
+
+        EXPECT_EQ(music.Commands(), c.commands);
+        EXPECT_EQ(Globals::iTunesWasPaused, c.pausedAfter);
+    }
+}
+
+TEST_F(AroundCallMpris, ChatStatusIsNotAvailable)
+{
+    StartPlayer("Playing");
+    Globals::LastiChatMessage = "kept";
+
+    Globals::iChatAway();
+    EXPECT_FALSE(Globals::iChatWasPutToAway);
+    EXPECT_EQ(Globals::LastiChatMessage, "kept");
+
+    Globals::iChatWasPutToAway = true;
+    Globals::iChatAvailable();
+    EXPECT_TRUE(Globals::iChatWasPutToAway) << "left for a chat program that may come";
+}
+
+TEST_F(AroundCallMpris, ToneCallPausesThePlayerAndThePanelsOKResumesIt)
+{
+    FakeSoundOutputs outputs;
+    CallControlState call;
+    // The program's own actions in place of the recorder that the call state brings.
+    AroundCallActions::Install(nullptr);
+    FakeMprisPlayer& music = StartPlayer("Playing");
+
+    ASSERT_TRUE(Globals::DialNumber("Anna", "123"));
+    EXPECT_EQ(music.PlaybackStatus(), "Paused");
+    restartActionsWD* panel = RestartPanels::Shown();
+    ASSERT_NE(panel, nullptr);
+
+    QTest::mouseClick(panel->okBTN, Qt::LeftButton);
+    EXPECT_EQ(music.Commands(), QStringList({"Pause", "Play"}));
+    EXPECT_EQ(music.PlaybackStatus(), "Playing");
+    EXPECT_FALSE(Globals::iTunesWasPaused);
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+
+// A D-Bus daemon of the test's own, so that what a test puts on the bus is seen by no
+// other test process and the test sees nothing of theirs. Each Connect opens another
+// connection to it; all close when the bus goes.
+class PrivateBus {
+public:
+    PrivateBus();
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    bool IsRunning() const { return !address.isEmpty(); }
+    QDBusConnection Connect();
+
+private:
+    QProcess daemon;
+    QString address;
+    QStringList connectionNames;
+};
