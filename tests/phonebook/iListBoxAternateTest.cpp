@@ -180,4 +180,17 @@ TEST_F(ListTest, RowsAreEighteenHighAndTextSitsThreePixelsIn)
     list->SetColumnAlignmentOffset(1, -5);
     EXPECT_EQ(list->visualItemRect(list->topLevelItem(1)).height(), 22);
     EXPECT_EQ(list->ColumnAlignmentOffset(1), -5);
+
+    // The owner's text painting hears the offset as where the text starts; a cell it
+    // paints gets no text from the list.
+    QMap<qint32, qint32> startOfColumn;
+    list->CellTextPaint = [&](QPainter&, qint32 row, qint32 column, qint32 x, qint32) {
+        if (row == 0)
+            startOfColumn[column] = x;
+        return true;
+    };
+    const QImage image = list->viewport()->grab().toImage();
+    EXPECT_EQ(startOfColumn, (QMap<qint32, qint32>{{0, 3}, {1, -5}, {2, 3}}));
+    for (int x = 1; x < 98; ++x)
+        ASSERT_EQ(image.pixelColor(x, 11), White) << "no text of its own at " << x;
 }
