@@ -1,5 +1,7 @@
 #include "phonebook/LargeTypeWindow.h"
 
+#include "shell/ExceptionHandler.h"
+
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,10 +42,12 @@ qint32 LargeTypeWindow::Create(qint32 left, qint32 top, qint32 width, qint32 hei
 
 void LargeTypeWindow::Draw(const QString& text, qint32 size, qint32 x, qint32 y)
 {
-    m_text = text;
-    m_size = size;
-    m_origin = QPoint(x, y);
-    update();
+    ExceptionHandler::Guarded("LargeTypeWindow.Draw", [&] {
+        m_text = text;
+        m_size = size;
+        m_origin = QPoint(x, y);
+        update();
+    });
 }
 
 void LargeTypeWindow::paintEvent(QPaintEvent*)
@@ -63,13 +67,16 @@ void LargeTypeWindow::paintEvent(QPaintEvent*)
 
 void LargeTypeWindow::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = true;
     event->accept();
+    ExceptionHandler::Guarded("LargeTypeWindow.MouseDown", [&] { m_pressed = true; });
 }
 
 void LargeTypeWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (m_pressed)
-        close();
+    ExceptionHandler::Guarded("LargeTypeWindow.MouseUp", [&] {
+        // Wherever the button goes up, the panel that had the press closes.
+        if (m_pressed)
+            close();
+    });
 }

@@ -34,6 +34,11 @@ struct SubsystemServices {
     // showCardItem), whose caption and picture the menu enabling switches between showing
     // and editing a card; null while the window is closed.
     std::function<QAction*()> showCardItem = [] { return nullptr; };
+    // Globals.RefreshLocationsMenu: builds the status menu's Location submenu anew, the
+    // current location checked.
+    std::function<void()> RefreshLocationsMenu = [] {};
+    // The open window's RefreshLocationsTBMenu: the toolbar's Location drop-down anew.
+    std::function<void()> RefreshLocationsTBMenu = [] {};
 
     // Preferences window: Globals.PrefWDopen.
     std::function<bool()> PrefWDopen = [] { return false; };

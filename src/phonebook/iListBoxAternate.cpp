@@ -1,0 +1,260 @@
+#include "phonebook/iListBoxAternate.h"
+
+#include "shell/AlertFunctions.h"
+#include "shell/ExceptionHandler.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr qint32 DefaultOffset = 3;
+constexpr qreal CornerRadius = 7.5; // corner ellipses 15 pixels wide and high
+constexpr qint32 HighlightBrush = -5;
+constexpr qint32 SecondaryHighlightBrush = -4;
+
+// Every row has the list's row height.
+class RowHeightDelegate : public QStyledItemDelegate {
+public:
+    RowHeightDelegate(const iListBoxAternate* list)
+        : QStyledItemDelegate(const_cast<iListBoxAternate*>(list)), list(list)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), list->DefaultRowHeight());
+    }
+
+private:
+    const iListBoxAternate* list;
+};
+
+} // namespace
+
+iListBoxAternate::iListBoxAternate(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new RowHeightDelegate(this));
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &iListBoxAternate::Event_Change);
+}
+
+QColor iListBoxAternate::StripeColour(qint32 row)
+{
+    return row % 2 == 0 ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xED, 0xF3, 0xFE);
+}
+
+QColor iListBoxAternate::DividerColour() { return QColor(0xD8, 0xDA, 0xD7); }
+
+void iListBoxAternate::addRow(const QString& text, bool)
+{
+    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] {
+        auto* item = new QTreeWidgetItem(QStringList{text});
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        addTopLevelItem(item);
+    });
+}
+
+void iListBoxAternate::ClearAllRows()
+{
+    ExceptionHandler::Guarded("iListBoxAternate.ClearAllRows", [&] {
+        clear();
+        scrollToTop();
+        SetListIndex(-1);
+    });
+}
+
+qint32 iListBoxAternate::ListIndex() const
+{
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+void iListBoxAternate::SetListIndex(qint32 row)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item) {
+        clearSelection();
+        setCurrentItem(nullptr);
+        return;
+    }
+    setCurrentItem(item);
+    item->setSelected(true);
+}
+
+void iListBoxAternate::SetDefaultRowHeight(qint32 height)
+{
+    rowHeight = height;
+    doItemsLayout();
+    viewport()->update();
+}
+
+void iListBoxAternate::SetColumnAlignmentOffset(qint32 column, qint32 offset)
+{
+    offsets.insert(column, offset);
+    viewport()->update();
+}
+
+qint32 iListBoxAternate::ColumnAlignmentOffset(qint32 column) const
+{
+    return offsets.value(column, DefaultOffset);
+}
+
+bool iListBoxAternate::isWindowActive(const QWidget* w) const
+{
+    return ExceptionHandler::Guarded("iListBoxAternate.isWindowActive",
+                                     [&] { return w && w->isActiveWindow(); });
+}
+
+bool iListBoxAternate::CellBackgroundPaint(QPainter& g, qint32 row, qint32 column,
+                                           const QRect& cell) const
+{
+    return ExceptionHandler::Guarded("iListBoxAternate.CellBackgroundPaint", [&] {
+        const bool active = isWindowActive(window());
+        const QColor selection =
+            Globals::GetThemeBrushAsColor(active ? HighlightBrush : SecondaryHighlightBrush);
+        const qint32 w = cell.width();
+        const qint32 h = cell.height();
+        g.save();
+        g.setClipRect(cell);
+        g.translate(cell.topLeft());
+        g.fillRect(QRect(0, 0, w, h), StripeColour(row));
+        const bool selected = row >= 0 && row == ListIndex();
+        if (selected) {
+            g.setPen(Qt::NoPen);
+            g.setBrush(selection);
+            g.setRenderHint(QPainter::Antialiasing, true);
+            if (column == 0)
+                g.drawRoundedRect(QRectF(2, 2, w + 18, h - 4), CornerRadius, CornerRadius);
+            else if (column == 1)
+                g.fillRect(QRect(0, 2, w, h - 4), selection);
+            else if (column == 2)
+                g.drawRoundedRect(QRectF(-15, 2, w + 12, h - 4), CornerRadius, CornerRadius);
+            g.setRenderHint(QPainter::Antialiasing, false);
+        }
+        if (!(selected && active)) {
+            g.setPen(DividerColour());
+            g.drawLine(w - 1, 0, w - 1, h);
+        }
+        g.restore();
+        return true;
+    });
+}
+
+void iListBoxAternate::PaintCellText(QPainter& g, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index, const QRect& cell, bool selected) const
+{
+    const bool handled = ExceptionHandler::Guarded("iListBoxAternate.CellTextPaint", [&] {
+        if (!CellTextPaint)
+            return false;
+        g.save();
+        g.setClipRect(cell);
+        g.translate(cell.topLeft());
+        const bool result = CellTextPaint(g, index.row(), index.column(),
+                                          ColumnAlignmentOffset(index.column()), cell.height());
+        g.restore();
+        return result;
+    });
+    if (handled)
+        return;
+    QStyleOptionViewItem opt = option;
+    opt.rect = cell.translated(ColumnAlignmentOffset(index.column()), 0);
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    opt.showDecorationSelected = false;
+    if (selected)
+        opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
+    g.save();
+    g.setClipRect(cell);
+    itemDelegateForIndex(index)->paint(&g, opt, index);
+    g.restore();
+}
+
+void iListBoxAternate::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    const qint32 row = index.row();
+    const bool selected = row == ListIndex();
+    for (qint32 column = 0; column < columnCount(); ++column) {
+        if (isColumnHidden(column) || columnWidth(column) <= 0)
+            continue;
+        const QRect cell(columnViewportPosition(column), option.rect.y(), columnWidth(column),
+                         option.rect.height());
+        CellBackgroundPaint(*painter, row, column, cell);
+        PaintCellText(*painter, option, index.siblingAtColumn(column), cell, selected);
+    }
+}
+
+void iListBoxAternate::paintEvent(QPaintEvent* event)
+{
+    QTreeWidget::paintEvent(event);
+    // The stripes go on below the last row.
+    const qint32 count = topLevelItemCount();
+    qint32 top = 0;
+    if (count > 0) {
+        const QRect last = visualItemRect(topLevelItem(count - 1));
+        top = last.bottom() + 1;
+    }
+    QPainter g(viewport());
+    for (qint32 row = count; top < viewport()->height(); ++row, top += rowHeight) {
+        for (qint32 column = 0; column < columnCount(); ++column) {
+            if (isColumnHidden(column) || columnWidth(column) <= 0)
+                continue;
+            CellBackgroundPaint(g, row, column,
+                                QRect(columnViewportPosition(column), top, columnWidth(column), rowHeight));
+        }
+    }
+}
+
+void iListBoxAternate::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) {
+        const bool handled = ExceptionHandler::Guarded("iListBoxAternate.CellClick", [&] {
+            SetListIndex(index.row());
+            if (!CellClick)
+                return false;
+            const QRect cell = visualRect(index);
+            const QPoint at = event->position().toPoint() - cell.topLeft();
+            return CellClick(index.row(), index.column(), at.x(), at.y());
+        });
+        if (handled) {
+            event->accept();
+            return;
+        }
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void iListBoxAternate::keyPressEvent(QKeyEvent* event)
+{
+    const bool handled = ExceptionHandler::Guarded("iListBoxAternate.KeyDown", [&] {
+        return KeyDown && KeyDown(event->text());
+    });
+    if (handled) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void iListBoxAternate::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        viewport()->update();
+    QTreeWidget::changeEvent(event);
+}
+
+void iListBoxAternate::Event_Change()
+{
+    ExceptionHandler::Guarded("iListBoxAternate.Change", [&] {
+        viewport()->update();
+        emit Change();
+    });
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QTreeWidget>
+#include <functional>
+
+// The contact list of the Phone Book window: a list in columns that paints every cell's
+// background itself (white and pale blue stripes, the selected row as a rounded bar in
+// the system's selection colour, a light grey divider at each cell's right edge). Text,
+// scrolling, double-click and dragging are the list's own; clicks, keys and text painting
+// are offered to the owner first.
+class iListBoxAternate : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit iListBoxAternate(QWidget* parent = nullptr);
+
+    // Adds a row at the end with text in column 0. newGroup is True for the row that starts
+    // a contact, False for a contact's further numbers; it changes nothing of the look.
+    void addRow(const QString& text, bool newGroup);
+    // Deletes every row, scrolls to the top and leaves no selection.
+    void ClearAllRows();
+
+    // The selected row, -1 for none.
+    qint32 ListIndex() const;
+    void SetListIndex(qint32 row);
+
+    // The height of every row (18 unless the owner changes it) and the text offset of a
+    // column (3 pixels unless the owner changes it; negative moves the text left).
+    void SetDefaultRowHeight(qint32 height);
+    qint32 DefaultRowHeight() const { return rowHeight; }
+    void SetColumnAlignmentOffset(qint32 column, qint32 offset);
+    qint32 ColumnAlignmentOffset(qint32 column) const;
+
+    // The owner's handlers; True means the owner handled it and the list does nothing more.
+    // A click has already selected its row when CellClick runs.
+    std::function<bool(qint32 row, qint32 column, qint32 x, qint32 y)> CellClick;
+    std::function<bool(const QString& key)> KeyDown;
+    std::function<bool(QPainter& g, qint32 row, qint32 column, qint32 x, qint32 y)> CellTextPaint;
+
+    // The stripe of a row: white for even rows, #EDF3FE for odd ones.
+    static QColor StripeColour(qint32 row);
+    static QColor DividerColour();
+
+signals:
+    // The selection changed.
+    void Change();
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool CellBackgroundPaint(QPainter& g, qint32 row, qint32 column, const QRect& cell) const;
+    void PaintCellText(QPainter& g, const QStyleOptionViewItem& option, const QModelIndex& index,
+                       const QRect& cell, bool selected) const;
+    bool isWindowActive(const QWidget* w) const;
+    void Event_Change();
+
+    qint32 rowHeight = 18;
+    QHash<qint32, qint32> offsets;
+};
