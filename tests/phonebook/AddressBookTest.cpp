@@ -78,9 +78,11 @@ TEST(AddressBookRead, NameOnlyInFormattedName)
 {
     AddressBookFolder book;
     book.Write("a.vcf", "BEGIN:VCARD\nVERSION:4.0\nFN:Pizza Place\nTEL:1\nEND:VCARD\n"
-                        "BEGIN:VCARD\nVERSION:4.0\nKIND:org\nFN:Acme\nORG:Acme\nTEL:2\nEND:VCARD\n");
+                        "BEGIN:VCARD\nVERSION:4.0\nKIND:org\nFN:Acme\nORG:Acme\nTEL:2\nEND:VCARD\n"
+                        "BEGIN:VCARD\nVERSION:3.0\nN:Doe;John;;;\nFN:Johnny D\nTEL:3\nEND:VCARD\n");
     const auto people = AddressBook::Current().People();
-    ASSERT_EQ(people.size(), 2);
+    ASSERT_EQ(people.size(), 3);
+    EXPECT_EQ(people[2]->firstName, "John") << "N wins over FN";
     EXPECT_EQ(people[0]->firstName, "Pizza Place");
     EXPECT_EQ(people[1]->firstName, "") << "the company's name is not repeated as a person's name";
     EXPECT_EQ(people[1]->Value("ABPersonFlags").toInt(), 1);
