@@ -1,0 +1,20 @@
+#pragma once
+
+#include "phonebook/iListBoxAternate.h"
+
+#include <functional>
+
+// The Phone Book window's contact list: a row dragged out of it carries the text its
+// owner gives for that row.
+class PhoneBookList : public iListBoxAternate {
+    Q_OBJECT
+public:
+    explicit PhoneBookList(QWidget* parent = nullptr);
+
+    // The text a dragged row carries; empty refuses the drag.
+    std::function<QString(qint32 row)> DragRow;
+
+protected:
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+    QStringList mimeTypes() const override;
+};

@@ -1,0 +1,1058 @@
+#include "phonebook/PhoneBookPlainWD.h"
+
+#include "dialing/CallControl.h"
+#include "dialing/CallStatus.h"
+#include "dialing/RecentCalls.h"
+#include "phonebook/AddressBookCardLink.h"
+#include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/DialButton.h"
+#include "phonebook/PhoneBookList.h"
+#include "phonebook/PhoneBookToolbar.h"
+#include "phonebook/PhoneBookUtils.h"
+#include "platform/OrderedDict.h"
+#include "platform/PropertyList.h"
+#include "settings/DialRules.h"
+#include "settings/LocationSwitching.h"
+#include "settings/NumberCleaning.h"
+#include "settings/Preferences.h"
+#include "shell/AlertFunctions.h"
+#include "shell/AppGlobals.h"
+#include "shell/DialURL.h"
+#include "shell/ExceptionHandler.h"
+#include "shell/LargeType.h"
+#include "shell/Menu.h"
+#include "shell/MenuBarRenderer.h"
+#include "shell/ProjectResources.h"
+#include "shell/SubsystemServices.h"
+#include "shell/URLCoding.h"
+#include "shell/WindowOpeners.h"
+#include "toolkit/ControlLocks.h"
+#include "toolkit/PhoneEditField.h"
+#include "toolkit/SmartSplitter.h"
+#include "toolkit/SystemFonts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+PhoneBookPlainWD* openWindow = nullptr;
+
+constexpr int NameColumn = 0;
+constexpr int LabelColumn = 1;
+constexpr int NumberColumn = 2;
+constexpr int KindColumn = 3;
+constexpr int IDColumn = 4;
+
+const QString ConnectionClosed = QStringLiteral("Connection closed.");
+
+// A text shown as a menu item's caption, where "&" would mark a shortcut letter.
+QString MenuCaption(const QString& text)
+{
+    QString caption = text;
+    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+bool IsReturnOrEnter(const QString& key)
+{
+    return key == QString(QChar(13)) || key == QString(QChar(3));
+}
+
+Location& CurrentLocation() { return Preferences::CurrentLocation(); }
+
+} // namespace
+
+PhoneBookPlainWD* PhoneBookPlainWD::Instance() { return openWindow; }
+
+PhoneBookPlainWD* PhoneBookPlainWD::Show()
+{
+    if (!openWindow) {
+        auto* window = new PhoneBookPlainWD;
+        window->Open();
+        window->show();
+    }
+    openWindow->show();
+    openWindow->raise();
+    openWindow->activateWindow();
+    return openWindow;
+}
+
+void PhoneBookPlainWD::InstallServices()
+{
+    SubsystemServices& services = SubsystemServices::Current();
+    services.isMainWDOpen = [] { return openWindow != nullptr; };
+    services.ShowPhoneBookWindow = [] { Show(); };
+    services.UpdatePhoneBookView = [] {
+        if (openWindow)
+            openWindow->UpdateView();
+    };
+    services.UpdateAllPhoneBookViews = [] {
+        if (openWindow)
+            openWindow->UpdateAllViews();
+    };
+    services.SetPhoneBookHideOnSuspend = [](bool hide) {
+        if (openWindow)
+            openWindow->SetHideOnSuspend(hide);
+    };
+    services.SetPhoneBookTitle = [](const QString& title) {
+        if (openWindow)
+            openWindow->setWindowTitle(title);
+    };
+    services.showCardItem = []() -> QAction* {
+        return openWindow ? openWindow->PhoneBookToolbar1->showCardItem : nullptr;
+    };
+    services.RefreshLocationsTBMenu = [] {
+        if (openWindow)
+            openWindow->RefreshLocationsTBMenu();
+    };
+}
+
+PhoneBookPlainWD::PhoneBookPlainWD()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Phone Book"));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(0xEA, 0xEA, 0xEA));
+    setPalette(background);
+    setAutoFillBackground(true);
+    setMinimumWidth(550);
+    setMaximumSize(32000, 32000);
+    CreateControls();
+    AddMenuHandlers();
+    connect(this, &ActivateDelegation::WindowDelegate::Activate, this, &PhoneBookPlainWD::Event_Activate);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (!m_hideOnSuspend)
+            return;
+        if (state == Qt::ApplicationActive)
+            show();
+        else
+            hide();
+    });
+}
+
+PhoneBookPlainWD::~PhoneBookPlainWD()
+{
+    if (openWindow == this) {
+        Event_Close();
+    }
+}
+
+void PhoneBookPlainWD::CreateControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    MenuBar = new QMenuBar(this);
+    MenuBar->setNativeMenuBar(false);
+    new MenuBarRenderer(Menu::Shared(), MenuBar);
+    layout->setMenuBar(MenuBar);
+
+    PhoneBookToolbar1 = new PhoneBookToolbar(this);
+    layout->addWidget(PhoneBookToolbar1);
+
+    Content = new QWidget(this);
+    Content->resize(m_contentSize);
+    Content->installEventFilter(this);
+    layout->addWidget(Content, 1);
+
+    List = new PhoneBookList(Content);
+    List->setGeometry(148, 0, 352, 123);
+    ControlLocks::Set(List, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    List->setColumnCount(5);
+    List->setColumnHidden(KindColumn, true);
+    List->setColumnHidden(IDColumn, true);
+    List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List->header()->setStretchLastSection(false);
+    List->setContextMenuPolicy(Qt::CustomContextMenu);
+    // List_Open: taller rows, the label column right-aligned close to the number.
+    List->SetDefaultRowHeight(22);
+    List->SetColumnAlignmentOffset(LabelColumn, -5);
+
+    DialField = new PhoneEditField(Content);
+    DialField->setGeometry(9, 131, 411, 22);
+    ControlLocks::Set(DialField, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    DialField->setToolTip(QStringLiteral("Type a phone number here and press Dial to call."));
+
+    StatusTXT = new QLabel(Content);
+    StatusTXT->setGeometry(9, 165, 411, 18);
+    ControlLocks::Set(StatusTXT, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    StatusTXT->setTextFormat(Qt::PlainText);
+    StatusTXT->setFont(SystemFonts::Small(QApplication::font()));
+    QPalette statusColours = StatusTXT->palette();
+    statusColours.setColor(QPalette::WindowText, QColor(0x1A, 0x1A, 0x1A));
+    StatusTXT->setPalette(statusColours);
+
+    GroupList = new QListWidget(Content);
+    GroupList->setGeometry(0, 0, 140, 123);
+    ControlLocks::Set(GroupList, Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge);
+    GroupList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    GroupList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GroupList->setSelectionMode(QAbstractItemView::SingleSelection);
+    GroupList->setUniformItemSizes(true);
+
+    SmartSplitter1 = new SmartSplitter(Content);
+    SmartSplitter1->setGeometry(140, 0, 8, 123);
+    ControlLocks::Set(SmartSplitter1, Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge);
+    SmartSplitter1->limits.MaxLimit = 200;
+    SmartSplitter1->limits.MinLimit = 1;
+    SmartSplitter1->limits.MaxLimitOffset = 1;
+    SmartSplitter1->limits.MinLimitOffset = 80;
+    SmartSplitter1->limits.StopAtMaxOffset = true;
+
+    DialBTN = new DialButton(Content);
+    DialBTN->setGeometry(432, 127, 48, 48);
+    ControlLocks::Set(DialBTN, Qt::RightEdge | Qt::BottomEdge);
+    DialBTN->setToolTip(QStringLiteral("Press to dial the phone number."));
+    DialBTN->SetIcons(ProjectResources::DialGreenPic(), ProjectResources::DialRed1Pic(),
+                      ProjectResources::DialRed2Pic(), ProjectResources::DialRed3Pic(),
+                      ProjectResources::DialRed4Pic());
+    DialBTN->setEnabled(false);
+
+    SearchField = new QLineEdit;
+    SearchField->setObjectName(QStringLiteral("SearchField"));
+    SearchField->setPlaceholderText(QStringLiteral("Search"));
+    SearchField->setAccessibleName(QStringLiteral("Search"));
+    SearchField->setMinimumWidth(110);
+    SearchField->setMaximumWidth(200);
+    SearchField->setClearButtonEnabled(false);
+
+    connect(List, &iListBoxAternate::Change, this, &PhoneBookPlainWD::List_Change);
+    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { List_DoubleClick(); });
+    List->KeyDown = [this](const QString& key) { return List_KeyDown(key); };
+    List->DragRow = [this](qint32 row) { return List_DragRow(row); };
+    connect(List, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (List_ConstructContextualMenu(menu))
+            menu->popup(List->viewport()->mapToGlobal(at));
+        else
+            delete menu;
+    });
+    connect(GroupList, &QListWidget::itemSelectionChanged, this, &PhoneBookPlainWD::GroupList_Change);
+    connect(SmartSplitter1, &SmartSplitter::Open, this, &PhoneBookPlainWD::SmartSplitter1_Open);
+    connect(SmartSplitter1, &SmartSplitter::Moved, this, &PhoneBookPlainWD::SmartSplitter1_Moved);
+    DialField->SetKeyDownHandler([this](const QString& key) { return DialField_KeyDown(key); });
+    connect(DialField, &QLineEdit::textChanged, this, &PhoneBookPlainWD::DialField_TextChange);
+    connect(DialBTN, &DialButton::Action, this, &PhoneBookPlainWD::DialBTN_Action);
+    connect(PhoneBookToolbar1, &PhoneBookToolbar::Action, this, &PhoneBookPlainWD::PhoneBookToolbar1_Action);
+    connect(PhoneBookToolbar1, &PhoneBookToolbar::DropDownMenuAction, this,
+            &PhoneBookPlainWD::PhoneBookToolbar1_DropDownMenuAction);
+    connect(SearchField, &QLineEdit::textEdited, this, &PhoneBookPlainWD::SearchField_TextChanged);
+    RefreshLocationsTBMenu();
+}
+
+void PhoneBookPlainWD::AddMenuHandlers()
+{
+    MenuHandlers& m = m_menuCommands;
+    m.Bind(QStringLiteral("WindowMinimize"), [this] {
+        showMinimized();
+        return true;
+    });
+    m.Bind(QStringLiteral("WindowZoom"), [this] {
+        showMaximized();
+        update();
+        return true;
+    });
+    m.Bind(QStringLiteral("FileCloseWindow"), [this] {
+        close();
+        return true;
+    });
+    m.Bind(QStringLiteral("EditFind"), [this] {
+        ExceptionHandler::Guarded("PhoneBookPlainWD._EditFind_Action", [&] {
+            SearchField->setFocus();
+            SearchField->selectAll();
+        });
+        return true;
+    });
+    m.Bind(QStringLiteral("ContactDialNow"), [this] {
+        DialNow();
+        return true;
+    });
+    m.Bind(QStringLiteral("ContactLargeType"), [this] {
+        ExceptionHandler::Guarded("PhoneBookPlainWD._ContactLargeType_Action", [&] {
+            const qint32 row = List->ListIndex();
+            if (row < 0)
+                return;
+            Globals::LargeType(Globals::ParsePrefix(
+                Globals::CleanNumber(List->topLevelItem(row)->text(NumberColumn)), Preferences::cl));
+        });
+        return true;
+    });
+    m.Bind(QStringLiteral("ContactShowinAddressBook"), [this] {
+        OpenCard(false);
+        return true;
+    });
+    m.Bind(QStringLiteral("ContactEditinAddressBook"), [this] {
+        OpenCard(true);
+        return true;
+    });
+    m.Bind(QStringLiteral("ContactScheduleDial"), [this] {
+        ScheduleDial();
+        return true;
+    });
+    m.Bind(QStringLiteral("ContactSendSMSwithAIMiChat"), [this] {
+        ShowSMS();
+        return true;
+    });
+    m.Bind(QStringLiteral("ContactSaveBookmark"), [this] {
+        SaveBookmark();
+        return true;
+    });
+    m.SetEnabler([this](Menu& bar) { EnableMenuItems(bar); });
+}
+
+void PhoneBookPlainWD::EnableMenuItems(Menu& bar)
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.EnableMenuItems", [&] {
+        const auto enable = [&bar](const char* name) {
+            if (MenuItem* item = bar.Find(QString::fromLatin1(name)))
+                item->SetEnabled(true);
+        };
+        if (GroupList->currentRow() != 0 || GroupList->selectedItems().isEmpty())
+            enable("EditFind");
+        const qint32 row = List->ListIndex();
+        if (row >= 0) {
+            for (const char* name : {"ContactDialNow", "ContactLargeType", "ContactScheduleDial",
+                                     "ContactSendSMSwithAIMiChat", "ContactSaveBookmark"})
+                enable(name);
+            if (!List->topLevelItem(row)->text(IDColumn).isEmpty()) {
+                enable("ContactShowinAddressBook");
+                enable("ContactEditinAddressBook");
+            }
+        }
+    });
+}
+
+void PhoneBookPlainWD::Open()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.Open", [&] {
+        openWindow = this;
+        PhoneBookWindowView::SetCurrent(this);
+        SetBottomBorder(24);
+        SetRoundBottom(true);
+        PhoneBookToolbar1->AppendSearchField(SearchField);
+        if (Preferences::mainTop == 50)
+            Preferences::mainTop = 110;
+        Preferences::mainWDOpen = true;
+        const int top = Preferences::mainTop;
+        const int left = Preferences::mainLeft;
+        const int width = Preferences::mainWidth;
+        const int height = Preferences::mainHeight;
+        move(left, top);
+        ApplyContentSize(width, height);
+        setWindowTitle(QStringLiteral("Phone Book - ") + CurrentLocation().LocationName);
+        UpdateAllViews();
+        Globals::SetStatusIdle();
+        CheckReduced();
+    });
+}
+
+void PhoneBookPlainWD::Event_Activate()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.Activate", [&] {
+        if (CurrentLocation().AutoHideMain)
+            SetHideOnSuspend(true);
+        Globals::SelectWindow(this);
+    });
+}
+
+void PhoneBookPlainWD::SetHideOnSuspend(bool hide) { m_hideOnSuspend = hide; }
+
+void PhoneBookPlainWD::closeEvent(QCloseEvent* event)
+{
+    Event_Close();
+    ActivateDelegation::WindowDelegate::closeEvent(event);
+}
+
+void PhoneBookPlainWD::Event_Close()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.Close", [&] {
+        if (openWindow != this)
+            return;
+        openWindow = nullptr;
+        PhoneBookWindowView::SetCurrent(nullptr);
+        SearchPause.reset();
+        if (!AppGlobals::calledByQuit)
+            Preferences::mainWDOpen = false;
+    });
+}
+
+void PhoneBookPlainWD::moveEvent(QMoveEvent* event)
+{
+    ActivateDelegation::WindowDelegate::moveEvent(event);
+    ExceptionHandler::Guarded("PhoneBookPlainWD.Moved", [&] {
+        if (openWindow != this)
+            return;
+        Preferences::mainTop = y();
+        Preferences::mainLeft = x();
+    });
+}
+
+bool PhoneBookPlainWD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Content && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        LayOutContent(m_contentSize, resize->size());
+        m_contentSize = resize->size();
+        Resized();
+    }
+    return ActivateDelegation::WindowDelegate::eventFilter(watched, event);
+}
+
+void PhoneBookPlainWD::LayOutContent(const QSize& oldSize, const QSize& newSize)
+{
+    const int dw = newSize.width() - oldSize.width();
+    const int dh = newSize.height() - oldSize.height();
+    if (dw == 0 && dh == 0)
+        return;
+    for (QWidget* control : {static_cast<QWidget*>(List), static_cast<QWidget*>(DialField),
+                             static_cast<QWidget*>(StatusTXT), static_cast<QWidget*>(GroupList),
+                             static_cast<QWidget*>(SmartSplitter1), static_cast<QWidget*>(DialBTN)}) {
+        const Qt::Edges locks = ControlLocks::Of(control);
+        QRect r = control->geometry();
+        if (locks & Qt::RightEdge) {
+            if (locks & Qt::LeftEdge)
+                r.setWidth(r.width() + dw);
+            else
+                r.moveLeft(r.left() + dw);
+        }
+        if (locks & Qt::BottomEdge) {
+            if (locks & Qt::TopEdge)
+                r.setHeight(std::max(0, r.height() + dh));
+            else
+                r.moveTop(r.top() + dh);
+        }
+        control->setGeometry(r);
+    }
+    if (m_splitterOpen)
+        SmartSplitter1->behave();
+}
+
+void PhoneBookPlainWD::Resized()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.Resized", [&] {
+        SetListColumnWidths();
+        if (openWindow != this)
+            return;
+        Preferences::mainWidth = Content->width();
+        Preferences::mainHeight = Content->height();
+        CheckReduced();
+    });
+}
+
+void PhoneBookPlainWD::ApplyContentSize(int width, int height)
+{
+    int chrome = MenuBar->sizeHint().height();
+    if (!PhoneBookToolbar1->isHidden())
+        chrome += PhoneBookToolbar1->sizeHint().height();
+    resize(std::max(width, minimumWidth()), height + chrome);
+    // Before the window is shown its layout has not run yet: give the content its size now.
+    if (!isVisible())
+        Content->resize(std::max(width, minimumWidth()), height);
+}
+
+void PhoneBookPlainWD::SetListColumnWidths()
+{
+    const int width = List->viewport()->width();
+    List->setColumnWidth(NameColumn, width * 50 / 100);
+    List->setColumnWidth(LabelColumn, width * 20 / 100);
+    List->setColumnWidth(NumberColumn, width - width * 50 / 100 - width * 20 / 100);
+}
+
+void PhoneBookPlainWD::CheckReduced()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.CheckReduced", [&] {
+        const int listHeight = List->height();
+        if (listHeight <= 10 && !Reduced) {
+            Reduced = true;
+            GroupList->hide();
+            SmartSplitter1->hide();
+            List->hide();
+            if (!ToolbarHidden) {
+                // The content keeps its height: the window loses the toolbar's.
+                const int toolbarHeight = PhoneBookToolbar1->height();
+                PhoneBookToolbar1->hide();
+                resize(width(), height() - toolbarHeight);
+            }
+        } else if (listHeight >= 11 && Reduced) {
+            Reduced = false;
+            GroupList->show();
+            SmartSplitter1->show();
+            List->show();
+            if (!ToolbarHidden) {
+                PhoneBookToolbar1->show();
+                resize(width(), height() + PhoneBookToolbar1->sizeHint().height());
+            }
+        }
+    });
+}
+
+// Views.
+
+void PhoneBookPlainWD::UpdateAllViews()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.UpdateAllViews", [&] {
+        if (Globals::NeedUpdate)
+            Globals::UpdateAddressBook();
+        UpdateGroupsView();
+        UpdateView();
+        RestoreSelectedGroup();
+    });
+}
+
+void PhoneBookPlainWD::UpdateGroupsView()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.UpdateGroupsView", [&] {
+        const auto groups = Globals::Groups;
+        if (!groups)
+            return;
+        const QSignalBlocker blocker(GroupList);
+        GroupList->clear();
+        const auto addRow = [this](const QString& text, const QPixmap& picture) {
+            auto* item = new QListWidgetItem(text, GroupList);
+            if (!picture.isNull())
+                item->setIcon(QIcon(picture));
+            item->setSizeHint(QSize(0, 22));
+        };
+        addRow(QStringLiteral("Recent Calls"), ProjectResources::RecallPic());
+        for (qint32 i = 0; i < groups->GroupCount(); ++i) {
+            const AddressBookGroupRef group = groups->Group(i);
+            addRow(group ? group->name : QStringLiteral("All"), ProjectResources::GroupPic());
+        }
+    });
+}
+
+void PhoneBookPlainWD::UpdateView()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.UpdateView", [&] {
+        const QList<QListWidgetItem*> selected = GroupList->selectedItems();
+        if (selected.isEmpty())
+            return;
+        const int r = GroupList->row(selected.first());
+        const auto groups = Globals::Groups;
+        if (r <= 0 || !groups || r - 1 >= groups->GroupCount())
+            return;
+        const auto contacts = groups->Contacts(r - 1);
+        List->ClearAllRows();
+        AddressBook& book = AddressBook::Current();
+        const AddressBookContactRef me = book.Me();
+        const QString meID = me ? me->uniqueId : QString();
+        const bool lastNameFirst = CurrentLocation().LastNameFirst;
+        for (qint32 i = 0; i < contacts->ContactCount(); ++i) {
+            const AddressBookContactRef card = book.RecordForUniqueId(contacts->Contact(i)->uniqueId);
+            if (!card)
+                continue;
+            if (searchFIlter && !searchFIlter->matchesRecord(*card))
+                continue;
+            List->addRow(contacts->Name(i, !lastNameFirst), true);
+            QTreeWidgetItem* first = List->topLevelItem(List->topLevelItemCount() - 1);
+            if (!meID.isEmpty() && card->uniqueId.compare(meID, Qt::CaseInsensitive) == 0) {
+                first->setIcon(NameColumn, QIcon(ProjectResources::MePic()));
+                first->setText(KindColumn, QStringLiteral("3"));
+            } else if (PhoneBookUtils::IsCompany(*card)) {
+                first->setIcon(NameColumn, QIcon(ProjectResources::CompanyPic()));
+                first->setText(KindColumn, QStringLiteral("2"));
+            } else {
+                first->setIcon(NameColumn, QIcon(ProjectResources::PersonPic()));
+                first->setText(KindColumn, QStringLiteral("1"));
+            }
+            for (qsizetype j = 0; j < card->phones.size(); ++j) {
+                if (j > 0)
+                    List->addRow(QString(), false);
+                QTreeWidgetItem* row = List->topLevelItem(List->topLevelItemCount() - 1);
+                row->setText(IDColumn, card->uniqueId);
+                row->setText(LabelColumn, card->phones.at(j).label);
+                row->setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
+                row->setText(NumberColumn, card->phones.at(j).value);
+            }
+        }
+    });
+}
+
+void PhoneBookPlainWD::RestoreSelectedGroup()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.RestoreSelectedGroup", [&] {
+        const qint32 stored = Preferences::currentGroup;
+        GroupList->setCurrentRow(stored >= 0 && stored <= GroupList->count() - 1 ? stored : 0);
+    });
+}
+
+void PhoneBookPlainWD::UpdateRecentView()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.UpdateRecentView", [&] {
+        List->ClearAllRows();
+        const qsizetype count =
+            std::min<qsizetype>(Globals::RecentNumbers.size(), std::max(0, CurrentLocation().MenuRecentNumber));
+        for (qsizetype i = 0; i < count; ++i) {
+            const RecentCallEntry& entry = Globals::RecentNumbers.at(i);
+            auto* row = new QTreeWidgetItem(QStringList{entry.name});
+            List->addTopLevelItem(row);
+            const QPixmap* picture = nullptr;
+            switch (entry.type) {
+            case 0: picture = &ProjectResources::TypedPic(); break;
+            case 1: picture = &ProjectResources::PersonPic(); break;
+            case 2: picture = &ProjectResources::CompanyPic(); break;
+            case 3: picture = &ProjectResources::MePic(); break;
+            default: break;
+            }
+            if (picture && !picture->isNull())
+                row->setIcon(NameColumn, QIcon(*picture));
+            row->setText(LabelColumn, entry.location);
+            row->setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
+            row->setText(NumberColumn, entry.number);
+            row->setText(KindColumn, QString::number(entry.type));
+            row->setText(IDColumn, entry.ID);
+        }
+    });
+}
+
+void PhoneBookPlainWD::GetCurrentRowNumber()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.GetCurrentRowNumber", [&] {
+        const qint32 row = List->ListIndex();
+        if (row >= 0)
+            DialField->setText(List->topLevelItem(row)->text(NumberColumn));
+    });
+}
+
+// Selecting and dialling.
+
+void PhoneBookPlainWD::List_Change()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.List_Change", [&] {
+        GetCurrentRowNumber();
+        UpdateToolbarItems();
+    });
+}
+
+void PhoneBookPlainWD::UpdateToolbarItems()
+{
+    const qint32 row = List->ListIndex();
+    PhoneBookToolbar1->showCardItem->setEnabled(row >= 0
+                                                && !List->topLevelItem(row)->text(IDColumn).isEmpty());
+    PhoneBookToolbar1->scheduleItem->setEnabled(row >= 0);
+    PhoneBookToolbar1->sendSMSItem->setEnabled(row >= 0);
+}
+
+void PhoneBookPlainWD::DialField_TextChange()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.DialField_TextChange", [&] {
+        if (DialField->TextIsClean) {
+            DialField->TextIsClean = false;
+        } else {
+            const QString dialString =
+                Globals::ParsePrefix(Globals::CleanNumber(DialField->text().toUpper()), Preferences::cl);
+            // The rewrite is not one more change to handle: run through the rules twice, a
+            // dial string would gain its prefixes twice.
+            const QSignalBlocker blocker(DialField);
+            DialField->setText(dialString);
+            DialField->setCursorPosition(static_cast<int>(dialString.size()));
+        }
+        DialBTN->setEnabled(!DialField->text().isEmpty());
+    });
+}
+
+bool PhoneBookPlainWD::DialField_KeyDown(const QString& key)
+{
+    return ExceptionHandler::Guarded("PhoneBookPlainWD.DialField_KeyDown", [&] {
+        if (IsReturnOrEnter(key) && !DialField->text().isEmpty() && !Globals::ModemBusy)
+            DialBTN->Press();
+        const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
+        if (code > 31)
+            List->SetListIndex(-1);
+        else if (code != 8)
+            // Keys that do not edit leave the next change (a selected row's number) to be
+            // rewritten; only Backspace changes the text among the control keys.
+            DialField->TextIsClean = false;
+        return false;
+    });
+}
+
+bool PhoneBookPlainWD::List_KeyDown(const QString& key)
+{
+    return ExceptionHandler::Guarded("PhoneBookPlainWD.List_KeyDown", [&] {
+        const qint32 row = List->ListIndex();
+        if (row < 0)
+            return false;
+        if (IsReturnOrEnter(key) && !List->topLevelItem(row)->text(NumberColumn).isEmpty()
+            && !Globals::ModemBusy)
+            DialBTN->Press();
+        return false;
+    });
+}
+
+void PhoneBookPlainWD::List_DoubleClick()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.List_DoubleClick", [&] {
+        if (CurrentLocation().dblClickDial && !Globals::ModemBusy)
+            DialBTN->Press();
+    });
+}
+
+void PhoneBookPlainWD::DialBTN_Action()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.DialBTN_Action", [&] {
+        if (DialBTN->State() != 0) {
+            Globals::HangUpPhone(ConnectionClosed);
+            return;
+        }
+        QString name, label, number, ID;
+        qint32 kind = 0;
+        const qint32 row = List->ListIndex();
+        if (row >= 0) {
+            const QTreeWidgetItem* contact = List->topLevelItem(GetRelatedContactRow(row));
+            name = contact->text(NameColumn);
+            kind = name.isEmpty() ? 0 : contact->text(KindColumn).toInt();
+            const QTreeWidgetItem* selected = List->topLevelItem(row);
+            label = selected->text(LabelColumn);
+            number = selected->text(NumberColumn);
+            ID = selected->text(IDColumn);
+        } else {
+            name = DialField->text();
+            label = QStringLiteral("main");
+            number = DialField->text();
+        }
+        if (!Globals::DialNumber(name + QStringLiteral(" (") + label + QStringLiteral(")"), DialField->text())) {
+            Globals::ModemError();
+            return;
+        }
+        if (GroupList->currentRow() > 0 && !GroupList->selectedItems().isEmpty())
+            Globals::AddRecent(kind, name, label, number, ID);
+        else if (row < 0)
+            Globals::AddRecent(kind, name, label, number, ID);
+    });
+}
+
+void PhoneBookPlainWD::DialNow()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.DialNow", [&] {
+        const qint32 row = List->ListIndex();
+        if (Globals::ModemBusy || row < 0)
+            return;
+        const QTreeWidgetItem* contact = List->topLevelItem(GetRelatedContactRow(row));
+        const QString name = contact->text(NameColumn);
+        const qint32 kind = name.isEmpty() ? 0 : contact->text(KindColumn).toInt();
+        const QTreeWidgetItem* selected = List->topLevelItem(row);
+        const QString label = selected->text(LabelColumn);
+        const QString number = selected->text(NumberColumn);
+        if (!Globals::DialNumber(name + QStringLiteral(" (") + label + QStringLiteral(")"),
+                                 Globals::ParsePrefix(Globals::CleanNumber(number), Preferences::cl))) {
+            Globals::ModemError();
+            return;
+        }
+        Globals::AddRecent(kind, name, label, number, selected->text(IDColumn));
+    });
+}
+
+qint32 PhoneBookPlainWD::GetRelatedContactRow(qint32 row)
+{
+    return ExceptionHandler::Guarded("PhoneBookPlainWD.GetRelatedContactRow", [&]() -> qint32 {
+        for (qint32 r = row; r >= 0; --r) {
+            const QTreeWidgetItem* item = List->topLevelItem(r);
+            if (item && !item->text(NameColumn).isEmpty())
+                return r;
+        }
+        return 0;
+    });
+}
+
+// Contact actions.
+
+QString PhoneBookPlainWD::RowName(qint32 row)
+{
+    const QTreeWidgetItem* item = List->topLevelItem(GetRelatedContactRow(row));
+    return item ? item->text(NameColumn) : QString();
+}
+
+QString PhoneBookPlainWD::NameText(qint32 row)
+{
+    return RowName(row) + QStringLiteral(" (") + List->topLevelItem(row)->text(LabelColumn)
+           + QStringLiteral(")");
+}
+
+QString PhoneBookPlainWD::DialLink(qint32 row)
+{
+    return QStringLiteral("telvanta://com.velnorware.telvanta?action=ask&name=")
+           + Globals::URLencode(NameText(row)) + QStringLiteral("&phone=")
+           + Globals::URLencode(List->topLevelItem(row)->text(NumberColumn));
+}
+
+QString PhoneBookPlainWD::List_DragRow(qint32 row)
+{
+    return ExceptionHandler::Guarded("PhoneBookPlainWD.List_DragRow", [&]() -> QString {
+        if (!List->topLevelItem(row))
+            return {};
+        return DialLink(row);
+    });
+}
+
+bool PhoneBookPlainWD::List_ConstructContextualMenu(QMenu* base)
+{
+    return ExceptionHandler::Guarded("PhoneBookPlainWD.List_ConstructContextualMenu", [&] {
+        const qint32 row = List->ListIndex();
+        if (row < 0)
+            return false;
+        const auto add = [&](const QString& text, qint32 tag) {
+            QAction* item = base->addAction(text);
+            item->setData(tag);
+        };
+        add(QStringLiteral("Dial Now"), 0);
+        add(QStringLiteral("Large Type"), 1);
+        add(QStringLiteral("Copy to Clipboard"), 2);
+        base->addSeparator();
+        if (!List->topLevelItem(row)->text(IDColumn).isEmpty()) {
+            add(QStringLiteral("Show in Address Book"), 3);
+            add(QStringLiteral("Edit in Address Book"), 4);
+        }
+        add(QStringLiteral("Schedule Dial with iCal\u2026"), 5);
+        add(QStringLiteral("Send SMS with AIM/iChat\u2026"), 6);
+        add(QStringLiteral("Save Bookmark\u2026"), 7);
+        connect(base, &QMenu::triggered, this, [this](QAction* item) { List_ContextualMenuAction(item); });
+        return true;
+    });
+}
+
+bool PhoneBookPlainWD::List_ContextualMenuAction(QAction* item)
+{
+    return ExceptionHandler::Guarded("PhoneBookPlainWD.List_ContextualMenuAction", [&] {
+        const qint32 row = List->ListIndex();
+        if (row < 0 || !item->data().isValid())
+            return true;
+        switch (item->data().toInt()) {
+        case 0: DialNow(); break;
+        case 1: m_menuCommands.Invoke(QStringLiteral("ContactLargeType"), -1); break;
+        case 2: QApplication::clipboard()->setText(List->topLevelItem(row)->text(NumberColumn)); break;
+        case 3: OpenCard(false); break;
+        case 4: OpenCard(true); break;
+        case 5: ScheduleDial(); break;
+        case 6: ShowSMS(); break;
+        case 7: SaveBookmark(); break;
+        default: break;
+        }
+        return true;
+    });
+}
+
+void PhoneBookPlainWD::OpenCard(bool edit)
+{
+    ExceptionHandler::Guarded(edit ? "PhoneBookPlainWD._ContactEditinAddressBook_Action"
+                                   : "PhoneBookPlainWD._ContactShowinAddressBook_Action",
+                              [&] {
+                                  const qint32 row = List->ListIndex();
+                                  if (row >= 0)
+                                      AddressBookCardLink::Open(List->topLevelItem(row)->text(IDColumn), edit);
+                              });
+}
+
+void PhoneBookPlainWD::ScheduleDial()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.ScheduleDial", [&] {
+        const qint32 row = List->ListIndex();
+        if (row >= 0)
+            Globals::ShowiCalEvent(NameText(row), List->topLevelItem(row)->text(NumberColumn));
+    });
+}
+
+void PhoneBookPlainWD::ShowSMS()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.ShowSMS", [&] {
+        const qint32 row = List->ListIndex();
+        if (row >= 0)
+            Globals::SendSMS(NameText(row), List->topLevelItem(row)->text(NumberColumn));
+    });
+}
+
+void PhoneBookPlainWD::SaveBookmark()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.SaveBookmark", [&] {
+        const qint32 row = List->ListIndex();
+        if (row < 0 || bookmarkDialog)
+            return;
+        const QString link = DialLink(row);
+        const QString suggested = NameText(row) + QStringLiteral(".inetloc");
+        auto* dialog = new QFileDialog(this, QStringLiteral("Save"),
+                                       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->selectFile(suggested);
+        connect(dialog, &QFileDialog::fileSelected, this, [link](const QString& path) {
+            ExceptionHandler::Guarded("PhoneBookPlainWD.SaveBookmark", [&] { WriteBookmark(path, link); });
+        });
+        bookmarkDialog = dialog;
+        dialog->open();
+    });
+}
+
+bool PhoneBookPlainWD::WriteBookmark(const QString& path, const QString& link)
+{
+    QString target = path;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".inetloc");
+    OrderedDict bookmark;
+    bookmark.Insert(QStringLiteral("URL"), link);
+    return PropertyList::WriteFile(target, QVariant::fromValue(bookmark));
+}
+
+// Toolbar, group list and splitter.
+
+void PhoneBookPlainWD::GroupList_Change()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.GroupList_Change", [&] {
+        const QList<QListWidgetItem*> selected = GroupList->selectedItems();
+        const int r = selected.isEmpty() ? -1 : GroupList->row(selected.first());
+        if (r < 0) {
+            RestoreSelectedGroup();
+            if (!GroupList->selectedItems().isEmpty() && GroupList->currentRow() >= 1) {
+                SearchField->setEnabled(true);
+                UpdateView();
+            }
+            return;
+        }
+        Preferences::currentGroup = r;
+        DialField->setText(QString());
+        SearchField->setEnabled(r >= 1);
+        if (r == 0)
+            UpdateRecentView();
+        else
+            UpdateView();
+    });
+}
+
+void PhoneBookPlainWD::SmartSplitter1_Open()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.SmartSplitter1_Open", [&] {
+        m_splitterOpen = true;
+        SmartSplitter1->attachNearbyControls();
+        SmartSplitter1->setPosition(Preferences::splitPosition);
+        SmartSplitter1->grip.handleDimple = true;
+        SmartSplitter1->grip.handleCount = 1;
+        SmartSplitter1->grip.handleLarge = true;
+        SetListColumnWidths();
+    });
+}
+
+void PhoneBookPlainWD::SmartSplitter1_Moved(int)
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.SmartSplitter1_Moved", [&] {
+        Preferences::splitPosition = SmartSplitter1->position();
+        SetListColumnWidths();
+    });
+}
+
+void PhoneBookPlainWD::PhoneBookToolbar1_Action(QAction* item)
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.PhoneBookToolbar1_Action", [&] {
+        const QString name = item->objectName();
+        if (name == QLatin1String("groupsItem")) {
+            const int p = SmartSplitter1->position();
+            if (p > 2) {
+                lastSplitPosition = p;
+                SmartSplitter1->setPosition(2);
+            } else if (lastSplitPosition > 2) {
+                SmartSplitter1->setPosition(lastSplitPosition);
+            } else {
+                SmartSplitter1->setPosition(140);
+            }
+        } else if (name == QLatin1String("showCardItem")) {
+            OpenCard(item->text() == QLatin1String("Edit Card"));
+        } else if (name == QLatin1String("scheduleItem")) {
+            ScheduleDial();
+        } else if (name == QLatin1String("sendSMSItem")) {
+            ShowSMS();
+        } else if (name == QLatin1String("showLogItem")) {
+            SubsystemServices::Current().ShowLogWindow();
+        }
+    });
+}
+
+void PhoneBookPlainWD::RefreshLocationsTBMenu()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.RefreshLocationsTBMenu", [&] {
+        auto* menu = new QMenu(PhoneBookToolbar1);
+        for (qint32 i = 0; i < Preferences::Locations.size(); ++i) {
+            QAction* item = menu->addAction(MenuCaption(Preferences::Locations.at(i)->LocationName));
+            item->setData(i);
+            item->setCheckable(true);
+            if (i == Preferences::cl) {
+                item->setChecked(true);
+                LocationsTBSelItem = item;
+            }
+        }
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Edit Locations\u2026"));
+        PhoneBookToolbar1->SetItemMenu(PhoneBookToolbar1->locationsItem, menu);
+    });
+}
+
+void PhoneBookPlainWD::PhoneBookToolbar1_DropDownMenuAction(QAction* item, QAction* hitItem)
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.PhoneBookToolbar1_DropDownMenuAction", [&] {
+        if (item->objectName() != QLatin1String("locationsItem") || !item->menu())
+            return;
+        if (hitItem == item->menu()->actions().last()) {
+            SubsystemServices::Current().ShowPreferencesWindow();
+            return;
+        }
+        if (hitItem == LocationsTBSelItem) {
+            hitItem->setChecked(true);
+            return;
+        }
+        if (LocationsTBSelItem)
+            LocationsTBSelItem->setChecked(false);
+        hitItem->setChecked(true);
+        LocationsTBSelItem = hitItem;
+        Globals::ActivateLocation(hitItem->data().toInt());
+    });
+}
+
+// Search.
+
+void PhoneBookPlainWD::SearchField_TextChanged()
+{
+    ExceptionHandler::Guarded("PhoneBookPlainWD.SearchField_TextChanged", [&] {
+        const QString text = SearchField->text();
+        if (text.isEmpty())
+            searchFIlter.reset();
+        else
+            searchFIlter.emplace(text);
+        SearchPause = std::make_unique<SearchTimer>();
+        SearchField->setClearButtonEnabled(!text.isEmpty());
+    });
+}
+
+// What call control writes into the window.
+
+void PhoneBookPlainWD::SetStatusText(const QString& text) { StatusTXT->setText(text); }
+
+void PhoneBookPlainWD::SetDialButtonEnabled(bool enabled) { DialBTN->setEnabled(enabled); }
+
+void PhoneBookPlainWD::SetDialButtonState(qint32 state) { DialBTN->State(state); }
+
+void PhoneBookPlainWD::ClearListSelection() { List->SetListIndex(-1); }
+
+void PhoneBookPlainWD::SetDialFieldText(const QString& text) { DialField->setText(text); }
+
+void PhoneBookPlainWD::FocusDialField() { DialField->setFocus(); }
+
+bool PhoneBookPlainWD::RecentCallsViewShown() const
+{
+    return !GroupList->selectedItems().isEmpty() && GroupList->currentRow() == 0;
+}

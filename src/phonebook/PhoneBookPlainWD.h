@@ -1,0 +1,148 @@
+#pragma once
+
+#include "dialing/PhoneBookWindowView.h"
+#include "phonebook/ContactSearch.h"
+#include "phonebook/SearchTimer.h"
+#include "shell/MenuCommandTarget.h"
+#include "shell/MenuHandlers.h"
+#include "toolkit/WindowDelegate.h"
+
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+class DialButton;
+class PhoneBookList;
+class PhoneBookToolbar;
+class PhoneEditField;
+class QAction;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class SmartSplitter;
+
+// The Phone Book window: the groups on the left, the contacts of the chosen group (or the
+// recent calls) on the right, the dial field, the status line and the Dial button below,
+// and a toolbar with the search field. There is at most one; it deletes itself when closed.
+class PhoneBookPlainWD : public ActivateDelegation::WindowDelegate,
+                         public PhoneBookWindowView,
+                         public MenuCommandTarget {
+    Q_OBJECT
+public:
+    // The open window, or null.
+    static PhoneBookPlainWD* Instance();
+    // Shows the one window, creating and opening it when none is open.
+    static PhoneBookPlainWD* Show();
+    // Fills the program's hooks for the Phone Book window with this window's operations.
+    static void InstallServices();
+
+    ~PhoneBookPlainWD() override;
+
+    // Properties.
+    std::optional<ContactSearch> searchFIlter;
+    std::unique_ptr<SearchTimer> SearchPause;
+    bool Reduced = false;
+    QPointer<QAction> LocationsTBSelItem;
+    qint32 lastSplitPosition = 0;
+    bool ToolbarHidden = false;
+
+    // Controls.
+    PhoneBookList* List = nullptr;
+    PhoneEditField* DialField = nullptr;
+    QLabel* StatusTXT = nullptr;
+    QListWidget* GroupList = nullptr;
+    SmartSplitter* SmartSplitter1 = nullptr;
+    DialButton* DialBTN = nullptr;
+    PhoneBookToolbar* PhoneBookToolbar1 = nullptr;
+    QLineEdit* SearchField = nullptr;
+    QMenuBar* MenuBar = nullptr;
+    QWidget* Content = nullptr;
+
+    // Operations.
+    void GetCurrentRowNumber();
+    void CheckReduced();
+    void UpdateAllViews();
+    void UpdateGroupsView();
+    void UpdateView();
+    void RestoreSelectedGroup();
+    void UpdateRecentView() override;
+    void DialNow();
+    void ScheduleDial();
+    void ShowSMS();
+    qint32 GetRelatedContactRow(qint32 row);
+    void SaveBookmark();
+    void RefreshLocationsTBMenu();
+
+    // Handlers.
+    void List_Change();
+    void List_DoubleClick();
+    bool List_KeyDown(const QString& key);
+    QString List_DragRow(qint32 row);
+    bool List_ConstructContextualMenu(QMenu* base);
+    bool List_ContextualMenuAction(QAction* item);
+    void DialField_TextChange();
+    bool DialField_KeyDown(const QString& key);
+    void DialBTN_Action();
+    void GroupList_Change();
+    void SmartSplitter1_Open();
+    void SmartSplitter1_Moved(int distance);
+    void PhoneBookToolbar1_Action(QAction* item);
+    void PhoneBookToolbar1_DropDownMenuAction(QAction* item, QAction* hitItem);
+    void SearchField_TextChanged();
+
+    // The contact's name, label and number of a row, and the name text the commands use.
+    QString RowName(qint32 row);
+    QString NameText(qint32 row);
+    // The dial link of a row, with "&" as written in a link or in a bookmark file.
+    QString DialLink(qint32 row);
+    // The file dialog of the last Save Bookmark while it is open.
+    QPointer<QFileDialog> bookmarkDialog;
+    // Writes a bookmark file of link at path (".inetloc" added when the name has no
+    // extension); false when it could not be written.
+    static bool WriteBookmark(const QString& path, const QString& link);
+
+    // PhoneBookWindowView.
+    void SetStatusText(const QString& text) override;
+    void SetDialButtonEnabled(bool enabled) override;
+    void SetDialButtonState(qint32 state) override;
+    void ClearListSelection() override;
+    void SetDialFieldText(const QString& text) override;
+    void FocusDialField() override;
+    bool RecentCallsViewShown() const override;
+
+    const MenuHandlers& MenuCommands() const override { return m_menuCommands; }
+
+    // Hides the window while the program is in the background.
+    void SetHideOnSuspend(bool hide);
+    bool HideOnSuspend() const { return m_hideOnSuspend; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PhoneBookPlainWD();
+
+    void CreateControls();
+    void AddMenuHandlers();
+    void EnableMenuItems(class Menu& bar);
+    void Open();
+    void Event_Activate();
+    void Event_Close();
+    void Resized();
+    void LayOutContent(const QSize& oldSize, const QSize& newSize);
+    void ApplyContentSize(int width, int height);
+    void SetListColumnWidths();
+    void UpdateToolbarItems();
+    void OpenCard(bool edit);
+
+    MenuHandlers m_menuCommands;
+    bool m_hideOnSuspend = false;
+    bool m_splitterOpen = false;
+    bool m_rewriting = false;
+    QSize m_contentSize{500, 185};
+};

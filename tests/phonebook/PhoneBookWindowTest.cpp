@@ -1,0 +1,391 @@
+#include "dialing/CallControl.h"
+#include "dialing/CallStatus.h"
+#include "dialing/RecentCalls.h"
+#include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/DialButton.h"
+#include "phonebook/PhoneBookList.h"
+#include "phonebook/PhoneBookPlainWD.h"
+#include "phonebook/PhoneBookToolbar.h"
+#include "platform/AddressBook.h"
+#include "platform/PropertyList.h"
+#include "platform/OrderedDict.h"
+#include "settings/DialRules.h"
+#include "settings/NumberCleaning.h"
+#include "settings/Preferences.h"
+#include "shell/AppGlobals.h"
+#include "shell/SubsystemServices.h"
+#include "support/CurrentLocationScope.h"
+#include "support/FakeSoundOutput.h"
+#include "support/RecordingAlerts.h"
+#include "support/RecordingAroundCallActions.h"
+#include "toolkit/PhoneEditField.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Three cards with numbers (one of them the user's own, one a company) and one without.
+const char* const Cards =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Anna;;;\r\nFN:Anna Smith\r\nUID:anna\r\n"
+    "TEL;TYPE=WORK:555-12-34\r\nTEL;TYPE=HOME:(030) 777\r\nCATEGORIES:Friends\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Jones;Bob;;;\r\nFN:Bob Jones\r\nUID:bob\r\n"
+    "TEL;TYPE=CELL:+49 151 2345\r\nX-TELVANTA-ME:1\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Acme\r\nORG:Acme\r\nUID:acme\r\n"
+    "X-ABShowAs:COMPANY\r\nTEL;TYPE=MAIN:800-2263\r\nCATEGORIES:Friends\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Nobody;Nils;;;\r\nFN:Nils Nobody\r\nUID:nils\r\nEND:VCARD\r\n";
+
+struct Row {
+    QString name, label, number, kind, id;
+    friend bool operator==(const Row&, const Row&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Row& r)
+    {
+        return os << '[' << r.name.toStdString() << '|' << r.label.toStdString() << '|'
+                  << r.number.toStdString() << '|' << r.kind.toStdString() << '|' << r.id.toStdString() << ']';
+    }
+};
+
+class PhoneBookWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        bookPath = dir.filePath("book.vcf");
+        QFile file(bookPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Cards);
+        file.close();
+        AddressBook::Install(std::make_unique<AddressBook>(bookPath));
+        Globals::NeedUpdate = true;
+        Globals::Groups.reset();
+        Globals::RecentNumbers.clear();
+        Globals::mainDialer.reset();
+        Globals::ModemBusy = false;
+        scope.location().LocationName = "Home";
+        Preferences::mainTop = 110;
+        Preferences::mainLeft = 10;
+        Preferences::mainWidth = 600;
+        Preferences::mainHeight = 300;
+        Preferences::currentGroup = 1;
+        Preferences::splitPosition = 140;
+        Preferences::mainWDOpen = false;
+        AppGlobals::calledByQuit = false;
+        PhoneBookPlainWD::InstallServices();
+    }
+
+    void TearDown() override
+    {
+        if (PhoneBookPlainWD* window = PhoneBookPlainWD::Instance())
+            delete window;
+        Globals::mainDialer.reset();
+        Globals::RecentNumbers.clear();
+        Globals::stc.reset();
+        Globals::sf.reset();
+        SubsystemServices::Current() = savedServices;
+        AddressBook::Install(nullptr);
+        Globals::Groups.reset();
+        Globals::NeedUpdate = true;
+        AppGlobals::calledByQuit = false;
+    }
+
+    PhoneBookPlainWD* Open()
+    {
+        PhoneBookPlainWD* window = PhoneBookPlainWD::Show();
+        QCoreApplication::processEvents(); // the splitter opens once the window is shown
+        return window;
+    }
+
+    static QList<Row> Rows(const PhoneBookPlainWD* window)
+    {
+        QList<Row> rows;
+        for (int i = 0; i < window->List->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = window->List->topLevelItem(i);
+            rows.append({item->text(0), item->text(1), item->text(2), item->text(3), item->text(4)});
+        }
+        return rows;
+    }
+
+    static int RowOf(const PhoneBookPlainWD* window, const QString& number)
+    {
+        for (int i = 0; i < window->List->topLevelItemCount(); ++i) {
+            if (window->List->topLevelItem(i)->text(2) == number)
+                return i;
+        }
+        return -1;
+    }
+
+    static QString DialStringOf(const QString& number)
+    {
+        return Globals::ParsePrefix(Globals::CleanNumber(number), Preferences::cl);
+    }
+
+    QTemporaryDir dir;
+    QString bookPath;
+    CurrentLocationScope scope;
+    FakeSoundOutputs sound;
+    ScopedAroundCallActions around;
+    ScopedRecordingAlerts alerts;
+    SubsystemServices savedServices = SubsystemServices::Current();
+};
+
+TEST_F(PhoneBookWindowTest, OpeningRegistersTheWindowAndClosingKeepsTheOpenFlagOnlyForAQuit)
+{
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "closed by the quit" : "closed by the user");
+        PhoneBookPlainWD* window = Open();
+        EXPECT_EQ(PhoneBookPlainWD::Show(), window) << "never more than one";
+        EXPECT_TRUE(SubsystemServices::Current().isMainWDOpen());
+        EXPECT_TRUE(Preferences::mainWDOpen);
+        EXPECT_EQ(PhoneBookWindowView::Current(), window);
+        EXPECT_EQ(window->windowTitle(), "Phone Book - Home");
+        EXPECT_EQ(window->StatusTXT->text(), "idle");
+
+        AppGlobals::calledByQuit = quitting;
+        window->close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(SubsystemServices::Current().isMainWDOpen());
+        EXPECT_EQ(PhoneBookWindowView::Current(), nullptr);
+        EXPECT_EQ(Preferences::mainWDOpen, quitting);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(PhoneBookPlainWD::Instance(), nullptr);
+    }
+}
+
+TEST_F(PhoneBookWindowTest, StoredFrameIsAppliedAndATopOfFiftyBecomesOneHundredTen)
+{
+    const struct {
+        int stored, applied;
+    } cases[] = {{50, 110}, {49, 49}, {51, 51}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Preferences::mainTop = c.stored;
+        PhoneBookPlainWD* window = Open();
+        EXPECT_EQ(Preferences::mainTop, c.applied);
+        EXPECT_EQ(window->y(), c.applied);
+        EXPECT_EQ(window->Content->size(), QSize(600, 300));
+        delete window;
+    }
+}
+
+TEST_F(PhoneBookWindowTest, ResizingStoresTheContentSizeAndALowWindowHidesListsAndToolbar)
+{
+    PhoneBookPlainWD* window = Open();
+    const auto contentHeight = [window](int height) {
+        window->resize(640, window->height() - window->Content->height() + height);
+    };
+    contentHeight(73); // the list is 11 pixels high
+    EXPECT_EQ(Preferences::mainWidth, 640);
+    EXPECT_EQ(Preferences::mainHeight, 73);
+    EXPECT_FALSE(window->Reduced);
+    contentHeight(72);
+    EXPECT_TRUE(window->Reduced);
+    EXPECT_TRUE(window->List->isHidden());
+    EXPECT_TRUE(window->GroupList->isHidden());
+    EXPECT_TRUE(window->PhoneBookToolbar1->isHidden());
+    EXPECT_EQ(window->Content->height(), 72) << "the window lost the toolbar's height";
+    contentHeight(73);
+    EXPECT_FALSE(window->Reduced);
+    EXPECT_FALSE(window->List->isHidden());
+    EXPECT_FALSE(window->PhoneBookToolbar1->isHidden());
+}
+
+TEST_F(PhoneBookWindowTest, GroupListAndContactViewAreFilledFromTheAddressBook)
+{
+    PhoneBookPlainWD* window = Open();
+    QStringList groups;
+    for (int i = 0; i < window->GroupList->count(); ++i)
+        groups << window->GroupList->item(i)->text();
+    EXPECT_EQ(groups, QStringList({"Recent Calls", "All", "Friends"}));
+    EXPECT_EQ(window->GroupList->currentRow(), 1);
+
+    const QList<Row> all = {
+        {"Acme", "main", "800-2263", "2", "acme"},
+        {"Bob Jones", "mobile", "+49 151 2345", "3", "bob"},
+        {"Anna Smith", "work", "555-12-34", "1", "anna"},
+        {"", "home", "(030) 777", "", "anna"},
+    };
+    EXPECT_EQ(Rows(window), all);
+
+    scope.location().LastNameFirst = true;
+    window->UpdateView();
+    QStringList names;
+    for (const Row& row : Rows(window))
+        names << row.name;
+    EXPECT_EQ(names, QStringList({"Acme", "Jones Bob", "Smith Anna", ""})) << "same rows, other form";
+
+    window->GroupList->setCurrentRow(2);
+    EXPECT_EQ(Preferences::currentGroup, 2);
+    EXPECT_EQ(Rows(window).size(), 3) << "Acme and Anna's two numbers";
+}
+
+TEST_F(PhoneBookWindowTest, AStoredGroupBeyondTheListSelectsRecentCalls)
+{
+    Preferences::currentGroup = 7;
+    PhoneBookPlainWD* window = Open();
+    EXPECT_EQ(window->GroupList->currentRow(), 0);
+    EXPECT_TRUE(window->RecentCallsViewShown());
+    EXPECT_FALSE(window->SearchField->isEnabled());
+}
+
+TEST_F(PhoneBookWindowTest, SelectingARowPutsItsDialStringIntoTheFieldWhileTypedTextStaysAsTyped)
+{
+    PhoneBookPlainWD* window = Open();
+    const int row = RowOf(window, "(030) 777");
+    window->List->SetListIndex(row);
+    EXPECT_EQ(window->DialField->text(), DialStringOf("(030) 777"));
+    EXPECT_NE(window->DialField->text(), "(030) 777");
+    EXPECT_TRUE(window->DialBTN->isEnabled());
+    EXPECT_TRUE(window->PhoneBookToolbar1->showCardItem->isEnabled());
+
+    window->DialField->setFocus();
+    window->DialField->clear();
+    EXPECT_FALSE(window->DialBTN->isEnabled()) << "an empty field cannot be dialled";
+    QTest::keyClicks(window->DialField, "(030)123-45");
+    EXPECT_EQ(window->DialField->text(), "(030)123-45");
+    EXPECT_EQ(window->List->ListIndex(), -1) << "a printable key deselects the list";
+    EXPECT_FALSE(window->PhoneBookToolbar1->showCardItem->isEnabled());
+    EXPECT_FALSE(window->PhoneBookToolbar1->scheduleItem->isEnabled());
+}
+
+TEST_F(PhoneBookWindowTest, ReturnDialsTheFieldAndRecordsTheCallWhereItShould)
+{
+    PhoneBookPlainWD* window = Open();
+
+    // A further number of a contact: name and kind from the contact's first row.
+    window->List->SetListIndex(RowOf(window, "(030) 777"));
+    QTest::keyClick(window->DialField, Qt::Key_Return);
+    ASSERT_NE(sound.Last(), nullptr) << "the tones were played";
+    ASSERT_EQ(Globals::RecentNumbers.size(), 1);
+    EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{1, "Anna Smith", "home", "(030) 777", "anna"}));
+
+    // A typed number, no row selected.
+    window->DialField->clear();
+    QTest::keyClicks(window->DialField, "(030)123-45");
+    QTest::keyClick(window->DialField, Qt::Key_Return);
+    ASSERT_EQ(Globals::RecentNumbers.size(), 2);
+    EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{0, "(030)123-45", "main", "(030)123-45", ""}));
+
+    // A row of the Recent Calls view is not recorded again; Dial Now records it.
+    window->GroupList->setCurrentRow(0);
+    ASSERT_EQ(window->List->topLevelItemCount(), 2);
+    window->List->SetListIndex(1);
+    QTest::keyClick(window->List, Qt::Key_Return);
+    EXPECT_EQ(Globals::RecentNumbers.size(), 2);
+    window->DialNow();
+    ASSERT_EQ(Globals::RecentNumbers.size(), 3);
+    EXPECT_EQ(Globals::RecentNumbers.first().number, "(030) 777");
+    EXPECT_EQ(window->List->topLevelItemCount(), 3) << "the view shows the new call";
+}
+
+TEST_F(PhoneBookWindowTest, ModemBusyRefusesReturnAndTheDialButtonHangsUpWhileACallShows)
+{
+    PhoneBookPlainWD* window = Open();
+    window->List->SetListIndex(RowOf(window, "555-12-34"));
+    Globals::ModemBusy = true;
+    QTest::keyClick(window->DialField, Qt::Key_Return);
+    EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+    Globals::ModemBusy = false;
+
+    window->DialBTN->State(4);
+    window->DialBTN->Press();
+    EXPECT_TRUE(Globals::RecentNumbers.isEmpty()) << "a press during a call only hangs up";
+    EXPECT_EQ(window->DialBTN->State(), 0);
+    EXPECT_EQ(window->StatusTXT->text(), "Connection closed.");
+}
+
+TEST_F(PhoneBookWindowTest, SearchNarrowsTheContactsWhenItsTimerFires)
+{
+    PhoneBookPlainWD* window = Open();
+    const struct {
+        const char* text;
+        QStringList ids;
+    } cases[] = {
+        {"sm", {"anna", "anna"}},
+        {"AC", {"acme"}},
+        {"5-1", {"anna", "anna"}},
+        {"151", {"bob"}},
+        {"Anna Smith", {}},
+        {"", {"acme", "bob", "anna", "anna"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        window->SearchField->clear();
+        QTest::keyClicks(window->SearchField, c.text);
+        if (QString(c.text).isEmpty())
+            window->SearchField_TextChanged();
+        ASSERT_NE(window->SearchPause, nullptr);
+        EXPECT_TRUE(window->SearchPause->isActive());
+        window->SearchPause->Action();
+        QStringList ids;
+        for (const Row& row : Rows(window))
+            ids << row.id;
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST_F(PhoneBookWindowTest, RecentCallsViewShowsTheNewestUpToTheLocationsLimit)
+{
+    for (int i = 0; i < 12; ++i)
+        Globals::RecentNumbers.append({i % 4, QString("Name %1").arg(i), "main", QString::number(i), ""});
+    scope.location().MenuRecentNumber = 10;
+    Preferences::currentGroup = 0;
+    PhoneBookPlainWD* window = Open();
+    const QList<Row> rows = Rows(window);
+    ASSERT_EQ(rows.size(), 10);
+    EXPECT_EQ(rows.first(), (Row{"Name 0", "main", "0", "0", ""}));
+    EXPECT_EQ(rows.last(), (Row{"Name 9", "main", "9", "1", ""}));
+
+    window->List->SetListIndex(0);
+    EXPECT_FALSE(window->PhoneBookToolbar1->showCardItem->isEnabled()) << "no card";
+    EXPECT_TRUE(window->PhoneBookToolbar1->scheduleItem->isEnabled());
+    QMenu menu;
+    ASSERT_TRUE(window->List_ConstructContextualMenu(&menu));
+    EXPECT_EQ(menu.actions().size(), 7) << "no card entries for a call without an ID";
+}
+
+TEST_F(PhoneBookWindowTest, ContextMenuOfACardRowOffersEveryCommand)
+{
+    PhoneBookPlainWD* window = Open();
+    window->List->SetListIndex(RowOf(window, "555-12-34"));
+    QMenu menu;
+    ASSERT_TRUE(window->List_ConstructContextualMenu(&menu));
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << action->text();
+    EXPECT_EQ(texts, QStringList({"Dial Now", "Large Type", "Copy to Clipboard", "",
+                                  "Show in Address Book", "Edit in Address Book",
+                                  "Schedule Dial with iCal\u2026", "Send SMS with AIM/iChat\u2026",
+                                  "Save Bookmark\u2026"}));
+    menu.actions().at(2)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "555-12-34") << "the number as stored";
+}
+
+TEST_F(PhoneBookWindowTest, DraggedRowAndBookmarkCarryTheDialLinkOfTheRow)
+{
+    PhoneBookPlainWD* window = Open();
+    const int row = RowOf(window, "(030) 777");
+    const QString link =
+        "telvanta://com.velnorware.telvanta?action=ask&name=Anna%20Smith%20%28home%29&phone=%28030%29%20777";
+    EXPECT_EQ(window->List_DragRow(row), link);
+
+    window->List->SetListIndex(row);
+    window->SaveBookmark();
+    ASSERT_NE(window->bookmarkDialog, nullptr);
+    const QString chosen = dir.filePath("Office");
+    window->bookmarkDialog->selectFile(chosen);
+    QMetaObject::invokeMethod(window->bookmarkDialog.data(), "accept");
+    const auto written = PropertyList::ReadFile(chosen + ".inetloc");
+    ASSERT_TRUE(written.has_value()) << "the extension is added to a name without one";
+    EXPECT_EQ(written->value<OrderedDict>().Value("URL").toString(), link);
+}
+
+} // namespace
