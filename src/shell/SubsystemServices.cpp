@@ -1,5 +1,6 @@
 #include "shell/SubsystemServices.h"
 
+#include "phonebook/AddressBookSnapshot.h"
 #include "shell/MyEvents.h"
 
 namespace {
@@ -29,4 +30,9 @@ void SubsystemServices::StartMyEvents()
 {
     Globals::EventHandler = std::make_unique<MyEvents>();
     Globals::EventHandler->Listen();
+}
+
+void SubsystemServices::RegisterABChanges()
+{
+    Globals::RegisterABNotificationReceiver();
 }

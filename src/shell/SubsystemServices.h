@@ -20,7 +20,7 @@ struct SubsystemServices {
     // Globals.RefreshABmenu: places the status item, builds its menu, registers hot keys.
     std::function<void()> RefreshABmenu = [] {};
     // Makes Globals.NotifReceiver and registers it for address-book changes.
-    std::function<void()> RegisterABNotificationReceiver = [] {};
+    std::function<void()> RegisterABNotificationReceiver = RegisterABChanges;
     // Globals.isMainWDOpen: the Phone Book window is open.
     std::function<bool()> isMainWDOpen = [] { return false; };
     // Shows the one Phone Book window, opening it when it is closed.
@@ -28,6 +28,9 @@ struct SubsystemServices {
     // The open window's UpdateView, its hiding while the program is in the background,
     // and its title.
     std::function<void()> UpdatePhoneBookView = [] {};
+    // The open window's UpdateAllViews: rebuilds a stale snapshot, then refills the group
+    // list and the contact view.
+    std::function<void()> UpdateAllPhoneBookViews = [] {};
     std::function<void(bool hide)> SetPhoneBookHideOnSuspend = [](bool) {};
     std::function<void(const QString& title)> SetPhoneBookTitle = [](const QString&) {};
     // The card button of the open window's toolbar (item 3 of PhoneBookToolbar1,
@@ -88,4 +91,7 @@ struct SubsystemServices {
 
     // The shell's own event handler: a new MyEvents in Globals.EventHandler, listening.
     static void StartMyEvents();
+
+    // The phone book's receiver of address-book changes in Globals.NotifReceiver, registered.
+    static void RegisterABChanges();
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/AddressBook.h"
+
+#include <QList>
+#include <QString>
+
+// The contacts of one list that have a phone number, in the order of their
+// last-name-first names, each with both of its display names worked out once.
+// Made once and only read afterwards.
+class PhoneBookSortedContactArray {
+public:
+    // An empty list.
+    PhoneBookSortedContactArray();
+    // Also the conversion from an array of contacts.
+    PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts);
+
+    // The conversion to an array of contacts: the kept contacts in order.
+    operator QList<AddressBookContactRef>() const;
+
+    qint32 ContactCount() const;
+    AddressBookContactRef Contact(qint32 index) const;
+    // First name first when alt is true, last name first otherwise.
+    QString Name(qint32 index, bool alt) const;
+
+private:
+    void Init(const QList<AddressBookContactRef>* contacts);
+    void MergeSort(qint32 lo, qint32 hi);
+
+    QList<AddressBookContactRef> mContacts;
+    QList<QString> mNames;
+    QList<QString> mNamesAlt;
+};

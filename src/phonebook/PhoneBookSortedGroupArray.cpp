@@ -1,0 +1,77 @@
+#include "phonebook/PhoneBookSortedGroupArray.h"
+
+#include "shell/Checked.h"
+#include "shell/ExceptionHandler.h"
+
+PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups)
+{
+    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor", [&] { Init(groups); });
+}
+
+PhoneBookSortedGroupArray::operator QList<AddressBookGroupRef>() const
+{
+    return ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Operator_Convert() as AddressBookGroup()",
+                                     [&] { return mGroups; });
+}
+
+AddressBookGroupRef PhoneBookSortedGroupArray::Group(qint32 index) const
+{
+    return ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Group", [&] { return Checked::At(mGroups, index); });
+}
+
+qint32 PhoneBookSortedGroupArray::GroupCount() const
+{
+    return ExceptionHandler::Guarded("PhoneBookSortedGroupArray.GroupCount", [&] { return qint32(mGroups.size()); });
+}
+
+std::shared_ptr<const PhoneBookSortedContactArray> PhoneBookSortedGroupArray::Contacts(qint32 index) const
+{
+    return ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Contacts",
+                                     [&] { return Checked::At(mContacts, index); });
+}
+
+void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups)
+{
+    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Init", [&] {
+        mGroups.clear();
+        groups.insert(0, nullptr);
+        mGroups = groups;
+        if (mGroups.size() - 1 > 0)
+            MergeSort(1, qint32(mGroups.size()) - 1);
+        groups = mGroups;
+
+        mContacts.clear();
+        mContacts.append(std::make_shared<const PhoneBookSortedContactArray>(AddressBook::Current().People()));
+        for (const AddressBookGroupRef& group : mGroups)
+            if (group)
+                mContacts.append(std::make_shared<const PhoneBookSortedContactArray>(group->contacts));
+    });
+}
+
+void PhoneBookSortedGroupArray::MergeSort(qint32 lo, qint32 hi)
+{
+    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.MergeSort", [&] {
+        // Plain lexicographic order of the names, letter case included.
+        auto compare = [](const AddressBookGroupRef& a, const AddressBookGroupRef& b) {
+            return Checked::Deref(a).name.compare(Checked::Deref(b).name);
+        };
+        if (lo == hi)
+            return;
+        if (hi - lo == 1) {
+            if (compare(mGroups[lo], mGroups[hi]) > 0)
+                mGroups.swapItemsAt(lo, hi);
+            return;
+        }
+        const qint32 half = (hi - lo + 1) / 2 - 1;
+        MergeSort(lo, lo + half);
+        MergeSort(lo + half + 1, hi);
+
+        const QList<AddressBookGroupRef> left = mGroups.mid(lo, half + 1);
+        const QList<AddressBookGroupRef> right = mGroups.mid(lo + half + 1, hi - lo - half);
+        qsizetype l = 0, r = 0;
+        for (qint32 k = lo; k <= hi; ++k) {
+            const bool takeLeft = r >= right.size() || (l < left.size() && compare(left[l], right[r]) < 0);
+            mGroups[k] = takeLeft ? left[l++] : right[r++];
+        }
+    });
+}

@@ -1,0 +1,39 @@
+#include "phonebook/PhoneBookUtils.h"
+
+#include "shell/ExceptionHandler.h"
+
+#include <QStringList>
+
+QString PhoneBookUtils::NameString(const AddressBookContact& contact, bool firstNameFirst)
+{
+    return ExceptionHandler::Guarded("PhoneBookUtils.NameString", [&] {
+        const QStringList order = firstNameFirst
+                                      ? QStringList{contact.firstName, contact.middleName, contact.lastName}
+                                      : QStringList{contact.lastName, contact.firstName, contact.middleName};
+        QStringList present;
+        for (const QString& part : order)
+            if (!part.isEmpty())
+                present.append(part);
+        const QString parts = present.join(u' ');
+        const QString& company = contact.companyName;
+
+        QString name;
+        if (company.isEmpty())
+            name = parts;
+        else if (parts.isEmpty())
+            name = company;
+        else if (IsCompany(contact))
+            name = company + QStringLiteral(" (") + parts + u')';
+        else
+            name = parts + QStringLiteral(" (") + company + u')';
+        return name.isEmpty() ? QStringLiteral(" ") : name;
+    });
+}
+
+bool PhoneBookUtils::IsCompany(const AddressBookContact& contact)
+{
+    return ExceptionHandler::Guarded("PhoneBookUtils.IsCompany", [&] {
+        const qint32 flags = contact.Value(QStringLiteral("ABPersonFlags")).toInt();
+        return (flags & 1) != 0;
+    });
+}
