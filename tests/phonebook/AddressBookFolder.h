@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/AddressBook.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+// A private folder of .vcf files installed as the address book of the test; the default
+// address book comes back when it ends.
+class AddressBookFolder {
+public:
+    AddressBookFolder() { AddressBook::Install(std::make_unique<AddressBook>(dir.path())); }
+    ~AddressBookFolder() { AddressBook::Install(nullptr); }
+
+    void Write(const QString& name, const QByteArray& data) const
+    {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(data);
+    }
+
+    QTemporaryDir dir;
+};
+
+// A card with a name, an optional company flag, categories and phones, for short fixtures.
+inline QByteArray Card(const QByteArray& uid, const QByteArray& n, const QByteArray& extra = "TEL:1\n")
+{
+    return "BEGIN:VCARD\nVERSION:3.0\nUID:" + uid + "\nN:" + n + "\n" + extra + "END:VCARD\n";
+}

@@ -1,0 +1,145 @@
+#include "phonebook/AddressBookFolder.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Names(const QList<AddressBookContactRef>& contacts)
+{
+    QStringList names;
+    for (const auto& contact : contacts)
+        names.append(contact->lastName);
+    return names;
+}
+
+} // namespace
+
+TEST(AddressBookRead, FolderFilesAreReadInNameOrderAndOtherFilesIgnored)
+{
+    AddressBookFolder book;
+    book.Write("b.vcf", Card("2", "Second;B"));
+    book.Write("a.VCF", Card("1", "First;A") + Card("", "NoUid;C"));
+    book.Write("notes.txt", Card("3", "Ignored;X"));
+    EXPECT_EQ(Names(AddressBook::Current().People()), QStringList({"First", "NoUid", "Second"}));
+}
+
+TEST(AddressBookRead, CardsWithoutUidGetAStableDerivedId)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("", "One;A") + Card("", "Two;B"));
+    AddressBook again(book.dir.path());
+    const auto first = AddressBook::Current().People();
+    const auto second = again.People();
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_FALSE(first[0]->uniqueId.isEmpty());
+    EXPECT_NE(first[0]->uniqueId, first[1]->uniqueId);
+    EXPECT_EQ(first[0]->uniqueId, second[0]->uniqueId) << "the same file gives the same ids in every run";
+    EXPECT_EQ(AddressBook::Current().RecordForUniqueId(first[1]->uniqueId), first[1]);
+    EXPECT_EQ(AddressBook::Current().RecordForUniqueId("missing"), nullptr);
+}
+
+TEST(AddressBookRead, SingleFileAndMissingPath)
+{
+    AddressBookFolder book;
+    book.Write("one.vcf", Card("1", "Solo;S"));
+    AddressBook file(book.dir.filePath("one.vcf"));
+    EXPECT_EQ(Names(file.People()), QStringList({"Solo"}));
+    AddressBook missing(book.dir.filePath("nothing-here"));
+    EXPECT_TRUE(missing.People().isEmpty());
+    EXPECT_TRUE(missing.Groups().isEmpty());
+    EXPECT_EQ(missing.Me(), nullptr);
+}
+
+TEST(AddressBookRead, UnreadableAndBrokenFilesLeaveTheOthersReadable)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", QByteArray("\xff\xfe\x00garbage\x00", 11));
+    book.Write("b.vcf", "BEGIN:VCARD\nN:Broken;B\nTEL:1\n"); // no END
+    book.Write("c.vcf", Card("3", "Good;C"));
+    QDir(book.dir.path()).mkdir("d.vcf"); // a folder named like a card file
+    EXPECT_EQ(Names(AddressBook::Current().People()), QStringList({"Broken", "Good"}));
+}
+
+TEST(AddressBookRead, CompanyFlagAndMe)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("1", "Person;P") + Card("2", ";;;;", "ORG:Acme\nX-ABShowAs:COMPANY\nTEL:2\n")
+                            + Card("3", "Me;M", "X-TELVANTA-ME:1\nTEL:3\n") + Card("4", "Other;O", "X-TELVANTA-ME:1\n"));
+    const auto people = AddressBook::Current().People();
+    ASSERT_EQ(people.size(), 4);
+    EXPECT_FALSE(people[0]->Value("ABPersonFlags").isValid()) << "no flags value on a person card";
+    EXPECT_EQ(people[1]->Value("ABPersonFlags").toInt(), 1);
+    EXPECT_EQ(people[1]->companyName, "Acme");
+    EXPECT_EQ(AddressBook::Current().Me(), people[2]) << "the first marked card is the user's own";
+}
+
+TEST(AddressBookRead, NameOnlyInFormattedName)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", "BEGIN:VCARD\nVERSION:4.0\nFN:Pizza Place\nTEL:1\nEND:VCARD\n"
+                        "BEGIN:VCARD\nVERSION:4.0\nKIND:org\nFN:Acme\nORG:Acme\nTEL:2\nEND:VCARD\n"
+                        "BEGIN:VCARD\nVERSION:3.0\nN:Doe;John;;;\nFN:Johnny D\nTEL:3\nEND:VCARD\n");
+    const auto people = AddressBook::Current().People();
+    ASSERT_EQ(people.size(), 3);
+    EXPECT_EQ(people[2]->firstName, "John") << "N wins over FN";
+    EXPECT_EQ(people[0]->firstName, "Pizza Place");
+    EXPECT_EQ(people[1]->firstName, "") << "the company's name is not repeated as a person's name";
+    EXPECT_EQ(people[1]->Value("ABPersonFlags").toInt(), 1);
+}
+
+TEST(AddressBookGroups, FromGroupCardsAndCategoriesMerged)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("a", "Alpha;A", "TEL:1\nCATEGORIES:Golf,Friends\n") + Card("b", "Beta;B")
+                            + Card("c", "Gamma;C", "CATEGORIES:Golf\n"));
+    book.Write("g.vcf", "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nFN:Friends\nMEMBER:urn:uuid:b\n"
+                        "MEMBER:urn:uuid:a\nMEMBER:urn:uuid:unknown\nMEMBER:urn:uuid:b\nEND:VCARD\n"
+                        "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nFN:Empty\nEND:VCARD\n");
+    const auto groups = AddressBook::Current().Groups();
+    QStringList names;
+    for (const auto& group : groups)
+        names.append(group->name);
+    EXPECT_EQ(names, QStringList({"Friends", "Empty", "Golf"}));
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(Names(groups[0]->contacts), QStringList({"Beta", "Alpha"}))
+        << "members in card order, unknown and repeated ones left out, category adds no duplicate";
+    EXPECT_TRUE(groups[1]->contacts.isEmpty());
+    EXPECT_EQ(Names(groups[2]->contacts), QStringList({"Alpha", "Gamma"}));
+    EXPECT_EQ(groups[0]->contacts[1], AddressBook::Current().People()[0]) << "groups share the contact objects";
+}
+
+TEST(AddressBookWatch, AChangedFileIsAnnouncedAndReadAgain)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("1", "Before;B"));
+    AddressBook& current = AddressBook::Current();
+    EXPECT_EQ(Names(current.People()), QStringList({"Before"}));
+
+    QSignalSpy spy(&current, &AddressBook::Notification);
+    book.Write("a.vcf", Card("1", "After;A"));
+    ASSERT_TRUE(spy.wait(3000));
+    EXPECT_EQ(spy.first().first().toString(), "ABDatabaseChangedNotification");
+    EXPECT_EQ(Names(current.People()), QStringList({"After"}));
+
+    // A write may be announced more than once; wait for the state, within a short bound.
+    book.Write("b.vcf", Card("2", "New;N"));
+    const QStringList expected{"After", "New"};
+    for (int i = 0; i < 30 && Names(current.People()) != expected; ++i)
+        spy.wait(100);
+    EXPECT_EQ(Names(current.People()), expected) << "a new file in the folder";
+}
+
+TEST(AddressBookWatch, ABookFileMadeLaterIsSeen)
+{
+    QTemporaryDir dir;
+    AddressBook book(dir.filePath("book.vcf"));
+    EXPECT_TRUE(book.People().isEmpty());
+    QSignalSpy spy(&book, &AddressBook::Notification);
+    QFile file(dir.filePath("book.vcf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Card("1", "Late;L"));
+    file.close();
+    ASSERT_TRUE(spy.wait(3000));
+    EXPECT_EQ(Names(book.People()), QStringList({"Late"}));
+}

@@ -1,0 +1,126 @@
+#include "phonebook/AddressBookFolder.h"
+#include "phonebook/PhoneBookSortedGroupArray.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+AddressBookContactRef Person(const QString& first, const QString& last, const QString& tag = {}, bool phone = true,
+                             bool company = false, const QString& org = {})
+{
+    auto contact = std::make_shared<AddressBookContact>();
+    contact->firstName = first;
+    contact->lastName = last;
+    contact->companyName = org;
+    contact->uniqueId = tag;
+    if (phone)
+        contact->phones.append(AddressBookContact::Phone{"home", "1"});
+    if (company)
+        contact->personFlags = 1;
+    return contact;
+}
+
+QStringList Ids(const PhoneBookSortedContactArray& list)
+{
+    QStringList ids;
+    for (qint32 i = 0; i < list.ContactCount(); ++i)
+        ids.append(list.Contact(i)->uniqueId);
+    return ids;
+}
+
+QStringList Names(const PhoneBookSortedContactArray& list, bool alt)
+{
+    QStringList names;
+    for (qint32 i = 0; i < list.ContactCount(); ++i)
+        names.append(list.Name(i, alt));
+    return names;
+}
+
+} // namespace
+
+TEST(SortedContacts, OrderOfEqualKeysFollowsTheMergeSteps)
+{
+    struct Case {
+        QStringList tags;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {{"a", "b"}, {"a", "b"}},
+        {{"x", "y", "z"}, {"y", "z", "x"}},
+        {{"a", "b", "c", "d"}, {"c", "d", "a", "b"}},
+    };
+    for (const Case& c : cases) {
+        QList<AddressBookContactRef> contacts;
+        for (qsizetype i = 0; i < c.tags.size(); ++i) // keys differing only in letter case
+            contacts.append(Person("", i % 2 ? "SMITH" : "smith", c.tags[i]));
+        EXPECT_EQ(Ids(PhoneBookSortedContactArray(contacts)), c.expected) << c.tags.join(u',').toStdString();
+    }
+}
+
+TEST(SortedContacts, PeopleByLastNameCompaniesByCompanyBothNamesTravelTogether)
+{
+    const QList<AddressBookContactRef> contacts = {
+        Person("Zed", "Adams", "adams"),
+        Person("Bob", "Young", "acme", true, true, "Acme"),
+        Person("", "", "blank"),
+        Person("amy", "baker", "baker"),
+        Person("No", "Phone", "nophone", false),
+        Person("Carl", "Baker", "carl"),
+    };
+    const PhoneBookSortedContactArray list(contacts);
+    EXPECT_EQ(Ids(list), QStringList({"blank", "acme", "adams", "baker", "carl"}));
+    EXPECT_EQ(Names(list, false), QStringList({" ", "Acme (Young Bob)", "Adams Zed", "baker amy", "Baker Carl"}));
+    EXPECT_EQ(Names(list, true), QStringList({" ", "Acme (Bob Young)", "Zed Adams", "amy baker", "Carl Baker"}));
+    EXPECT_EQ(QList<AddressBookContactRef>(list).size(), 5);
+}
+
+TEST(SortedContacts, NilOrNoPhonesGiveAnEmptyList)
+{
+    const PhoneBookSortedContactArray empty;
+    EXPECT_EQ(empty.ContactCount(), 0);
+    const PhoneBookSortedContactArray noPhones(QList<AddressBookContactRef>{Person("A", "B", "x", false)});
+    EXPECT_EQ(noPhones.ContactCount(), 0);
+}
+
+TEST(SortedGroups, GroupsInNameOrderWithAllContactsFirst)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("p1", "Young;Ann", "TEL:1\nCATEGORIES:beta,Alpha\n")
+                            + Card("p2", "Adams;Bo", "TEL:2\nCATEGORIES:Alpha\n")
+                            + Card("p3", "Nophone;C", "CATEGORIES:Zulu\n"));
+    QList<AddressBookGroupRef> groups = AddressBook::Current().Groups();
+    const PhoneBookSortedGroupArray snapshot(groups);
+
+    ASSERT_EQ(snapshot.GroupCount(), 4);
+    EXPECT_EQ(snapshot.Group(0), nullptr);
+    EXPECT_EQ(snapshot.Group(1)->name, "Alpha");
+    EXPECT_EQ(snapshot.Group(2)->name, "Zulu") << "group names compare with letter case: upper before lower";
+    EXPECT_EQ(snapshot.Group(3)->name, "beta");
+    EXPECT_EQ(Ids(*snapshot.Contacts(0)), QStringList({"p2", "p1"}));
+    EXPECT_EQ(Ids(*snapshot.Contacts(1)), QStringList({"p2", "p1"})) << "in both groups and in entry 0";
+    EXPECT_EQ(snapshot.Contacts(2)->ContactCount(), 0) << "a group without phones keeps its entry";
+    EXPECT_EQ(Ids(*snapshot.Contacts(3)), QStringList({"p1"}));
+
+    EXPECT_EQ(groups.size(), 4) << "the given array gained entry 0 and was sorted";
+    EXPECT_EQ(groups[0], nullptr);
+    EXPECT_EQ(groups[1]->name, "Alpha");
+    EXPECT_EQ(QList<AddressBookGroupRef>(snapshot), groups);
+}
+
+TEST(SortedGroups, WithoutGroupsOrWithOne)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("p1", "Solo;S"));
+    QList<AddressBookGroupRef> none;
+    const PhoneBookSortedGroupArray noGroups(none);
+    EXPECT_EQ(noGroups.GroupCount(), 1);
+    EXPECT_EQ(noGroups.Group(0), nullptr);
+    EXPECT_EQ(Ids(*noGroups.Contacts(0)), QStringList({"p1"}));
+
+    auto group = std::make_shared<AddressBookGroup>();
+    group->name = "Only";
+    QList<AddressBookGroupRef> one{group};
+    const PhoneBookSortedGroupArray oneGroup(one);
+    EXPECT_EQ(oneGroup.GroupCount(), 2);
+    EXPECT_EQ(oneGroup.Group(1), group);
+}
