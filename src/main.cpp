@@ -1,3 +1,4 @@
+#include "phonebook/StatusMenu.h"
 #include "platform/TerminationSignals.h"
 #include "shell/Application.h"
 #include "shell/MainApp.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     Application::setOrganizationName(QStringLiteral("Velnor"));
     Application::setApplicationVersion(QStringLiteral(TELVANTA_SHORT_VERSION));
 
+    StatusMenu::InstallServices();
     MainApp mainApp(Menu::Shared());
 
     // A link opened while a copy runs goes to that copy; this launch ends quietly.
