@@ -152,10 +152,10 @@ void RefreshStatusMenu(bool withApplicationItem)
             QIcon(ProjectResources::PersonPic()), QIcon(ProjectResources::CompanyPic()),
             QIcon(ProjectResources::GroupPic()), QIcon(ProjectResources::MePic())};
         if (!statusItem->Menu()) {
-            statusItem->Show();
             statusItem->SetImage(QIcon(ProjectResources::PhonePic()));
             statusItem->SetAlternateImage(QIcon(ProjectResources::PhoneAltPic()));
             statusItem->SetHighlightMode(true);
+            statusItem->Show();
         }
 
         AppGlobals::ABMenuItems.clear();
