@@ -66,7 +66,8 @@ protected:
                            {"John Smith", "work", "+1 (555) 010-0001", "1", "smith"},
                            {"", "mobile", "555-0102", "1", "SMITH"}};
         window->rows[0] = {{"Other", "main", "555 0999", "1", "other"},
-                           {"555 0999", "main", "555 0999", "0", ""}};
+                           {"555 0999", "main", "555 0999", "0", ""},
+                           {"John Smith", "work", "+1 (555) 010-0001", "1", ""}};
         Globals::RecentNumbers = {{1, "John Smith", "work", "+1 (555) 010-0001", "smith"},
                                   {0, "555 0999", "main", "555 0999", ""}};
         location().LogCalls = true;
@@ -205,7 +206,10 @@ TEST_F(StatusMenuActionTest, RecentCallRunsTheActionsWithoutRecordingItAgain)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "555 0999");
     EXPECT_TRUE(desktop->opened.isEmpty());
 
+    // A row without an ID matches a call that has one.
+    events().clear();
     world->Item({"Recent Calls", "John Smith (work)"})->trigger();
+    EXPECT_EQ(events().mid(0, 3), (QStringList{"group 0", "select 2", "focus"}));
     EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl("addressbook://smith")});
 }
 
