@@ -1,4 +1,5 @@
 #include "phonebook/PhoneBookPlainWD.h"
+#include "phonebook/StatusMenu.h"
 #include "platform/TerminationSignals.h"
 #include "shell/Application.h"
 #include "shell/MainApp.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     Application::setApplicationVersion(QStringLiteral(TELVANTA_SHORT_VERSION));
 
     PhoneBookPlainWD::InstallServices();
+    StatusMenu::InstallServices();
     MainApp mainApp(Menu::Shared());
 
     // A link opened while a copy runs goes to that copy; this launch ends quietly.

@@ -1,0 +1,235 @@
+#include "phonebook/MyCocoaMenuItemMBS.h"
+
+#include "dialing/CallControl.h"
+#include "dialing/PhoneBookWindowView.h"
+#include "dialing/RecentCalls.h"
+#include "phonebook/PhoneBookSelectionView.h"
+#include "phonebook/StatusMenuTags.h"
+#include "platform/Attention.h"
+#include "platform/DesktopServices.h"
+#include "settings/DialRules.h"
+#include "settings/NumberCleaning.h"
+#include "settings/Preferences.h"
+#include "shell/ExceptionHandler.h"
+#include "shell/MainApp.h"
+#include "shell/SubsystemServices.h"
+#include "shell/WindowOpeners.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHash>
+
+namespace {
+
+QHash<qint32, MyCocoaMenuItemMBS*>& LivingItems()
+{
+    static QHash<qint32, MyCocoaMenuItemMBS*> items;
+    return items;
+}
+
+qint32 NextHandle()
+{
+    static qint32 last = 0;
+    return ++last;
+}
+
+const Location& Current() { return Preferences::CurrentLocation(); }
+
+void BringToFront() { Attention::Current().BringToFront(); }
+
+void ShowPhoneBookWindowIfClosed()
+{
+    SubsystemServices& services = SubsystemServices::Current();
+    if (!services.isMainWDOpen())
+        services.ShowPhoneBookWindow();
+}
+
+// Selects a group-list row in the Phone Book window, then the first contact-list row that
+// holds the number with a matching ID, scrolled to the top, and puts the caret at the end
+// of the dial field. No matching row leaves the list without a selection.
+void ShowInPhoneBook(qint32 groupRow, const QString& number,
+                     const std::function<bool(const QString& id)>& idMatches)
+{
+    ShowPhoneBookWindowIfClosed();
+    PhoneBookSelectionView* window = PhoneBookSelectionView::Current();
+    if (!window)
+        return;
+    window->SelectGroupRow(groupRow);
+    const qint32 rows = window->ListRowCount();
+    for (qint32 row = 0; row < rows; ++row) {
+        if (window->ListCell(row, PhoneBookSelectionView::NumberColumn)
+                    .compare(number, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!idMatches(window->ListCell(row, PhoneBookSelectionView::IDColumn)))
+            continue;
+        window->SelectListRowAtTop(row);
+        window->FocusDialFieldAtEnd();
+        return;
+    }
+}
+
+QString DialString(const QString& number)
+{
+    return Globals::ParsePrefix(Globals::CleanNumber(number), Preferences::cl);
+}
+
+void OpenCard(const QString& personID)
+{
+    DesktopServices::Current().OpenURL(QUrl(QStringLiteral("addressbook://") + personID));
+}
+
+} // namespace
+
+MyCocoaMenuItemMBS::MyCocoaMenuItemMBS(const QString& title, qint32 tag, QObject* parent)
+    : QAction(title, parent), m_handle(NextHandle())
+{
+    setData(tag);
+    LivingItems().insert(m_handle, this);
+    connect(this, &QAction::triggered, this, [this] { Event_Action(); });
+}
+
+MyCocoaMenuItemMBS::~MyCocoaMenuItemMBS() { LivingItems().remove(m_handle); }
+
+qint32 MyCocoaMenuItemMBS::tag() const { return data().toInt(); }
+
+void MyCocoaMenuItemMBS::setTag(qint32 tag) { setData(tag); }
+
+MyCocoaMenuItemMBS* MyCocoaMenuItemMBS::FromHandle(qint32 handle)
+{
+    return LivingItems().value(handle, nullptr);
+}
+
+void MyCocoaMenuItemMBS::Event_Action()
+{
+    ExceptionHandler::Guarded("MyCocoaMenuItemMBS.Action", [&] {
+        SubsystemServices& services = SubsystemServices::Current();
+        switch (tag()) {
+        case StatusMenuTag::PhoneBook:
+            ShowPhoneBook();
+            break;
+        case StatusMenuTag::DialClipboard:
+            Globals::DialFromClipboard();
+            break;
+        case StatusMenuTag::HangUp:
+            Globals::HangUpPhone(QStringLiteral("Connection closed."));
+            break;
+        case StatusMenuTag::About:
+            BringToFront();
+            services.ShowAboutWindow(true);
+            break;
+        case StatusMenuTag::Preferences:
+            BringToFront();
+            services.ShowPreferencesWindow();
+            break;
+        case StatusMenuTag::SetupAssistant:
+            BringToFront();
+            services.ShowSetupAssistant();
+            break;
+        case StatusMenuTag::InstallPlugIn:
+            BringToFront();
+            services.ShowInstallPluginWindowModal();
+            break;
+        case StatusMenuTag::ShowLog:
+            BringToFront();
+            services.ShowLogWindow();
+            break;
+        case StatusMenuTag::Quit:
+            App().qTimer = std::make_unique<QuitTimer>();
+            break;
+        case StatusMenuTag::RecentCall:
+            RecentCallActions();
+            break;
+        case StatusMenuTag::ClearList:
+            ClearList();
+            break;
+        case StatusMenuTag::Header:
+            break;
+        default:
+            ContactActions();
+            break;
+        }
+    });
+}
+
+void MyCocoaMenuItemMBS::ShowPhoneBook()
+{
+    BringToFront();
+    ShowPhoneBookWindowIfClosed();
+    if (PhoneBookWindowView* window = PhoneBookWindowView::Current()) {
+        window->ClearListSelection();
+        window->SetDialFieldText(QString());
+        window->FocusDialField();
+    }
+}
+
+void MyCocoaMenuItemMBS::ContactActions()
+{
+    QString name;
+    QString label;
+    if (tag() == StatusMenuTag::ContactPhone) {
+        name = text();
+        label = QStringLiteral("main");
+    } else {
+        const MyCocoaMenuItemMBS* contact = FromHandle(tag());
+        name = contact ? contact->text() : QString();
+        label = text();
+    }
+    const QString nameText = name + " (" + label + ")";
+
+    if (Current().menuActionShow) {
+        ShowInPhoneBook(Group + 1, PhoneNumber, [this](const QString& id) {
+            return id.compare(personID, Qt::CaseInsensitive) == 0;
+        });
+        BringToFront();
+    }
+    if (Current().menuActionDial && !Globals::ModemBusy) {
+        if (Globals::DialNumber(nameText, DialString(PhoneNumber)))
+            Globals::AddRecent(Type, name, label, PhoneNumber, personID);
+        else
+            Globals::ModemError();
+    }
+    if (Current().menuActionClip)
+        QGuiApplication::clipboard()->setText(PhoneNumber);
+    if (Current().menuActionCard)
+        OpenCard(personID);
+    if (Current().menuActionSchedule)
+        Globals::ShowiCalEvent(nameText, PhoneNumber);
+    if (Current().menuActionSMS)
+        Globals::SendSMS(nameText, Globals::CleanNumber(PhoneNumber));
+}
+
+void MyCocoaMenuItemMBS::RecentCallActions()
+{
+    const QString title = text();
+    if (Current().menuActionShow) {
+        ShowInPhoneBook(0, PhoneNumber, [this](const QString& id) {
+            return id.isEmpty() || id.compare(personID, Qt::CaseInsensitive) == 0;
+        });
+        BringToFront();
+    }
+    if (Current().menuActionDial && !Globals::ModemBusy) {
+        if (!Globals::DialNumber(title, DialString(PhoneNumber)))
+            Globals::ModemError();
+    }
+    if (Current().menuActionClip)
+        QGuiApplication::clipboard()->setText(PhoneNumber);
+    if (Current().menuActionCard && !personID.isEmpty())
+        OpenCard(personID);
+    if (Current().menuActionSchedule) {
+        BringToFront();
+        Globals::ShowiCalEvent(title, PhoneNumber);
+    }
+    if (Current().menuActionSMS) {
+        BringToFront();
+        Globals::SendSMS(title, Globals::CleanNumber(PhoneNumber));
+    }
+}
+
+void MyCocoaMenuItemMBS::ClearList()
+{
+    Globals::RecentNumbers.clear();
+    PhoneBookWindowView* window = PhoneBookWindowView::Current();
+    if (window && window->RecentCallsViewShown())
+        window->UpdateRecentView();
+    Globals::RefreshRecentsMenu();
+}

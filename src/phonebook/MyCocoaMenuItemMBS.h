@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAction>
+#include <QString>
+
+// An item of the status menu, other than the location items: a command, a header that
+// opens a submenu, a contact's phone, a recent call or "Clear List". Its tag (in
+// QAction::data, see StatusMenuTag) decides what choosing it does; a phone's item and a
+// recent call's item also carry the values their actions need.
+class MyCocoaMenuItemMBS : public QAction {
+    Q_OBJECT
+public:
+    MyCocoaMenuItemMBS(const QString& title, qint32 tag, QObject* parent = nullptr);
+    ~MyCocoaMenuItemMBS() override;
+
+    qint32 tag() const;
+    void setTag(qint32 tag);
+
+    // A number that stands for this item while it lives: positive, never reused in a run.
+    qint32 Handle() const { return m_handle; }
+    // The living item of that handle, or null.
+    static MyCocoaMenuItemMBS* FromHandle(qint32 handle);
+
+    QString PhoneNumber; // as stored in the card, or as kept with the recent call
+    qint32 Group = 0;    // the snapshot entry it stands under (0 = all contacts)
+    qint32 Type = 0;     // 1 a person, 2 a company, 3 the user's own card
+    QString personID;    // the card's unique ID, or empty
+
+    // What choosing the item does (also run by its triggered signal).
+    void Event_Action();
+
+private:
+    void ContactActions();
+    void RecentCallActions();
+    void ClearList();
+    void ShowPhoneBook();
+
+    qint32 m_handle;
+};

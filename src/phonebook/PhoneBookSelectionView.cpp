@@ -1,0 +1,9 @@
+#include "phonebook/PhoneBookSelectionView.h"
+
+namespace {
+PhoneBookSelectionView* selectionView = nullptr;
+}
+
+PhoneBookSelectionView* PhoneBookSelectionView::Current() { return selectionView; }
+
+void PhoneBookSelectionView::SetCurrent(PhoneBookSelectionView* window) { selectionView = window; }

@@ -1,0 +1,79 @@
+#include "phonebook/StatusMenu.h"
+
+#include "phonebook/StatusMenuBuilder.h"
+#include "phonebook/StatusMenuItems.h"
+#include "phonebook/StatusMenuTags.h"
+#include "shell/AppGlobals.h"
+#include "shell/SubsystemServices.h"
+
+#include <QMenu>
+#include <QPixmap>
+
+bool StatusMenu::Available() const
+{
+    return AppGlobals::ABMenu && AppGlobals::ABMenu->Available() && AppGlobals::ABMenu->InMenuBar();
+}
+
+void StatusMenu::SetImages(const QImage& image, const QImage& alternateImage)
+{
+    if (!AppGlobals::ABMenu)
+        return;
+    AppGlobals::ABMenu->SetImage(QIcon(QPixmap::fromImage(image)));
+    AppGlobals::ABMenu->SetAlternateImage(QIcon(QPixmap::fromImage(alternateImage)));
+}
+
+bool StatusMenu::HangUpMenuExists() const { return !Globals::HangUpMenu.isNull(); }
+
+bool StatusMenu::HangUpMenuEnabled() const
+{
+    return Globals::HangUpMenu && Globals::HangUpMenu->isEnabled();
+}
+
+void StatusMenu::SetHangUpMenuEnabled(bool enabled)
+{
+    if (Globals::HangUpMenu)
+        Globals::HangUpMenu->setEnabled(enabled);
+}
+
+bool StatusMenu::RecentCallsMenuExists() const { return !Globals::RecentCallsMenu.isNull(); }
+
+void StatusMenu::SetRecentCallsSubmenu(const QList<RecentCallMenuItem>& items,
+                                       bool clearListEnabled)
+{
+    MyCocoaMenuItemMBS* recent = Globals::RecentCallsMenu;
+    if (!recent)
+        return;
+    AppGlobals::ABRecentsCallsMenuItems.clear();
+    auto* submenu = new QMenu(qobject_cast<QWidget*>(recent->parent()));
+    for (const RecentCallMenuItem& entry : items) {
+        auto* item = new MyCocoaMenuItemMBS(entry.title, entry.tag, submenu);
+        if (!entry.image.isNull())
+            item->setIcon(QIcon(QPixmap::fromImage(entry.image)));
+        item->setEnabled(entry.enabled);
+        item->PhoneNumber = entry.PhoneNumber;
+        item->personID = entry.personID;
+        AppGlobals::ABRecentsCallsMenuItems.append(item);
+        submenu->addAction(item);
+    }
+    submenu->addSeparator();
+    auto* clear = new MyCocoaMenuItemMBS(QStringLiteral("Clear List"), StatusMenuTag::ClearList,
+                                         submenu);
+    clear->setEnabled(clearListEnabled);
+    submenu->addAction(clear);
+    Globals::ClearMenuEntry = clear;
+    // The previous submenu may hold the item being chosen (Clear List empties the list
+    // from its own action), so it goes once that choice is over.
+    QMenu* previous = recent->menu();
+    recent->setMenu(submenu);
+    if (previous)
+        previous->deleteLater();
+}
+
+void StatusMenu::InstallServices()
+{
+    static StatusMenu statusMenu;
+    StatusMenuView::SetCurrent(&statusMenu);
+    SubsystemServices& services = SubsystemServices::Current();
+    services.RefreshABmenu = &Globals::RefreshABmenu;
+    services.RefreshLocationsMenu = &Globals::RefreshLocationsMenu;
+}

@@ -1,0 +1,199 @@
+#include "phonebook/StatusMenuBuilder.h"
+
+#include "dialing/CallStatus.h"
+#include "dialing/RecentCalls.h"
+#include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/StatusMenuContacts.h"
+#include "phonebook/StatusMenuItems.h"
+#include "phonebook/StatusMenuTags.h"
+#include "platform/AddressBook.h"
+#include "settings/DockIconSwitch.h"
+#include "settings/Preferences.h"
+#include "shell/AppGlobals.h"
+#include "shell/ExceptionHandler.h"
+#include "shell/MyEvents.h"
+#include "shell/ProjectResources.h"
+#include "shell/SubsystemServices.h"
+
+#include <QKeySequence>
+#include <QMenu>
+#include <memory>
+
+namespace Globals {
+
+namespace {
+
+const Location& Current() { return Preferences::CurrentLocation(); }
+
+bool StatusItemAvailable() { return AppGlobals::ABMenu && AppGlobals::ABMenu->Available(); }
+
+// The Mac's key equivalent with command and option: Ctrl and Alt here. A capital letter
+// asks for Shift as well, as it does there, so the item shows the hot key's combination.
+QKeySequence KeyEquivalent(const QString& letter)
+{
+    if (letter.isEmpty())
+        return {};
+    const QChar key = letter.at(0);
+    Qt::KeyboardModifiers modifiers = Qt::ControlModifier | Qt::AltModifier;
+    if (key.isUpper())
+        modifiers |= Qt::ShiftModifier;
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(key.toUpper().unicode())));
+}
+
+// Registers the hot key of id on the first character of letter, or drops it.
+void BringHotKeyInLine(int id, bool exists, const QString& letter)
+{
+    HotKeys& keys = ProgramHotKeys();
+    const quint32 signature = HotKeys::Signature(MyEvents::HotKeySignature);
+    keys.Unregister(signature, id);
+    if (exists)
+        keys.Register(letter.isEmpty() ? QChar() : letter.at(0), HotKeys::OptionShiftCommand,
+                      signature, id);
+}
+
+MyCocoaMenuItemMBS* Command(QMenu& root, QMenu& into, const QString& title, qint32 tag)
+{
+    auto* item = new MyCocoaMenuItemMBS(title, tag, &root);
+    into.addAction(item);
+    return item;
+}
+
+void AddApplicationItem(QMenu& menu)
+{
+    auto* item = new MyCocoaMenuItemMBS(QStringLiteral("Telvanta"), StatusMenuTag::Header, &menu);
+    AppGlobals::TelvantaMenu = item;
+    auto* submenu = new QMenu(&menu);
+    auto command = [&](const QString& title, qint32 tag) {
+        AppGlobals::TelvantaMenuItems.append(Command(menu, *submenu, title, tag));
+    };
+    command(QStringLiteral("About Telvanta…"), StatusMenuTag::About);
+    submenu->addSeparator();
+    command(QStringLiteral("Preferences…"), StatusMenuTag::Preferences);
+    submenu->addSeparator();
+    auto* location = new MyLocCocoaMenuItemMBS(QStringLiteral("Location"), -1, &menu);
+    location->setCheckable(false);
+    submenu->addAction(location);
+    LocStatusMenu = location;
+    RefreshLocationsMenu();
+    submenu->addSeparator();
+    command(QStringLiteral("Telvanta Setup Assistant…"), StatusMenuTag::SetupAssistant);
+    command(QStringLiteral("Install Address Book Plug-In…"), StatusMenuTag::InstallPlugIn);
+    submenu->addSeparator();
+    command(QStringLiteral("Show Log…"), StatusMenuTag::ShowLog);
+    submenu->addSeparator();
+    command(QStringLiteral("Quit Telvanta"), StatusMenuTag::Quit);
+    item->setMenu(submenu);
+    menu.addAction(item);
+    menu.addSeparator();
+}
+
+void AddCommands(QMenu& menu)
+{
+    if (Current().MenuShowTelvanta)
+        PhoneBookMenu = Command(menu, menu, QStringLiteral("Phone Book"), StatusMenuTag::PhoneBook);
+    if (Current().MenuShowDialClip) {
+        auto* item = new MyCocoaMenuItemMBS(QStringLiteral("Dial Clipboard"),
+                                            StatusMenuTag::DialClipboard, &menu);
+        if (Current().MenuShowDialClipHK)
+            item->setShortcut(KeyEquivalent(Current().MenuDialClipHK));
+        menu.addAction(item);
+        DialFromClipMenu = item;
+    }
+    BringHotKeyInLine(MyEvents::DialClipboardKey,
+                      Current().MenuShowDialClip && Current().MenuShowDialClipHK,
+                      Current().MenuDialClipHK);
+    if (Current().MenuShowTelvanta || Current().MenuShowDialClip || Current().DoNotShowInDock)
+        menu.addSeparator();
+
+    auto* hangUp = new MyCocoaMenuItemMBS(QStringLiteral("Hang up"), StatusMenuTag::HangUp, &menu);
+    if (Current().MenuShowHangupHK)
+        hangUp->setShortcut(KeyEquivalent(Current().MenuHangupHK));
+    // A rebuild during a modem call (an address-book change, a setting changed) keeps the
+    // call's Hang up item usable.
+    hangUp->setEnabled(MenuIconChanger != nullptr);
+    menu.addAction(hangUp);
+    HangUpMenu = hangUp;
+    BringHotKeyInLine(MyEvents::HangUpKey, Current().MenuShowHangupHK, Current().MenuHangupHK);
+
+    if (Current().MenuShowRecent) {
+        menu.addSeparator();
+        auto* recent = new MyCocoaMenuItemMBS(QStringLiteral("Recent Calls"), StatusMenuTag::Header,
+                                              &menu);
+        recent->setIcon(QIcon(ProjectResources::RecallPic()));
+        RecentCallsMenu = recent;
+        RefreshRecentsMenu();
+        menu.addAction(recent);
+    }
+}
+
+} // namespace
+
+void RefreshABmenu()
+{
+    RefreshStatusMenu(Preferences::GetLSUIElement());
+}
+
+void RefreshStatusMenu(bool withApplicationItem)
+{
+    ExceptionHandler::Guarded("Globals.RefreshABmenu", [&] {
+        StatusItem* statusItem = AppGlobals::ABMenu.get();
+        if (!Current().showMenu) {
+            if (statusItem && statusItem->InMenuBar())
+                statusItem->Close();
+            const quint32 signature = HotKeys::Signature(MyEvents::HotKeySignature);
+            ProgramHotKeys().Unregister(signature, MyEvents::DialClipboardKey);
+            ProgramHotKeys().Unregister(signature, MyEvents::HangUpKey);
+            return;
+        }
+        if (!StatusItemAvailable())
+            return;
+
+        const StatusMenuContacts::Images images{
+            QIcon(ProjectResources::PersonPic()), QIcon(ProjectResources::CompanyPic()),
+            QIcon(ProjectResources::GroupPic()), QIcon(ProjectResources::MePic())};
+        if (!statusItem->Menu()) {
+            statusItem->SetImage(QIcon(ProjectResources::PhonePic()));
+            statusItem->SetAlternateImage(QIcon(ProjectResources::PhoneAltPic()));
+            statusItem->SetHighlightMode(true);
+            statusItem->Show();
+        }
+
+        AppGlobals::ABMenuItems.clear();
+        AppGlobals::TelvantaMenuItems.clear();
+        auto menu = std::make_unique<QMenu>();
+        if (NeedUpdate)
+            UpdateAddressBook();
+        const AddressBookContactRef me = AddressBook::Current().Me();
+        const QString meID = me ? me->uniqueId : QString();
+
+        if (withApplicationItem)
+            AddApplicationItem(*menu);
+        AddCommands(*menu);
+        StatusMenuContacts(*menu, images, meID).Add();
+        statusItem->SetMenu(menu.release());
+    });
+}
+
+void RefreshLocationsMenu()
+{
+    ExceptionHandler::Guarded("Globals.RefreshLocationsMenu", [] {
+        if (!StatusItemAvailable() || !LocStatusMenu)
+            return;
+        AppGlobals::ABLocationMenuItems.clear();
+        auto* submenu = new QMenu(qobject_cast<QWidget*>(LocStatusMenu->parent()));
+        for (qint32 i = 0; i < Preferences::Locations.size(); ++i) {
+            auto* item = new MyLocCocoaMenuItemMBS(Preferences::Locations.at(i)->LocationName, i,
+                                                   submenu);
+            item->setChecked(i == Preferences::cl);
+            AppGlobals::ABLocationMenuItems.append(item);
+            submenu->addAction(item);
+        }
+        QMenu* previous = LocStatusMenu->menu();
+        LocStatusMenu->setMenu(submenu);
+        if (previous)
+            previous->deleteLater();
+        LocStatusMenu->setEnabled(!SubsystemServices::Current().PrefWDopen());
+    });
+}
+
+} // namespace Globals

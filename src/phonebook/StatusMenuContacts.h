@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/AddressBook.h"
+
+#include <QIcon>
+#include <QString>
+
+class QMenu;
+
+// The contacts of the status menu: every card of the address-book snapshot that has a
+// phone number, in one submenu per group ("All" first) or straight in the menu, and,
+// when the current location asks for it, in submenus by initial letter. A card with one
+// phone is itself that phone's item; a card with several opens a submenu of its phones.
+class StatusMenuContacts {
+public:
+    struct Images {
+        QIcon person, company, group, me;
+    };
+
+    // What a card is called in the menu and the letter it is filed under.
+    struct Naming {
+        QString name;
+        QString letter;
+    };
+
+    // Items go into menu and belong to it; meID is the user's own card's unique ID.
+    StatusMenuContacts(QMenu& menu, const Images& images, const QString& meID);
+
+    // Adds a separator and the contacts of the current snapshot.
+    void Add();
+
+    static Naming Name(const AddressBookContact& contact, bool lastNameFirst, bool showCompany);
+
+private:
+    void AddGroup(qint32 g, bool showGroups, bool alpha);
+    void AddContact(QMenu& container, const AddressBookContact& contact, const QString& name,
+                    qint32 g);
+    void CloseLetterRun(QMenu& container);
+
+    QMenu& m_menu;
+    Images m_images;
+    QString m_meID;
+    QString m_letter;
+    QMenu* m_letterMenu = nullptr;
+    class MyCocoaMenuItemMBS* m_letterHeader = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "phonebook/MyCocoaMenuItemMBS.h"
+#include "phonebook/MyLocCocoaMenuItemMBS.h"
+
+#include <QList>
+#include <QPointer>
+
+// The items of the status menu that the program reaches after a build. The items belong
+// to the menu they stand in and go with it when a later build replaces it; each holder
+// then reads null. A list is emptied by the builder that fills it, before it fills it.
+namespace AppGlobals {
+
+extern QPointer<MyCocoaMenuItemMBS> TelvantaMenu;                 // the application item
+extern QList<QPointer<MyCocoaMenuItemMBS>> TelvantaMenuItems;     // its six commands
+extern QList<QPointer<MyCocoaMenuItemMBS>> ABMenuItems;           // contact and phone items
+extern QList<QPointer<MyLocCocoaMenuItemMBS>> ABLocationMenuItems; // location items
+extern QList<QPointer<MyCocoaMenuItemMBS>> ABRecentsCallsMenuItems; // recent-call items
+
+} // namespace AppGlobals
+
+namespace Globals {
+
+extern QPointer<MyLocCocoaMenuItemMBS> LocStatusMenu; // "Location"
+extern QPointer<MyCocoaMenuItemMBS> PhoneBookMenu;    // "Phone Book"
+extern QPointer<MyCocoaMenuItemMBS> DialFromClipMenu; // "Dial Clipboard"
+extern QPointer<MyCocoaMenuItemMBS> HangUpMenu;       // "Hang up"
+extern QPointer<MyCocoaMenuItemMBS> RecentCallsMenu;  // "Recent Calls"
+extern QPointer<MyCocoaMenuItemMBS> ClearMenuEntry;   // "Clear List"
+
+} // namespace Globals

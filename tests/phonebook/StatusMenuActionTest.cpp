@@ -1,0 +1,297 @@
+#include "StatusMenuFixture.h"
+
+#include "phonebook/PhoneBookSelectionView.h"
+#include "settings/DialRules.h"
+#include "settings/NumberCleaning.h"
+#include "shell/AppleEventFixture.h"
+#include "support/RecordingDesktopServices.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace {
+
+// The Phone Book window's lists as the status menu sees them: the rows of each group-list
+// row, five columns each; what is done to it goes into a shared event list.
+class ListWindow : public PhoneBookSelectionView {
+public:
+    explicit ListWindow(QStringList& events) : events(events) { SetCurrent(this); }
+    ~ListWindow() override { SetCurrent(nullptr); }
+
+    void SelectGroupRow(qint32 row) override
+    {
+        group = row;
+        events << QStringLiteral("group %1").arg(row);
+    }
+    qint32 ListRowCount() const override { return qint32(rows.value(group).size()); }
+    QString ListCell(qint32 row, qint32 column) const override
+    {
+        return rows.value(group).at(row).at(column);
+    }
+    void SelectListRowAtTop(qint32 row) override { events << QStringLiteral("select %1").arg(row); }
+    void FocusDialFieldAtEnd() override { events << "focus"; }
+
+    QHash<qint32, QList<QStringList>> rows;
+    qint32 group = -1;
+    QStringList& events;
+};
+
+class StatusMenuActionTest : public AppleEventFixture {
+protected:
+    void SetUp() override
+    {
+        AppleEventFixture::SetUp();
+        saved = SubsystemServices::Current();
+        SubsystemServices& services = SubsystemServices::Current();
+        services.isMainWDOpen = [this] { return windowOpen; };
+        services.ShowPhoneBookWindow = [this] {
+            events() << "show window";
+            windowOpen = true;
+        };
+        services.OpenicalScheduleWD = [this](const QString& name, const QString& number) {
+            events() << "ical " + name + " | " + number;
+        };
+        services.OpenSMSsendWD = [this](const QString& name, const QString& number) {
+            events() << "sms " + name + " | " + number;
+        };
+        services.ShowAboutWindow = [this](bool credits) { events() << QStringLiteral("about %1").arg(credits); };
+        services.ShowPreferencesWindow = [this] { events() << "preferences"; };
+        services.ShowSetupAssistant = [this] { events() << "setup"; };
+        services.ShowInstallPluginWindowModal = [this] { events() << "plug-in"; };
+        services.ShowLogWindow = [this] { events() << "log"; };
+        window = std::make_unique<ListWindow>(events());
+        window->rows[1] = {{"Acme Corp", "work", "555-0200", "2", "acme"},
+                           {"John Smith", "work", "+1 (555) 010-0001", "1", "smith"},
+                           {"", "mobile", "555-0102", "1", "SMITH"}};
+        window->rows[0] = {{"Other", "main", "555 0999", "1", "other"},
+                           {"555 0999", "main", "555 0999", "0", ""},
+                           {"John Smith", "work", "+1 (555) 010-0001", "1", ""}};
+        Globals::RecentNumbers = {{1, "John Smith", "work", "+1 (555) 010-0001", "smith"},
+                                  {0, "555 0999", "main", "555 0999", ""}};
+        location().LogCalls = true;
+        Build();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        world.reset();
+        SubsystemServices::Current() = saved;
+        QGuiApplication::clipboard()->clear();
+        AppleEventFixture::TearDown();
+    }
+
+    void Build()
+    {
+        StatusMenu::InstallServices();
+        Globals::RefreshStatusMenu(false);
+        attention->events->clear();
+    }
+
+    QStringList& events() { return *attention->events; }
+
+    static void SetFlags(Location& l, bool show, bool dial, bool clip, bool card, bool schedule,
+                         bool sms)
+    {
+        l.menuActionShow = show;
+        l.menuActionDial = dial;
+        l.menuActionClip = clip;
+        l.menuActionCard = card;
+        l.menuActionSchedule = schedule;
+        l.menuActionSMS = sms;
+    }
+
+    static QString DialLine(const QString& label, const QString& number)
+    {
+        return "Dial " + label + "\t" + Globals::ParsePrefix(Globals::CleanNumber(number), 0);
+    }
+
+    std::unique_ptr<StatusMenuWorld> world = std::make_unique<StatusMenuWorld>();
+    std::unique_ptr<ListWindow> window;
+    ScopedRecordingDesktopServices desktop;
+    SubsystemServices saved;
+    bool windowOpen = false;
+};
+
+TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
+{
+    struct Case {
+        const char* what;
+        QStringList path;
+        std::function<void(Location&)> set;
+        QStringList events;
+        QStringList dialled;
+        QList<RecentCallEntry> recent;
+        QString clipboard;
+        QList<QUrl> opened;
+    };
+    const QString smith = "John Smith (Acme)";
+    const QList<RecentCallEntry> before = Globals::RecentNumbers;
+    const QList<Case> cases = {
+        {"defaults: shown in its group, nothing dialled", {"Work", smith, "mobile"},
+         [](Location&) {},
+         {"show window", "group 2", "front"}, {}, before, "", {}},
+        {"shown in All: the number with its ID, compared ignoring case", {"All", smith, "mobile"},
+         [](Location&) {},
+         {"show window", "group 1", "select 2", "focus", "front"}, {}, before, "", {}},
+        {"every action on a phone item: its contact's name and its own label",
+         {"All", smith, "mobile"},
+         [](Location& l) { SetFlags(l, true, true, true, true, true, true); },
+         {"show window", "group 1", "select 2", "focus", "front",
+          "ical " + smith + " (mobile) | 555-0102", "sms " + smith + " (mobile) | 5550102"},
+         {DialLine(smith + " (mobile)", "555-0102")},
+         QList<RecentCallEntry>{{1, smith, "mobile", "555-0102", "smith"}} + before,
+         "555-0102",
+         {QUrl("addressbook://smith")}},
+        {"a contact's one number is recorded as main, the number as stored",
+         {"All", "Acme Corp"},
+         [](Location& l) { SetFlags(l, false, true, true, false, false, false); },
+         {}, {DialLine("Acme Corp (main)", "555-0200")},
+         QList<RecentCallEntry>{{2, "Acme Corp", "main", "555-0200", "acme"}} + before,
+         "555-0200", {}},
+        {"a busy modem skips the dial and nothing else", {"All", "Acme Corp"},
+         [](Location& l) {
+             SetFlags(l, false, true, true, false, false, false);
+             Globals::ModemBusy = true;
+         },
+         {}, {}, before, "555-0200", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Globals::RecentNumbers = before;
+        windowOpen = false;
+        SetFlags(location(), true, false, false, false, false, false);
+        c.set(location());
+        Build();
+        QGuiApplication::clipboard()->clear();
+        desktop->opened.clear();
+        MyCocoaMenuItemMBS* item = world->Item(c.path);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_EQ(events(), c.events);
+        EXPECT_EQ(Dialled(), c.dialled);
+        EXPECT_EQ(Globals::RecentNumbers, c.recent);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard);
+        EXPECT_EQ(desktop->opened, c.opened);
+        EXPECT_TRUE(alerts->requests.isEmpty());
+        Globals::ModemBusy = false;
+    }
+}
+
+TEST_F(StatusMenuActionTest, FailedDialShowsTheModemErrorAndTheLaterStepsRun)
+{
+    UseMissingModem();
+    SetFlags(location(), false, true, true, false, false, false);
+    world->Item({"All", "Acme Corp"})->trigger();
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, "The selected modem port is not available.");
+    EXPECT_EQ(Globals::RecentNumbers.size(), 2);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "555-0200");
+}
+
+TEST_F(StatusMenuActionTest, RecentCallRunsTheActionsWithoutRecordingItAgain)
+{
+    SetFlags(location(), true, true, true, true, true, true);
+    const QList<RecentCallEntry> before = Globals::RecentNumbers;
+    windowOpen = true;
+    world->Item({"Recent Calls", "555 0999 (main)"})->trigger();
+    // The first row holds the number under another card; the second has no ID and matches.
+    EXPECT_EQ(events(), (QStringList{"group 0", "select 1", "focus", "front", "front",
+                                     "ical 555 0999 (main) | 555 0999", "front",
+                                     "sms 555 0999 (main) | 5550999"}));
+    EXPECT_EQ(Dialled(), QStringList{DialLine("555 0999 (main)", "555 0999")});
+    EXPECT_EQ(Globals::RecentNumbers, before);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "555 0999");
+    EXPECT_TRUE(desktop->opened.isEmpty());
+
+    // A row without an ID matches a call that has one.
+    events().clear();
+    world->Item({"Recent Calls", "John Smith (work)"})->trigger();
+    EXPECT_EQ(events().mid(0, 3), (QStringList{"group 0", "select 2", "focus"}));
+    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl("addressbook://smith")});
+}
+
+TEST_F(StatusMenuActionTest, ClearListEmptiesTheCallsAndTheSubmenu)
+{
+    for (bool recentView : {false, true}) {
+        SCOPED_TRACE(recentView);
+        Globals::RecentNumbers = {{0, "555 0999", "main", "555 0999", ""}};
+        Build();
+        state().window->showsRecentCalls = recentView;
+        state().window->recentViewUpdates = 0;
+        world->Item({"Recent Calls", "Clear List"})->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+        EXPECT_EQ(state().window->recentViewUpdates, recentView ? 1 : 0);
+        QMenu* submenu = world->Find({"Recent Calls"})->menu();
+        ASSERT_EQ(submenu->actions().size(), 2);
+        EXPECT_FALSE(world->Find({"Recent Calls", "Clear List"})->isEnabled());
+    }
+}
+
+TEST_F(StatusMenuActionTest, CommandsOpenTheirWindows)
+{
+    struct Case {
+        QStringList path;
+        bool withApplicationItem;
+        QStringList events;
+    };
+    const QList<Case> cases = {
+        {{"Telvanta", "About Telvanta…"}, true, {"front", "about 1"}},
+        {{"Telvanta", "Preferences…"}, true, {"front", "preferences"}},
+        {{"Telvanta", "Telvanta Setup Assistant…"}, true, {"front", "setup"}},
+        {{"Telvanta", "Install Address Book Plug-In…"}, true, {"front", "plug-in"}},
+        {{"Telvanta", "Show Log…"}, true, {"front", "log"}},
+        {{"Phone Book"}, false, {"front", "show window"}},
+        {{"All", "John Smith (Acme)"}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.join(" > ").toStdString());
+        windowOpen = false;
+        Globals::RefreshStatusMenu(c.withApplicationItem);
+        events().clear();
+        world->Item(c.path)->trigger();
+        EXPECT_EQ(events(), c.events);
+    }
+    // "Phone Book" then leaves the window with an empty, focused dial field.
+    EXPECT_TRUE(state().window->listSelectionCleared);
+    EXPECT_EQ(state().window->dialFieldText, "");
+    EXPECT_TRUE(state().window->dialFieldFocused);
+}
+
+TEST_F(StatusMenuActionTest, DialClipboardAndHangUp)
+{
+    QGuiApplication::clipboard()->setText(OwnNumber);
+    world->Item({"Dial Clipboard"})->trigger();
+    EXPECT_EQ(Dialled(), QStringList{"Dial " + OwnNumber + "\t" + OwnDialString});
+    // A tone call leaves Hang up disabled; a rebuild during a modem call keeps it enabled.
+    EXPECT_FALSE(world->Find({"Hang up"})->isEnabled());
+    Globals::MenuIconChanger = std::make_unique<ABIconChanger>();
+    Build();
+    EXPECT_TRUE(world->Find({"Hang up"})->isEnabled());
+    Globals::MenuIconChanger.reset();
+
+    world->Item({"Hang up"})->trigger();
+    EXPECT_EQ(state().window->StatusText(), "Connection closed.");
+    EXPECT_FALSE(world->Find({"Hang up"})->isEnabled());
+}
+
+TEST_F(StatusMenuActionTest, QuitComesHalfASecondLaterWithoutTheQuitFlag)
+{
+    Globals::RefreshStatusMenu(true);
+    QElapsedTimer elapsed;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        elapsed.start();
+        world->Item({"Telvanta", "Quit Telvanta"})->trigger();
+        QTimer::singleShot(3000, &context, [] { QCoreApplication::exit(1); });
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_GE(elapsed.elapsed(), 450);
+    EXPECT_FALSE(AppGlobals::calledByQuit);
+    EXPECT_TRUE(events().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,336 @@
+#include "StatusMenuFixture.h"
+
+#include "dialing/RecentCalls.h"
+#include "support/CurrentLocationScope.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One line per item, two blanks deeper per submenu: "-" for a separator, else the title
+// and the tag; a phone item's tag reads "parent" when it is its contact item's handle, a
+// location item's "loc N" with "*" when checked; " off" marks a disabled item.
+void Dump(const QMenu& menu, const QString& indent, QStringList& lines,
+          const MyCocoaMenuItemMBS* parent = nullptr)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            lines << indent + "-";
+            continue;
+        }
+        QString line = indent + action->text() + " ";
+        if (auto* location = qobject_cast<MyLocCocoaMenuItemMBS*>(action)) {
+            line += QStringLiteral("loc %1").arg(location->tag()) + (location->isChecked() ? "*" : "");
+        } else {
+            auto* item = qobject_cast<MyCocoaMenuItemMBS*>(action);
+            line += parent && item->tag() == parent->Handle() ? QStringLiteral("parent")
+                                                              : QString::number(item->tag());
+        }
+        if (!action->isEnabled())
+            line += " off";
+        lines << line;
+        if (action->menu())
+            Dump(*action->menu(), indent + "  ", lines, qobject_cast<MyCocoaMenuItemMBS*>(action));
+    }
+}
+
+QStringList Dump(const QMenu* menu)
+{
+    QStringList lines;
+    if (menu)
+        Dump(*menu, QString(), lines);
+    return lines;
+}
+
+const QStringList RecentsEmpty = {"Recent Calls -100", "  -", "  Clear List -51 off"};
+
+class StatusMenuBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Preferences::Locations.at(0)->LocationName = "Home";
+        Globals::RecentNumbers.clear();
+    }
+    void TearDown() override { Globals::RecentNumbers.clear(); }
+
+    Location& location() { return scope.location(); }
+
+    CurrentLocationScope scope;
+    StatusMenuWorld world;
+};
+
+TEST_F(StatusMenuBuildTest, MenuFollowsTheLocationsOptions)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Location&)> set;
+        bool withApplicationItem;
+        QStringList expected;
+    };
+    const QStringList commands = {"Phone Book -1", "Dial Clipboard -2", "-", "Hang up -3 off", "-"};
+    const QList<Case> cases = {
+        {"defaults: groups, each with its contacts in the snapshot's order",
+         [](Location&) {}, false,
+         commands + RecentsEmpty +
+             QStringList{"-", "All -100", "  No Name 0", "  Acme Corp 0", "  Anna de Vries 0",
+                         "  John Smith (Acme) -100", "    work parent", "    mobile parent",
+                         "Work -100", "  Anna de Vries 0", "  John Smith (Acme) -100",
+                         "    work parent", "    mobile parent"}},
+        {"letters without groups, last name first, no company",
+         [](Location& l) {
+             l.MenuShowGroups = false;
+             l.AlphaMenu = true;
+             l.LastNameFirst = true;
+             l.MenuShowCompany = false;
+         },
+         false,
+         commands + RecentsEmpty +
+             QStringList{"-", "No Name -100", "  No Name 0", "A -100", "  Acme Corp 0", "D -100",
+                         "  de Vries Anna 0", "S -100", "  Smith John -100", "    work parent",
+                         "    mobile parent"}},
+        {"letters inside groups start again in each group",
+         [](Location& l) { l.AlphaMenu = true; }, false,
+         commands + RecentsEmpty +
+             QStringList{"-", "All -100", "  No Name -100", "    No Name 0", "  A -100",
+                         "    Acme Corp 0", "  D -100", "    Anna de Vries 0", "  S -100",
+                         "    John Smith (Acme) -100", "      work parent", "      mobile parent",
+                         "Work -100", "  D -100", "    Anna de Vries 0", "  S -100",
+                         "    John Smith (Acme) -100", "      work parent", "      mobile parent"}},
+        {"no commands, no recent calls, a Dock icon: Hang up comes first",
+         [](Location& l) {
+             l.MenuShowTelvanta = false;
+             l.MenuShowDialClip = false;
+             l.MenuShowRecent = false;
+             l.MenuShowGroups = false;
+         },
+         false,
+         {"Hang up -3 off", "-", "No Name 0", "Acme Corp 0", "Anna de Vries 0",
+          "John Smith (Acme) -100", "  work parent", "  mobile parent"}},
+        {"no commands, hiding the Dock icon from the next launch: a separator first",
+         [](Location& l) {
+             l.MenuShowTelvanta = false;
+             l.MenuShowDialClip = false;
+             l.MenuShowRecent = false;
+             l.MenuShowGroups = false;
+             l.DoNotShowInDock = true;
+         },
+         false,
+         {"-", "Hang up -3 off", "-", "No Name 0", "Acme Corp 0", "Anna de Vries 0",
+          "John Smith (Acme) -100", "  work parent", "  mobile parent"}},
+        {"without a Dock icon: the application item with the locations",
+         [](Location& l) {
+             l.MenuShowRecent = false;
+             l.MenuShowGroups = false;
+             auto office = std::make_shared<Location>();
+             office->LocationName = "Office";
+             Preferences::Locations.append(office);
+         },
+         true,
+         {"Telvanta -100", "  About Telvanta… -10", "  -", "  Preferences… -13", "  -",
+          "  Location loc -1", "    Home loc 0*", "    Office loc 1", "  -",
+          "  Telvanta Setup Assistant… -14", "  Install Address Book Plug-In… -15", "  -",
+          "  Show Log… -16", "  -", "  Quit Telvanta -17", "-", "Phone Book -1",
+          "Dial Clipboard -2", "-", "Hang up -3 off", "-", "No Name 0", "Acme Corp 0",
+          "Anna de Vries 0", "John Smith (Acme) -100", "  work parent", "  mobile parent"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences::Locations = {std::make_shared<Location>()};
+        Preferences::Locations.at(0)->LocationName = "Home";
+        c.set(location());
+        Globals::RefreshStatusMenu(c.withApplicationItem);
+        EXPECT_EQ(Dump(world.Menu()), c.expected);
+    }
+}
+
+TEST_F(StatusMenuBuildTest, EntriesCarryWhatTheirActionsRead)
+{
+    Globals::RefreshStatusMenu(false);
+    struct Case {
+        QStringList path;
+        QString number;
+        qint32 group;
+        qint32 type;
+        QString id;
+    };
+    const QList<Case> cases = {
+        {{"All", "No Name"}, "555-0400", 0, 1, "nameless"},
+        {{"All", "Acme Corp"}, "555-0200", 0, 2, "acme"},
+        {{"All", "Anna de Vries"}, "555-0300", 0, 3, "me"},
+        {{"Work", "Anna de Vries"}, "555-0300", 1, 3, "me"},
+        {{"Work", "John Smith (Acme)", "work"}, "+1 (555) 010-0001", 1, 1, "smith"},
+        {{"All", "John Smith (Acme)", "mobile"}, "555-0102", 0, 1, "smith"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.join(" > ").toStdString());
+        MyCocoaMenuItemMBS* item = world.Item(c.path);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->PhoneNumber, c.number);
+        EXPECT_EQ(item->toolTip(), c.number);
+        EXPECT_EQ(item->Group, c.group);
+        EXPECT_EQ(item->Type, c.type);
+        EXPECT_EQ(item->personID, c.id);
+        EXPECT_TRUE(AppGlobals::ABMenuItems.contains(item));
+    }
+    EXPECT_EQ(world.Item({"All", "John Smith (Acme)"})->PhoneNumber, QString());
+}
+
+TEST_F(StatusMenuBuildTest, MenuNamesAndLetters)
+{
+    struct Case {
+        bool company;
+        QString first, last, org;
+        bool lastNameFirst, showCompany;
+        QString name, letter;
+    };
+    const QList<Case> cases = {
+        {false, "John", "Smith", "Acme", false, true, "John Smith (Acme)", "S"},
+        {false, "John", "Smith", "Acme", true, false, "Smith John", "S"},
+        {false, "John", "", "", false, true, "John", "J"},
+        {false, "", "", "Acme", false, true, "Acme", "A"},
+        {true, "John", "Smith", "Acme", true, true, "Acme (Smith John)", "A"},
+        {true, "John", "Smith", "Acme", false, false, "Acme", "A"},
+        {true, "John", "Smith", "", false, true, "John Smith", "S"},
+        {true, "", "", "", true, true, "No Name", " "},
+        {false, "anna", "de Vries", "", false, true, "anna de Vries", "D"},
+        {false, "Émile", "", "", false, true, "Émile", "É"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.first + "/" + c.last + "/" + c.org).toStdString());
+        AddressBookContact contact;
+        contact.firstName = c.first;
+        contact.lastName = c.last;
+        contact.companyName = c.org;
+        if (c.company)
+            contact.personFlags = 1;
+        const auto naming = StatusMenuContacts::Name(contact, c.lastNameFirst, c.showCompany);
+        EXPECT_EQ(naming.name, c.name);
+        EXPECT_EQ(naming.letter, c.letter);
+    }
+}
+
+TEST_F(StatusMenuBuildTest, RecentCallsSubmenuListsTheCallsOfTheLocation)
+{
+    location().MenuRecentNumber = 2;
+    Globals::RecentNumbers = {{1, "John Smith", "work", "555-0101", "smith"},
+                              {0, "555 0999", "main", "555 0999", ""},
+                              {2, "Acme Corp", "main", "555-0200", "acme"}};
+    location().MenuShowGroups = false;
+    Globals::RefreshStatusMenu(false);
+    QStringList recent = Dump(world.Menu()).mid(5, 5);
+    EXPECT_EQ(recent, (QStringList{"Recent Calls -100", "  John Smith (work) -50",
+                                   "  555 0999 (main) -50", "  -", "  Clear List -51"}));
+    MyCocoaMenuItemMBS* typed = world.Item({"Recent Calls", "555 0999 (main)"});
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->PhoneNumber, "555 0999");
+    EXPECT_EQ(typed->personID, "");
+    EXPECT_FALSE(typed->icon().isNull());
+
+    // A new call reaches the submenu of the menu that shows.
+    Globals::AddRecent(1, "Anna de Vries", "home", "555-0300", "me");
+    EXPECT_NE(world.Item({"Recent Calls", "Anna de Vries (home)"}), nullptr);
+}
+
+TEST_F(StatusMenuBuildTest, StatusItemShowsWithTheMenuAndGoesWithout)
+{
+    Globals::RefreshStatusMenu(false);
+    EXPECT_TRUE(world.item->InMenuBar());
+    EXPECT_TRUE(world.item->HighlightMode());
+    EXPECT_FALSE(world.item->Image().isNull());
+    EXPECT_FALSE(world.item->AlternateImage().isNull());
+
+    // A rebuild keeps the images that the call animation may have put there.
+    const QIcon frame(QPixmap(4, 4));
+    world.item->SetImage(frame);
+    Globals::RefreshStatusMenu(false);
+    EXPECT_EQ(world.item->Image().cacheKey(), frame.cacheKey());
+    EXPECT_EQ(world.item->showCount, 1);
+
+    location().showMenu = false;
+    Globals::RefreshStatusMenu(false);
+    EXPECT_FALSE(world.item->InMenuBar());
+    EXPECT_EQ(world.item->closeCount, 1);
+
+    location().showMenu = true;
+    Globals::RefreshStatusMenu(false);
+    EXPECT_TRUE(world.item->InMenuBar());
+    EXPECT_EQ(world.item->showCount, 2);
+    EXPECT_NE(world.Find({"Hang up"}), nullptr);
+
+    // Without status items on the desktop nothing is built.
+    world.item->Close();
+    world.item->available = false;
+    Globals::RefreshStatusMenu(false);
+    EXPECT_EQ(world.Menu(), nullptr);
+}
+
+TEST_F(StatusMenuBuildTest, HotKeysFollowTheSettings)
+{
+    constexpr auto Combo = HotKeys::OptionShiftCommand;
+    struct Case {
+        const char* what;
+        std::function<void(Location&)> set;
+        QList<QChar> keys;
+        QString dialShortcut, hangUpShortcut;
+    };
+    const QList<Case> cases = {
+        {"defaults", [](Location&) {}, {'D', 'H'}, "Ctrl+Alt+Shift+D", "Ctrl+Alt+Shift+H"},
+        {"other letters", [](Location& l) {
+             l.MenuDialClipHK = "k";
+             l.MenuHangupHK = "Q";
+         },
+         {'k', 'Q'}, "Ctrl+Alt+K", "Ctrl+Alt+Shift+Q"},
+        {"no Dial Clipboard item: no clipboard key",
+         [](Location& l) { l.MenuShowDialClip = false; }, {'H'}, "", "Ctrl+Alt+Shift+H"},
+        {"clipboard key off", [](Location& l) { l.MenuShowDialClipHK = false; }, {'H'}, "",
+         "Ctrl+Alt+Shift+H"},
+        {"hang-up key off", [](Location& l) { l.MenuShowHangupHK = false; }, {'D'},
+         "Ctrl+Alt+Shift+D", ""},
+        {"menu off", [](Location& l) { l.showMenu = false; }, {}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case follows a build with both keys registered, as a change of a setting does.
+        Preferences::Locations = {std::make_shared<Location>()};
+        Globals::RefreshStatusMenu(false);
+        c.set(location());
+        Globals::RefreshStatusMenu(false);
+        QList<QChar> grabbed;
+        for (const auto& grab : world.registrar->grabbed) {
+            EXPECT_EQ(grab.modifiers, Combo);
+            grabbed << grab.key;
+        }
+        EXPECT_EQ(grabbed, c.keys);
+        if (!location().showMenu)
+            continue;
+        QAction* dial = world.Find({"Dial Clipboard"});
+        EXPECT_EQ(dial ? dial->shortcut().toString() : QString(), c.dialShortcut);
+        EXPECT_EQ(world.Find({"Hang up"})->shortcut().toString(), c.hangUpShortcut);
+    }
+}
+
+TEST_F(StatusMenuBuildTest, LocationSubmenuFollowsTheList)
+{
+    for (const char* name : {"Office", "Travel"}) {
+        auto other = std::make_shared<Location>();
+        other->LocationName = name;
+        Preferences::Locations.append(other);
+    }
+    Preferences::cl = 2;
+    bool prefWDopen = false;
+    const auto savedPrefWDopen = SubsystemServices::Current().PrefWDopen;
+    SubsystemServices::Current().PrefWDopen = [&] { return prefWDopen; };
+    Globals::RefreshStatusMenu(true);
+    QStringList lines = Dump(world.Menu()).mid(5, 4);
+    EXPECT_EQ(lines, (QStringList{"  Location loc -1", "    Home loc 0", "    Office loc 1",
+                                  "    Travel loc 2*"}));
+
+    prefWDopen = true;
+    Globals::RefreshLocationsMenu();
+    EXPECT_FALSE(Globals::LocStatusMenu->isEnabled());
+    EXPECT_EQ(AppGlobals::ABLocationMenuItems.size(), 3);
+    SubsystemServices::Current().PrefWDopen = savedPrefWDopen;
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/MyCocoaMenuItemMBS.h"
+#include "phonebook/MyLocCocoaMenuItemMBS.h"
+#include "phonebook/StatusMenu.h"
+#include "phonebook/StatusMenuBuilder.h"
+#include "phonebook/StatusMenuContacts.h"
+#include "phonebook/StatusMenuItems.h"
+#include "platform/AddressBook.h"
+#include "shell/AppGlobals.h"
+#include "shell/MyEvents.h"
+#include "shell/SubsystemServices.h"
+#include "support/FakeHotKeyRegistrar.h"
+#include "support/FakeStatusItem.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+// A small address book: a person with two phones in the group "Work", a company card, the
+// user's own card (also in "Work", last name in small letters) and a card without names.
+inline const QByteArray StatusMenuCards =
+    "BEGIN:VCARD\nVERSION:3.0\nUID:smith\nN:Smith;John;;;\nORG:Acme\nCATEGORIES:Work\n"
+    "TEL;TYPE=WORK:+1 (555) 010-0001\nTEL;TYPE=CELL:555-0102\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nUID:acme\nN:;;;;\nORG:Acme Corp\nX-ABShowAs:COMPANY\n"
+    "TEL;TYPE=WORK:555-0200\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nUID:me\nN:de Vries;Anna;;;\nCATEGORIES:Work\n"
+    "X-TELVANTA-ME:1\nTEL;TYPE=HOME:555-0300\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nUID:nameless\nN:;;;;\nTEL;TYPE=HOME:555-0400\nEND:VCARD\n";
+
+// The status item, the status menu's services, the program's hot keys on a fake desktop
+// and the address book above in a .vcf file named by TELVANTA_ADDRESS_BOOK, while it lives.
+class StatusMenuWorld {
+public:
+    StatusMenuWorld()
+    {
+        const QString path = dir.filePath("contacts.vcf");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(StatusMenuCards);
+        file.close();
+        savedPath = qgetenv("TELVANTA_ADDRESS_BOOK");
+        qputenv("TELVANTA_ADDRESS_BOOK", path.toUtf8());
+        AddressBook::Install(nullptr);
+        Globals::NeedUpdate = true;
+        registrar = new FakeHotKeyRegistrar;
+        Globals::SetProgramHotKeys(
+            std::make_unique<HotKeys>(std::unique_ptr<HotKeyRegistrar>(registrar)));
+        item = new FakeStatusItem;
+        AppGlobals::ABMenu.reset(item);
+        StatusMenu::InstallServices();
+    }
+    ~StatusMenuWorld()
+    {
+        AppGlobals::ABMenu.reset();
+        Globals::SetProgramHotKeys(nullptr);
+        qputenv("TELVANTA_ADDRESS_BOOK", savedPath);
+        AddressBook::Install(nullptr);
+        Globals::Groups.reset();
+        Globals::NeedUpdate = true;
+    }
+    StatusMenuWorld(const StatusMenuWorld&) = delete;
+    StatusMenuWorld& operator=(const StatusMenuWorld&) = delete;
+
+    QMenu* Menu() const { return item->Menu(); }
+
+    // The item at a path of titles through the menu and its submenus; null when none.
+    QAction* Find(const QStringList& titles) const
+    {
+        QMenu* menu = Menu();
+        QAction* found = nullptr;
+        for (const QString& title : titles) {
+            found = nullptr;
+            for (QAction* action : menu ? menu->actions() : QList<QAction*>{}) {
+                if (action->text() == title) {
+                    found = action;
+                    break;
+                }
+            }
+            if (!found)
+                return nullptr;
+            menu = found->menu();
+        }
+        return found;
+    }
+    MyCocoaMenuItemMBS* Item(const QStringList& titles) const
+    {
+        return qobject_cast<MyCocoaMenuItemMBS*>(Find(titles));
+    }
+
+    QTemporaryDir dir;
+    QByteArray savedPath;
+    FakeHotKeyRegistrar* registrar = nullptr;
+    FakeStatusItem* item = nullptr;
+};
