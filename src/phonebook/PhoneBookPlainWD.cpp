@@ -345,6 +345,7 @@ void PhoneBookPlainWD::Open()
     ExceptionHandler::Guarded("PhoneBookPlainWD.Open", [&] {
         openWindow = this;
         PhoneBookWindowView::SetCurrent(this);
+        PhoneBookSelectionView::SetCurrent(this);
         SetBottomBorder(24);
         SetRoundBottom(true);
         PhoneBookToolbar1->AppendSearchField(SearchField);
@@ -388,6 +389,7 @@ void PhoneBookPlainWD::Event_Close()
             return;
         openWindow = nullptr;
         PhoneBookWindowView::SetCurrent(nullptr);
+        PhoneBookSelectionView::SetCurrent(nullptr);
         SearchPause.reset();
         if (!AppGlobals::calledByQuit)
             Preferences::mainWDOpen = false;
@@ -1051,6 +1053,29 @@ void PhoneBookPlainWD::ClearListSelection() { List->SetListIndex(-1); }
 void PhoneBookPlainWD::SetDialFieldText(const QString& text) { DialField->setText(text); }
 
 void PhoneBookPlainWD::FocusDialField() { DialField->setFocus(); }
+
+void PhoneBookPlainWD::SelectGroupRow(qint32 row) { GroupList->setCurrentRow(row); }
+
+qint32 PhoneBookPlainWD::ListRowCount() const { return List->topLevelItemCount(); }
+
+QString PhoneBookPlainWD::ListCell(qint32 row, qint32 column) const
+{
+    const QTreeWidgetItem* item = List->topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+void PhoneBookPlainWD::SelectListRowAtTop(qint32 row)
+{
+    List->SetListIndex(row);
+    if (QTreeWidgetItem* item = List->topLevelItem(row))
+        List->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
+void PhoneBookPlainWD::FocusDialFieldAtEnd()
+{
+    DialField->setFocus();
+    DialField->setCursorPosition(DialField->text().length());
+}
 
 bool PhoneBookPlainWD::RecentCallsViewShown() const
 {

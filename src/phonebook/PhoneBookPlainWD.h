@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialing/PhoneBookWindowView.h"
+#include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/ContactSearch.h"
 #include "phonebook/SearchTimer.h"
 #include "shell/MenuCommandTarget.h"
@@ -29,6 +30,7 @@ class SmartSplitter;
 // and a toolbar with the search field. There is at most one; it deletes itself when closed.
 class PhoneBookPlainWD : public ActivateDelegation::WindowDelegate,
                          public PhoneBookWindowView,
+                         public PhoneBookSelectionView,
                          public MenuCommandTarget {
     Q_OBJECT
 public:
@@ -112,6 +114,13 @@ public:
     void SetDialFieldText(const QString& text) override;
     void FocusDialField() override;
     bool RecentCallsViewShown() const override;
+
+    // PhoneBookSelectionView.
+    void SelectGroupRow(qint32 row) override;
+    qint32 ListRowCount() const override;
+    QString ListCell(qint32 row, qint32 column) const override;
+    void SelectListRowAtTop(qint32 row) override;
+    void FocusDialFieldAtEnd() override;
 
     const MenuHandlers& MenuCommands() const override { return m_menuCommands; }
 

@@ -389,3 +389,27 @@ TEST_F(PhoneBookWindowTest, DraggedRowAndBookmarkCarryTheDialLinkOfTheRow)
 }
 
 } // namespace
+
+TEST_F(PhoneBookWindowTest, StatusMenuShowsARecentCallInTheOpenWindow)
+{
+    Globals::RecentNumbers = {{0, "Typed", "main", "0301", ""}, {1, "Ann Lee", "mobile", "0170 22", "A-1"}};
+    PhoneBookPlainWD* window = Open();
+    ASSERT_EQ(PhoneBookSelectionView::Current(), window);
+
+    PhoneBookSelectionView& view = *window;
+    view.SelectGroupRow(0);
+    ASSERT_TRUE(window->RecentCallsViewShown());
+    ASSERT_EQ(view.ListRowCount(), 2);
+    EXPECT_EQ(view.ListCell(1, PhoneBookSelectionView::NumberColumn), "0170 22");
+    EXPECT_EQ(view.ListCell(1, PhoneBookSelectionView::IDColumn), "A-1");
+    EXPECT_EQ(view.ListCell(7, PhoneBookSelectionView::NumberColumn), "");
+
+    view.SelectListRowAtTop(1);
+    view.FocusDialFieldAtEnd();
+    EXPECT_EQ(window->List->ListIndex(), 1);
+    EXPECT_EQ(window->DialField->text(), DialStringOf("0170 22"));
+    EXPECT_EQ(window->DialField->cursorPosition(), window->DialField->text().length());
+
+    window->close();
+    EXPECT_EQ(PhoneBookSelectionView::Current(), nullptr);
+}
