@@ -2,7 +2,6 @@
 
 #include "dialing/CallControl.h"
 #include "settings/DialRules.h"
-#include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
@@ -105,8 +104,7 @@ void AskDialWD::Event_Open()
 
 QString AskDialWD::DialString() const
 {
-    const QString cleaned = Globals::CleanNumber(AskDialNumber);
-    return AskNoDialRules ? cleaned : Globals::ParsePrefix(cleaned, Preferences::cl);
+    return Globals::DialStringOf(AskDialNumber, AskNoDialRules);
 }
 
 void AskDialWD::dialBTN_Action()

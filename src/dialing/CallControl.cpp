@@ -248,7 +248,7 @@ void DialFromClipboard()
         if (!data || !data->hasText())
             return;
         const QString text = data->text();
-        const QString dialString = ParsePrefix(CleanNumber(text), Preferences::cl);
+        const QString dialString = DialStringOf(text);
         // A text without a dialable character leaves nothing worth dialling.
         if (dialString.isEmpty()
             || dialString.compare(CurrentLocation().DialPrefix, Qt::CaseInsensitive) == 0

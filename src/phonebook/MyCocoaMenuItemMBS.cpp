@@ -68,11 +68,6 @@ void ShowInPhoneBook(qint32 groupRow, const QString& number,
     }
 }
 
-QString DialString(const QString& number)
-{
-    return Globals::ParsePrefix(Globals::CleanNumber(number), Preferences::cl);
-}
-
 void OpenCard(const QString& personID)
 {
     DesktopServices::Current().OpenURL(QUrl(QStringLiteral("addressbook://") + personID));
@@ -183,7 +178,7 @@ void MyCocoaMenuItemMBS::ContactActions()
         BringToFront();
     }
     if (Current().menuActionDial && !Globals::ModemBusy) {
-        if (Globals::DialNumber(nameText, DialString(PhoneNumber)))
+        if (Globals::DialNumber(nameText, Globals::DialStringOf(PhoneNumber)))
             Globals::AddRecent(Type, name, label, PhoneNumber, personID);
         else
             Globals::ModemError();
@@ -208,7 +203,7 @@ void MyCocoaMenuItemMBS::RecentCallActions()
         BringToFront();
     }
     if (Current().menuActionDial && !Globals::ModemBusy) {
-        if (!Globals::DialNumber(title, DialString(PhoneNumber)))
+        if (!Globals::DialNumber(title, Globals::DialStringOf(PhoneNumber)))
             Globals::ModemError();
     }
     if (Current().menuActionClip)

@@ -13,7 +13,6 @@
 #include "platform/PropertyList.h"
 #include "settings/DialRules.h"
 #include "settings/LocationSwitching.h"
-#include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"
@@ -290,8 +289,7 @@ void PhoneBookPlainWD::AddMenuHandlers()
             const qint32 row = List->ListIndex();
             if (row < 0)
                 return;
-            Globals::LargeType(Globals::ParsePrefix(
-                Globals::CleanNumber(List->topLevelItem(row)->text(NumberColumn)), Preferences::cl));
+            Globals::LargeType(Globals::DialStringOf(List->topLevelItem(row)->text(NumberColumn)));
         });
         return true;
     });
@@ -659,8 +657,7 @@ void PhoneBookPlainWD::DialField_TextChange()
         if (DialField->TextIsClean) {
             DialField->TextIsClean = false;
         } else {
-            const QString dialString =
-                Globals::ParsePrefix(Globals::CleanNumber(DialField->text().toUpper()), Preferences::cl);
+            const QString dialString = Globals::DialStringOf(DialField->text().toUpper());
             // The rewrite is not one more change to handle: run through the rules twice, a
             // dial string would gain its prefixes twice.
             const QSignalBlocker blocker(DialField);
@@ -755,7 +752,7 @@ void PhoneBookPlainWD::DialNow()
         const QString label = selected->text(LabelColumn);
         const QString number = selected->text(NumberColumn);
         if (!Globals::DialNumber(name + QStringLiteral(" (") + label + QStringLiteral(")"),
-                                 Globals::ParsePrefix(Globals::CleanNumber(number), Preferences::cl))) {
+                                 Globals::DialStringOf(number))) {
             Globals::ModemError();
             return;
         }

@@ -1,5 +1,6 @@
 #include "settings/DialRules.h"
 
+#include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
@@ -107,5 +108,10 @@ QString ParsePrefix(const QString& number, qint32 locationIndex)
     });
 }
 
-} // namespace Globals
+QString DialStringOf(const QString& number, bool noDialRules)
+{
+    const QString cleaned = CleanNumber(number);
+    return noDialRules ? cleaned : ParsePrefix(cleaned, Preferences::cl);
+}
 
+} // namespace Globals

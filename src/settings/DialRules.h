@@ -12,4 +12,8 @@ namespace Globals {
 // the list raises "Out of bounds".
 QString ParsePrefix(const QString& number, qint32 locationIndex);
 
+// The dial road of a stored or received number: cleaned, then, unless noDialRules, rewritten
+// under the current location's rules.
+QString DialStringOf(const QString& number, bool noDialRules = false);
+
 } // namespace Globals

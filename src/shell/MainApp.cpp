@@ -17,7 +17,6 @@
 #include "settings/DialRules.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/LocationSwitching.h"
-#include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"
@@ -73,14 +72,6 @@ constexpr UninstallReport UninstallReports[] = {
      "Please ensure it's not locked and try removing it again."},
     {-1, 1, "The Plug-In is not installed.", "You do not need to remove anything."},
 };
-
-// The dial string of a number from another program: cleaned and, unless the request asks
-// otherwise, rewritten under the current location's rules.
-QString DialStringOf(const QString& number, bool noDialRules)
-{
-    const QString cleaned = Globals::CleanNumber(number);
-    return noDialRules ? cleaned : Globals::ParsePrefix(cleaned, Preferences::cl);
-}
 
 } // namespace
 
@@ -355,7 +346,7 @@ bool MainApp::DialRequest(const AppleEventRequest::DialParameters& dial)
     if (Globals::ModemBusy)
         return false;
     // The name alone labels the call; the recent call keeps the number as it was sent.
-    if (!Globals::DialNumber(dial.name, DialStringOf(dial.number, dial.noDialRules)))
+    if (!Globals::DialNumber(dial.name, Globals::DialStringOf(dial.number, dial.noDialRules)))
         return false;
     Globals::AddRecent(dial.type, dial.name, dial.location, dial.number, dial.abid);
     return true;
@@ -382,7 +373,7 @@ bool MainApp::HandleURL(const QString& url)
     }
     if (Globals::ModemBusy)
         return false;
-    return Globals::DialNumber(request->name, DialStringOf(request->phone, request->noDialRules));
+    return Globals::DialNumber(request->name, Globals::DialStringOf(request->phone, request->noDialRules));
 }
 
 bool MainApp::_EditPreferences_Action()

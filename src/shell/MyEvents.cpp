@@ -5,7 +5,6 @@
 #include "dialing/RecentCalls.h"
 #include "dialing/StatusMenuView.h"
 #include "settings/DialRules.h"
-#include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 
@@ -98,8 +97,7 @@ bool MyEvents::Event_ServicePerform(const QString& text, const QString& message)
             window->SetDialFieldText(text);
             window->FocusDialField();
         }
-        const QString dialString =
-            Globals::ParsePrefix(Globals::CleanNumber(text), Preferences::cl);
+        const QString dialString = Globals::DialStringOf(text);
         // The selection is both the name and the number, as it was selected.
         if (Globals::DialNumber(text, dialString))
             Globals::AddRecent(0, text, QStringLiteral("main"), text, QString());

@@ -213,3 +213,21 @@ TEST_F(DialRules, ReadsOnlyTheLocationItIsGiven)
 }
 
 } // namespace
+
+TEST_F(DialRules, DialRoadCleansThenAppliesTheCurrentLocationUnlessAskedNotTo)
+{
+    Location& l = TrunkPrefixCountry();
+    l.DialPrefix = "9,";
+    const struct {
+        QString number;
+        bool noDialRules;
+        QString dialString;
+    } cases[] = {
+        {"+99 (123) 555-01", false, "9,+9912355501"},
+        {"+99 (123) 555-01", true, "+9912355501"},
+        {"--", false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Globals::DialStringOf(c.number, c.noDialRules), c.dialString)
+            << qPrintable(c.number) << " " << c.noDialRules;
+}
