@@ -64,6 +64,8 @@ struct SubsystemServices {
         [](const QString&, const QString&) {};
 
     // Update check and plug-in.
+    // Globals.InstallPlugin: puts the current plug-in in place; false when it could not.
+    std::function<bool()> InstallPlugin = [] { return false; };
     // A new VersionCheckCron; the caller sets its period and mode.
     std::function<std::unique_ptr<ModeTimer>()> NewVersionCheckCron = NoVersionCheckCron;
     // Globals.CheckPlugin: offers to update an outdated Address Book plug-in.

@@ -1,0 +1,7 @@
+#include "prefswindow/PreferencesSheets.h"
+
+PreferencesSheets& PreferencesSheets::Current()
+{
+    static PreferencesSheets sheets;
+    return sheets;
+}
