@@ -31,7 +31,9 @@ constexpr int HeightWithoutCredits = 178;
 constexpr int CopyrightTopWithCredits = 303;
 constexpr int CopyrightTopWithoutCredits = 132;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, qreal pointSize,
+// The labels' sizes are the layout's own: pixels, so that each text fits the box laid out
+// for it whatever the screen's resolution.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixelSize,
                   const QString& text)
 {
     auto* label = new QLabel(parent);
@@ -40,7 +42,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, qrea
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont font = label->font();
-    font.setPointSizeF(pointSize);
+    font.setPixelSize(pixelSize);
     label->setFont(font);
     label->setText(text);
     return label;
@@ -60,6 +62,7 @@ AboutWindow::AboutWindow()
         close();
         return true;
     });
+    adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         move(available.center() - QPoint(width() / 2, height() / 2));
@@ -126,7 +129,7 @@ void AboutWindow::CreateControls()
     EditAppCredits->setPalette(creditsColours);
 
     StatAppCopyright = MakeLabel(Content, "StatAppCopyright", {20, CopyrightTopWithCredits, 244, 26}, 10,
-                                 QStringLiteral("Copyright \u00A9 2004-2026 Velnor Software.\n"
+                                 QStringLiteral("\u00A9 2004-2026 Velnor Software\n"
                                                 "All rights reserved."));
     StatAppCopyright->setWordWrap(true);
 

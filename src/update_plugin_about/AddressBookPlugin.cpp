@@ -22,6 +22,8 @@ const QString AddressBookCreator = QStringLiteral("adrb");
 const QString VersionKey = QStringLiteral("X-Telvanta-Plugin-Version");
 const QString EntryGroup = QStringLiteral("[Desktop Entry]");
 const QByteArray ExecPlaceholder = "@TELVANTA_EXEC@";
+// The characters that make an argument of Exec need quotes.
+const QString ExecReserved = QStringLiteral(" \t'><~|&;*?#()");
 
 // The value of key in the [Desktop Entry] group; empty when it is not there.
 QString EntryValue(const QByteArray& entry, const QString& key)
@@ -107,13 +109,17 @@ QString ExecProgram(const QString& program)
 {
     if (program.isEmpty())
         return {};
+    bool reserved = false;
     for (const QChar c : program) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('"')
             || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')
             || c == QLatin1Char('%'))
             return {};
+        reserved = reserved || ExecReserved.contains(c);
     }
-    return QLatin1Char('"') + program + QLatin1Char('"');
+    // Readers that split Exec at blanks (xdg-open without a desktop environment) find a
+    // plain path; only a path that must be quoted is.
+    return reserved ? QLatin1Char('"') + program + QLatin1Char('"') : program;
 }
 
 } // namespace AddressBookPlugin

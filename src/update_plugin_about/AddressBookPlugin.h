@@ -22,9 +22,10 @@ inline constexpr qint32 RequiredVersion = 231;
 // that is not a number, a major number above 99 or another number above 9 give 0.
 qint32 VersionOf(const QByteArray& entry);
 
-// The program as the Exec key of a desktop entry names it: its path in double quotes.
-// Empty for a path that one of the programs reading desktop entries would read
-// differently: one holding a double quote, "`", "$", "\", "%" or a control character.
+// The program as the Exec key of a desktop entry names it: its path, in double quotes
+// when it holds a blank or another character the shell would read. Empty for a path
+// that the programs reading desktop entries would read differently: one holding a double
+// quote, "`", "$", "\", "%" or a control character.
 QString ExecProgram(const QString& program);
 
 } // namespace AddressBookPlugin

@@ -76,7 +76,8 @@ TEST(AddressBookPlugin, ExecProgramQuotesPathsThatEveryReaderReadsAlike)
         QString exec;
     };
     const QList<Case> cases = {
-        {"/opt/Telvanta.app/Contents/MacOS/Telvanta", "\"/opt/Telvanta.app/Contents/MacOS/Telvanta\""},
+        {"/opt/Telvanta.app/Contents/MacOS/Telvanta", "/opt/Telvanta.app/Contents/MacOS/Telvanta"},
+        {"/opt/tel-v_2.3+x@y,z=1/Telvanta", "/opt/tel-v_2.3+x@y,z=1/Telvanta"},
         {"/home/ann/My Apps/Telvanta (2)/Telvanta", "\"/home/ann/My Apps/Telvanta (2)/Telvanta\""},
         {"/home/ann/it's;mine&more/Telvanta", "\"/home/ann/it's;mine&more/Telvanta\""},
         {"", ""},
@@ -148,7 +149,8 @@ TEST(AddressBookPlugin, InstallCreatesTheFolderWritesTheEntryAndBecomesTheTelHan
     ASSERT_TRUE(Globals::InstallPlugin());
 
     const QByteArray entry = home.Entry();
-    const QByteArray exec = "Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %u\n";
+    const QByteArray exec =
+        "Exec=" + AddressBookPlugin::ExecProgram(QCoreApplication::applicationFilePath()).toUtf8() + " %u\n";
     EXPECT_TRUE(entry.contains(exec)) << entry.toStdString();
     EXPECT_EQ(AddressBookPlugin::VersionOf(entry), AddressBookPlugin::VersionOf(ShippedEntry()));
     EXPECT_EQ(home.MimeApps(), "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;\n");
