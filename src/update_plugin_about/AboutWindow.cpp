@@ -10,8 +10,10 @@
 #include "toolkit/SATextArea.h"
 #include "update_plugin_about/CreditsMarkup.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
@@ -208,6 +210,27 @@ void AboutWindow::SetupWindow()
             EditAppCredits->setVisible(false);
             StatAppCopyright->move(StatAppCopyright->x(), CopyrightTopWithoutCredits);
             Content->setFixedSize(Width, HeightWithoutCredits);
+        }
+    });
+}
+
+void AboutWindow::SetCreditsFieldText(const QString& resourceName, bool applyMarkup)
+{
+    ExceptionHandler::Guarded("AboutWindow.SetCreditsFieldText", [&] {
+        if (resourceName.isEmpty() || resourceName.contains(QLatin1Char('/'))
+            || resourceName.startsWith(QLatin1Char('.')))
+            return;
+        const QString fileName = resourceName + QStringLiteral(".txt");
+        const QString language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
+        const QStringList candidates = {
+            Bundle::ResourcesPath() + QLatin1Char('/') + language + QStringLiteral(".lproj/") + fileName,
+            Bundle::ResourcesPath() + QLatin1Char('/') + fileName};
+        for (const QString& path : candidates) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            SetCreditsFieldTextFromString(QString::fromUtf8(file.readAll()), applyMarkup);
+            return;
         }
     });
 }

@@ -32,6 +32,11 @@ public:
 protected:
     AboutWindow();
 
+    // The credits from the text file resourceName + ".txt" among the bundle's resources,
+    // in the folder of the user's language first, read as UTF-8 and treated as
+    // SetCreditsFieldTextFromString treats its text. Without such a file the field stays
+    // as it is; a name that is not a plain file name finds no file.
+    virtual void SetCreditsFieldText(const QString& resourceName, bool applyMarkup);
     virtual void SetupWindow();
     // Puts the text into the credits field, its tags turned into formats when applyMarkup
     // is true; then shows the field's start with nothing selected.

@@ -2,10 +2,14 @@
 #include "support/CurrentLocationScope.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/TestPaths.h"
 #include "toolkit/SATextArea.h"
 #include "update_plugin_about/AboutWindow.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -144,6 +148,41 @@ TEST_F(AboutWindowTest, CloseWindowEndsTheInstance)
     EXPECT_TRUE(window.isNull());
     Shown(false);
     EXPECT_FALSE(window.isNull());
+}
+
+// The window with its credits-file reading open to the test.
+class CreditsFromFile : public AboutWindow {
+public:
+    using AboutWindow::SetCreditsFieldText;
+    using AboutWindow::SetCreditsFieldTextFromString;
+    SATextArea* Field() const { return findChild<SATextArea*>("EditAppCredits"); }
+};
+
+TEST_F(AboutWindowTest, CreditsReadFromABundleFile)
+{
+    QTemporaryDir bundle;
+    ASSERT_TRUE(QDir().mkpath(bundle.path() + "/Contents/Resources"));
+    QFile file(bundle.path() + "/Contents/Resources/Credits.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<b>Z\xc3\xbc</b>rich\n");
+    file.close();
+    Bundle::SetAppPath(bundle.path());
+    CreditsFromFile about;
+    about.SetCreditsFieldTextFromString("as before", false);
+
+    about.SetCreditsFieldText("Missing", true);
+    about.SetCreditsFieldText("../Resources/Credits", true);
+    const QString unchanged = about.Field()->toPlainText();
+    about.SetCreditsFieldText("Credits", false);
+    const QString raw = about.Field()->toPlainText();
+    about.SetCreditsFieldText("Credits", true);
+    const QString formatted = about.Field()->toPlainText();
+    Bundle::SetAppPath(TestPaths::AppDir());
+
+    EXPECT_EQ(unchanged, "as before");
+    EXPECT_EQ(raw, QString::fromUtf8("<b>Z\xc3\xbc</b>rich\n"));
+    EXPECT_EQ(formatted, QString::fromUtf8("Z\xc3\xbcrich\n"));
+    EXPECT_EQ(FormatOfLine(*about.Field(), "Z").fontWeight(), QFont::Bold);
 }
 
 } // namespace
