@@ -22,7 +22,6 @@
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/DialURL.h"
-#include "shell/TelURL.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/FocusedMenuTargets.h"
 #include "shell/LocationMenu.h"
@@ -31,6 +30,7 @@
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
 #include "shell/TaskbarPresence.h"
+#include "shell/TelURL.h"
 
 #include <QAction>
 #include <QApplication>

@@ -169,7 +169,8 @@ void CheckPlugin()
     ExceptionHandler::Guarded("Globals.CheckPlugin", [] {
         if (!IsInstalled() || InstalledVersion() >= AddressBookPlugin::RequiredVersion)
             return;
-        ShowStandardConfirm(2, QStringLiteral("The Address Book plugin is outdated and need to be updated."),
+        ShowStandardConfirm(2,
+                            QStringLiteral("The Address Book plugin is outdated and need to be updated."),
                             QStringLiteral("Press \"OK\" to install the latest version."),
                             QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
         Attention::Current().BringToFront();
