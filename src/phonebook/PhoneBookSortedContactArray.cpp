@@ -4,6 +4,9 @@
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 
+#include <algorithm>
+#include <numeric>
+
 PhoneBookSortedContactArray::PhoneBookSortedContactArray()
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Constructor", [&] { Init(nullptr); });
@@ -46,58 +49,63 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
         mNamesAlt.clear();
         if (!contacts)
             return;
+        QList<AddressBookContactRef> kept;
+        QList<QString> names;
+        QList<QString> namesAlt;
         for (const AddressBookContactRef& contact : *contacts) {
             const AddressBookContact& card = Checked::Deref(contact);
             if (card.phones.isEmpty())
                 continue;
-            mContacts.append(contact);
-            mNames.append(PhoneBookUtils::NameString(card, false));
-            mNamesAlt.append(PhoneBookUtils::NameString(card, true));
+            kept.append(contact);
+            names.append(PhoneBookUtils::NameString(card, false));
+            namesAlt.append(PhoneBookUtils::NameString(card, true));
         }
-        if (!mContacts.isEmpty())
-            MergeSort(0, qint32(mContacts.size()) - 1);
+        if (kept.isEmpty())
+            return;
+        // The sort moves indexes; the three lists are put in that order once at the end.
+        mNames = std::move(names);
+        mOrder.resize(mNames.size());
+        std::iota(mOrder.begin(), mOrder.end(), 0);
+        mScratch.resize(mOrder.size());
+        MergeSort(0, qint32(mOrder.size()) - 1);
+        QList<QString> sortedNames;
+        sortedNames.reserve(mOrder.size());
+        mContacts.reserve(mOrder.size());
+        mNamesAlt.reserve(mOrder.size());
+        for (const qint32 index : mOrder) {
+            mContacts.append(kept[index]);
+            sortedNames.append(mNames[index]);
+            mNamesAlt.append(namesAlt[index]);
+        }
+        mNames = std::move(sortedNames);
+        mOrder = {};
+        mScratch = {};
     });
 }
 
+// The steps give an exact order of equal keys (a pair of neighbours keeps its order, a
+// merge puts the right run's entry first); the runs are copied as indexes, not as entries.
 void PhoneBookSortedContactArray::MergeSort(qint32 lo, qint32 hi)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.MergeSort", [&] {
-        auto compare = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); };
+        auto compare = [this](qint32 a, qint32 b) { return mNames[a].compare(mNames[b], Qt::CaseInsensitive); };
         if (lo == hi)
             return;
         if (hi - lo == 1) {
-            if (compare(mNames[lo], mNames[hi]) > 0) {
-                mContacts.swapItemsAt(lo, hi);
-                mNames.swapItemsAt(lo, hi);
-                mNamesAlt.swapItemsAt(lo, hi);
-            }
+            if (compare(mOrder[lo], mOrder[hi]) > 0)
+                std::swap(mOrder[lo], mOrder[hi]);
             return;
         }
         const qint32 half = (hi - lo + 1) / 2 - 1;
         MergeSort(lo, lo + half);
         MergeSort(lo + half + 1, hi);
 
-        const QList<AddressBookContactRef> leftContacts = mContacts.mid(lo, half + 1);
-        const QList<QString> leftNames = mNames.mid(lo, half + 1);
-        const QList<QString> leftAlt = mNamesAlt.mid(lo, half + 1);
-        const QList<AddressBookContactRef> rightContacts = mContacts.mid(lo + half + 1, hi - lo - half);
-        const QList<QString> rightNames = mNames.mid(lo + half + 1, hi - lo - half);
-        const QList<QString> rightAlt = mNamesAlt.mid(lo + half + 1, hi - lo - half);
-        qsizetype l = 0, r = 0;
+        std::copy(mOrder.begin() + lo, mOrder.begin() + hi + 1, mScratch.begin() + lo);
+        qint32 l = lo, r = lo + half + 1;
+        const qint32 leftEnd = lo + half + 1, rightEnd = hi + 1;
         for (qint32 k = lo; k <= hi; ++k) {
-            const bool takeLeft = r >= rightNames.size()
-                                  || (l < leftNames.size() && compare(leftNames[l], rightNames[r]) < 0);
-            if (takeLeft) {
-                mContacts[k] = leftContacts[l];
-                mNames[k] = leftNames[l];
-                mNamesAlt[k] = leftAlt[l];
-                ++l;
-            } else {
-                mContacts[k] = rightContacts[r];
-                mNames[k] = rightNames[r];
-                mNamesAlt[k] = rightAlt[r];
-                ++r;
-            }
+            const bool takeLeft = r >= rightEnd || (l < leftEnd && compare(mScratch[l], mScratch[r]) < 0);
+            mOrder[k] = takeLeft ? mScratch[l++] : mScratch[r++];
         }
     });
 }

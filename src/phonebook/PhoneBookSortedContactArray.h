@@ -30,4 +30,7 @@ private:
     QList<AddressBookContactRef> mContacts;
     QList<QString> mNames;
     QList<QString> mNamesAlt;
+    // While Init sorts: the order of the entries, and room for copying runs of it.
+    QList<qint32> mOrder;
+    QList<qint32> mScratch;
 };

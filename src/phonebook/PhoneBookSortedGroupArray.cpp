@@ -3,6 +3,8 @@
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 
+#include <algorithm>
+
 PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups)
 {
     ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor", [&] { Init(groups); });
@@ -38,6 +40,7 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups)
         mGroups = groups;
         if (mGroups.size() - 1 > 0)
             MergeSort(1, qint32(mGroups.size()) - 1);
+        mScratch = {};
         groups = mGroups;
 
         mContacts.clear();
@@ -66,12 +69,14 @@ void PhoneBookSortedGroupArray::MergeSort(qint32 lo, qint32 hi)
         MergeSort(lo, lo + half);
         MergeSort(lo + half + 1, hi);
 
-        const QList<AddressBookGroupRef> left = mGroups.mid(lo, half + 1);
-        const QList<AddressBookGroupRef> right = mGroups.mid(lo + half + 1, hi - lo - half);
-        qsizetype l = 0, r = 0;
+        // One scratch list for every merge: the runs are copied, never allocated anew.
+        mScratch.resize(mGroups.size());
+        std::copy(mGroups.cbegin() + lo, mGroups.cbegin() + hi + 1, mScratch.begin() + lo);
+        qint32 l = lo, r = lo + half + 1;
+        const qint32 leftEnd = lo + half + 1, rightEnd = hi + 1;
         for (qint32 k = lo; k <= hi; ++k) {
-            const bool takeLeft = r >= right.size() || (l < left.size() && compare(left[l], right[r]) < 0);
-            mGroups[k] = takeLeft ? left[l++] : right[r++];
+            const bool takeLeft = r >= rightEnd || (l < leftEnd && compare(mScratch[l], mScratch[r]) < 0);
+            mGroups[k] = takeLeft ? mScratch[l++] : mScratch[r++];
         }
     });
 }

@@ -28,4 +28,6 @@ private:
 
     QList<AddressBookGroupRef> mGroups;
     QList<std::shared_ptr<const PhoneBookSortedContactArray>> mContacts;
+    // Room for copying runs while Init sorts.
+    QList<AddressBookGroupRef> mScratch;
 };

@@ -2,18 +2,31 @@
 
 #include "platform/VCardReader.h"
 
+#include "platform/DirectoryWatch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QSet>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 // Larger files are not address books this program can show.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+// Fewer files than this are read on the main thread; threads would cost more than they save.
+constexpr qsizetype ParallelReadFrom = 32;
 // Names the cards that carry no UID, from their file and position, the same in every run.
 const QUuid DerivedIdNamespace(QStringLiteral("{5b0f3f1e-6d8c-4a57-9a47-2a4f7d0c9e31}"));
 
@@ -28,31 +41,79 @@ void Complain(const QString& text)
     std::fprintf(stderr, "Telvanta: %s\n", qPrintable(text));
 }
 
-QFileInfoList CardFiles(const QString& path)
+bool IsCardFileName(const QString& name)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return QDir(path).entryInfoList({QStringLiteral("*.vcf")}, QDir::Files | QDir::Readable | QDir::Hidden,
-                                        QDir::Name);
-    if (info.exists())
-        return {info};
-    return {};
+    return name.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive);
 }
 
-std::optional<QByteArray> ReadFile(const QFileInfo& info)
+// What tells a file's content apart from what was read before without reading it.
+struct FileStamp {
+    bool known = false; // false: the file could not be looked at, so it is read again
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileStamp Of(const QString& path)
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return {};
+        return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+
+    bool operator==(const FileStamp& other) const
+    {
+        return known && other.known && device == other.device && inode == other.inode && size == other.size
+               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+// The bytes of a regular file of at most MaxFileSize bytes; anything else is reported.
+// The file is opened without waiting, so a FIFO or a device named as the book cannot
+// hold the program up.
+std::optional<QByteArray> ReadFile(const QString& path, QStringList& complaints)
 {
-    QFile file(info.filePath());
-    if (info.size() > MaxFileSize) {
-        Complain(QStringLiteral("cannot read the address book file %1: it is larger than %2 bytes")
-                     .arg(info.filePath())
-                     .arg(MaxFileSize));
+    const auto cannot = [&](const QString& why) {
+        complaints.append(QStringLiteral("cannot read the address book file %1: %2").arg(path, why));
         return std::nullopt;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return cannot(QString::fromLocal8Bit(std::strerror(errno)));
+    const auto closer = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return cannot(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(info.st_mode))
+        return cannot(QStringLiteral("it is not a regular file"));
+    const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(MaxFileSize);
+    if (info.st_size > MaxFileSize)
+        return cannot(tooLarge);
+    QByteArray data;
+    data.resize(qsizetype(info.st_size) + 1);
+    qsizetype length = 0;
+    for (;;) {
+        if (length == data.size()) {
+            if (length > MaxFileSize)
+                return cannot(tooLarge);
+            data.resize(std::min<qsizetype>(data.size() * 2, MaxFileSize + 1));
+        }
+        const ssize_t got = ::read(fd, data.data() + length, size_t(data.size() - length));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return cannot(QString::fromLocal8Bit(std::strerror(errno)));
+        if (got == 0)
+            break;
+        length += got;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        Complain(QStringLiteral("cannot read the address book file %1: %2").arg(info.filePath(), file.errorString()));
-        return std::nullopt;
-    }
-    return file.readAll();
+    if (length > MaxFileSize)
+        return cannot(tooLarge);
+    data.truncate(length);
+    return data;
 }
 
 std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, const QString& derivedId)
@@ -75,6 +136,52 @@ std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, c
 
 } // namespace
 
+// What one file gave: its cards, ready to be put together with the other files' cards.
+struct AddressBook::CardFile {
+    struct GroupCard {
+        QString name;
+        QStringList members;
+    };
+
+    FileStamp stamp;
+    QList<AddressBookContactRef> contacts;
+    QList<QStringList> categories; // at the index of contacts
+    QList<GroupCard> groupCards;
+    AddressBookContactRef me;      // the file's first card marked as the user's own
+    QStringList complaints;
+
+    static std::shared_ptr<const CardFile> Read(const QString& path, const FileStamp& stamp)
+    {
+        auto file = std::make_shared<CardFile>();
+        file->stamp = stamp;
+        const std::optional<QByteArray> data = ReadFile(path, file->complaints);
+        if (!data)
+            return file;
+        const QList<VCardReader::Card> cards = VCardReader::Read(*data);
+        if (cards.isEmpty() && !data->trimmed().isEmpty())
+            file->complaints.append(QStringLiteral("no vCard found in the address book file %1").arg(path));
+        const QString absolutePath = QFileInfo(path).absoluteFilePath();
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            const VCardReader::Card& card = cards[i];
+            if (card.isGroup) {
+                file->groupCards.append(
+                    {card.formattedName.isEmpty() ? card.lastName : card.formattedName, card.members});
+                continue;
+            }
+            const QString derivedId =
+                QUuid::createUuidV5(DerivedIdNamespace, absolutePath + u'#' + QString::number(i))
+                    .toString(QUuid::WithoutBraces)
+                    .toUpper();
+            AddressBookContactRef contact = MakeContact(card, derivedId);
+            file->contacts.append(contact);
+            file->categories.append(card.categories);
+            if (card.isMe && !file->me)
+                file->me = contact;
+        }
+        return file;
+    }
+};
+
 QVariant AddressBookContact::Value(const QString& name) const
 {
     if (name == u"ABPersonFlags" && personFlags)
@@ -84,10 +191,10 @@ QVariant AddressBookContact::Value(const QString& name) const
 
 AddressBook::AddressBook(const QString& path) : m_path(path)
 {
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &AddressBook::Changed);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &AddressBook::Changed);
     Watch();
 }
+
+AddressBook::~AddressBook() = default;
 
 QString AddressBook::Path() const
 {
@@ -115,10 +222,7 @@ AddressBookContactRef AddressBook::Me()
 AddressBookContactRef AddressBook::RecordForUniqueId(const QString& uniqueId)
 {
     Load();
-    for (const AddressBookContactRef& contact : m_people)
-        if (contact->uniqueId == uniqueId)
-            return contact;
-    return nullptr;
+    return m_byId.value(uniqueId);
 }
 
 QString AddressBook::DefaultPath()
@@ -146,110 +250,164 @@ void AddressBook::Load()
     if (m_loaded)
         return;
     m_loaded = true;
+
+    QList<QString> names;
+    const QFileInfo info(m_path);
+    if (!m_listAll) {
+        names = QList<QString>(m_changedNames.begin(), m_changedNames.end());
+    } else if (info.isDir()) {
+        // System: FIFOs, devices and broken links named like card files are reported, not
+        // passed over in silence.
+        names = QDir(m_path).entryList({QStringLiteral("*.vcf")}, QDir::Files | QDir::System | QDir::Hidden,
+                                       QDir::NoSort);
+    } else if (info.exists() || info.isSymLink()) {
+        names = {info.fileName()};
+    } else if (qEnvironmentVariableIsSet("TELVANTA_ADDRESS_BOOK")) {
+        Complain(QStringLiteral("the address book %1 does not exist").arg(m_path));
+    }
+    if (m_listAll) {
+        const QSet<QString> present(names.cbegin(), names.cend());
+        std::erase_if(m_files, [&](const auto& entry) { return !present.contains(entry.first); });
+    }
+    m_listAll = false;
+    m_changedNames.clear();
+    ReadFiles(names, info.isDir() ? m_path : QString());
+    Assemble();
+}
+
+void AddressBook::ReadFiles(const QList<QString>& names, const QString& folder)
+{
+    struct Job {
+        QString name;
+        QString path;
+        FileStamp stamp;
+    };
+    QList<Job> jobs;
+    for (const QString& name : names) {
+        const QString path = folder.isEmpty() ? m_path : QDir(folder).filePath(name);
+        const QFileInfo info(path);
+        if ((!info.exists() && !info.isSymLink()) || info.isDir()) {
+            m_files.erase(name);
+            continue;
+        }
+        const FileStamp stamp = FileStamp::Of(path);
+        const auto kept = m_files.find(name);
+        if (kept != m_files.end() && kept->second->stamp == stamp)
+            continue;
+        jobs.append({name, path, stamp});
+    }
+    const auto read = [](const Job& job) { return CardFile::Read(job.path, job.stamp); };
+    // The files are read side by side, but the results keep the order of the jobs.
+    const QList<std::shared_ptr<const CardFile>> results =
+        jobs.size() >= ParallelReadFrom ? QtConcurrent::blockingMapped(jobs, read) : [&] {
+            QList<std::shared_ptr<const CardFile>> inOrder;
+            for (const Job& job : jobs)
+                inOrder.append(read(job));
+            return inOrder;
+        }();
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        for (const QString& complaint : results[i]->complaints)
+            Complain(complaint);
+        m_files[jobs[i].name] = results[i];
+    }
+}
+
+void AddressBook::Assemble()
+{
     m_people.clear();
     m_groups.clear();
     m_me.reset();
+    m_byId.clear();
 
-    if (!QFileInfo::exists(m_path) && qEnvironmentVariableIsSet("TELVANTA_ADDRESS_BOOK"))
-        Complain(QStringLiteral("the address book %1 does not exist").arg(m_path));
-
-    struct GroupCard {
-        QString name;
-        QStringList members;
-    };
-    QList<GroupCard> groupCards;
-    QList<std::pair<AddressBookContactRef, QStringList>> categorised;
-    for (const QFileInfo& info : CardFiles(m_path)) {
-        const std::optional<QByteArray> data = ReadFile(info);
-        if (!data)
-            continue;
-        const QList<VCardReader::Card> cards = VCardReader::Read(*data);
-        if (cards.isEmpty() && !data->trimmed().isEmpty())
-            Complain(QStringLiteral("no vCard found in the address book file %1").arg(info.filePath()));
-        for (qsizetype i = 0; i < cards.size(); ++i) {
-            const VCardReader::Card& card = cards[i];
-            if (card.isGroup) {
-                groupCards.append({card.formattedName.isEmpty() ? card.lastName : card.formattedName,
-                                   card.members});
-                continue;
-            }
-            const QString derivedId =
-                QUuid::createUuidV5(DerivedIdNamespace, info.absoluteFilePath() + u'#' + QString::number(i))
-                    .toString(QUuid::WithoutBraces)
-                    .toUpper();
-            AddressBookContactRef contact = MakeContact(card, derivedId);
-            m_people.append(contact);
-            if (card.isMe && !m_me)
-                m_me = contact;
-            if (!card.categories.isEmpty())
-                categorised.append({contact, card.categories});
-        }
+    QList<const CardFile::GroupCard*> groupCards;
+    for (const auto& [name, file] : m_files) {
+        m_people.append(file->contacts);
+        if (!m_me)
+            m_me = file->me;
+        for (const CardFile::GroupCard& card : file->groupCards)
+            groupCards.append(&card);
     }
-
-    QHash<QString, AddressBookContactRef> byId;
+    m_byId.reserve(m_people.size());
     for (const AddressBookContactRef& contact : m_people)
-        if (!byId.contains(contact->uniqueId))
-            byId.insert(contact->uniqueId, contact);
+        if (!m_byId.contains(contact->uniqueId))
+            m_byId.insert(contact->uniqueId, contact);
 
-    QList<std::shared_ptr<AddressBookGroup>> groups;
-    QHash<QString, std::shared_ptr<AddressBookGroup>> byName;
-    auto addMember = [](AddressBookGroup& group, const AddressBookContactRef& contact) {
-        if (contact && !group.contacts.contains(contact))
-            group.contacts.append(contact);
+    struct Building {
+        std::shared_ptr<AddressBookGroup> group;
+        QSet<const AddressBookContact*> members;
+
+        void Add(const AddressBookContactRef& contact)
+        {
+            if (!contact || members.contains(contact.get()))
+                return;
+            members.insert(contact.get());
+            group->contacts.append(contact);
+        }
     };
-    for (const GroupCard& card : groupCards) {
-        auto group = std::make_shared<AddressBookGroup>();
-        group->name = card.name;
-        for (const QString& member : card.members)
-            addMember(*group, byId.value(member));
-        groups.append(group);
-        if (!byName.contains(card.name))
-            byName.insert(card.name, group);
+    std::vector<Building> groups;
+    QHash<QString, std::size_t> byName;
+    for (const CardFile::GroupCard* card : groupCards) {
+        groups.push_back({std::make_shared<AddressBookGroup>(), {}});
+        groups.back().group->name = card->name;
+        for (const QString& member : card->members)
+            groups.back().Add(m_byId.value(member));
+        if (!byName.contains(card->name))
+            byName.insert(card->name, groups.size() - 1);
     }
-    for (const auto& [contact, categories] : categorised) {
-        for (const QString& category : categories) {
-            std::shared_ptr<AddressBookGroup> group = byName.value(category);
-            if (!group) {
-                group = std::make_shared<AddressBookGroup>();
-                group->name = category;
-                groups.append(group);
-                byName.insert(category, group);
+    for (const auto& [name, file] : m_files) {
+        for (qsizetype i = 0; i < file->contacts.size(); ++i) {
+            for (const QString& category : file->categories[i]) {
+                auto found = byName.constFind(category);
+                if (found == byName.cend()) {
+                    groups.push_back({std::make_shared<AddressBookGroup>(), {}});
+                    groups.back().group->name = category;
+                    found = byName.insert(category, groups.size() - 1);
+                }
+                groups[*found].Add(file->contacts[i]);
             }
-            addMember(*group, contact);
         }
     }
-    for (const auto& group : groups)
-        m_groups.append(group);
+    m_groups.reserve(qsizetype(groups.size()));
+    for (const Building& building : groups)
+        m_groups.append(building.group);
 }
 
 void AddressBook::Watch()
 {
-    if (!m_watcher.files().isEmpty())
-        m_watcher.removePaths(m_watcher.files());
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
-
-    const QFileInfo info(m_path);
-    QStringList paths;
-    if (info.exists()) {
-        paths.append(m_path);
-        if (info.isDir())
-            for (const QFileInfo& file : CardFiles(m_path))
-                paths.append(file.filePath());
-    } else if (info.absoluteDir().exists()) {
-        // Seen when the address book is made.
-        paths.append(info.absolutePath());
+    if (m_watch) {
+        // A watch may be replaced while it announces a change; it goes once that is over.
+        m_watch->disconnect(this);
+        m_watch.release()->deleteLater();
     }
-    if (!paths.isEmpty())
-        m_watcher.addPaths(paths);
+    const QFileInfo info(m_path);
+    m_watchingFolder = info.isDir();
+    // A single file, or a book not made yet, is seen through the folder that holds it, which
+    // also sees it replaced by renaming.
+    auto watch = std::make_unique<DirectoryWatch>(m_watchingFolder ? m_path : info.absolutePath());
+    if (!watch->Watching())
+        return;
+    connect(watch.get(), &DirectoryWatch::Changed, this, &AddressBook::Changed);
+    m_watch = std::move(watch);
 }
 
-void AddressBook::Changed(const QString& path)
+void AddressBook::Changed(const QString& name)
 {
-    const bool waitingForBook = path != m_path && !QFileInfo(path).isFile() && !QFileInfo::exists(m_path);
-    Watch();
-    if (waitingForBook)
-        return;
+    if (m_watchingFolder) {
+        if (name.isEmpty()) {
+            Watch();
+            m_listAll = true;
+        } else if (!IsCardFileName(name)) {
+            return;
+        } else {
+            m_changedNames.insert(name);
+        }
+    } else {
+        if (!name.isEmpty() && name != QFileInfo(m_path).fileName())
+            return;
+        if (name.isEmpty() || QFileInfo(m_path).isDir())
+            Watch();
+        m_listAll = true;
+    }
     m_loaded = false;
     emit Notification(DatabaseChangedNotification);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
-#include <QFileSystemWatcher>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+
+class DirectoryWatch;
 
 // One card of the address book, read only.
 class AddressBookContact {
@@ -39,8 +43,10 @@ using AddressBookGroupRef = std::shared_ptr<const AddressBookGroup>;
 
 // The user's address book: vCard files, read only. It is a .vcf file or a folder whose
 // .vcf files are read in name order, at $TELVANTA_ADDRESS_BOOK, else at
-// GenericDataLocation/contacts. The cards are read when first asked for and again after
-// the files change; every change is announced as "ABDatabaseChangedNotification".
+// GenericDataLocation/contacts. The cards are read when first asked for; after a change
+// only the files that changed are read again, the others' cards are kept. Every change is
+// announced as "ABDatabaseChangedNotification". Files that are not regular files, cannot be
+// read or hold no card are reported on standard error.
 class AddressBook : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +54,7 @@ public:
         QStringLiteral("ABDatabaseChangedNotification");
 
     explicit AddressBook(const QString& path);
+    ~AddressBook() override;
 
     QString Path() const;
     QList<AddressBookContactRef> People();
@@ -69,14 +76,25 @@ signals:
     void Notification(const QString& name);
 
 private:
+    struct CardFile;
+
     void Load();
+    void ReadFiles(const QList<QString>& names, const QString& folder);
+    void Assemble();
     void Watch();
-    void Changed(const QString& path);
+    void Changed(const QString& name);
 
     QString m_path;
     bool m_loaded = false;
+    // Every file is listed and compared again at the next load, not only the changed ones.
+    bool m_listAll = true;
+    std::set<QString> m_changedNames;
+    // The files of the book by name, in reading order, with what was read from each.
+    std::map<QString, std::shared_ptr<const CardFile>> m_files;
     QList<AddressBookContactRef> m_people;
     QList<AddressBookGroupRef> m_groups;
     AddressBookContactRef m_me;
-    QFileSystemWatcher m_watcher;
+    QHash<QString, AddressBookContactRef> m_byId;
+    std::unique_ptr<DirectoryWatch> m_watch;
+    bool m_watchingFolder = false;
 };

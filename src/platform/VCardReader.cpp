@@ -1,6 +1,7 @@
 #include "platform/VCardReader.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <optional>
 
@@ -15,47 +16,92 @@ struct Property {
     bool usable = true; // false for binary values
 };
 
-QList<QByteArray> PhysicalLines(const QByteArray& data)
-{
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
-        lines.append(data.mid(start, i - start));
-        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < data.size())
-        lines.append(data.mid(start));
-    return lines;
-}
+// A logical line longer than this is not a property the program can use; it is skipped
+// whole and costs no more memory than the bound.
+constexpr qsizetype MaxLineLength = 1024 * 1024;
 
-bool IsQuotedPrintableLine(const QByteArray& line)
-{
-    const qsizetype colon = line.indexOf(':');
-    return colon > 0 && line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
-}
-
-// Joins folded lines, and the soft line breaks of quoted-printable values.
-QList<QByteArray> LogicalLines(const QByteArray& data)
-{
-    QList<QByteArray> logical;
-    bool softBreak = false;
-    for (const QByteArray& line : PhysicalLines(data)) {
-        if (!logical.isEmpty() && softBreak) {
-            logical.last().chop(1);
-            logical.last() += line;
-        } else if (!logical.isEmpty() && !line.isEmpty() && (line[0] == ' ' || line[0] == '\t')) {
-            logical.last() += line.mid(1);
-        } else {
-            logical.append(line);
+// Joins folded lines, and the soft line breaks of quoted-printable values, in one pass: each
+// logical line is handed on as soon as the next physical line shows that it is complete.
+class LogicalLines {
+public:
+    template <typename Sink>
+    static void Read(const QByteArray& data, Sink&& sink)
+    {
+        LogicalLines lines;
+        qsizetype start = 0;
+        const qsizetype size = data.size();
+        const char* bytes = data.constData();
+        for (qsizetype i = 0; i < size; ++i) {
+            if (bytes[i] != '\r' && bytes[i] != '\n')
+                continue;
+            lines.Add(QByteArrayView(bytes + start, i - start), sink);
+            if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
         }
-        softBreak = IsQuotedPrintableLine(logical.last()) && logical.last().endsWith('=');
+        if (start < size)
+            lines.Add(QByteArrayView(bytes + start, size - start), sink);
+        lines.Flush(sink);
     }
-    return logical;
-}
+
+private:
+    template <typename Sink>
+    void Add(QByteArrayView line, Sink& sink)
+    {
+        if (m_open && m_softBreak) {
+            m_line.chop(1);
+            Append(line);
+        } else if (m_open && !line.isEmpty() && (line[0] == ' ' || line[0] == '\t')) {
+            Append(line.sliced(1));
+        } else {
+            Flush(sink);
+            m_open = true;
+            Append(line);
+        }
+        m_softBreak = m_quotedPrintable && m_line.endsWith('=');
+    }
+
+    // Only the text before the first colon can say quoted-printable, so each byte is looked
+    // at once however many lines are joined.
+    void Append(QByteArrayView part)
+    {
+        if (m_tooLong || m_line.size() + part.size() > MaxLineLength) {
+            m_tooLong = true;
+            m_line.clear();
+            m_quotedPrintable = false;
+            return;
+        }
+        const qsizetype from = m_line.size();
+        m_line.append(part);
+        if (m_colon >= 0)
+            return;
+        const qsizetype colon = m_line.indexOf(':', from);
+        if (colon < 0)
+            return;
+        m_colon = colon;
+        m_quotedPrintable = colon > 0 && m_line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+    }
+
+    template <typename Sink>
+    void Flush(Sink& sink)
+    {
+        if (m_open && !m_tooLong)
+            sink(m_line);
+        m_open = false;
+        m_tooLong = false;
+        m_softBreak = false;
+        m_quotedPrintable = false;
+        m_colon = -1;
+        m_line.resize(0);
+    }
+
+    QByteArray m_line;
+    bool m_open = false;
+    bool m_tooLong = false;
+    bool m_softBreak = false;
+    bool m_quotedPrintable = false;
+    qsizetype m_colon = -1;
+};
 
 QByteArray DecodeQuotedPrintable(const QByteArray& text)
 {
@@ -267,8 +313,10 @@ public:
         } else if (n == u"CATEGORIES") {
             for (const QString& category : SplitEscaped(p.value, u',')) {
                 const QString name = category.trimmed();
-                if (!name.isEmpty() && !m_card.categories.contains(name))
+                if (!name.isEmpty() && !m_categories.contains(name)) {
+                    m_categories.insert(name);
                     m_card.categories.append(name);
+                }
             }
         } else if (n == u"MEMBER" || n == u"X-ADDRESSBOOKSERVER-MEMBER") {
             const QString member = VCardReader::BareUid(Unescaped(p.value));
@@ -293,6 +341,7 @@ private:
     VCardReader::Card m_card;
     QList<std::pair<QString, VCardReader::Phone>> m_tels;
     QHash<QString, QString> m_labels;
+    QSet<QString> m_categories;
 };
 
 } // namespace
@@ -301,10 +350,10 @@ QList<VCardReader::Card> VCardReader::Read(const QByteArray& data)
 {
     QList<Card> cards;
     std::optional<CardBuilder> current;
-    for (const QByteArray& line : LogicalLines(data)) {
+    LogicalLines::Read(data, [&](const QByteArray& line) {
         const std::optional<Property> property = ParseLine(line);
         if (!property)
-            continue;
+            return;
         const bool isVCard = property->value.trimmed().compare(u"VCARD", Qt::CaseInsensitive) == 0;
         if (property->name == u"BEGIN" && isVCard) {
             if (current)
@@ -317,7 +366,7 @@ QList<VCardReader::Card> VCardReader::Read(const QByteArray& data)
         } else if (current) {
             current->Add(*property);
         }
-    }
+    });
     if (current)
         cards.append(current->Finish());
     return cards;

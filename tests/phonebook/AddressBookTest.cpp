@@ -1,7 +1,14 @@
 #include "phonebook/AddressBookFolder.h"
+#include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/StandardErrorCapture.h"
+#include "platform/VCardReader.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,6 +18,36 @@ QStringList Names(const QList<AddressBookContactRef>& contacts)
     for (const auto& contact : contacts)
         names.append(contact->lastName);
     return names;
+}
+
+// What a book holds, down to the order of groups and their members, for comparing two reads.
+QStringList Contents(AddressBook& book)
+{
+    QStringList out;
+    for (const auto& contact : book.People()) {
+        QStringList phones;
+        for (const auto& phone : contact->phones)
+            phones.append(phone.label + u'=' + phone.value);
+        out.append(contact->uniqueId + u'|' + contact->lastName + u'|' + contact->firstName + u'|'
+                   + phones.join(u','));
+    }
+    for (const auto& group : book.Groups())
+        out.append(group->name + u':' + Names(group->contacts).join(u','));
+    out.append(QStringLiteral("me:") + (book.Me() ? book.Me()->uniqueId : QString()));
+    return out;
+}
+
+// Waits, within a short bound, until the book holds what a fresh read of its folder gives.
+bool SettlesOnAFreshRead(AddressBook& book, const QString& path)
+{
+    QSignalSpy spy(&book, &AddressBook::Notification);
+    for (int i = 0; i < 50; ++i) {
+        AddressBook fresh(path);
+        if (Contents(book) == Contents(fresh))
+            return true;
+        spy.wait(100);
+    }
+    return false;
 }
 
 } // namespace
@@ -142,4 +179,135 @@ TEST(AddressBookWatch, ABookFileMadeLaterIsSeen)
     file.close();
     ASSERT_TRUE(spy.wait(3000));
     EXPECT_EQ(Names(book.People()), QStringList({"Late"}));
+}
+
+TEST(AddressBookWatch, WritesRenamesCreationsAndDeletionsGiveWhatAFreshReadGives)
+{
+    AddressBookFolder book;
+    for (int i = 0; i < 40; ++i)
+        book.Write(QStringLiteral("c%1.vcf").arg(i, 2, 10, QChar(u'0')),
+                   Card(QByteArray::number(i), "Name" + QByteArray::number(i) + ";F",
+                        "TEL:" + QByteArray::number(i) + "\nCATEGORIES:G" + QByteArray::number(i % 3) + "\n"));
+    AddressBook& current = AddressBook::Current();
+    ASSERT_EQ(current.People().size(), 40);
+    const QDir dir(book.dir.path());
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"written in place", [&] { book.Write("c05.vcf", Card("5", "Rewritten;R", "TEL:55\nCATEGORIES:G9\n")); }},
+        {"renamed over",
+         [&] {
+             book.Write("tmp.part", Card("7", "Replaced;R"));
+             ::rename(qPrintable(dir.filePath("tmp.part")), qPrintable(dir.filePath("c07.vcf")));
+         }},
+        {"created", [&] { book.Write("a-new.vcf", Card("new", "Created;C", "TEL:9\nX-TELVANTA-ME:1\n")); }},
+        {"deleted", [&] { QFile::remove(dir.filePath("c10.vcf")); }},
+        {"renamed away", [&] { QFile::rename(dir.filePath("c11.vcf"), dir.filePath("c11.vcf.old")); }},
+        {"renamed in", [&] { QFile::rename(dir.filePath("c11.vcf.old"), dir.filePath("b11.vcf")); }},
+        {"several at once",
+         [&] {
+             for (int i = 20; i < 30; ++i)
+                 book.Write(QStringLiteral("c%1.vcf").arg(i), Card(QByteArray::number(i), "Again;A"));
+             QFile::remove(dir.filePath("c31.vcf"));
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_TRUE(SettlesOnAFreshRead(current, book.dir.path())) << what;
+    }
+}
+
+TEST(AddressBookWatch, AFolderMadeAndRemovedWhileRunning)
+{
+    QTemporaryDir parent;
+    const QString path = parent.filePath("contacts");
+    AddressBook book(path);
+    EXPECT_TRUE(book.People().isEmpty());
+    ASSERT_TRUE(QDir(parent.path()).mkdir("contacts"));
+    QFile file(path + "/a.vcf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Card("1", "Inside;I"));
+    file.close();
+    EXPECT_TRUE(SettlesOnAFreshRead(book, path));
+    EXPECT_EQ(Names(book.People()), QStringList({"Inside"}));
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    EXPECT_TRUE(SettlesOnAFreshRead(book, path));
+    EXPECT_TRUE(book.People().isEmpty());
+}
+
+TEST(AddressBookRead, ManyFilesReadSideBySideKeepTheOrderOfOneByOne)
+{
+    AddressBookFolder book;
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) {
+        // Names that sort differently by case and by length, several cards in some files.
+        const QString name = QStringLiteral("%1%2.vcf").arg(i % 2 ? u'B' : u'a').arg(299 - i);
+        QByteArray cards = Card(QByteArray::number(i), "P" + QByteArray::number(i) + ";X");
+        if (i % 7 == 0)
+            cards += Card("", "Q" + QByteArray::number(i) + ";Y");
+        book.Write(name, cards);
+    }
+    QStringList files = QDir(book.dir.path()).entryList({"*.vcf"}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        QFile in(book.dir.filePath(file));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        for (const VCardReader::Card& card : VCardReader::Read(in.readAll()))
+            expected.append(card.lastName);
+    }
+    EXPECT_EQ(Names(AddressBook::Current().People()), expected);
+}
+
+TEST(AddressBookRead, DuplicateUidsKeepEveryCard)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("same", "First;A") + Card("same", "Second;B", "TEL:2\nCATEGORIES:G\n"));
+    AddressBook& current = AddressBook::Current();
+    EXPECT_EQ(Names(current.People()), QStringList({"First", "Second"}));
+    EXPECT_EQ(current.RecordForUniqueId("same"), current.People()[0]) << "the first card answers for its UID";
+    Globals::UpdateAddressBook();
+    EXPECT_EQ(Names(*Globals::Groups->Contacts(0)), QStringList({"First", "Second"}));
+    EXPECT_EQ(Names(*Globals::Groups->Contacts(1)), QStringList({"Second"}));
+    Globals::Groups.reset();
+    Globals::NeedUpdate = true;
+}
+
+TEST(AddressBookRead, WhatIsNotARegularReadableFileIsReportedAndSkipped)
+{
+    AddressBookFolder book;
+    const QDir dir(book.dir.path());
+    book.Write("good.vcf", Card("1", "Good;G"));
+    ASSERT_EQ(::mkfifo(qPrintable(dir.filePath("pipe.vcf")), 0600), 0);
+    ASSERT_EQ(::symlink(qPrintable(dir.filePath("nowhere")), qPrintable(dir.filePath("dangling.vcf"))), 0);
+    ASSERT_EQ(::symlink("/dev/zero", qPrintable(dir.filePath("zero.vcf"))), 0);
+    book.Write("locked.vcf", Card("2", "Locked;L"));
+    ::chmod(qPrintable(dir.filePath("locked.vcf")), 0);
+    // Larger than the limit, without using the disk.
+    QFile huge(dir.filePath("huge.vcf"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(64 * 1024 * 1024 + 1));
+    huge.close();
+
+    StandardErrorCapture errors;
+    const QStringList names = Names(AddressBook::Current().People());
+    const QString text = errors.Text();
+    const bool root = ::geteuid() == 0;
+    EXPECT_EQ(names, root ? QStringList({"Good", "Locked"}) : QStringList({"Good"}));
+    for (const char* file : {"pipe.vcf", "dangling.vcf", "zero.vcf", "huge.vcf"})
+        EXPECT_TRUE(text.contains(dir.filePath(file))) << file << " in: " << text.toStdString();
+    EXPECT_TRUE(text.contains("not a regular file"));
+    EXPECT_TRUE(text.contains("larger than"));
+    if (!root)
+        EXPECT_TRUE(text.contains(dir.filePath("locked.vcf"))) << text.toStdString();
+}
+
+TEST(AddressBookRead, ABookPathThatIsNotARegularFileIsRefused)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("book.vcf");
+    ASSERT_EQ(::mkfifo(qPrintable(fifo), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        StandardErrorCapture errors;
+        AddressBook book(path);
+        EXPECT_TRUE(book.People().isEmpty());
+        EXPECT_TRUE(errors.Text().contains("not a regular file")) << path.toStdString();
+    }
 }

@@ -118,3 +118,62 @@ TEST(VCardReaderFields, KindsFlagsMembersAndCategories)
     EXPECT_TRUE(cards[3].isCompany);
     EXPECT_FALSE(cards[3].isMe);
 }
+
+TEST(VCardReaderLargeInput, LongFoldsAndSoftBreaksAreJoinedWhole)
+{
+    QByteArray folded = "BEGIN:VCARD\nN:";
+    for (int i = 0; i < 200000; ++i)
+        folded += "x\n ";
+    folded += "y;First\nTEL:1\nEND:VCARD\n";
+    QByteArray softBreaks = "BEGIN:VCARD\nVERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE:";
+    for (int i = 0; i < 100000; ++i)
+        softBreaks += "=41=\n";
+    softBreaks += "B\nTEL:2\nEND:VCARD\n";
+    const QByteArray emptyLines = QByteArray(1000000, '\n') + "BEGIN:VCARD\nN:After;Empty\nTEL:3\nEND:VCARD\n";
+
+    const QList<VCardReader::Card> cards = VCardReader::Read(folded + softBreaks + emptyLines);
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(cards[0].lastName, QString(200000, u'x') + u'y');
+    EXPECT_EQ(cards[0].firstName, "First");
+    EXPECT_EQ(cards[1].lastName, QString(100000, u'A') + u'B');
+    EXPECT_EQ(Phones(cards[1]), QStringList({"other=2"}));
+    EXPECT_EQ(cards[2].lastName, "After");
+}
+
+TEST(VCardReaderLargeInput, OnlyTheTextBeforeTheColonMakesASoftBreak)
+{
+    const QList<VCardReader::Card> cards = VCardReader::Read(
+        "BEGIN:VCARD\nN:Plain=\nNOTE:ENCODING=QUOTED-PRINTABLE=\nTEL:1\nX-A:b\n ENCODING=QUOTED-PRINTABLE=\n"
+        "TEL;TYPE=HOME:2\nEND:VCARD\n");
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].lastName, "Plain=");
+    EXPECT_EQ(Phones(cards[0]), QStringList({"other=1", "home=2"})) << "a value ending in = joins nothing";
+}
+
+TEST(VCardReaderLargeInput, AnOverlongLineIsSkippedAndTheCardKept)
+{
+    QByteArray note = "NOTE:" + QByteArray(3 * 1024 * 1024, 'n') + "\n";
+    QByteArray foldedNote = "NOTE:";
+    for (int i = 0; i < 300000; ++i)
+        foldedNote += "nnnnnnnn\n ";
+    foldedNote += "end\n";
+    const QList<VCardReader::Card> cards = VCardReader::Read("BEGIN:VCARD\nN:Kept;Card\n" + note + foldedNote
+                                                             + "TEL:1\nEND:VCARD\n");
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].lastName, "Kept");
+    EXPECT_EQ(Phones(cards[0]), QStringList({"other=1"}));
+}
+
+TEST(VCardReaderLargeInput, ManyCategoriesOnOneLineEachOnceInOrder)
+{
+    QByteArray line = "CATEGORIES:";
+    QStringList expected;
+    for (int i = 0; i < 100000; ++i) {
+        line += "c" + QByteArray::number(i % 50000) + ",";
+        if (i < 50000)
+            expected.append(u'c' + QString::number(i));
+    }
+    const QList<VCardReader::Card> cards = VCardReader::Read("BEGIN:VCARD\nN:Many\n" + line + "\nEND:VCARD\n");
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].categories, expected);
+}

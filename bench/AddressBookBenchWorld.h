@@ -1,0 +1,170 @@
+#pragma once
+
+// What the address-book benchmarks share: the program's start on the offscreen platform
+// with private HOME and XDG folders, one location with every default (groups shown in the
+// status menu), a status item that keeps its menu as the tray does, and the folder named
+// on the command line as the address book (make one with bench/make_address_book.py).
+
+#include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/PhoneBookPlainWD.h"
+#include "phonebook/StatusMenu.h"
+#include "phonebook/StatusMenuBuilder.h"
+#include "platform/AddressBook.h"
+#include "platform/StatusItem.h"
+#include "settings/Preferences.h"
+#include "shell/AppGlobals.h"
+#include "shell/SubsystemServices.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace BookBench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+template <typename Work>
+double TimeMs(Work&& work)
+{
+    const Clock::time_point start = Clock::now();
+    work();
+    return MsSince(start);
+}
+
+// Resident and peak resident memory of this process, in MB.
+inline std::pair<double, double> MemoryMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double rss = 0, peak = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() >= 2 && parts[0] == "VmRSS:")
+                rss = parts[1].toDouble() / 1024;
+            if (parts.size() >= 2 && parts[0] == "VmHWM:")
+                peak = parts[1].toDouble() / 1024;
+        }
+    }
+    return {rss, peak};
+}
+
+inline void PrintMemory()
+{
+    const auto [rss, peak] = MemoryMB();
+    std::printf("%-44s %8.1f MB (peak %.1f MB)\n", "memory, window and status menu built", rss, peak);
+}
+
+inline void Print(const char* what, double ms)
+{
+    std::printf("%-44s %8.1f ms\n", what, ms);
+}
+
+inline void PrintRuns(const char* what, std::vector<double> runs)
+{
+    std::sort(runs.begin(), runs.end());
+    std::printf("%-44s %8.1f ms median, %.1f ms max of %zu\n", what, runs[runs.size() / 2], runs.back(),
+                runs.size());
+}
+
+// Keeps the menu it is given and frees the one before as the tray's item does.
+class HeldStatusItem : public StatusItem {
+public:
+    ~HeldStatusItem() override { delete m_menu; }
+    bool Available() const override { return true; }
+    bool InMenuBar() const override { return m_shown; }
+    void Show() override { m_shown = true; }
+    void Close() override { m_shown = false; }
+    QMenu* Menu() const override { return m_menu; }
+    void SetMenu(QMenu* menu) override
+    {
+        if (m_menu && m_menu != menu)
+            m_menu->deleteLater();
+        m_menu = menu;
+    }
+    QIcon Image() const override { return {}; }
+    void SetImage(const QIcon&) override {}
+    QIcon AlternateImage() const override { return {}; }
+    void SetAlternateImage(const QIcon&) override {}
+    bool HighlightMode() const override { return false; }
+    void SetHighlightMode(bool) override {}
+
+private:
+    QPointer<QMenu> m_menu;
+    bool m_shown = false;
+};
+
+// Sets up the environment before the application exists; the book is argv[1].
+class Environment {
+public:
+    Environment(int argc, char** argv)
+    {
+        if (argc < 2) {
+            std::fprintf(stderr, "usage: %s ADDRESS_BOOK_FOLDER\n", argv[0]);
+            std::exit(2);
+        }
+        book = QString::fromLocal8Bit(argv[1]);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
+        qputenv("TELVANTA_ADDRESS_BOOK", book.toLocal8Bit());
+    }
+
+    QTemporaryDir home;
+    QString book;
+};
+
+// The program's parts that read the book, once the application exists.
+inline void InstallProgram()
+{
+    Preferences::Locations = {std::make_shared<Location>()};
+    Preferences::cl = 0;
+    Preferences::currentGroup = 1; // "All"
+    PhoneBookPlainWD::InstallServices();
+    StatusMenu::InstallServices();
+    AppGlobals::ABMenu = std::make_unique<HeldStatusItem>();
+    Globals::RegisterABNotificationReceiver();
+}
+
+inline void ProcessEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Rewrites one card in place with another name and waits until the book announces it.
+inline bool ChangeCard(const QString& path, int round)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray data = file.readAll();
+    file.close();
+    const qsizetype n = data.indexOf("\nN:");
+    if (n < 0)
+        return false;
+    data.insert(n + 3, "Changed" + QByteArray::number(round));
+    QSignalSpy spy(&AddressBook::Current(), &AddressBook::Notification);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(data);
+    file.close();
+    return spy.wait(5000);
+}
+
+} // namespace BookBench

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Writes a folder of generated vCards for the address-book benchmarks: one .vcf per
+contact, 1-3 phones each, a few in every ten without a phone, groups by CATEGORIES, some
+companies and one card marked as the user's own. The same count gives the same folder.
+
+    bench/make_address_book.py COUNT FOLDER
+"""
+import os
+import random
+import sys
+
+FIRST = ["Anna", "Bob", "Clara", "David", "Emma", "Felix", "Greta", "Hugo", "Ida", "Jonas",
+         "Karla", "Lukas", "Mia", "Noah", "Olga", "Paul", "Rosa", "Simon", "Tina", "Uwe",
+         "Vera", "Walter", "Xenia", "Yusuf", "Zoe", "émile", "Øystein", "Łukasz"]
+LAST = ["Adams", "Baker", "Clark", "Davis", "Evans", "Fischer", "Garcia", "Hansen", "Ito",
+        "Jensen", "Klein", "Lopez", "Meyer", "Nguyen", "Olsen", "Petrov", "Quinn", "Rossi",
+        "Schmidt", "Taylor", "Urban", "Vogel", "Weber", "Xu", "Young", "Zimmermann", "de Vries",
+        "van Dijk", "smith"]
+COMPANIES = ["Acme", "Globex", "Initech", "Umbrella", "Hooli", "Vandelay", "Stark", "Wayne"]
+GROUPS = ["Family", "Friends", "Work", "Golf", "Choir", "Neighbours", "Doctors", "Suppliers",
+          "School", "Football", "Book Club", "Alumni", "Clients", "Press", "Travel"]
+TYPES = ["HOME", "WORK", "CELL", "MAIN", "HOME,FAX", "PAGER"]
+
+
+def card(rng, index):
+    first = rng.choice(FIRST)
+    last = rng.choice(LAST) + ("" if index % 7 else str(index % 97))
+    lines = ["BEGIN:VCARD", "VERSION:3.0", f"UID:bench-{index:06d}"]
+    if index % 25 == 0:
+        company = rng.choice(COMPANIES) + f" {index}"
+        lines += ["N:;;;;", f"FN:{company}", f"ORG:{company}", "X-ABShowAs:COMPANY"]
+    else:
+        lines += [f"N:{last};{first};;;", f"FN:{first} {last}"]
+        if index % 5 == 0:
+            lines.append(f"ORG:{rng.choice(COMPANIES)}")
+    if index % 10 != 3:
+        for _ in range(rng.randint(1, 3)):
+            number = f"+49 {rng.randint(30, 899)} {rng.randint(100000, 9999999)}"
+            lines.append(f"TEL;TYPE={rng.choice(TYPES)}:{number}")
+    groups = rng.sample(GROUPS, rng.randint(0, 2))
+    if groups:
+        lines.append("CATEGORIES:" + ",".join(groups))
+    if index == 1:
+        lines.append("X-TELVANTA-ME:1")
+    lines.append("END:VCARD")
+    return "\r\n".join(lines) + "\r\n"
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    count, folder = int(sys.argv[1]), sys.argv[2]
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(count)
+    for index in range(count):
+        with open(os.path.join(folder, f"contact-{index:06d}.vcf"), "w", encoding="utf-8") as out:
+            out.write(card(rng, index))
+
+
+if __name__ == "__main__":
+    main()
