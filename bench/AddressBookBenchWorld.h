@@ -10,6 +10,7 @@
 #include "phonebook/StatusMenu.h"
 #include "phonebook/StatusMenuBuilder.h"
 #include "platform/AddressBook.h"
+#include "platform/Bundle.h"
 #include "platform/StatusItem.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
@@ -132,13 +133,31 @@ public:
 // The program's parts that read the book, once the application exists.
 inline void InstallProgram()
 {
+    Bundle::SetAppPath(QStringLiteral(TELVANTA_APP_DIR));
     Preferences::Locations = {std::make_shared<Location>()};
     Preferences::cl = 0;
     Preferences::currentGroup = 1; // "All"
+    Preferences::mainTop = 100;
+    Preferences::mainLeft = 10;
+    Preferences::mainWidth = 700;
+    Preferences::mainHeight = 500;
+    Preferences::splitPosition = 140;
     PhoneBookPlainWD::InstallServices();
     StatusMenu::InstallServices();
     AppGlobals::ABMenu = std::make_unique<HeldStatusItem>();
     Globals::RegisterABNotificationReceiver();
+}
+
+// Lets go of the program's parts while the application still exists.
+inline int Finish()
+{
+    delete PhoneBookPlainWD::Instance();
+    AppGlobals::ABMenu.reset();
+    Globals::RefTimer.reset();
+    Globals::NotifReceiver.reset();
+    Globals::Groups.reset();
+    AddressBook::Install(nullptr);
+    return 0;
 }
 
 inline void ProcessEvents()

@@ -46,5 +46,5 @@ int main(int argc, char** argv)
     PrintRuns("one changed card: book and snapshot", book);
     PrintRuns("one changed card: blocked refreshing in all", refresh);
     PrintMemory();
-    return 0;
+    return Finish();
 }

@@ -12,10 +12,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InstallProgram();
 
-    const double read = TimeMs([] {
-        AddressBook::Current().People();
-        Globals::UpdateAddressBook();
-    });
+    const double read = TimeMs([] { AddressBook::Current().People(); });
+    const double snapshot = TimeMs([] { Globals::UpdateAddressBook(); });
     const double window = TimeMs([] {
         PhoneBookPlainWD::Show();
         QCoreApplication::processEvents();
@@ -25,10 +23,12 @@ int main(int argc, char** argv)
 
     std::printf("%d contacts with a phone, %d groups\n", Globals::Groups->Contacts(0)->ContactCount(),
                 Globals::Groups->GroupCount() - 1);
-    Print("book read and snapshot built", read);
+    Print("book read", read);
+    Print("snapshot built", snapshot);
+    Print("book read and snapshot built", read + snapshot);
     Print("Phone Book window opened and filled", window);
     Print("status menu built", menu);
     Print("start to ready", ready);
     PrintMemory();
-    return 0;
+    return Finish();
 }

@@ -42,5 +42,5 @@ int main(int argc, char** argv)
     Print("search refill, first letter \"S\"", oneLetter);
     PrintRuns("whole list refilled (search cleared)", all);
     PrintMemory();
-    return 0;
+    return Finish();
 }

@@ -24,5 +24,5 @@ int main(int argc, char** argv)
     PrintRuns("status menu rebuilt", build);
     PrintRuns("old status menu freed", freeing);
     PrintMemory();
-    return 0;
+    return Finish();
 }

@@ -8,6 +8,8 @@
 #include "settings/Preferences.h"
 
 #include <QMenu>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -62,111 +64,147 @@ StatusMenuContacts::Naming StatusMenuContacts::Name(const AddressBookContact& co
     return {name, InitialOf(lettered)};
 }
 
+// The entries of one snapshot entry (a group, or all contacts), with everything the rebuild
+// decided, so that a submenu filled later shows what the rebuild would have put in it. The
+// contact list is held, so it stays valid when the snapshot is replaced.
+class StatusMenuContacts::Filling {
+public:
+    Filling(QMenu& root, const Images& images, const QString& meID,
+            std::shared_ptr<const PhoneBookSortedContactArray> contacts, qint32 g)
+        : m_root(&root), m_images(images), m_meID(meID), m_contacts(std::move(contacts)), m_g(g)
+    {
+        const Location& location = Preferences::CurrentLocation();
+        m_lastNameFirst = location.LastNameFirst;
+        m_showCompany = location.MenuShowCompany;
+        m_alpha = location.AlphaMenu;
+    }
+
+    // Fills container with the entry's letter runs (each opening its own submenu) or contacts.
+    void Fill(QMenu& container, const std::shared_ptr<const Filling>& self) const
+    {
+        const qint32 count = m_contacts ? m_contacts->ContactCount() : 0;
+        if (!m_alpha) {
+            FillRun(container, 0, count);
+            return;
+        }
+        // Runs of equal index letters in the snapshot's order; the first contact always
+        // opens one.
+        QString letter;
+        MyCocoaMenuItemMBS* header = nullptr;
+        qint32 runStart = 0;
+        const auto closeRun = [&](qint32 end) {
+            if (!header)
+                return;
+            QMenu* run = NewSubmenu(*m_root);
+            FillWhenShown(run, [self, runStart, end](QMenu& menu) { self->FillRun(menu, runStart, end); });
+            header->setMenu(run);
+            container.addAction(header);
+            header = nullptr;
+        };
+        for (qint32 i = 0; i < count; ++i) {
+            const AddressBookContactRef contact = m_contacts->Contact(i);
+            if (!contact)
+                continue;
+            const Naming naming = Name(*contact, m_lastNameFirst, m_showCompany);
+            if (naming.letter.compare(letter, Qt::CaseInsensitive) == 0)
+                continue;
+            closeRun(i);
+            header = new MyCocoaMenuItemMBS(naming.letter == QLatin1String(" ") ? naming.name : naming.letter,
+                                            StatusMenuTag::Header, m_root);
+            runStart = i;
+            letter = naming.letter;
+        }
+        closeRun(count);
+    }
+
+    // Fills menu once, when it is first about to show; the tray hosts announce that before
+    // they show a submenu.
+    static void FillWhenShown(QMenu* menu, std::function<void(QMenu&)> fill)
+    {
+        QObject::connect(
+            menu, &QMenu::aboutToShow, menu, [menu, fill = std::move(fill)] { fill(*menu); },
+            Qt::SingleShotConnection);
+    }
+
+private:
+    void FillRun(QMenu& container, qint32 from, qint32 to) const
+    {
+        for (qint32 i = from; i < to; ++i) {
+            const AddressBookContactRef contact = m_contacts->Contact(i);
+            if (contact)
+                AddContact(container, *contact, Name(*contact, m_lastNameFirst, m_showCompany).name);
+        }
+    }
+
+    void AddContact(QMenu& container, const AddressBookContact& contact, const QString& name) const
+    {
+        qint32 kind = 1;
+        QIcon image = m_images.person;
+        if (!m_meID.isEmpty() && contact.uniqueId == m_meID) {
+            kind = 3;
+            image = m_images.me;
+        } else if (PhoneBookUtils::IsCompany(contact)) {
+            kind = 2;
+            image = m_images.company;
+        }
+        auto fill = [&](MyCocoaMenuItemMBS* item, const AddressBookContact::Phone& phone) {
+            item->PhoneNumber = phone.value;
+            item->setToolTip(phone.value);
+            item->Group = m_g;
+            item->Type = kind;
+            item->personID = contact.uniqueId;
+        };
+
+        auto* item = new MyCocoaMenuItemMBS(name, StatusMenuTag::ContactPhone, m_root);
+        item->setIcon(image);
+        AppGlobals::ABMenuItems.append(item);
+        if (contact.phones.size() == 1) {
+            fill(item, contact.phones.first());
+        } else {
+            item->setTag(StatusMenuTag::Header);
+            auto* phones = NewSubmenu(*m_root);
+            for (const AddressBookContact::Phone& phone : contact.phones) {
+                auto* phoneItem = new MyCocoaMenuItemMBS(phone.label, item->Handle(), m_root);
+                fill(phoneItem, phone);
+                AppGlobals::ABMenuItems.append(phoneItem);
+                phones->addAction(phoneItem);
+            }
+            item->setMenu(phones);
+        }
+        container.addAction(item);
+    }
+
+    QMenu* m_root;
+    Images m_images;
+    QString m_meID;
+    std::shared_ptr<const PhoneBookSortedContactArray> m_contacts;
+    qint32 m_g;
+    bool m_lastNameFirst = false;
+    bool m_showCompany = false;
+    bool m_alpha = false;
+};
+
 void StatusMenuContacts::Add()
 {
-    const auto& groups = Globals::Groups;
+    const auto groups = Globals::Groups;
     if (!groups || groups->GroupCount() == 0)
         return;
     m_menu.addSeparator();
     m_menu.setToolTipsVisible(true);
-    const Location& location = Preferences::CurrentLocation();
-    const bool showGroups = location.MenuShowGroups;
-    const bool alpha = location.AlphaMenu;
-    m_letter.clear();
-    const qint32 entries = showGroups ? groups->GroupCount() : 1;
-    for (qint32 g = 0; g < entries; ++g)
-        AddGroup(g, showGroups, alpha);
-}
-
-void StatusMenuContacts::AddGroup(qint32 g, bool showGroups, bool alpha)
-{
-    const auto& groups = Globals::Groups;
-    QMenu* container = &m_menu;
-    MyCocoaMenuItemMBS* header = nullptr;
-    if (showGroups) {
+    if (!Preferences::CurrentLocation().MenuShowGroups) {
+        const auto filling = std::make_shared<const Filling>(m_menu, m_images, m_meID, groups->Contacts(0), 0);
+        filling->Fill(m_menu, filling);
+        return;
+    }
+    for (qint32 g = 0; g < groups->GroupCount(); ++g) {
         const AddressBookGroupRef group = groups->Group(g);
-        header = new MyCocoaMenuItemMBS(g == 0 || !group ? QStringLiteral("All") : group->name,
-                                        StatusMenuTag::Header, &m_menu);
+        auto* header = new MyCocoaMenuItemMBS(g == 0 || !group ? QStringLiteral("All") : group->name,
+                                              StatusMenuTag::Header, &m_menu);
         header->setIcon(m_images.group);
-        container = NewSubmenu(m_menu);
-        m_letter.clear();
-        m_letterMenu = nullptr;
-    }
-    const auto contacts = groups->Contacts(g);
-    const qint32 count = contacts ? contacts->ContactCount() : 0;
-    for (qint32 i = 0; i < count; ++i) {
-        const AddressBookContactRef contact = contacts->Contact(i);
-        if (!contact)
-            continue;
-        const Location& location = Preferences::CurrentLocation();
-        const Naming naming = Name(*contact, location.LastNameFirst, location.MenuShowCompany);
-        QMenu* target = container;
-        if (alpha) {
-            if (naming.letter.compare(m_letter, Qt::CaseInsensitive) != 0) {
-                CloseLetterRun(*container);
-                m_letterHeader = new MyCocoaMenuItemMBS(
-                    naming.letter == QLatin1String(" ") ? naming.name : naming.letter,
-                    StatusMenuTag::Header, &m_menu);
-                m_letterMenu = NewSubmenu(m_menu);
-                m_letter = naming.letter;
-            }
-            target = m_letterMenu;
-        }
-        AddContact(*target, *contact, naming.name, g);
-    }
-    if (alpha)
-        CloseLetterRun(*container);
-    if (header) {
+        QMenu* container = NewSubmenu(m_menu);
+        const auto filling = std::make_shared<const Filling>(m_menu, m_images, m_meID, groups->Contacts(g), g);
+        Filling::FillWhenShown(container, [filling](QMenu& menu) { filling->Fill(menu, filling); });
         header->setMenu(container);
         m_menu.addAction(header);
     }
-}
-
-void StatusMenuContacts::CloseLetterRun(QMenu& container)
-{
-    if (!m_letterMenu)
-        return;
-    m_letterHeader->setMenu(m_letterMenu);
-    container.addAction(m_letterHeader);
-    m_letterMenu = nullptr;
-    m_letterHeader = nullptr;
-}
-
-void StatusMenuContacts::AddContact(QMenu& container, const AddressBookContact& contact,
-                                    const QString& name, qint32 g)
-{
-    qint32 kind = 1;
-    QIcon image = m_images.person;
-    if (!m_meID.isEmpty() && contact.uniqueId == m_meID) {
-        kind = 3;
-        image = m_images.me;
-    } else if (PhoneBookUtils::IsCompany(contact)) {
-        kind = 2;
-        image = m_images.company;
-    }
-    auto fill = [&](MyCocoaMenuItemMBS* item, const AddressBookContact::Phone& phone) {
-        item->PhoneNumber = phone.value;
-        item->setToolTip(phone.value);
-        item->Group = g;
-        item->Type = kind;
-        item->personID = contact.uniqueId;
-    };
-
-    auto* item = new MyCocoaMenuItemMBS(name, StatusMenuTag::ContactPhone, &m_menu);
-    item->setIcon(image);
-    AppGlobals::ABMenuItems.append(item);
-    if (contact.phones.size() == 1) {
-        fill(item, contact.phones.first());
-    } else {
-        item->setTag(StatusMenuTag::Header);
-        auto* phones = NewSubmenu(m_menu);
-        for (const AddressBookContact::Phone& phone : contact.phones) {
-            auto* phoneItem = new MyCocoaMenuItemMBS(phone.label, item->Handle(), &m_menu);
-            fill(phoneItem, phone);
-            AppGlobals::ABMenuItems.append(phoneItem);
-            phones->addAction(phoneItem);
-        }
-        item->setMenu(phones);
-    }
-    container.addAction(item);
 }

@@ -11,6 +11,9 @@ class QMenu;
 // phone number, in one submenu per group ("All" first) or straight in the menu, and,
 // when the current location asks for it, in submenus by initial letter. A card with one
 // phone is itself that phone's item; a card with several opens a submenu of its phones.
+// The submenus of groups and letters are filled when they are first about to show, with
+// what the rebuild would have put in them: a large address book costs a rebuild only the
+// headers, and the menu in memory only what the user has opened.
 class StatusMenuContacts {
 public:
     struct Images {
@@ -32,15 +35,9 @@ public:
     static Naming Name(const AddressBookContact& contact, bool lastNameFirst, bool showCompany);
 
 private:
-    void AddGroup(qint32 g, bool showGroups, bool alpha);
-    void AddContact(QMenu& container, const AddressBookContact& contact, const QString& name,
-                    qint32 g);
-    void CloseLetterRun(QMenu& container);
+    class Filling;
 
     QMenu& m_menu;
     Images m_images;
     QString m_meID;
-    QString m_letter;
-    QMenu* m_letterMenu = nullptr;
-    class MyCocoaMenuItemMBS* m_letterHeader = nullptr;
 };

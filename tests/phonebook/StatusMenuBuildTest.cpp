@@ -8,7 +8,8 @@
 
 namespace {
 
-// One line per item, two blanks deeper per submenu: "-" for a separator, else the title
+// One line per item, two blanks deeper per submenu, each submenu opened as a tray host
+// opens it: "-" for a separator, else the title
 // and the tag; a phone item's tag reads "parent" when it is its contact item's handle, a
 // location item's "loc N" with "*" when checked; " off" marks a disabled item.
 void Dump(const QMenu& menu, const QString& indent, QStringList& lines,
@@ -30,8 +31,10 @@ void Dump(const QMenu& menu, const QString& indent, QStringList& lines,
         if (!action->isEnabled())
             line += " off";
         lines << line;
-        if (action->menu())
-            Dump(*action->menu(), indent + "  ", lines, qobject_cast<MyCocoaMenuItemMBS*>(action));
+        if (QMenu* submenu = action->menu()) {
+            emit submenu->aboutToShow(); // as a tray host does before it shows a submenu
+            Dump(*submenu, indent + "  ", lines, qobject_cast<MyCocoaMenuItemMBS*>(action));
+        }
     }
 }
 

@@ -67,7 +67,8 @@ public:
 
     QMenu* Menu() const { return item->Menu(); }
 
-    // The item at a path of titles through the menu and its submenus; null when none.
+    // The item at a path of titles through the menu and its submenus, each submenu opened on
+    // the way; null when none.
     QAction* Find(const QStringList& titles) const
     {
         QMenu* menu = Menu();
@@ -84,6 +85,8 @@ public:
             if (!found)
                 return nullptr;
             menu = found->menu();
+            if (menu)
+                emit menu->aboutToShow(); // filled as when a tray host opens it
         }
         return found;
     }
