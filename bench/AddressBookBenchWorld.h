@@ -160,8 +160,11 @@ inline int Finish()
     return 0;
 }
 
+// What the event loop does next: posted events in their order, the old menu's deletion
+// among them.
 inline void ProcessEvents()
 {
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }

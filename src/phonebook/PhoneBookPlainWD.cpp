@@ -555,34 +555,39 @@ void PhoneBookPlainWD::UpdateView()
         const AddressBookContactRef me = book.Me();
         const QString meID = me ? me->uniqueId : QString();
         const bool lastNameFirst = CurrentLocation().LastNameFirst;
+        const QIcon mePic(ProjectResources::MePic()), companyPic(ProjectResources::CompanyPic()),
+            personPic(ProjectResources::PersonPic());
+        // The rows are made whole first and then added in one step.
+        QList<QTreeWidgetItem*> rows;
         for (qint32 i = 0; i < contacts->ContactCount(); ++i) {
             const AddressBookContactRef card = book.RecordForUniqueId(contacts->Contact(i)->uniqueId);
             if (!card)
                 continue;
             if (searchFIlter && !searchFIlter->matchesRecord(*card))
                 continue;
-            List->addRow(contacts->Name(i, !lastNameFirst), true);
-            QTreeWidgetItem* first = List->topLevelItem(List->topLevelItemCount() - 1);
+            QTreeWidgetItem* first = iListBoxAternate::NewRow(contacts->Name(i, !lastNameFirst));
             if (!meID.isEmpty() && card->uniqueId.compare(meID, Qt::CaseInsensitive) == 0) {
-                first->setIcon(NameColumn, QIcon(ProjectResources::MePic()));
+                first->setIcon(NameColumn, mePic);
                 first->setText(KindColumn, QStringLiteral("3"));
             } else if (PhoneBookUtils::IsCompany(*card)) {
-                first->setIcon(NameColumn, QIcon(ProjectResources::CompanyPic()));
+                first->setIcon(NameColumn, companyPic);
                 first->setText(KindColumn, QStringLiteral("2"));
             } else {
-                first->setIcon(NameColumn, QIcon(ProjectResources::PersonPic()));
+                first->setIcon(NameColumn, personPic);
                 first->setText(KindColumn, QStringLiteral("1"));
             }
+            rows.append(first);
             for (qsizetype j = 0; j < card->phones.size(); ++j) {
+                QTreeWidgetItem* row = j == 0 ? first : iListBoxAternate::NewRow(QString());
                 if (j > 0)
-                    List->addRow(QString(), false);
-                QTreeWidgetItem* row = List->topLevelItem(List->topLevelItemCount() - 1);
+                    rows.append(row);
                 row->setText(IDColumn, card->uniqueId);
                 row->setText(LabelColumn, card->phones.at(j).label);
                 row->setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
                 row->setText(NumberColumn, card->phones.at(j).value);
             }
         }
+        List->addRows(rows);
     });
 }
 

@@ -55,11 +55,19 @@ QColor iListBoxAternate::DividerColour() { return QColor(0xD8, 0xDA, 0xD7); }
 
 void iListBoxAternate::addRow(const QString& text, bool)
 {
-    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] {
-        auto* item = new QTreeWidgetItem(QStringList{text});
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        addTopLevelItem(item);
-    });
+    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { addTopLevelItem(NewRow(text)); });
+}
+
+QTreeWidgetItem* iListBoxAternate::NewRow(const QString& text)
+{
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+void iListBoxAternate::addRows(const QList<QTreeWidgetItem*>& rows)
+{
+    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { addTopLevelItems(rows); });
 }
 
 void iListBoxAternate::ClearAllRows()
