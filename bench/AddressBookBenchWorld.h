@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,15 @@ double TimeMs(Work&& work)
     const Clock::time_point start = Clock::now();
     work();
     return MsSince(start);
+}
+
+// CPU time of the whole process (every thread), in ms: on a shared machine it says what the
+// work costs when wall time says how long it took.
+inline double ProcessCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // Resident and peak resident memory of this process, in MB.

@@ -12,7 +12,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InstallProgram();
 
+    const double cpuBefore = ProcessCpuMs();
     const double read = TimeMs([] { AddressBook::Current().People(); });
+    const double readCpu = ProcessCpuMs() - cpuBefore;
     const double snapshot = TimeMs([] { Globals::UpdateAddressBook(); });
     const double window = TimeMs([] {
         PhoneBookPlainWD::Show();
@@ -24,6 +26,7 @@ int main(int argc, char** argv)
     std::printf("%d contacts with a phone, %d groups\n", Globals::Groups->Contacts(0)->ContactCount(),
                 Globals::Groups->GroupCount() - 1);
     Print("book read", read);
+    Print("book read, CPU time of all threads", readCpu);
     Print("snapshot built", snapshot);
     Print("book read and snapshot built", read + snapshot);
     Print("Phone Book window opened and filled", window);

@@ -2,19 +2,22 @@
 
 #include "shell/ExceptionHandler.h"
 
-#include <QStringList>
+#include <array>
 
 QString PhoneBookUtils::NameString(const AddressBookContact& contact, bool firstNameFirst)
 {
     return ExceptionHandler::Guarded("PhoneBookUtils.NameString", [&] {
-        const QStringList order = firstNameFirst
-                                      ? QStringList{contact.firstName, contact.middleName, contact.lastName}
-                                      : QStringList{contact.lastName, contact.firstName, contact.middleName};
-        QStringList present;
-        for (const QString& part : order)
-            if (!part.isEmpty())
-                present.append(part);
-        const QString parts = present.join(u' ');
+        const std::array<const QString*, 3> order =
+            firstNameFirst ? std::array{&contact.firstName, &contact.middleName, &contact.lastName}
+                           : std::array{&contact.lastName, &contact.firstName, &contact.middleName};
+        QString parts;
+        for (const QString* part : order) {
+            if (part->isEmpty())
+                continue;
+            if (!parts.isEmpty())
+                parts += u' ';
+            parts += *part;
+        }
         const QString& company = contact.companyName;
 
         QString name;

@@ -55,11 +55,8 @@ struct FileStamp {
     timespec modified{};
     timespec changed{};
 
-    static FileStamp Of(const QString& path)
+    static FileStamp Of(const struct stat& info)
     {
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-            return {};
         return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
     }
 
@@ -73,8 +70,9 @@ struct FileStamp {
 
 // The bytes of a regular file of at most MaxFileSize bytes; anything else is reported.
 // The file is opened without waiting, so a FIFO or a device named as the book cannot
-// hold the program up.
-std::optional<QByteArray> ReadFile(const QString& path, QStringList& complaints)
+// hold the program up. info is what the opened file's status says (zero when it could not
+// be opened); a folder is not read and not reported.
+std::optional<QByteArray> ReadFile(const QString& path, QStringList& complaints, struct stat& info)
 {
     const auto cannot = [&](const QString& why) {
         complaints.append(QStringLiteral("cannot read the address book file %1: %2").arg(path, why));
@@ -84,9 +82,10 @@ std::optional<QByteArray> ReadFile(const QString& path, QStringList& complaints)
     if (fd < 0)
         return cannot(QString::fromLocal8Bit(std::strerror(errno)));
     const auto closer = qScopeGuard([fd] { ::close(fd); });
-    struct stat info {};
     if (::fstat(fd, &info) != 0)
         return cannot(QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISDIR(info.st_mode))
+        return std::nullopt;
     if (!S_ISREG(info.st_mode))
         return cannot(QStringLiteral("it is not a regular file"));
     const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(MaxFileSize);
@@ -150,11 +149,18 @@ struct AddressBook::CardFile {
     AddressBookContactRef me;      // the file's first card marked as the user's own
     QStringList complaints;
 
-    static std::shared_ptr<const CardFile> Read(const QString& path, const FileStamp& stamp)
+    // What the file at path holds; null when it is a folder or gone.
+    static std::shared_ptr<const CardFile> Read(const QString& path)
     {
         auto file = std::make_shared<CardFile>();
-        file->stamp = stamp;
-        const std::optional<QByteArray> data = ReadFile(path, file->complaints);
+        struct stat info {};
+        const std::optional<QByteArray> data = ReadFile(path, file->complaints, info);
+        if (info.st_nlink > 0)
+            file->stamp = FileStamp::Of(info);
+        if (S_ISDIR(info.st_mode))
+            return nullptr;
+        if (!data && info.st_nlink == 0 && ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return nullptr;
         if (!data)
             return file;
         const QList<VCardReader::Card> cards = VCardReader::Read(*data);
@@ -169,9 +175,10 @@ struct AddressBook::CardFile {
                 continue;
             }
             const QString derivedId =
-                QUuid::createUuidV5(DerivedIdNamespace, absolutePath + u'#' + QString::number(i))
-                    .toString(QUuid::WithoutBraces)
-                    .toUpper();
+                !card.uid.isEmpty() ? QString()
+                                    : QUuid::createUuidV5(DerivedIdNamespace, absolutePath + u'#' + QString::number(i))
+                                          .toString(QUuid::WithoutBraces)
+                                          .toUpper();
             AddressBookContactRef contact = MakeContact(card, derivedId);
             file->contacts.append(contact);
             file->categories.append(card.categories);
@@ -271,7 +278,7 @@ void AddressBook::Load()
     }
     m_listAll = false;
     m_changedNames.clear();
-    ReadFiles(names, info.isDir() ? m_path : QString());
+    ReadFiles(names, info.isDir() ? QDir(m_path).path() : QString());
     Assemble();
 }
 
@@ -280,32 +287,39 @@ void AddressBook::ReadFiles(const QList<QString>& names, const QString& folder)
     struct Job {
         QString name;
         QString path;
-        FileStamp stamp;
+        std::shared_ptr<const CardFile> before;
+    };
+    // A file that is gone, or has become a folder, leaves the book (null); one whose stamp
+    // is unchanged keeps what was read from it. A file not read before is only opened and read.
+    const auto examine = [](const Job& job) -> std::shared_ptr<const CardFile> {
+        struct stat info {};
+        if (job.before && ::stat(QFile::encodeName(job.path).constData(), &info) == 0
+            && FileStamp::Of(info) == job.before->stamp)
+            return job.before;
+        return CardFile::Read(job.path);
     };
     QList<Job> jobs;
+    jobs.reserve(names.size());
     for (const QString& name : names) {
-        const QString path = folder.isEmpty() ? m_path : QDir(folder).filePath(name);
-        const QFileInfo info(path);
-        if ((!info.exists() && !info.isSymLink()) || info.isDir()) {
-            m_files.erase(name);
+        const auto kept = m_files.find(name);
+        jobs.append({name, folder.isEmpty() ? m_path : folder + u'/' + name,
+                     kept == m_files.end() ? nullptr : kept->second});
+    }
+    // The files are looked at and read side by side; the results keep the order of the jobs.
+    QList<std::shared_ptr<const CardFile>> results;
+    if (jobs.size() >= ParallelReadFrom) {
+        results = QtConcurrent::blockingMapped(jobs, examine);
+    } else {
+        for (const Job& job : jobs)
+            results.append(examine(job));
+    }
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        if (!results[i]) {
+            m_files.erase(jobs[i].name);
             continue;
         }
-        const FileStamp stamp = FileStamp::Of(path);
-        const auto kept = m_files.find(name);
-        if (kept != m_files.end() && kept->second->stamp == stamp)
+        if (results[i] == jobs[i].before)
             continue;
-        jobs.append({name, path, stamp});
-    }
-    const auto read = [](const Job& job) { return CardFile::Read(job.path, job.stamp); };
-    // The files are read side by side, but the results keep the order of the jobs.
-    const QList<std::shared_ptr<const CardFile>> results =
-        jobs.size() >= ParallelReadFrom ? QtConcurrent::blockingMapped(jobs, read) : [&] {
-            QList<std::shared_ptr<const CardFile>> inOrder;
-            for (const Job& job : jobs)
-                inOrder.append(read(job));
-            return inOrder;
-        }();
-    for (qsizetype i = 0; i < jobs.size(); ++i) {
         for (const QString& complaint : results[i]->complaints)
             Complain(complaint);
         m_files[jobs[i].name] = results[i];
