@@ -560,7 +560,7 @@ void PhoneBookPlainWD::UpdateView()
         // The rows are made whole first and then added in one step.
         QList<QTreeWidgetItem*> rows;
         for (qint32 i = 0; i < contacts->ContactCount(); ++i) {
-            const AddressBookContactRef card = book.RecordForUniqueId(contacts->Contact(i)->uniqueId);
+            const AddressBookContactRef card = contacts->Contact(i);
             if (!card)
                 continue;
             if (searchFIlter && !searchFIlter->matchesRecord(*card))

@@ -166,7 +166,7 @@ struct AddressBook::CardFile {
         const QList<VCardReader::Card> cards = VCardReader::Read(*data);
         if (cards.isEmpty() && !data->trimmed().isEmpty())
             file->complaints.append(QStringLiteral("no vCard found in the address book file %1").arg(path));
-        const QString absolutePath = QFileInfo(path).absoluteFilePath();
+        QString absolutePath; // only for cards without a UID
         for (qsizetype i = 0; i < cards.size(); ++i) {
             const VCardReader::Card& card = cards[i];
             if (card.isGroup) {
@@ -174,11 +174,14 @@ struct AddressBook::CardFile {
                     {card.formattedName.isEmpty() ? card.lastName : card.formattedName, card.members});
                 continue;
             }
-            const QString derivedId =
-                !card.uid.isEmpty() ? QString()
-                                    : QUuid::createUuidV5(DerivedIdNamespace, absolutePath + u'#' + QString::number(i))
-                                          .toString(QUuid::WithoutBraces)
-                                          .toUpper();
+            QString derivedId;
+            if (card.uid.isEmpty()) {
+                if (absolutePath.isEmpty())
+                    absolutePath = QFileInfo(path).absoluteFilePath();
+                derivedId = QUuid::createUuidV5(DerivedIdNamespace, absolutePath + u'#' + QString::number(i))
+                                .toString(QUuid::WithoutBraces)
+                                .toUpper();
+            }
             AddressBookContactRef contact = MakeContact(card, derivedId);
             file->contacts.append(contact);
             file->categories.append(card.categories);
