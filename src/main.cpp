@@ -4,6 +4,7 @@
 #include "shell/Application.h"
 #include "shell/MainApp.h"
 #include "shell/Menu.h"
+#include "update_plugin_about/VersionCheckCron.h"
 
 #include <QStringList>
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
 
     PhoneBookPlainWD::InstallServices();
     StatusMenu::InstallServices();
+    VersionCheckCron::InstallServices();
     MainApp mainApp(Menu::Shared());
 
     // A link opened while a copy runs goes to that copy; this launch ends quietly.
