@@ -160,8 +160,8 @@ TEST_F(UpdateWindows, ReturnAndEnterDownload)
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         opener->opened.clear();
         ASSERT_TRUE(ShowAndAct([&](QWidget* window) {
-            window->findChild<QPlainTextEdit*>("EditField1")->setFocus();
-            QTest::keyClick(QApplication::focusWidget(), key);
+            // Also from the text area: it selects, but does not take Return.
+            QTest::keyClick(window->findChild<QPlainTextEdit*>("EditField1"), key);
         }));
         EXPECT_EQ(opener->opened, QList<QUrl>{QUrl("https://example.com/Telvanta.zip")}) << key;
     }
