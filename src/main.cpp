@@ -5,6 +5,7 @@
 #include "shell/MainApp.h"
 #include "shell/Menu.h"
 #include "update_plugin_about/PluginAboutServices.h"
+#include "update_plugin_about/VersionCheckCron.h"
 
 #include <QStringList>
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     PhoneBookPlainWD::InstallServices();
     StatusMenu::InstallServices();
     PluginAboutServices::InstallServices();
+    VersionCheckCron::InstallServices();
     MainApp mainApp(Menu::Shared());
 
     // A link opened while a copy runs goes to that copy; this launch ends quietly.
