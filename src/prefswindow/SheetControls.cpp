@@ -9,7 +9,10 @@ namespace SheetControls {
 void SetUpSheet(QDialog& sheet, const char* name, int width, int height)
 {
     sheet.setObjectName(QLatin1StringView(name));
-    sheet.setWindowFlags(Qt::Sheet);
+    // Attached to its window: nothing to minimise or maximise, only the close box that
+    // window managers give every window anyway.
+    sheet.setWindowFlags(Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowCloseButtonHint);
     sheet.setAttribute(Qt::WA_DeleteOnClose);
     sheet.setWindowTitle(QString());
     sheet.setFixedSize(width, height);
