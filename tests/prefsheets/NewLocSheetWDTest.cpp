@@ -2,6 +2,7 @@
 #include "prefswindow/PreferencesSheets.h"
 #include "prefswindow/SheetPresentation.h"
 #include "RecordingSheetHost.h"
+#include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -139,4 +140,22 @@ TEST_F(NewLocSheetTest, TheInstalledEntryWaitsForTheSheetAndReleasesIt)
     EXPECT_EQ(host.Reloads(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(shown.isNull()) << "the sheet ends when it closes";
+}
+
+TEST_F(NewLocSheetTest, ShownModallyWithinTheCallReturnsOnlyOnceTheSheetHasClosed)
+{
+    const PreferencesSheets saved = PreferencesSheets::Current();
+    PreferencesSheets::Install();
+    host.window->show();
+    bool sheetWasUp = false;
+    ModalDriver driver([&](QWidget* modal) {
+        sheetWasUp = modal->objectName() == "NewLocSheetWD" && modal->parentWidget() == host.window.get();
+        modal->findChild<QPushButton*>("PushButton2")->click();
+    });
+    PreferencesSheets::Current().ShowNewLocSheet(host);
+    PreferencesSheets::Current() = saved;
+    EXPECT_TRUE(driver.acted());
+    EXPECT_TRUE(sheetWasUp);
+    EXPECT_EQ(host.calls, QStringList({"SelectPickerRow 1"}));
+    EXPECT_EQ(Preferences::Locations.size(), 2);
 }
