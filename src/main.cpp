@@ -1,5 +1,6 @@
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/StatusMenu.h"
+#include "prefswindow/PreferencesSheets.h"
 #include "platform/TerminationSignals.h"
 #include "shell/Application.h"
 #include "shell/MainApp.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     StatusMenu::InstallServices();
     PluginAboutServices::InstallServices();
     VersionCheckCron::InstallServices();
+    PreferencesSheets::Install();
     MainApp mainApp(Menu::Shared());
 
     // A link opened while a copy runs goes to that copy; this launch ends quietly.
