@@ -45,6 +45,7 @@ LogWD* LogWD::Get()
 LogWD* LogWD::Show()
 {
     LogWD* window = Get();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 clearLogConfirmWD* openSheet = nullptr;
@@ -49,8 +51,8 @@ clearLogConfirmWD::clearLogConfirmWD()
 {
     setObjectName(QStringLiteral("clearLogConfirmWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Untitled"));
-    setFixedSize(460, 129);
+    // A sheet shows no title.
+    setWindowTitle(QString());
     CreateControls();
 }
 
@@ -75,10 +77,19 @@ void clearLogConfirmWD::CreateControls()
     StaticText2 = MakeLabel(this, "StaticText2", {96, 39, 350, 20}, SystemFonts::Small(font()),
                             QStringLiteral("If you press OK the Telvanta log will be erased."));
 
-    PushButton1 = MakeButton(this, "PushButton1", {371, 90, 69, 20}, QStringLiteral("OK"));
+    // The sheet is 460 pixels wide, or wider where the system font needs it for the
+    // question, with the buttons kept at its right edge.
+    const int textWidth = std::max(StaticText1->sizeHint().width(), StaticText2->sizeHint().width());
+    const int width = std::max(460, 96 + textWidth + 20);
+    setFixedSize(width, 129);
+    for (QLabel* label : {StaticText1, StaticText2})
+        label->resize(width - 96 - 14, label->height());
+    const int shift = width - 460;
+
+    PushButton1 = MakeButton(this, "PushButton1", {371 + shift, 90, 69, 20}, QStringLiteral("OK"));
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, &clearLogConfirmWD::PushButton1_Action);
-    PushButton2 = MakeButton(this, "PushButton2", {290, 90, 69, 20}, QStringLiteral("Cancel"));
+    PushButton2 = MakeButton(this, "PushButton2", {290 + shift, 90, 69, 20}, QStringLiteral("Cancel"));
     connect(PushButton2, &QPushButton::clicked, this, &clearLogConfirmWD::PushButton2_Action);
     setTabOrder(PushButton1, PushButton2);
 }
