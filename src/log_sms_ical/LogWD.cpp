@@ -163,6 +163,7 @@ void LogWD::Open()
     ExceptionHandler::Guarded("LogWD.Open", [this] {
         SetBottomBorder(BottomBar);
         LogToolbar1->AppendSearchField(SearchField);
+        setTabOrder(LogFieldEDT, SearchField);
         const int chrome = MenuBar->sizeHint().height() + LogToolbar1->sizeHint().height() + BottomBar;
         setMinimumSize(MinimumContentSize.width(), MinimumContentSize.height() + chrome);
         setMaximumSize(32000, 32000);

@@ -256,3 +256,15 @@ TEST_F(LogWindowTest, ReopeningForgetsTheSearchAndItsPendingRefresh)
     EXPECT_EQ(Shown(window), QString::fromUtf8(Lines));
     EXPECT_TRUE(ScrolledToEnd(window));
 }
+
+TEST_F(LogWindowTest, AnyLineEndShowsOneLinePerLine)
+{
+    for (const QByteArray& bytes : {QByteArray("a\r\nb\r\n"), QByteArray("a\rb\r"), QByteArray("a\nb\n")}) {
+        WriteLog(bytes);
+        LogWD* window = ShownWindow();
+        EXPECT_EQ(window->LogFieldEDT->document()->blockCount(), 3) << bytes.toStdString();
+        EXPECT_EQ(Shown(window), "a\nb\n") << bytes.toStdString();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
