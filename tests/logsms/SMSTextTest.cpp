@@ -28,6 +28,14 @@ TEST(AIMURL, NumberAndMessageAreCodedAsTheChatClientReadsThem)
     }
 }
 
+TEST(AIMURL, AngleBracketsKeptByTheCodingTravelPercentCodedToTheDesktop)
+{
+    const QString url = AIMURL::Make("5", "a<b>");
+    EXPECT_EQ(url, "aim:goim?screenname=5&message=a<b>");
+    EXPECT_EQ(QUrl(url).toEncoded(), "aim:goim?screenname=5&message=a%3Cb%3E")
+        << "a link cannot carry them bare; the chat client decodes the same text";
+}
+
 TEST(GSMLength, ExtensionCharactersCountTwo)
 {
     const struct {
