@@ -351,6 +351,36 @@ TEST(SMSmessageField, KeysPassOnlyWhenTheTableListsThem)
     }
 }
 
+TEST(SMSmessageField, ChordsThatTypeAreFilteredShortcutsAreNot)
+{
+    ScopedCountingSystemBeep beep;
+    SMSmessageField field;
+    field.Event_Open();
+    field.setPlainText("ab");
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        QString text;
+        QString after;
+        int beeps;
+    } cases[] = {
+        {Qt::ControlModifier | Qt::AltModifier, Qt::Key_E, QString::fromUtf8("ê"), "ab", 1},
+        {Qt::ControlModifier | Qt::AltModifier, Qt::Key_E, QString::fromUtf8("€"), QString::fromUtf8("ab€"), 0},
+        {Qt::MetaModifier, Qt::Key_U, QString::fromUtf8("û"), QString::fromUtf8("ab€"), 1},
+        {Qt::ControlModifier, Qt::Key_A, QString(QChar(1)), QString::fromUtf8("ab€"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        field.moveCursor(QTextCursor::End);
+        const int beeps = beep.Count();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        QCoreApplication::sendEvent(&field, &press);
+        EXPECT_EQ(field.toPlainText(), c.after);
+        EXPECT_EQ(beep.Count() - beeps, c.beeps);
+    }
+    EXPECT_EQ(field.textCursor().selectedText(), QString::fromUtf8("ab€")) << "Ctrl+A selects all";
+}
+
 TEST(SMSmessageField, TableComesFromGSMCharSet)
 {
     SMSmessageField field;
