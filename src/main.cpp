@@ -1,3 +1,4 @@
+#include "log_sms_ical/LogWD.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/StatusMenu.h"
 #include "prefswindow/PreferencesSheets.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     Application::setApplicationVersion(QStringLiteral(TELVANTA_SHORT_VERSION));
 
     PhoneBookPlainWD::InstallServices();
+    LogWD::InstallServices();
     StatusMenu::InstallServices();
     PluginAboutServices::InstallServices();
     VersionCheckCron::InstallServices();
