@@ -43,10 +43,20 @@ int main(int argc, char** argv)
     PreferencesSheets::Install();
     MainApp mainApp(Menu::Shared());
 
-    // A link opened while a copy runs goes to that copy; this launch ends quietly.
+    // A link opened while a copy runs goes to that copy; this launch ends quietly, or
+    // says that the link did not get there.
     const QString link = LinkArgument(Application::arguments());
-    if (!link.isEmpty() && mainApp.HandOverToRunningCopy(link))
-        return 0;
+    if (!link.isEmpty()) {
+        switch (mainApp.HandOverToRunningCopy(link)) {
+        case MainApp::HandOver::Delivered:
+            return 0;
+        case MainApp::HandOver::Failed:
+            mainApp.ReportFailedHandOver();
+            return 1;
+        case MainApp::HandOver::NoRunningCopy:
+            break;
+        }
+    }
 
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::Received, &mainApp, &MainApp::Quit);
