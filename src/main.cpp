@@ -3,6 +3,7 @@
 #include "phonebook/StatusMenu.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "platform/TerminationSignals.h"
+#include "setup/SetupWD.h"
 #include "shell/Application.h"
 #include "shell/MainApp.h"
 #include "shell/Menu.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     PluginAboutServices::InstallServices();
     VersionCheckCron::InstallServices();
     PreferencesSheets::Install();
+    SetupWD::InstallServices();
     MainApp mainApp(Menu::Shared());
 
     // A link opened while a copy runs goes to that copy; this launch ends quietly, or
