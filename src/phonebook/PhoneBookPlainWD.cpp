@@ -166,7 +166,7 @@ void PhoneBookPlainWD::CreateControls()
     layout->addWidget(PhoneBookToolbar1);
 
     Content = new QWidget(this);
-    Content->resize(m_contentSize);
+    Content->resize(m_designedSize);
     Content->installEventFilter(this);
     layout->addWidget(Content, 1);
 
@@ -223,6 +223,8 @@ void PhoneBookPlainWD::CreateControls()
                       ProjectResources::DialRed2Pic(), ProjectResources::DialRed3Pic(),
                       ProjectResources::DialRed4Pic());
     DialBTN->setEnabled(false);
+
+    RememberEdgeDistances();
 
     SearchField = new QLineEdit;
     SearchField->setObjectName(QStringLiteral("SearchField"));
@@ -408,42 +410,59 @@ void PhoneBookPlainWD::moveEvent(QMoveEvent* event)
 bool PhoneBookPlainWD::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Content && event->type() == QEvent::Resize) {
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        LayOutContent(m_contentSize, resize->size());
-        m_contentSize = resize->size();
+        LayOutContent(static_cast<QResizeEvent*>(event)->size());
         Resized();
     }
     return ActivateDelegation::WindowDelegate::eventFilter(watched, event);
 }
 
-void PhoneBookPlainWD::LayOutContent(const QSize& oldSize, const QSize& newSize)
+void PhoneBookPlainWD::RememberEdgeDistances()
 {
-    const int dw = newSize.width() - oldSize.width();
-    const int dh = newSize.height() - oldSize.height();
-    if (dw == 0 && dh == 0)
-        return;
+    // The controls are placed in the frame they were designed for: their distances to its
+    // right and bottom edges are what every later size keeps.
     for (QWidget* control : {static_cast<QWidget*>(List), static_cast<QWidget*>(DialField),
                              static_cast<QWidget*>(StatusTXT), static_cast<QWidget*>(GroupList),
                              static_cast<QWidget*>(SmartSplitter1), static_cast<QWidget*>(DialBTN)}) {
-        const Qt::Edges locks = ControlLocks::Of(control);
-        QRect r = control->geometry();
+        const QRect r = control->geometry();
+        m_edgeDistances.append({control, m_designedSize.width() - (r.x() + r.width()),
+                                m_designedSize.height() - (r.y() + r.height())});
+    }
+    m_listBottomDistance = m_edgeDistances.first().bottom;
+}
+
+void PhoneBookPlainWD::LayOutContent(const QSize& size)
+{
+    // Each control is placed from its distances to the edges, never moved by the change
+    // of size: a size below the controls and back again leaves them where they were.
+    // Left and top distances are the controls' own positions, which only the splitter moves.
+    for (const EdgeDistances& edges : std::as_const(m_edgeDistances)) {
+        const Qt::Edges locks = ControlLocks::Of(edges.control);
+        QRect r = edges.control->geometry();
         if (locks & Qt::RightEdge) {
             if (locks & Qt::LeftEdge)
-                r.setWidth(r.width() + dw);
+                r.setWidth(std::max(0, size.width() - r.x() - edges.right));
             else
-                r.moveLeft(r.left() + dw);
+                r.moveLeft(size.width() - edges.right - r.width());
         }
         if (locks & Qt::BottomEdge) {
             if (locks & Qt::TopEdge)
-                r.setHeight(std::max(0, r.height() + dh));
+                r.setHeight(std::max(0, size.height() - r.y() - edges.bottom));
             else
-                r.moveTop(r.top() + dh);
+                r.moveTop(size.height() - edges.bottom - r.height());
         }
-        control->setGeometry(r);
+        edges.control->setGeometry(r);
     }
-    if (m_splitterOpen)
-        SmartSplitter1->behave();
 }
+
+int PhoneBookPlainWD::ChromeHeight() const
+{
+    // The toolbar counts whether reduced mode hides it or not: hiding it gives its room to
+    // the content and leaves the window's size alone.
+    const int menuBar = MenuBar->heightForWidth(width());
+    return (menuBar >= 0 ? menuBar : MenuBar->sizeHint().height()) + PhoneBookToolbar1->sizeHint().height();
+}
+
+int PhoneBookPlainWD::ContentHeight() const { return height() - ChromeHeight(); }
 
 void PhoneBookPlainWD::Resized()
 {
@@ -451,21 +470,28 @@ void PhoneBookPlainWD::Resized()
         SetListColumnWidths();
         if (openWindow != this)
             return;
-        Preferences::mainWidth = Content->width();
-        Preferences::mainHeight = Content->height();
+        Preferences::mainWidth = width();
+        Preferences::mainHeight = ContentHeight();
         CheckReduced();
     });
 }
 
 void PhoneBookPlainWD::ApplyContentSize(int width, int height)
 {
-    int chrome = MenuBar->sizeHint().height();
-    if (!PhoneBookToolbar1->isHidden())
-        chrome += PhoneBookToolbar1->sizeHint().height();
-    resize(std::max(width, minimumWidth()), height + chrome);
+    const QSize defaultSize = m_designedSize;
+    if (width <= 0 || height <= 0) {
+        width = defaultSize.width();
+        height = defaultSize.height();
+    }
+    // A stored size may be anything a settings file holds: sums are taken in 64 bits and
+    // bounded by the window's largest size.
+    const qint64 chrome = ChromeHeight();
+    const int frameWidth = int(std::clamp<qint64>(width, minimumWidth(), maximumWidth()));
+    const int frameHeight = int(std::clamp<qint64>(qint64(height) + chrome, chrome, maximumHeight()));
+    resize(frameWidth, frameHeight);
     // Before the window is shown its layout has not run yet: give the content its size now.
     if (!isVisible())
-        Content->resize(std::max(width, minimumWidth()), height);
+        Content->resize(frameWidth, frameHeight - int(chrome));
 }
 
 void PhoneBookPlainWD::SetListColumnWidths()
@@ -479,27 +505,23 @@ void PhoneBookPlainWD::SetListColumnWidths()
 void PhoneBookPlainWD::CheckReduced()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.CheckReduced", [&] {
-        const int listHeight = List->height();
+        // The list's height in the window's normal layout, whatever reduced mode hides now:
+        // hiding or showing the toolbar then cannot switch the mode back.
+        const int listHeight = ContentHeight() - m_listBottomDistance;
         if (listHeight <= 10 && !Reduced) {
             Reduced = true;
             GroupList->hide();
             SmartSplitter1->hide();
             List->hide();
-            if (!ToolbarHidden) {
-                // The content keeps its height: the window loses the toolbar's.
-                const int toolbarHeight = PhoneBookToolbar1->height();
+            if (!ToolbarHidden)
                 PhoneBookToolbar1->hide();
-                resize(width(), height() - toolbarHeight);
-            }
         } else if (listHeight >= 11 && Reduced) {
             Reduced = false;
             GroupList->show();
             SmartSplitter1->show();
             List->show();
-            if (!ToolbarHidden) {
+            if (!ToolbarHidden)
                 PhoneBookToolbar1->show();
-                resize(width(), height() + PhoneBookToolbar1->sizeHint().height());
-            }
         }
     });
 }
@@ -938,7 +960,6 @@ void PhoneBookPlainWD::GroupList_Change()
 void PhoneBookPlainWD::SmartSplitter1_Open()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.SmartSplitter1_Open", [&] {
-        m_splitterOpen = true;
         SmartSplitter1->attachNearbyControls();
         SmartSplitter1->setPosition(Preferences::splitPosition);
         SmartSplitter1->grip.handleDimple = true;

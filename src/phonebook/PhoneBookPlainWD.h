@@ -143,7 +143,12 @@ private:
     void Event_Activate();
     void Event_Close();
     void Resized();
-    void LayOutContent(const QSize& oldSize, const QSize& newSize);
+    void RememberEdgeDistances();
+    void LayOutContent(const QSize& size);
+    // The menu bar's and the toolbar's height, and the window's height without them: the
+    // content height that is stored and that reduced mode is decided from.
+    int ChromeHeight() const;
+    int ContentHeight() const;
     void ApplyContentSize(int width, int height);
     void SetListColumnWidths();
     void UpdateToolbarItems();
@@ -151,7 +156,12 @@ private:
 
     MenuHandlers m_menuCommands;
     bool m_hideOnSuspend = false;
-    bool m_splitterOpen = false;
-    bool m_rewriting = false;
-    QSize m_contentSize{500, 185};
+    struct EdgeDistances {
+        QWidget* control;
+        int right, bottom;
+    };
+    QList<EdgeDistances> m_edgeDistances;
+    int m_listBottomDistance = 0;
+    // The size the window is created with, which a missing or impossible stored size gets.
+    const QSize m_designedSize{500, 185};
 };

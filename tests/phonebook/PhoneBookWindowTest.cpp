@@ -19,6 +19,7 @@
 #include "support/RecordingAlerts.h"
 #include "support/RecordingAroundCallActions.h"
 #include "toolkit/PhoneEditField.h"
+#include "toolkit/SmartSplitter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -179,23 +181,110 @@ TEST_F(PhoneBookWindowTest, StoredFrameIsAppliedAndATopOfFiftyBecomesOneHundredT
 TEST_F(PhoneBookWindowTest, ResizingStoresTheContentSizeAndALowWindowHidesListsAndToolbar)
 {
     PhoneBookPlainWD* window = Open();
-    const auto contentHeight = [window](int height) {
-        window->resize(640, window->height() - window->Content->height() + height);
+    const int chrome = window->height() - window->Content->height();
+    const auto contentHeight = [&](int height) {
+        window->resize(640, chrome + height);
+        QCoreApplication::processEvents();
+    };
+    const auto reducedShown = [window](bool reduced) {
+        EXPECT_EQ(window->Reduced, reduced);
+        for (QWidget* control : {static_cast<QWidget*>(window->List), static_cast<QWidget*>(window->GroupList),
+                                 static_cast<QWidget*>(window->SmartSplitter1),
+                                 static_cast<QWidget*>(window->PhoneBookToolbar1)})
+            EXPECT_EQ(control->isHidden(), reduced) << control->metaObject()->className();
     };
     contentHeight(73); // the list is 11 pixels high
     EXPECT_EQ(Preferences::mainWidth, 640);
     EXPECT_EQ(Preferences::mainHeight, 73);
-    EXPECT_FALSE(window->Reduced);
-    contentHeight(72);
-    EXPECT_TRUE(window->Reduced);
-    EXPECT_TRUE(window->List->isHidden());
-    EXPECT_TRUE(window->GroupList->isHidden());
-    EXPECT_TRUE(window->PhoneBookToolbar1->isHidden());
-    EXPECT_EQ(window->Content->height(), 72) << "the window lost the toolbar's height";
+    reducedShown(false);
+
+    // Each further step on the same side, and a step to a height still reduced, changes
+    // nothing: the window keeps the size it was given and stores it.
+    for (const int height : {72, 72, 40, 72}) {
+        SCOPED_TRACE(height);
+        contentHeight(height);
+        reducedShown(true);
+        EXPECT_EQ(window->height(), chrome + height) << "the window itself is never resized";
+        EXPECT_EQ(Preferences::mainHeight, height);
+        EXPECT_FALSE(window->DialField->isHidden());
+        EXPECT_EQ(window->DialField->geometry().bottom(), window->Content->height() - 33)
+            << "the field keeps its place at the bottom";
+    }
     contentHeight(73);
-    EXPECT_FALSE(window->Reduced);
-    EXPECT_FALSE(window->List->isHidden());
-    EXPECT_FALSE(window->PhoneBookToolbar1->isHidden());
+    reducedShown(false);
+    EXPECT_EQ(window->height(), chrome + 73) << "leaving reduced mode does not grow the window";
+    EXPECT_EQ(Preferences::mainHeight, 73);
+    EXPECT_EQ(window->Content->height(), 73) << "the toolbar has its room again";
+    EXPECT_EQ(window->List->height(), 11);
+}
+
+TEST_F(PhoneBookWindowTest, AVeryLowWindowMadeTallerAgainComesBackWithItsLayout)
+{
+    PhoneBookPlainWD* window = Open();
+    window->resize(640, 400);
+    QCoreApplication::processEvents();
+    const auto geometries = [window] {
+        QList<QRect> all;
+        for (QWidget* control : {static_cast<QWidget*>(window->List), static_cast<QWidget*>(window->DialField),
+                                 static_cast<QWidget*>(window->StatusTXT), static_cast<QWidget*>(window->GroupList),
+                                 static_cast<QWidget*>(window->SmartSplitter1), static_cast<QWidget*>(window->DialBTN)})
+            all << control->geometry();
+        return all;
+    };
+    const QList<QRect> before = geometries();
+    ASSERT_FALSE(window->Reduced);
+
+    for (const QSize low : {QSize(600, 1), QSize(550, 0), QSize(600, 30)}) {
+        SCOPED_TRACE(low.height());
+        window->resize(low);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->Reduced);
+        window->resize(640, 400);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window->Reduced);
+        EXPECT_EQ(window->height(), 400);
+        EXPECT_EQ(geometries(), before) << "every control back in its place";
+        EXPECT_GE(window->StatusTXT->geometry().top(), window->DialField->geometry().bottom());
+        EXPECT_GE(window->DialField->geometry().top(), window->List->geometry().bottom());
+        EXPECT_FALSE(window->PhoneBookToolbar1->isHidden());
+        EXPECT_FALSE(window->SearchField->isHidden());
+    }
+}
+
+TEST_F(PhoneBookWindowTest, AMissingOrImpossibleStoredSizeOpensAtTheDefaultOrLargestSize)
+{
+    const struct {
+        const char* what;
+        qint32 width, height;
+        QSize content; // an empty height: the largest the window allows
+    } cases[] = {
+        {"no stored size", 0, 0, {550, 185}},
+        {"no height", 600, 0, {550, 185}},
+        {"a negative height", 600, -40, {550, 185}},
+        {"no width", 0, 300, {550, 185}},
+        {"a negative width", -1, 300, {550, 185}},
+        {"the largest height", 600, std::numeric_limits<qint32>::max(), {600, 0}},
+        {"near the largest", 600, std::numeric_limits<qint32>::max() - 20, {600, 0}},
+        {"the largest width", std::numeric_limits<qint32>::max(), 300, {32000, 300}},
+        {"a very low window", 600, 1, {600, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences::mainWidth = c.width;
+        Preferences::mainHeight = c.height;
+        PhoneBookPlainWD* window = Open();
+        EXPECT_EQ(window->width(), c.content.width());
+        if (c.content.height() > 72) {
+            EXPECT_EQ(window->Content->height(), c.content.height());
+            EXPECT_EQ(Preferences::mainHeight, c.content.height());
+        } else if (c.content.height() > 0) {
+            EXPECT_EQ(Preferences::mainHeight, c.content.height()) << "reduced: the toolbar's room is not stored";
+        } else {
+            EXPECT_EQ(window->height(), window->maximumHeight());
+        }
+        EXPECT_EQ(window->Reduced, c.content.height() > 0 && c.content.height() <= 72);
+        delete window;
+    }
 }
 
 TEST_F(PhoneBookWindowTest, GroupListAndContactViewAreFilledFromTheAddressBook)
