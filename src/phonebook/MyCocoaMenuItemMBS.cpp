@@ -37,12 +37,10 @@ const Location& Current() { return Preferences::CurrentLocation(); }
 
 void BringToFront() { Attention::Current().BringToFront(); }
 
-void ShowPhoneBookWindowIfClosed()
-{
-    SubsystemServices& services = SubsystemServices::Current();
-    if (!services.isMainWDOpen())
-        services.ShowPhoneBookWindow();
-}
+// Opens the Phone Book window when it is closed; an open one comes back from being
+// minimised or hidden in the background, which a status menu that never makes the program
+// active could not otherwise undo.
+void ShowPhoneBookWindow() { SubsystemServices::Current().ShowPhoneBookWindow(); }
 
 // Selects a group-list row in the Phone Book window, then the first contact-list row that
 // holds the number with a matching ID, scrolled to the top, and puts the caret at the end
@@ -50,7 +48,7 @@ void ShowPhoneBookWindowIfClosed()
 void ShowInPhoneBook(qint32 groupRow, const QString& number,
                      const std::function<bool(const QString& id)>& idMatches)
 {
-    ShowPhoneBookWindowIfClosed();
+    ShowPhoneBookWindow();
     PhoneBookSelectionView* window = PhoneBookSelectionView::Current();
     if (!window)
         return;
@@ -149,7 +147,7 @@ void MyCocoaMenuItemMBS::Event_Action()
 void MyCocoaMenuItemMBS::ShowPhoneBook()
 {
     BringToFront();
-    ShowPhoneBookWindowIfClosed();
+    ShowPhoneBookWindow();
     if (PhoneBookWindowView* window = PhoneBookWindowView::Current()) {
         window->ClearListSelection();
         window->SetDialFieldText(QString());

@@ -85,6 +85,10 @@ PhoneBookPlainWD* PhoneBookPlainWD::Show()
         window->Open();
         window->show();
     }
+    // An open window may be minimised, or hidden while the program was in the background:
+    // showing it brings it back either way.
+    if (openWindow->isMinimized())
+        openWindow->setWindowState(openWindow->windowState() & ~Qt::WindowMinimized);
     openWindow->show();
     openWindow->raise();
     openWindow->activateWindow();
@@ -267,7 +271,7 @@ void PhoneBookPlainWD::AddMenuHandlers()
         return true;
     });
     m.Bind(QStringLiteral("WindowZoom"), [this] {
-        showMaximized();
+        setWindowState(windowState() ^ Qt::WindowMaximized);
         update();
         return true;
     });

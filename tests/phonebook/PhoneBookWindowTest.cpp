@@ -3,6 +3,9 @@
 #include "dialing/RecentCalls.h"
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/DialButton.h"
+#include "phonebook/MyCocoaMenuItemMBS.h"
+#include "phonebook/StatusMenu.h"
+#include "phonebook/StatusMenuTags.h"
 #include "phonebook/PhoneBookList.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/PhoneBookToolbar.h"
@@ -285,6 +288,56 @@ TEST_F(PhoneBookWindowTest, AMissingOrImpossibleStoredSizeOpensAtTheDefaultOrLar
         EXPECT_EQ(window->Reduced, c.content.height() > 0 && c.content.height() <= 72);
         delete window;
     }
+}
+
+TEST_F(PhoneBookWindowTest, AHiddenOrMinimisedWindowComesBackFromTheStatusMenu)
+{
+    StatusMenu::InstallServices();
+    MyCocoaMenuItemMBS phoneBook("Phone Book", StatusMenuTag::PhoneBook);
+    MyCocoaMenuItemMBS contact("Anna Smith", StatusMenuTag::ContactPhone);
+    contact.PhoneNumber = "555-12-34";
+    contact.personID = "anna";
+    scope.location().AutoHideMain = true;
+    scope.location().menuActionShow = true;
+    const struct {
+        const char* what;
+        std::function<void(PhoneBookPlainWD*)> putAway;
+        QAction* item;
+    } cases[] = {
+        {"hidden in the background, \"Phone Book\"",
+         [](PhoneBookPlainWD*) { emit qApp->applicationStateChanged(Qt::ApplicationInactive); }, &phoneBook},
+        {"hidden in the background, a contact's Show",
+         [](PhoneBookPlainWD*) { emit qApp->applicationStateChanged(Qt::ApplicationInactive); }, &contact},
+        {"minimised, \"Phone Book\"", [](PhoneBookPlainWD* w) { w->showMinimized(); }, &phoneBook},
+        {"minimised, Window > Phone Book", [](PhoneBookPlainWD* w) { w->showMinimized(); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhoneBookPlainWD* window = Open();
+        window->SetHideOnSuspend(true);
+        c.putAway(window);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->isHidden() || window->isMinimized());
+        if (c.item)
+            c.item->trigger();
+        else
+            SubsystemServices::Current().ShowPhoneBookWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PhoneBookPlainWD::Instance(), window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+        delete window;
+    }
+}
+
+TEST_F(PhoneBookWindowTest, ZoomWindowTogglesBetweenZoomedAndTheFormerSize)
+{
+    PhoneBookPlainWD* window = Open();
+    ASSERT_FALSE(window->isMaximized());
+    window->MenuCommands().Invoke("WindowZoom", -1);
+    EXPECT_TRUE(window->isMaximized());
+    window->MenuCommands().Invoke("WindowZoom", -1);
+    EXPECT_FALSE(window->isMaximized());
 }
 
 TEST_F(PhoneBookWindowTest, GroupListAndContactViewAreFilledFromTheAddressBook)
