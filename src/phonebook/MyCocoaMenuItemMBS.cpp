@@ -3,10 +3,10 @@
 #include "dialing/CallControl.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/RecentCalls.h"
+#include "phonebook/AddressBookCardLink.h"
 #include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/StatusMenuTags.h"
 #include "platform/Attention.h"
-#include "platform/DesktopServices.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
@@ -66,10 +66,8 @@ void ShowInPhoneBook(qint32 groupRow, const QString& number,
     }
 }
 
-void OpenCard(const QString& personID)
-{
-    DesktopServices::Current().OpenURL(QUrl(QStringLiteral("addressbook://") + personID));
-}
+// The same road as the Phone Book window's card button: the card's own vCard file.
+void OpenCard(const QString& personID) { AddressBookCardLink::Open(personID); }
 
 } // namespace
 

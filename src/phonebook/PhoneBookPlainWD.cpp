@@ -57,6 +57,8 @@ constexpr int LabelColumn = 1;
 constexpr int NumberColumn = 2;
 constexpr int KindColumn = 3;
 constexpr int IDColumn = 4;
+// The vCard file of a contact row's card, kept with its ID.
+constexpr int CardFileRole = Qt::UserRole + 1;
 
 const QString ConnectionClosed = QStringLiteral("Connection closed.");
 
@@ -577,12 +579,13 @@ void PhoneBookPlainWD::UpdateView()
             return;
         const auto contacts = groups->Contacts(r - 1);
         List->ClearAllRows();
-        AddressBook& book = AddressBook::Current();
-        const AddressBookContactRef me = book.Me();
+        const AddressBookContactRef me = AddressBook::Current().Me();
         const QString meID = me ? me->uniqueId : QString();
         const bool lastNameFirst = CurrentLocation().LastNameFirst;
+        // Each row is filled from the snapshot's own card: looked up again by its ID, a
+        // second card sharing the ID of another would show the first one's numbers.
         for (qint32 i = 0; i < contacts->ContactCount(); ++i) {
-            const AddressBookContactRef card = book.RecordForUniqueId(contacts->Contact(i)->uniqueId);
+            const AddressBookContactRef card = contacts->Contact(i);
             if (!card)
                 continue;
             if (searchFIlter && !searchFIlter->matchesRecord(*card))
@@ -604,6 +607,7 @@ void PhoneBookPlainWD::UpdateView()
                     List->addRow(QString(), false);
                 QTreeWidgetItem* row = List->topLevelItem(List->topLevelItemCount() - 1);
                 row->setText(IDColumn, card->uniqueId);
+                row->setData(IDColumn, CardFileRole, card->sourceFile);
                 row->setText(LabelColumn, card->phones.at(j).label);
                 row->setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
                 row->setText(NumberColumn, card->phones.at(j).value);
@@ -881,8 +885,11 @@ void PhoneBookPlainWD::OpenCard(bool edit)
                                    : "PhoneBookPlainWD._ContactShowinAddressBook_Action",
                               [&] {
                                   const qint32 row = List->ListIndex();
-                                  if (row >= 0)
-                                      AddressBookCardLink::Open(List->topLevelItem(row)->text(IDColumn), edit);
+                                  if (row < 0)
+                                      return;
+                                  const QTreeWidgetItem* item = List->topLevelItem(row);
+                                  AddressBookCardLink::Open(item->text(IDColumn),
+                                                            item->data(IDColumn, CardFileRole).toString());
                               });
 }
 

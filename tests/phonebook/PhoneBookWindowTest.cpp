@@ -21,6 +21,8 @@
 #include "support/FakeSoundOutput.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingAroundCallActions.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingDesktopServices.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SmartSplitter.h"
 
@@ -28,6 +30,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -338,6 +341,63 @@ TEST_F(PhoneBookWindowTest, ZoomWindowTogglesBetweenZoomedAndTheFormerSize)
     EXPECT_TRUE(window->isMaximized());
     window->MenuCommands().Invoke("WindowZoom", -1);
     EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(PhoneBookWindowTest, EveryCardShowsItsOwnNumbersAndOpensItsOwnFile)
+{
+    // A vCard 4.0 UID, a card without UID, and two cards that share one UID, each file
+    // holding other cards' text too.
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return QFileInfo(file).absoluteFilePath();
+    };
+    const QString urnFile = write("a.vcf", "BEGIN:VCARD\nVERSION:4.0\nUID:urn:uuid:0b1e-77\nN:Urn;Uma;;;\n"
+                                           "TEL;TYPE=work:111\nEND:VCARD\n");
+    const QString plainFile = write("b.vcf", "BEGIN:VCARD\nVERSION:3.0\nN:Plain;Pia;;;\nNOTE:UID:0b1e-77\n"
+                                             "TEL;TYPE=work:222\nEND:VCARD\n");
+    const QString twinFile = write("c.vcf", "BEGIN:VCARD\nVERSION:3.0\nUID:twin\nN:Twin;Ada;;;\n"
+                                            "TEL;TYPE=work:333\nEND:VCARD\n"
+                                            "BEGIN:VCARD\nVERSION:3.0\nUID:twin\nN:Twin;Bea;;;\n"
+                                            "TEL;TYPE=work:444\nEND:VCARD\n");
+    AddressBook::Install(std::make_unique<AddressBook>(folder.path()));
+    ScopedRecordingDesktopServices desktop;
+    PhoneBookPlainWD* window = Open();
+
+    QStringList rows;
+    for (const Row& row : Rows(window))
+        rows << row.name + " " + row.number;
+    EXPECT_EQ(rows, QStringList({"Pia Plain 222", "Ada Twin 333", "Bea Twin 444", "Uma Urn 111"}));
+
+    const struct {
+        const char* number;
+        QString file;
+    } cases[] = {{"111", urnFile}, {"222", plainFile}, {"333", twinFile}, {"444", twinFile}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        window->List->SetListIndex(RowOf(window, c.number));
+        for (const QString command : {"ContactShowinAddressBook", "ContactEditinAddressBook"}) {
+            desktop->opened.clear();
+            window->MenuCommands().Invoke(command, -1);
+            EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(c.file)}) << command.toStdString();
+        }
+        desktop->opened.clear();
+        window->PhoneBookToolbar1->showCardItem->trigger();
+        EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(c.file)});
+    }
+
+    // The status menu's card action takes the same road, by the card's ID.
+    StatusMenu::InstallServices();
+    scope.location().menuActionShow = false;
+    scope.location().menuActionCard = true;
+    MyCocoaMenuItemMBS item("Uma Urn", StatusMenuTag::ContactPhone);
+    item.PhoneNumber = "111";
+    item.personID = AddressBook::Current().People().first()->uniqueId;
+    desktop->opened.clear();
+    item.trigger();
+    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(urnFile)});
 }
 
 TEST_F(PhoneBookWindowTest, GroupListAndContactViewAreFilledFromTheAddressBook)

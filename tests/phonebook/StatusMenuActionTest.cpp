@@ -143,7 +143,7 @@ TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
          {DialLine(smith + " (mobile)", "555-0102")},
          QList<RecentCallEntry>{{1, smith, "mobile", "555-0102", "smith"}} + before,
          "555-0102",
-         {QUrl("addressbook://smith")}},
+         {QUrl::fromLocalFile(world->CardFile())}},
         {"a contact's one number is recorded as main, the number as stored",
          {"All", "Acme Corp"},
          [](Location& l) { SetFlags(l, false, true, true, false, false, false); },
@@ -211,7 +211,7 @@ TEST_F(StatusMenuActionTest, RecentCallRunsTheActionsWithoutRecordingItAgain)
     events().clear();
     world->Item({"Recent Calls", "John Smith (work)"})->trigger();
     EXPECT_EQ(events().mid(0, 4), (QStringList{"show window", "group 0", "select 2", "focus"}));
-    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl("addressbook://smith")});
+    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(world->CardFile())});
 }
 
 TEST_F(StatusMenuActionTest, ClearListEmptiesTheCallsAndTheSubmenu)
