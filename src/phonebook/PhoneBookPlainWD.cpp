@@ -918,7 +918,9 @@ void PhoneBookPlainWD::SaveBookmark()
         if (row < 0 || bookmarkDialog)
             return;
         const QString link = DialLink(row);
-        const QString suggested = NameText(row) + QStringLiteral(".inetloc");
+        // A name is one file name: a "/" in it would stand for a folder.
+        const QString suggested = NameText(row).replace(QLatin1Char('/'), QLatin1Char('-'))
+                                  + QStringLiteral(".inetloc");
         auto* dialog = new QFileDialog(this, QStringLiteral("Save"),
                                        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -935,8 +937,10 @@ void PhoneBookPlainWD::SaveBookmark()
 
 bool PhoneBookPlainWD::WriteBookmark(const QString& path, const QString& link)
 {
+    // Names such as "Dr. Who (work)" have a dot of their own: only the bookmark's own
+    // extension counts as one.
     QString target = path;
-    if (QFileInfo(target).suffix().isEmpty())
+    if (!target.endsWith(QStringLiteral(".inetloc"), Qt::CaseInsensitive))
         target += QStringLiteral(".inetloc");
     OrderedDict bookmark;
     bookmark.Insert(QStringLiteral("URL"), link);

@@ -102,8 +102,8 @@ public:
     QString DialLink(qint32 row);
     // The file dialog of the last Save Bookmark while it is open.
     QPointer<QFileDialog> bookmarkDialog;
-    // Writes a bookmark file of link at path (".inetloc" added when the name has no
-    // extension); false when it could not be written.
+    // Writes a bookmark file of link at path (".inetloc" added unless the name ends in
+    // it); false when it could not be written.
     static bool WriteBookmark(const QString& path, const QString& link);
 
     // PhoneBookWindowView.

@@ -590,6 +590,36 @@ TEST_F(PhoneBookWindowTest, DraggedRowAndBookmarkCarryTheDialLinkOfTheRow)
     EXPECT_EQ(written->value<OrderedDict>().Value("URL").toString(), link);
 }
 
+TEST_F(PhoneBookWindowTest, BookmarkNamesKeepTheirDotsAndSlashesGetNoFolder)
+{
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"Dr. Who (work)", "Dr. Who (work).inetloc"},
+        {"v1.2", "v1.2.inetloc"},
+        {"Office.inetloc", "Office.inetloc"},
+        {"Office.INETLOC", "Office.INETLOC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ASSERT_TRUE(PhoneBookPlainWD::WriteBookmark(dir.filePath(c.chosen), "telvanta://x"));
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(c.written)));
+    }
+
+    Globals::RecentNumbers = {{0, "AC/DC Fan", "main", "555", ""}};
+    Preferences::currentGroup = 0;
+    PhoneBookPlainWD* window = Open();
+    window->List->SetListIndex(0);
+    window->SaveBookmark();
+    ASSERT_NE(window->bookmarkDialog, nullptr);
+    const QStringList suggested = window->bookmarkDialog->selectedFiles();
+    ASSERT_EQ(suggested.size(), 1);
+    EXPECT_EQ(QFileInfo(suggested.first()).fileName(), "AC-DC Fan (main).inetloc");
+    EXPECT_EQ(QFileInfo(suggested.first()).absolutePath(), window->bookmarkDialog->directory().absolutePath());
+    window->bookmarkDialog->reject();
+}
+
 } // namespace
 
 TEST_F(PhoneBookWindowTest, StatusMenuShowsARecentCallInTheOpenWindow)
