@@ -241,7 +241,7 @@ void PhoneBookPlainWD::CreateControls()
     SearchField->setClearButtonEnabled(false);
 
     connect(List, &iListBoxAternate::Change, this, &PhoneBookPlainWD::List_Change);
-    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { List_DoubleClick(); });
+    connect(List, &PhoneBookList::DoubleClick, this, &PhoneBookPlainWD::List_DoubleClick);
     List->KeyDown = [this](const QString& key) { return List_KeyDown(key); };
     List->DragRow = [this](qint32 row) { return List_DragRow(row); };
     connect(List, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -704,11 +704,14 @@ bool PhoneBookPlainWD::DialField_KeyDown(const QString& key)
         if (IsReturnOrEnter(key) && !DialField->text().isEmpty() && !Globals::ModemBusy)
             DialBTN->Press();
         const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
+        // Keys that do not edit leave the next change (a selected row's number) to be
+        // rewritten; among the control keys only a Backspace that has something to delete
+        // changes the text.
+        const bool backspaceDeletes =
+            code == 8 && (DialField->hasSelectedText() || DialField->cursorPosition() > 0);
         if (code > 31)
             List->SetListIndex(-1);
-        else if (code != 8)
-            // Keys that do not edit leave the next change (a selected row's number) to be
-            // rewritten; only Backspace changes the text among the control keys.
+        else if (!backspaceDeletes)
             DialField->TextIsClean = false;
         return false;
     });
@@ -1033,8 +1036,23 @@ void PhoneBookPlainWD::RefreshLocationsTBMenu()
         }
         menu->addSeparator();
         menu->addAction(QStringLiteral("Edit Locations\u2026"));
+        // The location may have been switched elsewhere (File > Location) since the menu was
+        // filled: the check follows the current one whenever the menu comes up.
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { CheckCurrentLocationItem(menu); });
         PhoneBookToolbar1->SetItemMenu(PhoneBookToolbar1->locationsItem, menu);
     });
+}
+
+void PhoneBookPlainWD::CheckCurrentLocationItem(QMenu* menu)
+{
+    for (QAction* item : menu->actions()) {
+        if (!item->isCheckable())
+            continue;
+        const bool current = item->data().toInt() == Preferences::cl;
+        item->setChecked(current);
+        if (current)
+            LocationsTBSelItem = item;
+    }
 }
 
 void PhoneBookPlainWD::PhoneBookToolbar1_DropDownMenuAction(QAction* item, QAction* hitItem)
@@ -1046,10 +1064,9 @@ void PhoneBookPlainWD::PhoneBookToolbar1_DropDownMenuAction(QAction* item, QActi
             SubsystemServices::Current().ShowPreferencesWindow();
             return;
         }
-        if (hitItem == LocationsTBSelItem) {
-            hitItem->setChecked(true);
+        CheckCurrentLocationItem(item->menu());
+        if (hitItem == LocationsTBSelItem)
             return;
-        }
         if (LocationsTBSelItem)
             LocationsTBSelItem->setChecked(false);
         hitItem->setChecked(true);

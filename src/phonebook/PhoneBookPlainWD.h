@@ -153,6 +153,8 @@ private:
     void SetListColumnWidths();
     void UpdateToolbarItems();
     void OpenCard(bool edit);
+    // Checks the Location drop-down's item of the current location, and only that one.
+    void CheckCurrentLocationItem(QMenu* menu);
 
     MenuHandlers m_menuCommands;
     bool m_hideOnSuspend = false;

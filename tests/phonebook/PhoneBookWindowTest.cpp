@@ -620,6 +620,80 @@ TEST_F(PhoneBookWindowTest, BookmarkNamesKeepTheirDotsAndSlashesGetNoFolder)
     window->bookmarkDialog->reject();
 }
 
+TEST_F(PhoneBookWindowTest, ADoubleClickAnywhereInTheListPressesDial)
+{
+    scope.location().dblClickDial = true;
+    PhoneBookPlainWD* window = Open();
+    window->resize(640, 600);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(window->DialField, "555");
+    ASSERT_EQ(window->List->ListIndex(), -1);
+    const QPoint below(20, window->List->viewport()->height() - 5);
+    ASSERT_EQ(window->List->itemAt(below), nullptr) << "the list's empty area";
+    QTest::mouseDClick(window->List->viewport(), Qt::LeftButton, {}, below);
+    ASSERT_EQ(Globals::RecentNumbers.size(), 1) << "the typed number was dialled";
+    EXPECT_EQ(Globals::RecentNumbers.first().number, "555");
+
+    scope.location().dblClickDial = false;
+    QTest::mouseDClick(window->List->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(Globals::RecentNumbers.size(), 1);
+}
+
+TEST_F(PhoneBookWindowTest, ABackspaceThatDeletesNothingLeavesARowsNumberToBeRewritten)
+{
+    PhoneBookPlainWD* window = Open();
+    const struct {
+        const char* what;
+        std::function<void(PhoneEditField*)> before;
+    } cases[] = {
+        {"an empty field", [](PhoneEditField* field) { field->clear(); }},
+        {"the caret at the start", [](PhoneEditField* field) {
+             field->setText("12");
+             field->setCursorPosition(0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->List->SetListIndex(-1);
+        c.before(window->DialField);
+        window->DialField->setFocus();
+        QTest::keyClick(window->DialField, Qt::Key_Backspace);
+        window->List->SetListIndex(RowOf(window, "(030) 777"));
+        EXPECT_EQ(window->DialField->text(), DialStringOf("(030) 777"));
+    }
+    // A Backspace that deletes is typing: the change it makes stays as it is.
+    window->List->SetListIndex(-1);
+    window->DialField->clear();
+    QTest::keyClicks(window->DialField, "(030)1");
+    QTest::keyClick(window->DialField, Qt::Key_Backspace);
+    EXPECT_EQ(window->DialField->text(), "(030)");
+}
+
+TEST_F(PhoneBookWindowTest, TheLocationDropDownChecksTheCurrentLocationHoweverItWasChosen)
+{
+    auto office = std::make_shared<Location>();
+    office->LocationName = "Office";
+    Preferences::Locations.append(office);
+    PhoneBookPlainWD* window = Open();
+    QMenu* menu = window->PhoneBookToolbar1->locationsItem->menu();
+    ASSERT_NE(menu, nullptr);
+    const auto checked = [menu] {
+        QStringList names;
+        for (const QAction* item : menu->actions())
+            if (item->isChecked())
+                names << item->text();
+        return names;
+    };
+    EXPECT_EQ(checked(), QStringList{"Home"});
+
+    Preferences::cl = 1; // switched through File > Location
+    menu->popup(QPoint(0, 0));
+    EXPECT_EQ(checked(), QStringList{"Office"});
+    EXPECT_EQ(window->LocationsTBSelItem, menu->actions().at(1));
+    menu->hide();
+    Preferences::cl = 0;
+}
+
 } // namespace
 
 TEST_F(PhoneBookWindowTest, StatusMenuShowsARecentCallInTheOpenWindow)
