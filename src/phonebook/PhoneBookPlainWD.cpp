@@ -526,8 +526,12 @@ void PhoneBookPlainWD::CheckReduced()
             GroupList->show();
             SmartSplitter1->show();
             List->show();
-            if (!ToolbarHidden)
+            if (!ToolbarHidden) {
                 PhoneBookToolbar1->show();
+                // Shown from within the window's own layout pass, the toolbar would keep the
+                // empty item layout it was given while squeezed: lay its items out anew.
+                PhoneBookToolbar1->layout()->invalidate();
+            }
         }
     });
 }

@@ -253,7 +253,12 @@ TEST_F(PhoneBookWindowTest, AVeryLowWindowMadeTallerAgainComesBackWithItsLayout)
         EXPECT_GE(window->StatusTXT->geometry().top(), window->DialField->geometry().bottom());
         EXPECT_GE(window->DialField->geometry().top(), window->List->geometry().bottom());
         EXPECT_FALSE(window->PhoneBookToolbar1->isHidden());
-        EXPECT_FALSE(window->SearchField->isHidden());
+        QWidget* groups = window->PhoneBookToolbar1->widgetForAction(window->PhoneBookToolbar1->groupsItem);
+        ASSERT_NE(groups, nullptr);
+        for (QWidget* item : {groups, static_cast<QWidget*>(window->SearchField)}) {
+            EXPECT_TRUE(item->isVisible()) << "the toolbar shows its items, not an empty strip";
+            EXPECT_GT(item->width(), 0);
+        }
     }
 }
 
