@@ -477,7 +477,9 @@ void PhoneBookPlainWD::Resized()
         if (openWindow != this)
             return;
         Preferences::mainWidth = width();
-        Preferences::mainHeight = ContentHeight();
+        // Reduced, the window can be lower than its bars: what is stored must still open a
+        // reduced window, where a height of 0 or less counts as no stored size.
+        Preferences::mainHeight = std::max(1, ContentHeight());
         CheckReduced();
     });
 }

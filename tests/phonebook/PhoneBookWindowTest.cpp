@@ -216,6 +216,9 @@ TEST_F(PhoneBookWindowTest, ResizingStoresTheContentSizeAndALowWindowHidesListsA
         EXPECT_EQ(window->DialField->geometry().bottom(), window->Content->height() - 33)
             << "the field keeps its place at the bottom";
     }
+    contentHeight(-20); // lower than the menu bar and the toolbar together
+    reducedShown(true);
+    EXPECT_EQ(Preferences::mainHeight, 1) << "still a reduced window at the next start";
     contentHeight(73);
     reducedShown(false);
     EXPECT_EQ(window->height(), chrome + 73) << "leaving reduced mode does not grow the window";
