@@ -486,10 +486,9 @@ void PhoneBookPlainWD::Resized()
 
 void PhoneBookPlainWD::ApplyContentSize(int width, int height)
 {
-    const QSize defaultSize = m_designedSize;
     if (width <= 0 || height <= 0) {
-        width = defaultSize.width();
-        height = defaultSize.height();
+        width = m_designedSize.width();
+        height = m_designedSize.height();
     }
     // A stored size may be anything a settings file holds: sums are taken in 64 bits and
     // bounded by the window's largest size.
