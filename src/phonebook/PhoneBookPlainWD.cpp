@@ -76,6 +76,10 @@ bool IsReturnOrEnter(const QString& key)
 
 Location& CurrentLocation() { return Preferences::CurrentLocation(); }
 
+// A stored window position within the range of the window's own largest size: beyond it,
+// the window's frame would overflow its coordinates.
+int BoundedCoordinate(qint32 stored) { return std::clamp(stored, -32000, 32000); }
+
 } // namespace
 
 PhoneBookPlainWD* PhoneBookPlainWD::Instance() { return openWindow; }
@@ -358,8 +362,8 @@ void PhoneBookPlainWD::Open()
         if (Preferences::mainTop == 50)
             Preferences::mainTop = 110;
         Preferences::mainWDOpen = true;
-        const int top = Preferences::mainTop;
-        const int left = Preferences::mainLeft;
+        const int top = BoundedCoordinate(Preferences::mainTop);
+        const int left = BoundedCoordinate(Preferences::mainLeft);
         const int width = Preferences::mainWidth;
         const int height = Preferences::mainHeight;
         move(left, top);

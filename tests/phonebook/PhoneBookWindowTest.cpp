@@ -301,6 +301,27 @@ TEST_F(PhoneBookWindowTest, AMissingOrImpossibleStoredSizeOpensAtTheDefaultOrLar
     }
 }
 
+TEST_F(PhoneBookWindowTest, AStoredPositionFarBeyondAnyScreenIsBounded)
+{
+    const struct {
+        qint32 top, left;
+        QPoint applied;
+    } cases[] = {
+        {std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min(), {-32000, 32000}},
+        {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), {32000, -32000}},
+        {200, 300, {300, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        Preferences::mainTop = c.top;
+        Preferences::mainLeft = c.left;
+        PhoneBookPlainWD* window = Open();
+        EXPECT_EQ(window->pos(), c.applied);
+        EXPECT_EQ(Preferences::mainTop, c.applied.y());
+        delete window;
+    }
+}
+
 TEST_F(PhoneBookWindowTest, AHiddenOrMinimisedWindowComesBackFromTheStatusMenu)
 {
     StatusMenu::InstallServices();
