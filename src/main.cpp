@@ -61,7 +61,9 @@ int main(int argc, char** argv)
     }
 
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::Received, &mainApp, &MainApp::Quit);
+    // A signal is a quit as File > Quit is one: windows open now open again at the next start.
+    QObject::connect(&terminationSignals, &TerminationSignals::Received, &mainApp,
+                     [&mainApp] { mainApp._FileQuit_Action(); });
 
     return mainApp.Run(link);
 }

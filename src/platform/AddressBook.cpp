@@ -55,19 +55,31 @@ std::optional<QByteArray> ReadFile(const QFileInfo& info)
     return file.readAll();
 }
 
-std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, const QString& derivedId)
+std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, const QString& derivedId,
+                                                const QString& sourceFile)
 {
     auto contact = std::make_shared<AddressBookContact>();
     contact->lastName = card.lastName;
     contact->firstName = card.firstName;
     contact->middleName = card.middleName;
     contact->companyName = card.company;
-    // A card without N keeps its name in FN alone (common in vCard 4.0).
-    if (!card.hasN && card.formattedName != card.company)
-        contact->firstName = card.formattedName;
+    // A card without N keeps its name in FN alone (common in vCard 4.0): its last word is
+    // taken as the last name, the words before it as the first name, as the name fields of
+    // a card with N would hold them (a search by a name's beginning depends on that).
+    if (!card.hasN && card.formattedName != card.company) {
+        const QString name = card.formattedName.trimmed();
+        const qsizetype blank = name.lastIndexOf(u' ');
+        if (blank < 0) {
+            contact->firstName = name;
+        } else {
+            contact->firstName = name.left(blank).trimmed();
+            contact->lastName = name.mid(blank + 1);
+        }
+    }
     for (const VCardReader::Phone& phone : card.phones)
         contact->phones.append({phone.label, phone.value});
     contact->uniqueId = card.uid.isEmpty() ? derivedId : card.uid;
+    contact->sourceFile = sourceFile;
     if (card.isCompany)
         contact->personFlags = 1;
     return contact;
@@ -177,7 +189,7 @@ void AddressBook::Load()
                 QUuid::createUuidV5(DerivedIdNamespace, info.absoluteFilePath() + u'#' + QString::number(i))
                     .toString(QUuid::WithoutBraces)
                     .toUpper();
-            AddressBookContactRef contact = MakeContact(card, derivedId);
+            AddressBookContactRef contact = MakeContact(card, derivedId, info.absoluteFilePath());
             m_people.append(contact);
             if (card.isMe && !m_me)
                 m_me = contact;

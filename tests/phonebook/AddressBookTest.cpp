@@ -1,5 +1,6 @@
 #include "phonebook/AddressBookFolder.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -83,7 +84,8 @@ TEST(AddressBookRead, NameOnlyInFormattedName)
     const auto people = AddressBook::Current().People();
     ASSERT_EQ(people.size(), 3);
     EXPECT_EQ(people[2]->firstName, "John") << "N wins over FN";
-    EXPECT_EQ(people[0]->firstName, "Pizza Place");
+    EXPECT_EQ(people[0]->firstName, "Pizza");
+    EXPECT_EQ(people[0]->lastName, "Place") << "the last word is the last name";
     EXPECT_EQ(people[1]->firstName, "") << "the company's name is not repeated as a person's name";
     EXPECT_EQ(people[1]->Value("ABPersonFlags").toInt(), 1);
 }
@@ -142,4 +144,37 @@ TEST(AddressBookWatch, ABookFileMadeLaterIsSeen)
     file.close();
     ASSERT_TRUE(spy.wait(3000));
     EXPECT_EQ(Names(book.People()), QStringList({"Late"}));
+}
+
+TEST(AddressBookRead, NameOnlyInFormattedNameIsSplitAtItsLastWord)
+{
+    const struct {
+        QByteArray fn;
+        QString first, last;
+    } cases[] = {
+        {"Cher", "Cher", ""},
+        {"Anna Smith", "Anna", "Smith"},
+        {"  Anna Maria  Smith ", "Anna Maria", "Smith"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fn.toStdString());
+        AddressBookFolder book;
+        book.Write("a.vcf", "BEGIN:VCARD\nVERSION:4.0\nFN:" + c.fn + "\nTEL:1\nEND:VCARD\n");
+        const auto people = AddressBook::Current().People();
+        ASSERT_EQ(people.size(), 1);
+        EXPECT_EQ(people[0]->firstName, c.first);
+        EXPECT_EQ(people[0]->lastName, c.last);
+    }
+}
+
+TEST(AddressBookRead, EachCardKeepsTheFileItWasReadFrom)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("", "NoUid;A"));
+    book.Write("b.vcf", "BEGIN:VCARD\nVERSION:4.0\nUID:urn:uuid:4f0c-11\nFN:Urn Card\nTEL:1\nEND:VCARD\n");
+    const auto people = AddressBook::Current().People();
+    ASSERT_EQ(people.size(), 2);
+    EXPECT_EQ(people[0]->sourceFile, QFileInfo(book.dir.filePath("a.vcf")).absoluteFilePath());
+    EXPECT_EQ(people[1]->uniqueId, "4f0c-11");
+    EXPECT_EQ(people[1]->sourceFile, QFileInfo(book.dir.filePath("b.vcf")).absoluteFilePath());
 }
