@@ -1,3 +1,4 @@
+#include "log_sms_ical/icalScheduleWD.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/StatusMenu.h"
 #include "platform/TerminationSignals.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
 
     PhoneBookPlainWD::InstallServices();
     StatusMenu::InstallServices();
+    icalScheduleWD::InstallServices();
     MainApp mainApp(Menu::Shared());
 
     // A link opened while a copy runs goes to that copy; this launch ends quietly.
