@@ -17,6 +17,8 @@ namespace {
 constexpr qint32 HighlightBrush = -3;
 // White laid over the background at (255 - 134) / 255 opacity washes it out.
 const QColor Wash(255, 255, 255, 255 - 0x86);
+// The initials and the day numbers of a disabled calendar.
+const QColor DisabledText(0x86, 0x86, 0x86);
 constexpr int HeaderBaseline = 16;
 constexpr int NumberPixelSize = 10;
 
@@ -97,7 +99,7 @@ QString MiniCalendar::MonthStr() const
 
 QColor MiniCalendar::TextColor() const
 {
-    return isEnabled() ? QColor(Qt::black) : QColor::fromRgba(DisabledTextColor);
+    return isEnabled() ? QColor(Qt::black) : DisabledText;
 }
 
 void MiniCalendar::paintEvent(QPaintEvent*)

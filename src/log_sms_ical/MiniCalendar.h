@@ -17,7 +17,6 @@ class MiniCalendar : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize Size{130, 113};
-    static constexpr QRgb DisabledTextColor = 0xFF868686;
 
     explicit MiniCalendar(QWidget* parent = nullptr);
 

@@ -11,8 +11,6 @@ public:
 
     MonthArrow(Direction direction, QWidget* parent = nullptr);
 
-    Direction direction() const { return m_direction; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
