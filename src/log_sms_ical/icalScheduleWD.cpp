@@ -27,7 +27,8 @@ namespace {
 constexpr QSize ContentSize(296, 414);
 
 // Names and numbers come from the address book and are shown as they are, never as markup.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text = {})
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry,
+                  const QString& text = {})
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1StringView(name));

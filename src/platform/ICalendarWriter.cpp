@@ -82,7 +82,10 @@ QByteArray ICalendarWriter::Fold(const QString& line)
     return folded;
 }
 
-QByteArray ICalendarWriter::ToDo(const Item& item) { return Calendar(QStringLiteral("VTODO"), item, {}); }
+QByteArray ICalendarWriter::ToDo(const Item& item)
+{
+    return Calendar(QStringLiteral("VTODO"), item, {});
+}
 
 QByteArray ICalendarWriter::Event(const Item& item, QDate date)
 {

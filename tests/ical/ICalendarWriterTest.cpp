@@ -83,11 +83,13 @@ TEST(ICalendarWriter, FoldsLinesAt75OctetsBetweenCharacters)
 
 TEST(ICalendarWriter, ToDoAndEventHoldTheirProperties)
 {
-    const ICalendarWriter::Item item{"id-1@telvanta", QDateTime(QDate(2008, 12, 1), QTime(9, 0), Qt::UTC),
+    const ICalendarWriter::Item item{"id-1@telvanta",
+                                     QDateTime(QDate(2008, 12, 1), QTime(9, 0), Qt::UTC),
                                      "Call Ann, now", "telvanta://x?a=1"};
     const QByteArray todo = ICalendarWriter::ToDo(item);
     EXPECT_TRUE(todo.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:"));
-    EXPECT_TRUE(todo.contains("\r\nBEGIN:VTODO\r\nUID:id-1@telvanta\r\nDTSTAMP:20081201T090000Z\r\n"));
+    EXPECT_TRUE(todo.contains(
+        "\r\nBEGIN:VTODO\r\nUID:id-1@telvanta\r\nDTSTAMP:20081201T090000Z\r\n"));
     EXPECT_TRUE(todo.contains("\r\nSUMMARY:Call Ann\\, now\r\n"));
     EXPECT_TRUE(todo.contains("\r\nURL:telvanta://x?a=1\r\n"));
     EXPECT_FALSE(todo.contains("DTSTART"));
@@ -151,7 +153,8 @@ TEST_F(CalendarFiles, ATitleCannotAddPropertiesAndAnIndependentReaderAgrees)
     const CalendarService::Result todo = CalendarService().NewToDo(title, link);
     ASSERT_FALSE(todo.file.isEmpty());
     EXPECT_TRUE(todo.opened);
-    EXPECT_EQ(QFileInfo(todo.file).absolutePath(), QFileInfo(CalendarService::Folder()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(todo.file).absolutePath(),
+              QFileInfo(CalendarService::Folder()).absoluteFilePath());
     EXPECT_TRUE(todo.file.endsWith(".ics"));
     ASSERT_EQ(desktop->opened, QList<QUrl>({QUrl::fromLocalFile(todo.file)}));
 

@@ -98,7 +98,8 @@ TEST_F(icalSchedule, OpensInToDoModeWithTheDefaultTitleAndToday)
     const QList<Case> cases = {
         {"StaticText1", {20, 14, 256, 20}, "Title"},
         {"StaticText2", {20, 93, 258, 20}, "Clicking the URL in iCal will:"},
-        {"selMonthTXT", {58, 199, 100, 18}, QLocale().monthName(today.month()) + " " + QString::number(today.year())},
+        {"selMonthTXT", {58, 199, 100, 18},
+         QLocale().monthName(today.month()) + " " + QString::number(today.year())},
         {"selDateTXT", {42, 337, 238, 20}, QLocale().toString(today, QLocale::LongFormat)},
     };
     for (const Case& c : cases) {
@@ -156,7 +157,8 @@ TEST_F(icalSchedule, FocusMovesInTheWindowsOrder)
     for (int i = 0; i < 6; ++i) {
         order << widget;
         widget = widget->nextInFocusChain();
-        while (!(widget->focusPolicy() & Qt::TabFocus) || widget->parentWidget() != Control("Content"))
+        while (!(widget->focusPolicy() & Qt::TabFocus)
+               || widget->parentWidget() != Control("Content"))
             widget = widget->nextInFocusChain();
     }
     EXPECT_EQ(order, QList<QWidget*>({Radio(0), Radio(1), Title(), Button("createBTN"),
@@ -227,7 +229,8 @@ TEST_F(icalSchedule, CreateInToDoModeHandsOverTitleAndLinkAndCloses)
     Title()->setText("Ring back");
     QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
 
-    const QString link = "telvanta://com.velnorware.telvanta?action=ask&name=Front%20Desk%20%28work%29&phone=+39%2002%201234";
+    const QString link = "telvanta://com.velnorware.telvanta?action=ask"
+                         "&name=Front%20Desk%20%28work%29&phone=+39%2002%201234";
     EXPECT_EQ(calendar->items, QList<QStringList>({{"ToDo", "Ring back", link}}));
     EXPECT_TRUE(alerts->requests.isEmpty());
     EXPECT_TRUE(Gone());
@@ -241,9 +244,10 @@ TEST_F(icalSchedule, CreateInEventModeHandsOverTheChosenDay)
     Select({2008, 12, 14});
     QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
 
-    const QString link = "telvanta://com.velnorware.telvanta?action=dial&name=Front%20Desk%20%28work%29&phone=+39%2002%201234";
-    EXPECT_EQ(calendar->items,
-              QList<QStringList>({{"Event", "2008-12-14", "Call Front Desk (work) at +39 02 1234", link}}));
+    const QString link = "telvanta://com.velnorware.telvanta?action=dial"
+                         "&name=Front%20Desk%20%28work%29&phone=+39%2002%201234";
+    const QStringList event = {"Event", "2008-12-14", "Call Front Desk (work) at +39 02 1234", link};
+    EXPECT_EQ(calendar->items, QList<QStringList>({event}));
     EXPECT_TRUE(Gone());
 }
 
