@@ -13,6 +13,7 @@
 #include "toolkit/SAEditField.h"
 #include "toolkit/SystemFonts.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -276,4 +277,13 @@ void icalScheduleWD::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void icalScheduleWD::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }

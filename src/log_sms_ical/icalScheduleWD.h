@@ -45,6 +45,8 @@ public:
 protected:
     // Escape and Ctrl+Period cancel.
     void keyPressEvent(QKeyEvent* event) override;
+    // Only Create and Cancel close the window; the window manager's close does not.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();

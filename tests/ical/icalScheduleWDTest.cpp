@@ -8,6 +8,7 @@
 #include "support/RecordingAlerts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -283,9 +285,15 @@ TEST_F(icalSchedule, TheLinkIsMadeOfTheOpeningNameAndNumberAndReadsBack)
     }
 }
 
-TEST_F(icalSchedule, CancelAndEscapeCloseWithoutAnItem)
+TEST_F(icalSchedule, OnlyCancelEscapeAndCtrlPeriodCloseWithoutAnItem)
 {
     Open();
+    // The window manager's close (Alt+F4) reaches the window's platform window.
+    QCloseEvent fromWindowManager;
+    QCoreApplication::sendEvent(window->windowHandle(), &fromWindowManager);
+    EXPECT_FALSE(Gone());
+    EXPECT_TRUE(window->isVisible());
+
     QTest::mouseClick(Button("cancelBTN"), Qt::LeftButton);
     EXPECT_TRUE(Gone());
     Open();
