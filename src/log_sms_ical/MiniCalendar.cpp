@@ -34,8 +34,8 @@ QPixmap Washed(const QPixmap& background)
     return washed;
 }
 
-// The left edge of a text centred on a column: the shift puts it a pixel or two left of
-// the cell's middle, as the day numbers and the initials have always stood.
+// The left edge of a text centred on a column, shifted a pixel or two left of the cell's
+// middle to sit between the grid lines of the background picture.
 int CentredLeft(int column, int shift, qreal width)
 {
     return static_cast<int>(MonthGrid::CellWidth * (column + 1) - shift - width / 2);
@@ -52,9 +52,6 @@ void MiniCalendar::Event_Open()
 {
     ExceptionHandler::Guarded("MiniCalendar.Open", [this] {
         setFixedSize(Size);
-        const QPixmap& background = ProjectResources::CalendarBack();
-        if (!background.isNull())
-            CalendarBackDisabled = Washed(background);
         SetCurrentDate(QDateTime::currentDateTime());
         emit Open();
     });
@@ -123,8 +120,13 @@ void MiniCalendar::DrawBackground(QPainter& g)
         g.fillRect(rect(), isEnabled() ? palette().base() : palette().window());
         return;
     }
-    g.drawPixmap(0, 0, isEnabled() || CalendarBackDisabled.isNull() ? background
-                                                                      : CalendarBackDisabled);
+    if (isEnabled()) {
+        g.drawPixmap(0, 0, background);
+        return;
+    }
+    if (CalendarBackDisabled.isNull())
+        CalendarBackDisabled = Washed(background);
+    g.drawPixmap(0, 0, CalendarBackDisabled);
 }
 
 void MiniCalendar::DrawHeader(QPainter& g)

@@ -21,8 +21,7 @@ public:
     explicit MiniCalendar(QWidget* parent = nullptr);
 
     // The control's opening, run by its window before the window's own: fixes the size,
-    // washes the background out, selects the present moment (one DateChanged), then
-    // raises Open.
+    // selects the present moment (one DateChanged), then raises Open.
     void Event_Open();
 
     // The selected date and time of day; the grid shows its month.
@@ -70,5 +69,6 @@ private:
 
     MonthGrid::Numbers pNumbers{};
     QDateTime pDate;
+    // The background washed out, made at the first paint while disabled.
     QPixmap CalendarBackDisabled;
 };
