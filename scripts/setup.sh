@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   dbus dbus-x11 xvfb xauth
   pulseaudio pulseaudio-utils sox multimon-ng
-  python3
+  python3 python3-icalendar
   desktop-file-utils xdg-utils
 )
 

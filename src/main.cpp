@@ -1,4 +1,5 @@
 #include "log_sms_ical/LogWD.h"
+#include "log_sms_ical/icalScheduleWD.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/StatusMenu.h"
 #include "prefswindow/PreferencesSheets.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     VersionCheckCron::InstallServices();
     PreferencesSheets::Install();
     SetupWD::InstallServices();
+    icalScheduleWD::InstallServices();
     MainApp mainApp(Menu::Shared());
 
     // A link opened while a copy runs goes to that copy; this launch ends quietly, or
