@@ -1,10 +1,15 @@
+#include "log_sms_ical/LogWD.h"
+#include "log_sms_ical/icalScheduleWD.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/StatusMenu.h"
+#include "prefswindow/PreferencesSheets.h"
 #include "platform/TerminationSignals.h"
+#include "setup/SetupWD.h"
 #include "shell/Application.h"
 #include "shell/MainApp.h"
 #include "shell/Menu.h"
 #include "update_plugin_about/PluginAboutServices.h"
+#include "update_plugin_about/VersionCheckCron.h"
 
 #include <QStringList>
 
@@ -33,17 +38,34 @@ int main(int argc, char** argv)
     Application::setApplicationVersion(QStringLiteral(TELVANTA_SHORT_VERSION));
 
     PhoneBookPlainWD::InstallServices();
+    LogWD::InstallServices();
     StatusMenu::InstallServices();
     PluginAboutServices::InstallServices();
+    VersionCheckCron::InstallServices();
+    PreferencesSheets::Install();
+    SetupWD::InstallServices();
+    icalScheduleWD::InstallServices();
     MainApp mainApp(Menu::Shared());
 
-    // A link opened while a copy runs goes to that copy; this launch ends quietly.
+    // A link opened while a copy runs goes to that copy; this launch ends quietly, or
+    // says that the link did not get there.
     const QString link = LinkArgument(Application::arguments());
-    if (!link.isEmpty() && mainApp.HandOverToRunningCopy(link))
-        return 0;
+    if (!link.isEmpty()) {
+        switch (mainApp.HandOverToRunningCopy(link)) {
+        case MainApp::HandOver::Delivered:
+            return 0;
+        case MainApp::HandOver::Failed:
+            mainApp.ReportFailedHandOver();
+            return 1;
+        case MainApp::HandOver::NoRunningCopy:
+            break;
+        }
+    }
 
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::Received, &mainApp, &MainApp::Quit);
+    // A signal is a quit as File > Quit is one: windows open now open again at the next start.
+    QObject::connect(&terminationSignals, &TerminationSignals::Received, &mainApp,
+                     [&mainApp] { mainApp._FileQuit_Action(); });
 
     return mainApp.Run(link);
 }

@@ -2,19 +2,17 @@
 
 #include <QString>
 
-// The links that show a contact's card in the address book, or open it for editing:
-// "addressbook://" + the card's unique ID, + "?edit" to edit. No program of this desktop
-// answers that scheme, so opening one opens the vCard file that holds the card, in
-// whatever program the desktop uses for vCards; a card whose file is not found opens
-// nothing.
+// Showing a contact's card in the address book, or opening it for editing. No program of
+// this desktop answers an address-book link, so both open the vCard file the card was read
+// from, in whatever program the desktop uses for vCards; a card whose file is not known
+// opens nothing.
 namespace AddressBookCardLink {
 
-QString URL(const QString& uniqueId, bool edit);
-
-// The vCard file of the address book that holds the card; empty when none does.
+// The vCard file of the first card with that unique ID; empty when there is none.
 QString FileOf(const QString& uniqueId);
 
-// Opens the card's file; false when no file holds the card or no program took it.
-bool Open(const QString& uniqueId, bool edit);
+// Opens sourceFile when it is given (the file of the very card a row or item stands for),
+// else the file of the card with that ID; false when there is no file or no program took it.
+bool Open(const QString& uniqueId, const QString& sourceFile = {});
 
 } // namespace AddressBookCardLink

@@ -3,16 +3,16 @@
 #include "dialing/CallControl.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/RecentCalls.h"
-#include "shell/MenuItemTitle.h"
+#include "phonebook/AddressBookCardLink.h"
 #include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/StatusMenuTags.h"
 #include "platform/Attention.h"
-#include "platform/DesktopServices.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/MainApp.h"
+#include "shell/MenuItemTitle.h"
 #include "shell/SubsystemServices.h"
 #include "shell/WindowOpeners.h"
 
@@ -38,12 +38,10 @@ const Location& Current() { return Preferences::CurrentLocation(); }
 
 void BringToFront() { Attention::Current().BringToFront(); }
 
-void ShowPhoneBookWindowIfClosed()
-{
-    SubsystemServices& services = SubsystemServices::Current();
-    if (!services.isMainWDOpen())
-        services.ShowPhoneBookWindow();
-}
+// Opens the Phone Book window when it is closed; an open one comes back from being
+// minimised or hidden in the background, which a status menu that never makes the program
+// active could not otherwise undo.
+void ShowPhoneBookWindow() { SubsystemServices::Current().ShowPhoneBookWindow(); }
 
 // Selects a group-list row in the Phone Book window, then the first contact-list row that
 // holds the number with a matching ID, scrolled to the top, and puts the caret at the end
@@ -51,7 +49,7 @@ void ShowPhoneBookWindowIfClosed()
 void ShowInPhoneBook(qint32 groupRow, const QString& number,
                      const std::function<bool(const QString& id)>& idMatches)
 {
-    ShowPhoneBookWindowIfClosed();
+    ShowPhoneBookWindow();
     PhoneBookSelectionView* window = PhoneBookSelectionView::Current();
     if (!window)
         return;
@@ -69,10 +67,8 @@ void ShowInPhoneBook(qint32 groupRow, const QString& number,
     }
 }
 
-void OpenCard(const QString& personID)
-{
-    DesktopServices::Current().OpenURL(QUrl(QStringLiteral("addressbook://") + personID));
-}
+// The same road as the Phone Book window's card button: the card's own vCard file.
+void OpenCard(const QString& personID) { AddressBookCardLink::Open(personID); }
 
 } // namespace
 
@@ -150,7 +146,7 @@ void MyCocoaMenuItemMBS::Event_Action()
 void MyCocoaMenuItemMBS::ShowPhoneBook()
 {
     BringToFront();
-    ShowPhoneBookWindowIfClosed();
+    ShowPhoneBookWindow();
     if (PhoneBookWindowView* window = PhoneBookWindowView::Current()) {
         window->ClearListSelection();
         window->SetDialFieldText(QString());

@@ -10,6 +10,12 @@ PhoneBookList::PhoneBookList(QWidget* parent) : iListBoxAternate(parent)
     setDragDropMode(QAbstractItemView::DragOnly);
 }
 
+void PhoneBookList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    iListBoxAternate::mouseDoubleClickEvent(event);
+    emit DoubleClick();
+}
+
 QStringList PhoneBookList::mimeTypes() const { return {QStringLiteral("text/plain")}; }
 
 QMimeData* PhoneBookList::mimeData(const QList<QTreeWidgetItem*>& items) const

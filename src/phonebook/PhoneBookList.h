@@ -14,7 +14,12 @@ public:
     // The text a dragged row carries; empty refuses the drag.
     std::function<QString(qint32 row)> DragRow;
 
+signals:
+    // A double-click anywhere in the list, on a row or below the last one.
+    void DoubleClick();
+
 protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     QStringList mimeTypes() const override;
 };

@@ -57,6 +57,8 @@ constexpr int LabelColumn = 1;
 constexpr int NumberColumn = 2;
 constexpr int KindColumn = 3;
 constexpr int IDColumn = 4;
+// The vCard file of a contact row's card, kept with its ID.
+constexpr int CardFileRole = Qt::UserRole + 1;
 
 const QString ConnectionClosed = QStringLiteral("Connection closed.");
 
@@ -74,6 +76,10 @@ bool IsReturnOrEnter(const QString& key)
 
 Location& CurrentLocation() { return Preferences::CurrentLocation(); }
 
+// A stored window position within the range of the window's own largest size: beyond it,
+// the window's frame would overflow its coordinates.
+int BoundedCoordinate(qint32 stored) { return std::clamp(stored, -32000, 32000); }
+
 } // namespace
 
 PhoneBookPlainWD* PhoneBookPlainWD::Instance() { return openWindow; }
@@ -85,6 +91,10 @@ PhoneBookPlainWD* PhoneBookPlainWD::Show()
         window->Open();
         window->show();
     }
+    // An open window may be minimised, or hidden while the program was in the background:
+    // showing it brings it back either way.
+    if (openWindow->isMinimized())
+        openWindow->setWindowState(openWindow->windowState() & ~Qt::WindowMinimized);
     openWindow->show();
     openWindow->raise();
     openWindow->activateWindow();
@@ -166,7 +176,7 @@ void PhoneBookPlainWD::CreateControls()
     layout->addWidget(PhoneBookToolbar1);
 
     Content = new QWidget(this);
-    Content->resize(m_contentSize);
+    Content->resize(m_designedSize);
     Content->installEventFilter(this);
     layout->addWidget(Content, 1);
 
@@ -224,6 +234,8 @@ void PhoneBookPlainWD::CreateControls()
                       ProjectResources::DialRed4Pic());
     DialBTN->setEnabled(false);
 
+    RememberEdgeDistances();
+
     SearchField = new QLineEdit;
     SearchField->setObjectName(QStringLiteral("SearchField"));
     SearchField->setPlaceholderText(QStringLiteral("Search"));
@@ -233,7 +245,7 @@ void PhoneBookPlainWD::CreateControls()
     SearchField->setClearButtonEnabled(false);
 
     connect(List, &iListBoxAternate::Change, this, &PhoneBookPlainWD::List_Change);
-    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { List_DoubleClick(); });
+    connect(List, &PhoneBookList::DoubleClick, this, &PhoneBookPlainWD::List_DoubleClick);
     List->KeyDown = [this](const QString& key) { return List_KeyDown(key); };
     List->DragRow = [this](qint32 row) { return List_DragRow(row); };
     connect(List, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -265,7 +277,7 @@ void PhoneBookPlainWD::AddMenuHandlers()
         return true;
     });
     m.Bind(QStringLiteral("WindowZoom"), [this] {
-        showMaximized();
+        setWindowState(windowState() ^ Qt::WindowMaximized);
         update();
         return true;
     });
@@ -350,8 +362,8 @@ void PhoneBookPlainWD::Open()
         if (Preferences::mainTop == 50)
             Preferences::mainTop = 110;
         Preferences::mainWDOpen = true;
-        const int top = Preferences::mainTop;
-        const int left = Preferences::mainLeft;
+        const int top = BoundedCoordinate(Preferences::mainTop);
+        const int left = BoundedCoordinate(Preferences::mainLeft);
         const int width = Preferences::mainWidth;
         const int height = Preferences::mainHeight;
         move(left, top);
@@ -408,42 +420,59 @@ void PhoneBookPlainWD::moveEvent(QMoveEvent* event)
 bool PhoneBookPlainWD::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Content && event->type() == QEvent::Resize) {
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        LayOutContent(m_contentSize, resize->size());
-        m_contentSize = resize->size();
+        LayOutContent(static_cast<QResizeEvent*>(event)->size());
         Resized();
     }
     return ActivateDelegation::WindowDelegate::eventFilter(watched, event);
 }
 
-void PhoneBookPlainWD::LayOutContent(const QSize& oldSize, const QSize& newSize)
+void PhoneBookPlainWD::RememberEdgeDistances()
 {
-    const int dw = newSize.width() - oldSize.width();
-    const int dh = newSize.height() - oldSize.height();
-    if (dw == 0 && dh == 0)
-        return;
+    // The controls are placed in the frame they were designed for: their distances to its
+    // right and bottom edges are what every later size keeps.
     for (QWidget* control : {static_cast<QWidget*>(List), static_cast<QWidget*>(DialField),
                              static_cast<QWidget*>(StatusTXT), static_cast<QWidget*>(GroupList),
                              static_cast<QWidget*>(SmartSplitter1), static_cast<QWidget*>(DialBTN)}) {
-        const Qt::Edges locks = ControlLocks::Of(control);
-        QRect r = control->geometry();
+        const QRect r = control->geometry();
+        m_edgeDistances.append({control, m_designedSize.width() - (r.x() + r.width()),
+                                m_designedSize.height() - (r.y() + r.height())});
+    }
+    m_listBottomDistance = m_edgeDistances.first().bottom;
+}
+
+void PhoneBookPlainWD::LayOutContent(const QSize& size)
+{
+    // Each control is placed from its distances to the edges, never moved by the change
+    // of size: a size below the controls and back again leaves them where they were.
+    // Left and top distances are the controls' own positions, which only the splitter moves.
+    for (const EdgeDistances& edges : std::as_const(m_edgeDistances)) {
+        const Qt::Edges locks = ControlLocks::Of(edges.control);
+        QRect r = edges.control->geometry();
         if (locks & Qt::RightEdge) {
             if (locks & Qt::LeftEdge)
-                r.setWidth(r.width() + dw);
+                r.setWidth(std::max(0, size.width() - r.x() - edges.right));
             else
-                r.moveLeft(r.left() + dw);
+                r.moveLeft(size.width() - edges.right - r.width());
         }
         if (locks & Qt::BottomEdge) {
             if (locks & Qt::TopEdge)
-                r.setHeight(std::max(0, r.height() + dh));
+                r.setHeight(std::max(0, size.height() - r.y() - edges.bottom));
             else
-                r.moveTop(r.top() + dh);
+                r.moveTop(size.height() - edges.bottom - r.height());
         }
-        control->setGeometry(r);
+        edges.control->setGeometry(r);
     }
-    if (m_splitterOpen)
-        SmartSplitter1->behave();
 }
+
+int PhoneBookPlainWD::ChromeHeight() const
+{
+    // The toolbar counts whether reduced mode hides it or not: hiding it gives its room to
+    // the content and leaves the window's size alone.
+    const int menuBar = MenuBar->heightForWidth(width());
+    return (menuBar >= 0 ? menuBar : MenuBar->sizeHint().height()) + PhoneBookToolbar1->sizeHint().height();
+}
+
+int PhoneBookPlainWD::ContentHeight() const { return height() - ChromeHeight(); }
 
 void PhoneBookPlainWD::Resized()
 {
@@ -451,21 +480,29 @@ void PhoneBookPlainWD::Resized()
         SetListColumnWidths();
         if (openWindow != this)
             return;
-        Preferences::mainWidth = Content->width();
-        Preferences::mainHeight = Content->height();
+        Preferences::mainWidth = width();
+        // Reduced, the window can be lower than its bars: what is stored must still open a
+        // reduced window, where a height of 0 or less counts as no stored size.
+        Preferences::mainHeight = std::max(1, ContentHeight());
         CheckReduced();
     });
 }
 
 void PhoneBookPlainWD::ApplyContentSize(int width, int height)
 {
-    int chrome = MenuBar->sizeHint().height();
-    if (!PhoneBookToolbar1->isHidden())
-        chrome += PhoneBookToolbar1->sizeHint().height();
-    resize(std::max(width, minimumWidth()), height + chrome);
+    if (width <= 0 || height <= 0) {
+        width = m_designedSize.width();
+        height = m_designedSize.height();
+    }
+    // A stored size may be anything a settings file holds: sums are taken in 64 bits and
+    // bounded by the window's largest size.
+    const qint64 chrome = ChromeHeight();
+    const int frameWidth = int(std::clamp<qint64>(width, minimumWidth(), maximumWidth()));
+    const int frameHeight = int(std::clamp<qint64>(qint64(height) + chrome, chrome, maximumHeight()));
+    resize(frameWidth, frameHeight);
     // Before the window is shown its layout has not run yet: give the content its size now.
     if (!isVisible())
-        Content->resize(std::max(width, minimumWidth()), height);
+        Content->resize(frameWidth, frameHeight - int(chrome));
 }
 
 void PhoneBookPlainWD::SetListColumnWidths()
@@ -479,18 +516,16 @@ void PhoneBookPlainWD::SetListColumnWidths()
 void PhoneBookPlainWD::CheckReduced()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.CheckReduced", [&] {
-        const int listHeight = List->height();
+        // The list's height in the window's normal layout, whatever reduced mode hides now:
+        // hiding or showing the toolbar then cannot switch the mode back.
+        const int listHeight = ContentHeight() - m_listBottomDistance;
         if (listHeight <= 10 && !Reduced) {
             Reduced = true;
             GroupList->hide();
             SmartSplitter1->hide();
             List->hide();
-            if (!ToolbarHidden) {
-                // The content keeps its height: the window loses the toolbar's.
-                const int toolbarHeight = PhoneBookToolbar1->height();
+            if (!ToolbarHidden)
                 PhoneBookToolbar1->hide();
-                resize(width(), height() - toolbarHeight);
-            }
         } else if (listHeight >= 11 && Reduced) {
             Reduced = false;
             GroupList->show();
@@ -498,7 +533,9 @@ void PhoneBookPlainWD::CheckReduced()
             List->show();
             if (!ToolbarHidden) {
                 PhoneBookToolbar1->show();
-                resize(width(), height() + PhoneBookToolbar1->sizeHint().height());
+                // Shown from within the window's own layout pass, the toolbar would keep the
+                // empty item layout it was given while squeezed: lay its items out anew.
+                PhoneBookToolbar1->layout()->invalidate();
             }
         }
     });
@@ -551,14 +588,15 @@ void PhoneBookPlainWD::UpdateView()
             return;
         const auto contacts = groups->Contacts(r - 1);
         List->ClearAllRows();
-        AddressBook& book = AddressBook::Current();
-        const AddressBookContactRef me = book.Me();
+        const AddressBookContactRef me = AddressBook::Current().Me();
         const QString meID = me ? me->uniqueId : QString();
         const bool lastNameFirst = CurrentLocation().LastNameFirst;
         const QIcon mePic(ProjectResources::MePic()), companyPic(ProjectResources::CompanyPic()),
             personPic(ProjectResources::PersonPic());
         // The rows are made whole first and then added in one step.
         QList<QTreeWidgetItem*> rows;
+        // Each row is filled from the snapshot's own card: looked up again by its ID, a
+        // second card sharing the ID of another would show the first one's numbers.
         for (qint32 i = 0; i < contacts->ContactCount(); ++i) {
             const AddressBookContactRef card = contacts->Contact(i);
             if (!card)
@@ -582,6 +620,7 @@ void PhoneBookPlainWD::UpdateView()
                 if (j > 0)
                     rows.append(row);
                 row->setText(IDColumn, card->uniqueId);
+                row->setData(IDColumn, CardFileRole, card->sourceFile);
                 row->setText(LabelColumn, card->phones.at(j).label);
                 row->setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
                 row->setText(NumberColumn, card->phones.at(j).value);
@@ -679,11 +718,14 @@ bool PhoneBookPlainWD::DialField_KeyDown(const QString& key)
         if (IsReturnOrEnter(key) && !DialField->text().isEmpty() && !Globals::ModemBusy)
             DialBTN->Press();
         const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
+        // Keys that do not edit leave the next change (a selected row's number) to be
+        // rewritten; among the control keys only a Backspace that has something to delete
+        // changes the text.
+        const bool backspaceDeletes =
+            code == 8 && (DialField->hasSelectedText() || DialField->cursorPosition() > 0);
         if (code > 31)
             List->SetListIndex(-1);
-        else if (code != 8)
-            // Keys that do not edit leave the next change (a selected row's number) to be
-            // rewritten; only Backspace changes the text among the control keys.
+        else if (!backspaceDeletes)
             DialField->TextIsClean = false;
         return false;
     });
@@ -860,8 +902,11 @@ void PhoneBookPlainWD::OpenCard(bool edit)
                                    : "PhoneBookPlainWD._ContactShowinAddressBook_Action",
                               [&] {
                                   const qint32 row = List->ListIndex();
-                                  if (row >= 0)
-                                      AddressBookCardLink::Open(List->topLevelItem(row)->text(IDColumn), edit);
+                                  if (row < 0)
+                                      return;
+                                  const QTreeWidgetItem* item = List->topLevelItem(row);
+                                  AddressBookCardLink::Open(item->text(IDColumn),
+                                                            item->data(IDColumn, CardFileRole).toString());
                               });
 }
 
@@ -890,7 +935,9 @@ void PhoneBookPlainWD::SaveBookmark()
         if (row < 0 || bookmarkDialog)
             return;
         const QString link = DialLink(row);
-        const QString suggested = NameText(row) + QStringLiteral(".inetloc");
+        // A name is one file name: a "/" in it would stand for a folder.
+        const QString suggested = NameText(row).replace(QLatin1Char('/'), QLatin1Char('-'))
+                                  + QStringLiteral(".inetloc");
         auto* dialog = new QFileDialog(this, QStringLiteral("Save"),
                                        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -907,8 +954,10 @@ void PhoneBookPlainWD::SaveBookmark()
 
 bool PhoneBookPlainWD::WriteBookmark(const QString& path, const QString& link)
 {
+    // Names such as "Dr. Who (work)" have a dot of their own: only the bookmark's own
+    // extension counts as one.
     QString target = path;
-    if (QFileInfo(target).suffix().isEmpty())
+    if (!target.endsWith(QStringLiteral(".inetloc"), Qt::CaseInsensitive))
         target += QStringLiteral(".inetloc");
     OrderedDict bookmark;
     bookmark.Insert(QStringLiteral("URL"), link);
@@ -943,7 +992,6 @@ void PhoneBookPlainWD::GroupList_Change()
 void PhoneBookPlainWD::SmartSplitter1_Open()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.SmartSplitter1_Open", [&] {
-        m_splitterOpen = true;
         SmartSplitter1->attachNearbyControls();
         SmartSplitter1->setPosition(Preferences::splitPosition);
         SmartSplitter1->grip.handleDimple = true;
@@ -1002,8 +1050,23 @@ void PhoneBookPlainWD::RefreshLocationsTBMenu()
         }
         menu->addSeparator();
         menu->addAction(QStringLiteral("Edit Locations\u2026"));
+        // The location may have been switched elsewhere (File > Location) since the menu was
+        // filled: the check follows the current one whenever the menu comes up.
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { CheckCurrentLocationItem(menu); });
         PhoneBookToolbar1->SetItemMenu(PhoneBookToolbar1->locationsItem, menu);
     });
+}
+
+void PhoneBookPlainWD::CheckCurrentLocationItem(QMenu* menu)
+{
+    for (QAction* item : menu->actions()) {
+        if (!item->isCheckable())
+            continue;
+        const bool current = item->data().toInt() == Preferences::cl;
+        item->setChecked(current);
+        if (current)
+            LocationsTBSelItem = item;
+    }
 }
 
 void PhoneBookPlainWD::PhoneBookToolbar1_DropDownMenuAction(QAction* item, QAction* hitItem)
@@ -1015,10 +1078,9 @@ void PhoneBookPlainWD::PhoneBookToolbar1_DropDownMenuAction(QAction* item, QActi
             SubsystemServices::Current().ShowPreferencesWindow();
             return;
         }
-        if (hitItem == LocationsTBSelItem) {
-            hitItem->setChecked(true);
+        CheckCurrentLocationItem(item->menu());
+        if (hitItem == LocationsTBSelItem)
             return;
-        }
         if (LocationsTBSelItem)
             LocationsTBSelItem->setChecked(false);
         hitItem->setChecked(true);

@@ -102,8 +102,8 @@ public:
     QString DialLink(qint32 row);
     // The file dialog of the last Save Bookmark while it is open.
     QPointer<QFileDialog> bookmarkDialog;
-    // Writes a bookmark file of link at path (".inetloc" added when the name has no
-    // extension); false when it could not be written.
+    // Writes a bookmark file of link at path (".inetloc" added unless the name ends in
+    // it); false when it could not be written.
     static bool WriteBookmark(const QString& path, const QString& link);
 
     // PhoneBookWindowView.
@@ -143,15 +143,27 @@ private:
     void Event_Activate();
     void Event_Close();
     void Resized();
-    void LayOutContent(const QSize& oldSize, const QSize& newSize);
+    void RememberEdgeDistances();
+    void LayOutContent(const QSize& size);
+    // The menu bar's and the toolbar's height, and the window's height without them: the
+    // content height that is stored and that reduced mode is decided from.
+    int ChromeHeight() const;
+    int ContentHeight() const;
     void ApplyContentSize(int width, int height);
     void SetListColumnWidths();
     void UpdateToolbarItems();
     void OpenCard(bool edit);
+    // Checks the Location drop-down's item of the current location, and only that one.
+    void CheckCurrentLocationItem(QMenu* menu);
 
     MenuHandlers m_menuCommands;
     bool m_hideOnSuspend = false;
-    bool m_splitterOpen = false;
-    bool m_rewriting = false;
-    QSize m_contentSize{500, 185};
+    struct EdgeDistances {
+        QWidget* control;
+        int right, bottom;
+    };
+    QList<EdgeDistances> m_edgeDistances;
+    int m_listBottomDistance = 0;
+    // The size the window is created with, which a missing or impossible stored size gets.
+    const QSize m_designedSize{500, 185};
 };

@@ -115,19 +115,31 @@ std::optional<QByteArray> ReadFile(const QString& path, QStringList& complaints,
     return data;
 }
 
-std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, const QString& derivedId)
+std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, const QString& derivedId,
+                                                const QString& sourceFile)
 {
     auto contact = std::make_shared<AddressBookContact>();
     contact->lastName = card.lastName;
     contact->firstName = card.firstName;
     contact->middleName = card.middleName;
     contact->companyName = card.company;
-    // A card without N keeps its name in FN alone (common in vCard 4.0).
-    if (!card.hasN && card.formattedName != card.company)
-        contact->firstName = card.formattedName;
+    // A card without N keeps its name in FN alone (common in vCard 4.0): its last word is
+    // taken as the last name, the words before it as the first name, as the name fields of
+    // a card with N would hold them (a search by a name's beginning depends on that).
+    if (!card.hasN && card.formattedName != card.company) {
+        const QString name = card.formattedName.trimmed();
+        const qsizetype blank = name.lastIndexOf(u' ');
+        if (blank < 0) {
+            contact->firstName = name;
+        } else {
+            contact->firstName = name.left(blank).trimmed();
+            contact->lastName = name.mid(blank + 1);
+        }
+    }
     for (const VCardReader::Phone& phone : card.phones)
         contact->phones.append({phone.label, phone.value});
     contact->uniqueId = card.uid.isEmpty() ? derivedId : card.uid;
+    contact->sourceFile = sourceFile;
     if (card.isCompany)
         contact->personFlags = 1;
     return contact;
@@ -166,7 +178,7 @@ struct AddressBook::CardFile {
         const QList<VCardReader::Card> cards = VCardReader::Read(*data);
         if (cards.isEmpty() && !data->trimmed().isEmpty())
             file->complaints.append(QStringLiteral("no vCard found in the address book file %1").arg(path));
-        QString absolutePath; // only for cards without a UID
+        const QString absolutePath = QFileInfo(path).absoluteFilePath();
         for (qsizetype i = 0; i < cards.size(); ++i) {
             const VCardReader::Card& card = cards[i];
             if (card.isGroup) {
@@ -176,13 +188,11 @@ struct AddressBook::CardFile {
             }
             QString derivedId;
             if (card.uid.isEmpty()) {
-                if (absolutePath.isEmpty())
-                    absolutePath = QFileInfo(path).absoluteFilePath();
                 derivedId = QUuid::createUuidV5(DerivedIdNamespace, absolutePath + u'#' + QString::number(i))
                                 .toString(QUuid::WithoutBraces)
                                 .toUpper();
             }
-            AddressBookContactRef contact = MakeContact(card, derivedId);
+            AddressBookContactRef contact = MakeContact(card, derivedId, absolutePath);
             file->contacts.append(contact);
             file->categories.append(card.categories);
             if (card.isMe && !file->me)

@@ -23,6 +23,8 @@ public:
     QString firstName, middleName, lastName, companyName;
     QList<Phone> phones;
     QString uniqueId;
+    // The vCard file the card was read from.
+    QString sourceFile;
     // Bit 0 set: the card is shown as a company (X-ABShowAs:COMPANY, or KIND:org).
     std::optional<qint32> personFlags;
 

@@ -4,6 +4,7 @@
 #include "platform/VCardReader.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
@@ -120,7 +121,8 @@ TEST(AddressBookRead, NameOnlyInFormattedName)
     const auto people = AddressBook::Current().People();
     ASSERT_EQ(people.size(), 3);
     EXPECT_EQ(people[2]->firstName, "John") << "N wins over FN";
-    EXPECT_EQ(people[0]->firstName, "Pizza Place");
+    EXPECT_EQ(people[0]->firstName, "Pizza");
+    EXPECT_EQ(people[0]->lastName, "Place") << "the last word is the last name";
     EXPECT_EQ(people[1]->firstName, "") << "the company's name is not repeated as a person's name";
     EXPECT_EQ(people[1]->Value("ABPersonFlags").toInt(), 1);
 }
@@ -310,4 +312,37 @@ TEST(AddressBookRead, ABookPathThatIsNotARegularFileIsRefused)
         EXPECT_TRUE(book.People().isEmpty());
         EXPECT_TRUE(errors.Text().contains("not a regular file")) << path.toStdString();
     }
+}
+
+TEST(AddressBookRead, NameOnlyInFormattedNameIsSplitAtItsLastWord)
+{
+    const struct {
+        QByteArray fn;
+        QString first, last;
+    } cases[] = {
+        {"Cher", "Cher", ""},
+        {"Anna Smith", "Anna", "Smith"},
+        {"  Anna Maria  Smith ", "Anna Maria", "Smith"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fn.toStdString());
+        AddressBookFolder book;
+        book.Write("a.vcf", "BEGIN:VCARD\nVERSION:4.0\nFN:" + c.fn + "\nTEL:1\nEND:VCARD\n");
+        const auto people = AddressBook::Current().People();
+        ASSERT_EQ(people.size(), 1);
+        EXPECT_EQ(people[0]->firstName, c.first);
+        EXPECT_EQ(people[0]->lastName, c.last);
+    }
+}
+
+TEST(AddressBookRead, EachCardKeepsTheFileItWasReadFrom)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("", "NoUid;A"));
+    book.Write("b.vcf", "BEGIN:VCARD\nVERSION:4.0\nUID:urn:uuid:4f0c-11\nFN:Urn Card\nTEL:1\nEND:VCARD\n");
+    const auto people = AddressBook::Current().People();
+    ASSERT_EQ(people.size(), 2);
+    EXPECT_EQ(people[0]->sourceFile, QFileInfo(book.dir.filePath("a.vcf")).absoluteFilePath());
+    EXPECT_EQ(people[1]->uniqueId, "4f0c-11");
+    EXPECT_EQ(people[1]->sourceFile, QFileInfo(book.dir.filePath("b.vcf")).absoluteFilePath());
 }

@@ -3,6 +3,9 @@
 #include "dialing/RecentCalls.h"
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/DialButton.h"
+#include "phonebook/MyCocoaMenuItemMBS.h"
+#include "phonebook/StatusMenu.h"
+#include "phonebook/StatusMenuTags.h"
 #include "phonebook/PhoneBookList.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/PhoneBookToolbar.h"
@@ -18,12 +21,16 @@
 #include "support/FakeSoundOutput.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingAroundCallActions.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingDesktopServices.h"
 #include "toolkit/PhoneEditField.h"
+#include "toolkit/SmartSplitter.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -179,23 +187,246 @@ TEST_F(PhoneBookWindowTest, StoredFrameIsAppliedAndATopOfFiftyBecomesOneHundredT
 TEST_F(PhoneBookWindowTest, ResizingStoresTheContentSizeAndALowWindowHidesListsAndToolbar)
 {
     PhoneBookPlainWD* window = Open();
-    const auto contentHeight = [window](int height) {
-        window->resize(640, window->height() - window->Content->height() + height);
+    const int chrome = window->height() - window->Content->height();
+    const auto contentHeight = [&](int height) {
+        window->resize(640, chrome + height);
+        QCoreApplication::processEvents();
+    };
+    const auto reducedShown = [window](bool reduced) {
+        EXPECT_EQ(window->Reduced, reduced);
+        for (QWidget* control : {static_cast<QWidget*>(window->List), static_cast<QWidget*>(window->GroupList),
+                                 static_cast<QWidget*>(window->SmartSplitter1),
+                                 static_cast<QWidget*>(window->PhoneBookToolbar1)})
+            EXPECT_EQ(control->isHidden(), reduced) << control->metaObject()->className();
     };
     contentHeight(73); // the list is 11 pixels high
     EXPECT_EQ(Preferences::mainWidth, 640);
     EXPECT_EQ(Preferences::mainHeight, 73);
-    EXPECT_FALSE(window->Reduced);
-    contentHeight(72);
-    EXPECT_TRUE(window->Reduced);
-    EXPECT_TRUE(window->List->isHidden());
-    EXPECT_TRUE(window->GroupList->isHidden());
-    EXPECT_TRUE(window->PhoneBookToolbar1->isHidden());
-    EXPECT_EQ(window->Content->height(), 72) << "the window lost the toolbar's height";
+    reducedShown(false);
+
+    // Each further step on the same side, and a step to a height still reduced, changes
+    // nothing: the window keeps the size it was given and stores it.
+    for (const int height : {72, 72, 40, 72}) {
+        SCOPED_TRACE(height);
+        contentHeight(height);
+        reducedShown(true);
+        EXPECT_EQ(window->height(), chrome + height) << "the window itself is never resized";
+        EXPECT_EQ(Preferences::mainHeight, height);
+        EXPECT_FALSE(window->DialField->isHidden());
+        EXPECT_EQ(window->DialField->geometry().bottom(), window->Content->height() - 33)
+            << "the field keeps its place at the bottom";
+    }
+    contentHeight(-20); // lower than the menu bar and the toolbar together
+    reducedShown(true);
+    EXPECT_EQ(Preferences::mainHeight, 1) << "still a reduced window at the next start";
     contentHeight(73);
-    EXPECT_FALSE(window->Reduced);
-    EXPECT_FALSE(window->List->isHidden());
-    EXPECT_FALSE(window->PhoneBookToolbar1->isHidden());
+    reducedShown(false);
+    EXPECT_EQ(window->height(), chrome + 73) << "leaving reduced mode does not grow the window";
+    EXPECT_EQ(Preferences::mainHeight, 73);
+    EXPECT_EQ(window->Content->height(), 73) << "the toolbar has its room again";
+    EXPECT_EQ(window->List->height(), 11);
+}
+
+TEST_F(PhoneBookWindowTest, AVeryLowWindowMadeTallerAgainComesBackWithItsLayout)
+{
+    PhoneBookPlainWD* window = Open();
+    window->resize(640, 400);
+    QCoreApplication::processEvents();
+    const auto geometries = [window] {
+        QList<QRect> all;
+        for (QWidget* control : {static_cast<QWidget*>(window->List), static_cast<QWidget*>(window->DialField),
+                                 static_cast<QWidget*>(window->StatusTXT), static_cast<QWidget*>(window->GroupList),
+                                 static_cast<QWidget*>(window->SmartSplitter1), static_cast<QWidget*>(window->DialBTN)})
+            all << control->geometry();
+        return all;
+    };
+    const QList<QRect> before = geometries();
+    ASSERT_FALSE(window->Reduced);
+
+    for (const QSize low : {QSize(600, 1), QSize(550, 0), QSize(600, 30)}) {
+        SCOPED_TRACE(low.height());
+        window->resize(low);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->Reduced);
+        window->resize(640, 400);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window->Reduced);
+        EXPECT_EQ(window->height(), 400);
+        EXPECT_EQ(geometries(), before) << "every control back in its place";
+        EXPECT_GE(window->StatusTXT->geometry().top(), window->DialField->geometry().bottom());
+        EXPECT_GE(window->DialField->geometry().top(), window->List->geometry().bottom());
+        EXPECT_FALSE(window->PhoneBookToolbar1->isHidden());
+        QWidget* groups = window->PhoneBookToolbar1->widgetForAction(window->PhoneBookToolbar1->groupsItem);
+        ASSERT_NE(groups, nullptr);
+        for (QWidget* item : {groups, static_cast<QWidget*>(window->SearchField)}) {
+            EXPECT_TRUE(item->isVisible()) << "the toolbar shows its items, not an empty strip";
+            EXPECT_GT(item->width(), 0);
+        }
+    }
+}
+
+TEST_F(PhoneBookWindowTest, AMissingOrImpossibleStoredSizeOpensAtTheDefaultOrLargestSize)
+{
+    const struct {
+        const char* what;
+        qint32 width, height;
+        QSize content; // an empty height: the largest the window allows
+    } cases[] = {
+        {"no stored size", 0, 0, {550, 185}},
+        {"no height", 600, 0, {550, 185}},
+        {"a negative height", 600, -40, {550, 185}},
+        {"no width", 0, 300, {550, 185}},
+        {"a negative width", -1, 300, {550, 185}},
+        {"the largest height", 600, std::numeric_limits<qint32>::max(), {600, 0}},
+        {"near the largest", 600, std::numeric_limits<qint32>::max() - 20, {600, 0}},
+        {"the largest width", std::numeric_limits<qint32>::max(), 300, {32000, 300}},
+        {"a very low window", 600, 1, {600, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences::mainWidth = c.width;
+        Preferences::mainHeight = c.height;
+        PhoneBookPlainWD* window = Open();
+        EXPECT_EQ(window->width(), c.content.width());
+        if (c.content.height() > 72) {
+            EXPECT_EQ(window->Content->height(), c.content.height());
+            EXPECT_EQ(Preferences::mainHeight, c.content.height());
+        } else if (c.content.height() > 0) {
+            EXPECT_EQ(Preferences::mainHeight, c.content.height()) << "reduced: the toolbar's room is not stored";
+        } else {
+            EXPECT_EQ(window->height(), window->maximumHeight());
+        }
+        EXPECT_EQ(window->Reduced, c.content.height() > 0 && c.content.height() <= 72);
+        delete window;
+    }
+}
+
+TEST_F(PhoneBookWindowTest, AStoredPositionFarBeyondAnyScreenIsBounded)
+{
+    const struct {
+        qint32 top, left;
+        QPoint applied;
+    } cases[] = {
+        {std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min(), {-32000, 32000}},
+        {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), {32000, -32000}},
+        {200, 300, {300, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        Preferences::mainTop = c.top;
+        Preferences::mainLeft = c.left;
+        PhoneBookPlainWD* window = Open();
+        EXPECT_EQ(window->pos(), c.applied);
+        EXPECT_EQ(Preferences::mainTop, c.applied.y());
+        delete window;
+    }
+}
+
+TEST_F(PhoneBookWindowTest, AHiddenOrMinimisedWindowComesBackFromTheStatusMenu)
+{
+    StatusMenu::InstallServices();
+    MyCocoaMenuItemMBS phoneBook("Phone Book", StatusMenuTag::PhoneBook);
+    MyCocoaMenuItemMBS contact("Anna Smith", StatusMenuTag::ContactPhone);
+    contact.PhoneNumber = "555-12-34";
+    contact.personID = "anna";
+    scope.location().AutoHideMain = true;
+    scope.location().menuActionShow = true;
+    const struct {
+        const char* what;
+        std::function<void(PhoneBookPlainWD*)> putAway;
+        QAction* item;
+    } cases[] = {
+        {"hidden in the background, \"Phone Book\"",
+         [](PhoneBookPlainWD*) { emit qApp->applicationStateChanged(Qt::ApplicationInactive); }, &phoneBook},
+        {"hidden in the background, a contact's Show",
+         [](PhoneBookPlainWD*) { emit qApp->applicationStateChanged(Qt::ApplicationInactive); }, &contact},
+        {"minimised, \"Phone Book\"", [](PhoneBookPlainWD* w) { w->showMinimized(); }, &phoneBook},
+        {"minimised, Window > Phone Book", [](PhoneBookPlainWD* w) { w->showMinimized(); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhoneBookPlainWD* window = Open();
+        window->SetHideOnSuspend(true);
+        c.putAway(window);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->isHidden() || window->isMinimized());
+        if (c.item)
+            c.item->trigger();
+        else
+            SubsystemServices::Current().ShowPhoneBookWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PhoneBookPlainWD::Instance(), window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+        delete window;
+    }
+}
+
+TEST_F(PhoneBookWindowTest, ZoomWindowTogglesBetweenZoomedAndTheFormerSize)
+{
+    PhoneBookPlainWD* window = Open();
+    ASSERT_FALSE(window->isMaximized());
+    window->MenuCommands().Invoke("WindowZoom", -1);
+    EXPECT_TRUE(window->isMaximized());
+    window->MenuCommands().Invoke("WindowZoom", -1);
+    EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(PhoneBookWindowTest, EveryCardShowsItsOwnNumbersAndOpensItsOwnFile)
+{
+    // A vCard 4.0 UID, a card without UID, and two cards that share one UID, each file
+    // holding other cards' text too.
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return QFileInfo(file).absoluteFilePath();
+    };
+    const QString urnFile = write("a.vcf", "BEGIN:VCARD\nVERSION:4.0\nUID:urn:uuid:0b1e-77\nN:Urn;Uma;;;\n"
+                                           "TEL;TYPE=work:111\nEND:VCARD\n");
+    const QString plainFile = write("b.vcf", "BEGIN:VCARD\nVERSION:3.0\nN:Plain;Pia;;;\nNOTE:UID:0b1e-77\n"
+                                             "TEL;TYPE=work:222\nEND:VCARD\n");
+    const QString twinFile = write("c.vcf", "BEGIN:VCARD\nVERSION:3.0\nUID:twin\nN:Twin;Ada;;;\n"
+                                            "TEL;TYPE=work:333\nEND:VCARD\n"
+                                            "BEGIN:VCARD\nVERSION:3.0\nUID:twin\nN:Twin;Bea;;;\n"
+                                            "TEL;TYPE=work:444\nEND:VCARD\n");
+    AddressBook::Install(std::make_unique<AddressBook>(folder.path()));
+    ScopedRecordingDesktopServices desktop;
+    PhoneBookPlainWD* window = Open();
+
+    QStringList rows;
+    for (const Row& row : Rows(window))
+        rows << row.name + " " + row.number;
+    EXPECT_EQ(rows, QStringList({"Pia Plain 222", "Ada Twin 333", "Bea Twin 444", "Uma Urn 111"}));
+
+    const struct {
+        const char* number;
+        QString file;
+    } cases[] = {{"111", urnFile}, {"222", plainFile}, {"333", twinFile}, {"444", twinFile}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        window->List->SetListIndex(RowOf(window, c.number));
+        for (const QString command : {"ContactShowinAddressBook", "ContactEditinAddressBook"}) {
+            desktop->opened.clear();
+            window->MenuCommands().Invoke(command, -1);
+            EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(c.file)}) << command.toStdString();
+        }
+        desktop->opened.clear();
+        window->PhoneBookToolbar1->showCardItem->trigger();
+        EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(c.file)});
+    }
+
+    // The status menu's card action takes the same road, by the card's ID.
+    StatusMenu::InstallServices();
+    scope.location().menuActionShow = false;
+    scope.location().menuActionCard = true;
+    MyCocoaMenuItemMBS item("Uma Urn", StatusMenuTag::ContactPhone);
+    item.PhoneNumber = "111";
+    item.personID = AddressBook::Current().People().first()->uniqueId;
+    desktop->opened.clear();
+    item.trigger();
+    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(urnFile)});
 }
 
 TEST_F(PhoneBookWindowTest, GroupListAndContactViewAreFilledFromTheAddressBook)
@@ -386,6 +617,110 @@ TEST_F(PhoneBookWindowTest, DraggedRowAndBookmarkCarryTheDialLinkOfTheRow)
     const auto written = PropertyList::ReadFile(chosen + ".inetloc");
     ASSERT_TRUE(written.has_value()) << "the extension is added to a name without one";
     EXPECT_EQ(written->value<OrderedDict>().Value("URL").toString(), link);
+}
+
+TEST_F(PhoneBookWindowTest, BookmarkNamesKeepTheirDotsAndSlashesGetNoFolder)
+{
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"Dr. Who (work)", "Dr. Who (work).inetloc"},
+        {"v1.2", "v1.2.inetloc"},
+        {"Office.inetloc", "Office.inetloc"},
+        {"Office.INETLOC", "Office.INETLOC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ASSERT_TRUE(PhoneBookPlainWD::WriteBookmark(dir.filePath(c.chosen), "telvanta://x"));
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(c.written)));
+    }
+
+    Globals::RecentNumbers = {{0, "AC/DC Fan", "main", "555", ""}};
+    Preferences::currentGroup = 0;
+    PhoneBookPlainWD* window = Open();
+    window->List->SetListIndex(0);
+    window->SaveBookmark();
+    ASSERT_NE(window->bookmarkDialog, nullptr);
+    const QStringList suggested = window->bookmarkDialog->selectedFiles();
+    ASSERT_EQ(suggested.size(), 1);
+    EXPECT_EQ(QFileInfo(suggested.first()).fileName(), "AC-DC Fan (main).inetloc");
+    EXPECT_EQ(QFileInfo(suggested.first()).absolutePath(), window->bookmarkDialog->directory().absolutePath());
+    window->bookmarkDialog->reject();
+}
+
+TEST_F(PhoneBookWindowTest, ADoubleClickAnywhereInTheListPressesDial)
+{
+    scope.location().dblClickDial = true;
+    PhoneBookPlainWD* window = Open();
+    window->resize(640, 600);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(window->DialField, "555");
+    ASSERT_EQ(window->List->ListIndex(), -1);
+    const QPoint below(20, window->List->viewport()->height() - 5);
+    ASSERT_EQ(window->List->itemAt(below), nullptr) << "the list's empty area";
+    QTest::mouseDClick(window->List->viewport(), Qt::LeftButton, {}, below);
+    ASSERT_EQ(Globals::RecentNumbers.size(), 1) << "the typed number was dialled";
+    EXPECT_EQ(Globals::RecentNumbers.first().number, "555");
+
+    scope.location().dblClickDial = false;
+    QTest::mouseDClick(window->List->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(Globals::RecentNumbers.size(), 1);
+}
+
+TEST_F(PhoneBookWindowTest, ABackspaceThatDeletesNothingLeavesARowsNumberToBeRewritten)
+{
+    PhoneBookPlainWD* window = Open();
+    const struct {
+        const char* what;
+        std::function<void(PhoneEditField*)> before;
+    } cases[] = {
+        {"an empty field", [](PhoneEditField* field) { field->clear(); }},
+        {"the caret at the start", [](PhoneEditField* field) {
+             field->setText("12");
+             field->setCursorPosition(0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->List->SetListIndex(-1);
+        c.before(window->DialField);
+        window->DialField->setFocus();
+        QTest::keyClick(window->DialField, Qt::Key_Backspace);
+        window->List->SetListIndex(RowOf(window, "(030) 777"));
+        EXPECT_EQ(window->DialField->text(), DialStringOf("(030) 777"));
+    }
+    // A Backspace that deletes is typing: the change it makes stays as it is.
+    window->List->SetListIndex(-1);
+    window->DialField->clear();
+    QTest::keyClicks(window->DialField, "(030)1");
+    QTest::keyClick(window->DialField, Qt::Key_Backspace);
+    EXPECT_EQ(window->DialField->text(), "(030)");
+}
+
+TEST_F(PhoneBookWindowTest, TheLocationDropDownChecksTheCurrentLocationHoweverItWasChosen)
+{
+    auto office = std::make_shared<Location>();
+    office->LocationName = "Office";
+    Preferences::Locations.append(office);
+    PhoneBookPlainWD* window = Open();
+    QMenu* menu = window->PhoneBookToolbar1->locationsItem->menu();
+    ASSERT_NE(menu, nullptr);
+    const auto checked = [menu] {
+        QStringList names;
+        for (const QAction* item : menu->actions())
+            if (item->isChecked())
+                names << item->text();
+        return names;
+    };
+    EXPECT_EQ(checked(), QStringList{"Home"});
+
+    Preferences::cl = 1; // switched through File > Location
+    menu->popup(QPoint(0, 0));
+    EXPECT_EQ(checked(), QStringList{"Office"});
+    EXPECT_EQ(window->LocationsTBSelItem, menu->actions().at(1));
+    menu->hide();
+    Preferences::cl = 0;
 }
 
 } // namespace

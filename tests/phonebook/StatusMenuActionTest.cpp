@@ -143,7 +143,7 @@ TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
          {DialLine(smith + " (mobile)", "555-0102")},
          QList<RecentCallEntry>{{1, smith, "mobile", "555-0102", "smith"}} + before,
          "555-0102",
-         {QUrl("addressbook://smith")}},
+         {QUrl::fromLocalFile(world->CardFile())}},
         {"a contact's one number is recorded as main, the number as stored",
          {"All", "Acme Corp"},
          [](Location& l) { SetFlags(l, false, true, true, false, false, false); },
@@ -198,7 +198,8 @@ TEST_F(StatusMenuActionTest, RecentCallRunsTheActionsWithoutRecordingItAgain)
     windowOpen = true;
     world->Item({"Recent Calls", "555 0999 (main)"})->trigger();
     // The first row holds the number under another card; the second has no ID and matches.
-    EXPECT_EQ(events(), (QStringList{"group 0", "select 1", "focus", "front", "front",
+    // The open window is shown all the same: it may be minimised or hidden in the background.
+    EXPECT_EQ(events(), (QStringList{"show window", "group 0", "select 1", "focus", "front", "front",
                                      "ical 555 0999 (main) | 555 0999", "front",
                                      "sms 555 0999 (main) | 5550999"}));
     EXPECT_EQ(Dialled(), QStringList{DialLine("555 0999 (main)", "555 0999")});
@@ -209,8 +210,8 @@ TEST_F(StatusMenuActionTest, RecentCallRunsTheActionsWithoutRecordingItAgain)
     // A row without an ID matches a call that has one.
     events().clear();
     world->Item({"Recent Calls", "John Smith (work)"})->trigger();
-    EXPECT_EQ(events().mid(0, 3), (QStringList{"group 0", "select 2", "focus"}));
-    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl("addressbook://smith")});
+    EXPECT_EQ(events().mid(0, 4), (QStringList{"show window", "group 0", "select 2", "focus"}));
+    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(world->CardFile())});
 }
 
 TEST_F(StatusMenuActionTest, AmpersandsShowAsTypedAndReachTheActionsRaw)

@@ -15,6 +15,7 @@
 #include "support/FakeStatusItem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -66,6 +67,9 @@ public:
     StatusMenuWorld& operator=(const StatusMenuWorld&) = delete;
 
     QMenu* Menu() const { return item->Menu(); }
+
+    // The address book file, as a card read from it names its source.
+    QString CardFile() const { return QFileInfo(dir.filePath("contacts.vcf")).absoluteFilePath(); }
 
     // The item at a path of titles through the menu and its submenus, each submenu opened on
     // the way; null when none.

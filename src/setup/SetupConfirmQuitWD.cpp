@@ -1,0 +1,98 @@
+#include "setup/SetupConfirmQuitWD.h"
+
+#include "setup/SetupWD.h"
+#include "shell/AlertFunctions.h"
+#include "shell/ExceptionHandler.h"
+#include "toolkit/SystemFonts.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<SetupConfirmQuitWD> openSheet;
+
+QLabel* MakeText(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
+                 const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1StringView(name));
+    label->setGeometry(geometry);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+SetupConfirmQuitWD* SetupConfirmQuitWD::Instance() { return openSheet; }
+
+void SetupConfirmQuitWD::ShowModalWithin(SetupWD& assistant)
+{
+    QPointer<SetupConfirmQuitWD> sheet = openSheet ? openSheet.data() : new SetupConfirmQuitWD(assistant);
+    sheet->exec();
+}
+
+SetupConfirmQuitWD::SetupConfirmQuitWD(SetupWD& assistant)
+    : QDialog(&assistant, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , assistant(assistant)
+{
+    openSheet = this;
+    setObjectName(QStringLiteral("SetupConfirmQuitWD"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(assistant.windowTitle());
+    setFixedSize(421, 137);
+
+    QFont bold = font();
+    bold.setBold(true);
+
+    Canvas1 = new QLabel(this);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setGeometry(25, 14, 64, 64);
+    Canvas1->setScaledContents(true);
+    Canvas1->setPixmap(Globals::myIcon());
+    StaticText1 = MakeText(this, "StaticText1", {106, 14, 288, 40}, bold,
+                           QStringLiteral("Are you sure you want to abort the Setup Assistant?"));
+    StaticText2 = MakeText(this, "StaticText2", {106, 58, 288, 35}, SystemFonts::Small(font()),
+                           QStringLiteral("You will have to run the Setup Assistant again from the beginning "
+                                          "if you abort now."));
+    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2->setGeometry(226, 97, 81, 20);
+    PushButton2->setAutoDefault(false);
+    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(319, 97, 82, 20);
+    PushButton1->setAutoDefault(false);
+    PushButton1->setDefault(true);
+    connect(PushButton1, &QPushButton::clicked, this, &SetupConfirmQuitWD::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &SetupConfirmQuitWD::PushButton2_Action);
+}
+
+SetupConfirmQuitWD::~SetupConfirmQuitWD()
+{
+    if (openSheet == this)
+        openSheet = nullptr;
+}
+
+void SetupConfirmQuitWD::PushButton1_Action()
+{
+    ExceptionHandler::Guarded("SetupConfirmQuitWD.PushButton1.Action", [this] {
+        assistant.closeConfirmed = true;
+        accept();
+    });
+}
+
+void SetupConfirmQuitWD::PushButton2_Action()
+{
+    ExceptionHandler::Guarded("SetupConfirmQuitWD.PushButton2.Action", [this] {
+        assistant.closeConfirmed = false;
+        QDialog::reject();
+    });
+}
+
+void SetupConfirmQuitWD::reject() { PushButton2_Action(); }

@@ -1,0 +1,79 @@
+#include "setup/SetupFinish.h"
+
+#include "dialing/CallControl.h"
+#include "dialing/InternalModem.h"
+#include "platform/SerialPortCatalog.h"
+#include "settings/Location.h"
+#include "settings/Preferences.h"
+#include "shell/AppGlobals.h"
+#include "shell/SubsystemServices.h"
+
+#include <QStringList>
+
+namespace SetupFinish {
+
+QStringList AreaCodes(const QString& text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+void WriteLocation(const SetupChoices& choices, Location& location, const QString& portName)
+{
+    if (!choices.UsesModem()) {
+        location.modemPort = 0;
+        location.isMobile = false;
+    } else {
+        location.modemPort = choices.PortRow + 2;
+        location.modemPortName.clear();
+        if (choices.IsMobilePhone()) {
+            location.isMobile = true;
+        } else {
+            location.isMobile = false;
+            location.NoCallTone = choices.Class == 1;
+            location.WaitDialTone = choices.BlindDial == 0;
+            location.SoftHangup = Globals::isiMacG5modem(portName);
+        }
+    }
+
+    location.Deprefix = choices.Deprefixes();
+    location.SettingsIndex = choices.Deprefixes() ? choices.CountryRow : 0;
+
+    location.IntlCode = choices.IntCode;
+    location.IntlChangePrefix = choices.IntChange;
+    location.LocalAddPrefix = choices.LocalAdd;
+    location.LocalCodes = AreaCodes(choices.LocalCodes);
+
+    location.showMenu = choices.ShowMenu;
+    location.AlphaMenu = choices.AlphaMenu;
+    location.menuActionDial = choices.MenuActionDial;
+    location.menuActionShow = choices.MenuActionShow;
+    location.menuActionClip = choices.MenuActionClip;
+
+    location.AutoCheckSWUpdates = choices.Updates == 0;
+}
+
+void Run(const SetupChoices& choices)
+{
+    if (choices.UsesModem())
+        Globals::DialerPort = SerialPortCatalog::At(choices.PortRow);
+    else
+        Globals::DialerPort.reset();
+    const QString portName = Globals::DialerPort ? Globals::DialerPort->name : QString();
+    WriteLocation(choices, Preferences::CurrentLocation(), portName);
+
+    // At the first launch the start-up does these itself once the assistant has closed.
+    if (!AppGlobals::isFirstRun) {
+        SubsystemServices& services = SubsystemServices::Current();
+        const Location& current = Preferences::CurrentLocation();
+        if (services.isMainWDOpen())
+            services.SetPhoneBookHideOnSuspend(current.AutoHideMain);
+        services.RefreshABmenu();
+        if (AppGlobals::SWcheckTimer) {
+            AppGlobals::SWcheckTimer->SetMode(current.AutoCheckSWUpdates ? ModeTimer::Mode::Repeat
+                                                                         : ModeTimer::Mode::Off);
+        }
+    }
+    Preferences::Save();
+}
+
+} // namespace SetupFinish

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "setup/SetupChoices.h"
+
+#include <QStringList>
+
+class Location;
+
+// Finish: the one place where the setup assistant changes settings. It writes the
+// choices into the current location, brings the running program in line with them and
+// saves all settings. Nothing is validated: what the pages hold is stored.
+namespace SetupFinish {
+
+// The blank-separated area codes of text, in the order typed; runs of blanks and blanks
+// at either end make no empty codes.
+QStringList AreaCodes(const QString& text);
+
+// Writes into location the fields that the choices' route sets, and leaves the others.
+// portName is the name of the chosen serial port now, empty when it has left the system.
+void WriteLocation(const SetupChoices& choices, Location& location, const QString& portName);
+
+// The whole finish on the current location: the fields, Globals.DialerPort (none when the
+// chosen port has left the system), on a run from the menus the Phone Book window's
+// hiding, the status menu and the update timer, then Preferences.Save.
+void Run(const SetupChoices& choices);
+
+} // namespace SetupFinish

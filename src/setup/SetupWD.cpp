@@ -1,0 +1,808 @@
+#include "setup/SetupWD.h"
+
+#include "platform/SerialPortCatalog.h"
+#include "platform/SystemBeep.h"
+#include "settings/Preferences.h"
+#include "setup/SetupAreaCodeRule.h"
+#include "setup/SetupConfirmQuitWD.h"
+#include "setup/SetupFinish.h"
+#include "setup/SetupPageFlow.h"
+#include "setup/SetupRadioPair.h"
+#include "setup/SetupResume.h"
+#include "shell/AlertFunctions.h"
+#include "shell/AppGlobals.h"
+#include "shell/CountryDialRuleReader.h"
+#include "shell/ExceptionHandler.h"
+#include "shell/Menu.h"
+#include "shell/MenuBarRenderer.h"
+#include "shell/ProjectResources.h"
+#include "shell/SubsystemServices.h"
+#include "toolkit/AreaCodesLimitedField.h"
+#include "toolkit/PhoneEditField.h"
+#include "toolkit/SystemFonts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<SetupWD> openWindow;
+
+// The card, in window points, and the page column on it (card coordinates).
+const QRect CardRect(174, 36, 448, 343);
+constexpr int TextLeft = 21;
+constexpr int TextWidth = 410;
+constexpr int ControlLeft = 52;
+constexpr int ControlWidth = TextWidth - (ControlLeft - TextLeft);
+constexpr int FirstTop = 58 - 36;
+constexpr int RowHeight = 22;
+
+const QChar TagSeparator(9);
+
+// Page controls are laid out from top to bottom; each placement moves the top down.
+QLabel* PlaceText(QWidget* page, int& top, const char* name, const QString& text,
+                  const QFont& font, int gapAfter = 10)
+{
+    auto* label = new QLabel(page);
+    label->setObjectName(QLatin1StringView(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(font);
+    label->setText(text);
+    const int height = label->heightForWidth(TextWidth);
+    label->setGeometry(TextLeft, top, TextWidth, height);
+    top += height + gapAfter;
+    return label;
+}
+
+void PlaceControl(QWidget* control, int& top, int gapAfter = 2)
+{
+    control->setGeometry(ControlLeft, top, ControlWidth, RowHeight);
+    top += RowHeight + gapAfter;
+}
+
+QCheckBox* PlaceCheck(QWidget* page, int& top, const char* name, const QString& caption,
+                      bool ticked, int gapAfter = 2)
+{
+    auto* box = new QCheckBox(caption, page);
+    box->setObjectName(QLatin1StringView(name));
+    box->setChecked(ticked);
+    PlaceControl(box, top, gapAfter);
+    return box;
+}
+
+// A one-line label, right-aligned, at the left of the field of its row.
+QLabel* PlaceLabel(QWidget* page, const char* name, const QString& text, int top, int width)
+{
+    auto* label = new QLabel(text, page);
+    label->setObjectName(QLatin1StringView(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(TextLeft, top, width, RowHeight);
+    return label;
+}
+
+void PlaceField(QWidget* field, const char* name, int top, int labelWidth, int width)
+{
+    field->setObjectName(QLatin1StringView(name));
+    field->setGeometry(TextLeft + labelWidth + 6, top, width, RowHeight);
+}
+
+QWidget* NewPage(QStackedWidget* panel)
+{
+    auto* page = new QWidget;
+    panel->addWidget(page);
+    return page;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1StringView(name));
+    // Return presses Continue only, wherever the focus is.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+SetupWD* SetupWD::Instance() { return openWindow; }
+
+void SetupWD::Show()
+{
+    if (SetupWD* window = openWindow) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->show();
+        Globals::SelectWindow(window);
+        return;
+    }
+    auto* window = new SetupWD;
+    window->show();
+    window->Event_Open();
+}
+
+void SetupWD::ShowModal()
+{
+    QPointer<SetupWD> window = openWindow ? openWindow.data() : new SetupWD;
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->Event_Open();
+    if (window)
+        window->exec();
+}
+
+void SetupWD::InstallServices()
+{
+    SubsystemServices& services = SubsystemServices::Current();
+    services.ShowSetupAssistantModal = [] { ShowModal(); };
+    services.ShowSetupAssistant = [] { Show(); };
+}
+
+SetupWD::SetupWD()
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
+{
+    openWindow = this;
+    setObjectName(QStringLiteral("SetupWD"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Telvanta Setup Assistant"));
+    CreateControls();
+    AddMenuHandlers();
+    // The quit has ended the event loop by the time the windows are asked to close, so a
+    // refused close could not keep the program running.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_appQuitting = true; });
+}
+
+SetupWD::~SetupWD()
+{
+    if (openWindow == this)
+        openWindow = nullptr;
+}
+
+void SetupWD::CreateControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    MenuBar = new QMenuBar(this);
+    MenuBar->setNativeMenuBar(false);
+    new MenuBarRenderer(Menu::Shared(), MenuBar);
+    layout->setMenuBar(MenuBar);
+    auto* content = new QWidget(this);
+    content->setFixedSize(649, 430);
+    layout->addWidget(content);
+
+    Canvas2 = new QLabel(content);
+    Canvas2->setObjectName(QStringLiteral("Canvas2"));
+    Canvas2->setGeometry(-41, 58, 308, 308);
+    Canvas2->setScaledContents(true);
+    Canvas2->setPixmap(ProjectResources::SetupBG());
+
+    Canvas1 = new QLabel(content);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setGeometry(CardRect);
+    Canvas1_Open();
+
+    mainPanel = new QStackedWidget(content);
+    mainPanel->setObjectName(QStringLiteral("mainPanel"));
+    mainPanel->setGeometry(CardRect);
+    CreatePages();
+
+    ContinueBTN = MakeButton(content, "ContinueBTN", QStringLiteral("Continue"));
+    ContinueBTN->setGeometry(528, 391, 94, 20);
+    ContinueBTN->setDefault(true);
+    connect(ContinueBTN, &QPushButton::clicked, this, &SetupWD::ContinueBTN_Action);
+    GoBackBTN = MakeButton(content, "GoBackBTN", QStringLiteral("Go back"));
+    GoBackBTN->setGeometry(422, 391, 94, 20);
+    GoBackBTN->setEnabled(false);
+    connect(GoBackBTN, &QPushButton::clicked, this, &SetupWD::GoBackBTN_Action);
+
+    titlePanel = new QStackedWidget(content);
+    titlePanel->setObjectName(QStringLiteral("titlePanel"));
+    titlePanel->setGeometry(174, 4, 448, 31);
+    QFont bold = font();
+    bold.setBold(true);
+    const std::pair<const char*, const char*> titles[] = {
+        {"StaticText22", "Introduction"},       {"StaticText1", "Dialing mode"},
+        {"StaticText23", "Modem port"},         {"StaticText25", "Modem type"},
+        {"StaticText34", "Modem options"},      {"StaticText26", "Phone numbers handling"},
+        {"StaticText27", "De-prefix settings"}, {"StaticText28", "Status menu"},
+        {"StaticText38", "Address Book Plug-In"}, {"StaticText31", "Version check"},
+        {"StaticText33", "Conclusion"},
+    };
+    for (const auto& [name, title] : titles) {
+        auto* label = new QLabel(QString::fromUtf8(title));
+        label->setObjectName(QLatin1StringView(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(bold);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setContentsMargins(TextLeft, 0, 0, 0);
+        titlePanel->addWidget(label);
+    }
+    ShowPage(SetupPageFlow::Introduction);
+}
+
+void SetupWD::CreatePages()
+{
+    const QFont system = font();
+    const QFont small = SystemFonts::Small(system);
+    QFont bold = system;
+    bold.setBold(true);
+    QFont italic = system;
+    italic.setItalic(true);
+    int top = FirstTop;
+
+    // 0 Introduction.
+    QWidget* page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText2",
+              QStringLiteral("Welcome to the Telvanta Setup Assistant.\n\nTelvanta can dial phone numbers "
+                             "for you from your contacts in your Address Book.\n\nThis Asstistant will "
+                             "guide you through the basic setup and configuration of Telvanta for optimum "
+                             "performance.\n\nAfter completing the basic setup you can configure additional "
+                             "options using the Telvanta preferences.\n\nTo start the Setup Assistant, press "
+                             "the \"Continue\" button."),
+              system);
+
+    // 1 Dialing mode.
+    page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText3",
+              QStringLiteral("Telvanta can use your Address Book contacts to dial phone numbers.\n\nTo do "
+                             "so, you need a modem or a mobile phone connected via Bluetooth, IrDA or "
+                             "Serial.\n\nAlternativelly you can use the speaker to play touch tones and then "
+                             "dial numbers bring the phone closer to the speaker.\n\nPlease choose which "
+                             "dialing mode you prefer:"),
+              system);
+    DialTypeRDO = new SetupRadioPair(QStringLiteral("DialTypeRDO"), page);
+    DialTypeRDO->Button(0)->setText(QStringLiteral("Use a modem to dial."));
+    PlaceControl(DialTypeRDO->Button(0), top);
+    DialTypeRDO->Button(1)->setText(QStringLiteral("Use the speaker to dial."));
+    PlaceControl(DialTypeRDO->Button(1), top, 12);
+    PlaceText(page, top, "StaticText6", QStringLiteral("This setting can be changed at anytime later."),
+              system);
+    connect(DialTypeRDO, &SetupRadioPair::Action, this, &SetupWD::DialTypeRDO_Action);
+
+    // 2 Modem port.
+    page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText4",
+              QStringLiteral("Below is a list of all the serial ports available to your computer.\n\nIf "
+                             "your computer has an Internal Modem, then it's most likely named as "
+                             "\"modem\".\n\nPort names containing the words \"Bluetooth\" or \"IrDA\" are "
+                             "often associated with mobile phones.\n\nPlease choose the port to which your "
+                             "modem is connected:"),
+              system);
+    PlaceLabel(page, "StaticText7", QStringLiteral("Select port:"), top, 110);
+    portPOP = new QComboBox(page);
+    PlaceField(portPOP, "portPOP", top, 110, 214);
+    top += RowHeight + 12;
+    PlaceText(page, top, "StaticText24",
+              QStringLiteral("This setting can be changed in the preferences at anytime."), system);
+    portPOP_Open();
+    connect(portPOP, &QComboBox::currentIndexChanged, this, &SetupWD::portPOP_Change);
+
+    // 3 Modem type: the standard modem (index 1) stands above the mobile phone (index 0).
+    page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText5",
+              QStringLiteral("Mobile phone modems are slightly different from standard modems, and must "
+                             "use a different mode.\n\nTo correctly configure Telvanta for your device, "
+                             "please specify the type of modem you are about to use:"),
+              system);
+    mobileRDO = new SetupRadioPair(QStringLiteral("mobileRDO"), page);
+    mobileRDO->Button(1)->setText(QStringLiteral("Use a standard modem and phone line to dial."));
+    PlaceControl(mobileRDO->Button(1), top);
+    mobileRDO->Button(0)->setText(QStringLiteral("Use a mobile phone with modem to dial."));
+    PlaceControl(mobileRDO->Button(0), top, 12);
+    PlaceText(page, top, "StaticText8",
+              QStringLiteral("Please pay attention and select the correct configuration. An incorrect "
+                             "setting can prevent Telvanta from working properly.\n\nThis setting can be "
+                             "changed at any time later."),
+              system);
+    connect(mobileRDO, &SetupRadioPair::Action, this, &SetupWD::mobileRDO_Action);
+
+    // 4 Modem options: two pairs, each a group of its own.
+    page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText36",
+              QStringLiteral("Standard analog modems exists in two variants: US-Class modems for North "
+                             "American market and W-Class modems for the rest of the world.\nThey are not "
+                             "very different but, knowing what type of modem you have, Telvanta can be "
+                             "configured better for your device.\nTo determine the type of modem you have, "
+                             "please refer to where you bought it."),
+              system);
+    ClassRDO = new SetupRadioPair(QStringLiteral("ClassRDO"), page);
+    ClassRDO->Button(0)->setText(QStringLiteral("I have an US modem (US-Class)"));
+    PlaceControl(ClassRDO->Button(0), top);
+    ClassRDO->Button(1)->setText(QStringLiteral("I have an International modem (W-Class)"));
+    PlaceControl(ClassRDO->Button(1), top, 12);
+    PlaceText(page, top, "StaticText37",
+              QStringLiteral("In some countries, you need to wait for the dial tone before dialing any "
+                             "phone number. Please select how Telvanta should dial."),
+              system, 4);
+    auto* canvas3 = new QWidget(page);
+    canvas3->setObjectName(QStringLiteral("Canvas3"));
+    canvas3->setGeometry(ControlLeft - 8, top, 398, 66);
+    BlindDialRDO = new SetupRadioPair(QStringLiteral("BlindDialRDO"), page);
+    top += 4;
+    BlindDialRDO->Button(0)->setText(QStringLiteral("Wait for a dial tone before dialing any number"));
+    PlaceControl(BlindDialRDO->Button(0), top);
+    BlindDialRDO->Button(1)->setText(
+        QStringLiteral("Do not wait for a dial tone before dialing (blind dialing)"));
+    PlaceControl(BlindDialRDO->Button(1), top);
+    connect(ClassRDO, &SetupRadioPair::Action, this, &SetupWD::ClassRDO_Action);
+    connect(BlindDialRDO, &SetupRadioPair::Action, this, &SetupWD::BlindDialRDO_Action);
+
+    // 5 Phone numbers handling.
+    page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText9",
+              QStringLiteral("ll mobile phones, as oppose to standard phone lines, always accept numbers "
+                             "in the long form variant, so you could choose to prefix numbers with "
+                             "international dialing codes (eg. +39 for Italy) to make it easier to sync with "
+                             "a mobile device such as a cell phone.\n\nHowever this long format is often not "
+                             "compatible with standard phone lines.\n\nTo permit dialing numbers with a "
+                             "standard phone line, Telvanta can \"de-prefix\" numbers with international "
+                             "dial codes, following the rules for your country and area.\n\nPlease select "
+                             "wether or not you want Telvanta to de-prefix phone numbers:"),
+              system);
+    deprefixRDO = new SetupRadioPair(QStringLiteral("deprefixRDO"), page);
+    deprefixRDO->Button(0)->setText(QStringLiteral("Yes, let Telvanta de-prefix phone numbers."));
+    PlaceControl(deprefixRDO->Button(0), top);
+    deprefixRDO->Button(1)->setText(QStringLiteral("No, my phone numbers are in local related form."));
+    PlaceControl(deprefixRDO->Button(1), top);
+    connect(deprefixRDO, &SetupRadioPair::Action, this, &SetupWD::deprefixRDO_Action);
+
+    // 6 De-prefix settings.
+    page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText10",
+              QStringLiteral("Select your country from the list or select Custom to customize the settings:"),
+              system, 6);
+    PlaceLabel(page, "StaticText12", QStringLiteral("Settings for:"), top, 140);
+    SettingsListPOP = new QComboBox(page);
+    PlaceField(SettingsListPOP, "SettingsListPOP", top, 140, 239);
+    SettingsListPOP->addItem(QStringLiteral("Custom"));
+    top += RowHeight + 8;
+    constexpr int codeLabelWidth = 290;
+    PlaceLabel(page, "StaticText13", QStringLiteral("My International Country Code is: +"), top,
+               codeLabelWidth);
+    IntCodeEDT = new PhoneEditField(page);
+    PlaceField(IntCodeEDT, "IntCodeEDT", top, codeLabelWidth, 44);
+    top += RowHeight + 4;
+    PlaceLabel(page, "StaticText14", QStringLiteral("My International Prefix (foreign calls) is:"), top,
+               codeLabelWidth);
+    IntChangeEDT = new PhoneEditField(page);
+    PlaceField(IntChangeEDT, "IntChangeEDT", top, codeLabelWidth, 47);
+    top += RowHeight + 4;
+    PlaceLabel(page, "StaticText15", QStringLiteral("My Local Area Prefix (national calls) is:"), top,
+               codeLabelWidth);
+    LocalAddEDT = new PhoneEditField(page);
+    PlaceField(LocalAddEDT, "LocalAddEDT", top, codeLabelWidth, 47);
+    top += RowHeight + 10;
+    PlaceText(page, top, "StaticText11",
+              QStringLiteral("Then specify your local area code (if any) omitting the prefix for calls "
+                             "outside your area:"),
+              system, 6);
+    constexpr int areaLabelWidth = 180;
+    PlaceLabel(page, "StaticText16", QStringLiteral("My Local Area Codes are:"), top, areaLabelWidth);
+    LocalCodeEDT = new AreaCodesLimitedField(page);
+    PlaceField(LocalCodeEDT, "LocalCodeEDT", top, areaLabelWidth, 154);
+    auto* separatedBy = new QLabel(QStringLiteral("(separated by spaces)"), page);
+    separatedBy->setObjectName(QStringLiteral("StaticText17"));
+    separatedBy->setTextFormat(Qt::PlainText);
+    separatedBy->setFont(small);
+    separatedBy->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    separatedBy->setGeometry(TextLeft, top + RowHeight, areaLabelWidth, 16);
+    top += RowHeight + 24;
+    PlaceText(page, top, "StaticText18", QStringLiteral("These settings can be changed at any time later."),
+              system);
+    SettingsListPOP_Open();
+    connect(SettingsListPOP, &QComboBox::currentIndexChanged, this, &SetupWD::SettingsListPOP_Change);
+    LocalCodeEDT->SetKeyDownHandler([this](const QString& key) { return LocalCodeEDT_KeyDown(key); });
+
+    // 7 Status menu.
+    page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText29",
+              QStringLiteral("Telvanta can place your Phone Book in the menu bar adding a menu that's always "
+                             "available to all applications.\n\nThis will permit you to easily dial all phone "
+                             "numbers stored in your Address Book without activating Telvanta.\n\nPlease "
+                             "select whether or not you want the Telvanta menu:"),
+              system, 4);
+    showMenuCHK = PlaceCheck(page, top, "showMenuCHK", QStringLiteral("Yes, show Phone Book in the menu bar"),
+                             true, 8);
+    PlaceText(page, top, "StaticText30",
+              QStringLiteral("If you have a big Phone Book, you may prefer to group contacts alphabetically "
+                             "to make it easier to select a number:"),
+              system, 4);
+    alphaMenuCHK = PlaceCheck(page, top, "alphaMenuCHK", QStringLiteral("Yes, group contacts alphabetically"),
+                              false, 8);
+    PlaceText(page, top, "StaticText19",
+              QStringLiteral("When selecting an item in the menu, do the following action(s):"), system, 4);
+    menuActionDialCHK = PlaceCheck(page, top, "menuActionDialCHK",
+                                   QStringLiteral("Dial the phone number immediately"), false);
+    menuActionShowCHK = PlaceCheck(page, top, "menuActionShowCHK",
+                                   QStringLiteral("Show the number on Phone Book"), true);
+    menuActionClipCHK = PlaceCheck(page, top, "menuActionClipCHK",
+                                   QStringLiteral("Copy the number to the Clipboard"), false);
+    for (QCheckBox* box : {showMenuCHK, alphaMenuCHK, menuActionDialCHK, menuActionShowCHK, menuActionClipCHK})
+        connect(box, &QCheckBox::clicked, this, &SetupWD::StatusMenuCheck_Action);
+
+    // 8 Address Book Plug-In.
+    page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText39",
+              QStringLiteral("Telvanta can be used as an external dialer to dial directly from the Address "
+                             "Book application."),
+              system, 8);
+    auto* canvas4 = new QLabel(page);
+    canvas4->setObjectName(QStringLiteral("Canvas4"));
+    canvas4->setGeometry((CardRect.width() - 164) / 2, top, 164, 60);
+    canvas4->setScaledContents(true);
+    canvas4->setPixmap(ProjectResources::plugin());
+    top += 60 + 8;
+    PlaceText(page, top, "StaticText42",
+              QStringLiteral("To let Address Book dial phone numbers with Telvanta, an Address Book Plug-in "
+                             "must be installed.\n\nDo you want to install the plug-in now?"),
+              system, 8);
+    PushButton1 = MakeButton(page, "PushButton1", QStringLiteral("Install Plug-In"));
+    PushButton1->setGeometry((CardRect.width() - 140) / 2, top, 140, RowHeight);
+    top += RowHeight + 10;
+    PlaceText(page, top, "StaticText40",
+              QStringLiteral("You can install the Plug-In now or later, at any time, using the Tools menu and "
+                             "selecting \"Install Address Book Plug-In\"."),
+              system, 6);
+    StaticText41 = new QLabel(page);
+    StaticText41->setObjectName(QStringLiteral("StaticText41"));
+    StaticText41->setTextFormat(Qt::PlainText);
+    StaticText41->setFont(bold);
+    StaticText41->setGeometry(TextLeft, top, TextWidth, RowHeight);
+    connect(PushButton1, &QPushButton::clicked, this, &SetupWD::PushButton1_Action);
+
+    // 9 Version check.
+    page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText32",
+              QStringLiteral("Telvanta, can periodically check for new versions or updates and tell you when "
+                             "they are available.\n\nThis feature lets you stay informed on updates and take "
+                             "advantage of new features and bug fixes.\n\nChecking requires a connection to "
+                             "the internet."),
+              system, 4);
+    PlaceText(page, top, "StaticText43", QStringLiteral("No personal information about you is sent."), italic);
+    PlaceText(page, top, "StaticText44",
+              QStringLiteral("Please select wether or not you want to be informed about updates:"), system, 4);
+    updatesCHK = new SetupRadioPair(QStringLiteral("updatesCHK"), page);
+    updatesCHK->Button(0)->setText(QStringLiteral("Yes, tell me when updates are available."));
+    updatesCHK->SetValue(0, true);
+    PlaceControl(updatesCHK->Button(0), top);
+    updatesCHK->Button(1)->setText(QStringLiteral("No, I'll check manually."));
+    PlaceControl(updatesCHK->Button(1), top, 12);
+    PlaceText(page, top, "StaticText20", QStringLiteral("Manual check can be performed in Telvanta preferences."),
+              system);
+    connect(updatesCHK, &SetupRadioPair::Action, this, &SetupWD::updatesCHK_Action);
+
+    // 10 Conclusion.
+    page = NewPage(mainPanel);
+    top = FirstTop;
+    PlaceText(page, top, "StaticText21",
+              QStringLiteral("Congratulations! Telvanta has been setup on your computer.\nTelvanta was "
+                             "configured with the following options:"),
+              system, 6);
+    finalConfTXT = new QLabel(page);
+    finalConfTXT->setObjectName(QStringLiteral("finalConfTXT"));
+    finalConfTXT->setTextFormat(Qt::PlainText);
+    finalConfTXT->setWordWrap(true);
+    finalConfTXT->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    finalConfTXT->setFont(small);
+    finalConfTXT->setGeometry(TextLeft, top, TextWidth, 221);
+    top += 221 + 6;
+    PlaceText(page, top, "StaticText35",
+              QStringLiteral("Use this Setup Assistant again if you want to change any of these settings."),
+              system);
+}
+
+void SetupWD::AddMenuHandlers()
+{
+    m_menuCommands.Bind(QStringLiteral("FileCloseWindow"), [this] { return _FileCloseWindow_Action(); });
+}
+
+void SetupWD::Canvas1_Open()
+{
+    ExceptionHandler::Guarded("SetupWD.Canvas1.Open", [this] {
+        // A white card with a dark frame, all of it at about half opacity over the
+        // window's background and the picture beneath.
+        QPixmap card(CardRect.size());
+        card.fill(Qt::transparent);
+        QPainter painter(&card);
+        painter.fillRect(card.rect(), QColor(255, 255, 255, 128));
+        painter.setPen(QColor(52, 52, 52, 128));
+        painter.drawRect(card.rect().adjusted(0, 0, -1, -1));
+        painter.end();
+        Canvas1->setPixmap(card);
+        update();
+    });
+}
+
+void SetupWD::RedrawCanvas1() { Canvas1->repaint(); }
+
+qint32 SetupWD::Page() const { return mainPanel->currentIndex(); }
+
+void SetupWD::ShowPage(qint32 page)
+{
+    titlePanel->setCurrentIndex(page);
+    mainPanel->setCurrentIndex(page);
+}
+
+SetupChoices SetupWD::Choices() const
+{
+    SetupChoices choices;
+    choices.DialType = DialTypeRDO->Selected();
+    choices.PortRow = portPOP->currentIndex();
+    choices.PortRowText = portPOP->currentText();
+    choices.Mobile = mobileRDO->Selected();
+    choices.Class = ClassRDO->Selected();
+    choices.BlindDial = BlindDialRDO->Selected();
+    choices.Deprefix = deprefixRDO->Selected();
+    choices.CountryRow = SettingsListPOP->currentIndex();
+    choices.CountryRowText = SettingsListPOP->currentText();
+    choices.IntCode = IntCodeEDT->text();
+    choices.IntChange = IntChangeEDT->text();
+    choices.LocalAdd = LocalAddEDT->text();
+    choices.LocalCodes = LocalCodeEDT->text();
+    choices.ShowMenu = showMenuCHK->isChecked();
+    choices.AlphaMenu = alphaMenuCHK->isChecked();
+    choices.MenuActionDial = menuActionDialCHK->isChecked();
+    choices.MenuActionShow = menuActionShowCHK->isChecked();
+    choices.MenuActionClip = menuActionClipCHK->isChecked();
+    choices.Updates = updatesCHK->Selected();
+    return choices;
+}
+
+QString SetupWD::Resume() const
+{
+    return ExceptionHandler::Guarded("SetupWD.Resume", [this] {
+        const SetupChoices choices = Choices();
+        // The port of the chosen row as the system lists it now; a port that has left
+        // the system since the list was filled keeps the name it was chosen by.
+        const std::optional<SerialPortCatalog::Port> port = SerialPortCatalog::At(choices.PortRow);
+        return SetupResume::Resume(choices, port ? port->name : choices.PortRowText);
+    });
+}
+
+void SetupWD::DialTypeRDO_Action(qint32)
+{
+    ExceptionHandler::Guarded("SetupWD.DialTypeRDO.Action", [this] {
+        ContinueBTN->setEnabled(true);
+        RedrawCanvas1();
+    });
+}
+
+void SetupWD::portPOP_Open()
+{
+    ExceptionHandler::Guarded("SetupWD.portPOP.Open", [this] {
+        const QSignalBlocker blocker(portPOP);
+        for (const SerialPortCatalog::Port& port : SerialPortCatalog::Ports())
+            portPOP->addItem(port.name);
+        portPOP->setCurrentIndex(-1);
+    });
+}
+
+void SetupWD::portPOP_Change()
+{
+    ExceptionHandler::Guarded("SetupWD.portPOP.Change", [this] {
+        ContinueBTN->setEnabled(true);
+        RedrawCanvas1();
+    });
+}
+
+void SetupWD::mobileRDO_Action(qint32)
+{
+    ExceptionHandler::Guarded("SetupWD.mobileRDO.Action", [this] {
+        ContinueBTN->setEnabled(true);
+        RedrawCanvas1();
+    });
+}
+
+void SetupWD::ClassRDO_Action(qint32)
+{
+    ExceptionHandler::Guarded("SetupWD.ClassRDO.Action", [this] {
+        if (BlindDialRDO->Selected() != SetupChoices::NoChoice)
+            ContinueBTN->setEnabled(true);
+        RedrawCanvas1();
+    });
+}
+
+void SetupWD::BlindDialRDO_Action(qint32)
+{
+    ExceptionHandler::Guarded("SetupWD.BlindDialRDO.Action", [this] {
+        if (ClassRDO->Selected() != SetupChoices::NoChoice)
+            ContinueBTN->setEnabled(true);
+        RedrawCanvas1();
+    });
+}
+
+void SetupWD::deprefixRDO_Action(qint32)
+{
+    ExceptionHandler::Guarded("SetupWD.deprefixRDO.Action", [this] {
+        ContinueBTN->setEnabled(true);
+        RedrawCanvas1();
+    });
+}
+
+void SetupWD::SettingsListPOP_Open()
+{
+    ExceptionHandler::Guarded("SetupWD.SettingsListPOP.Open", [this] {
+        const QSignalBlocker blocker(SettingsListPOP);
+        SettingsListPOP->insertSeparator(SettingsListPOP->count());
+        const QList<CountryDialRule> rules = CountryDialRuleReader::Read(ProjectResources::CountryDialRules());
+        for (const CountryDialRule& rule : rules) {
+            SettingsListPOP->addItem(rule.name, rule.countryCode + TagSeparator + rule.internationalPrefix
+                                                    + TagSeparator + rule.nationalPrefix);
+        }
+        SettingsListPOP->setCurrentIndex(-1);
+    });
+}
+
+void SetupWD::SettingsListPOP_Change()
+{
+    ExceptionHandler::Guarded("SetupWD.SettingsListPOP.Change", [this] {
+        if (SettingsListPOP->currentIndex() > 0) {
+            const QStringList fields = SettingsListPOP->currentData().toString().split(TagSeparator);
+            IntCodeEDT->setText(fields.value(0));
+            IntChangeEDT->setText(fields.value(1));
+            LocalAddEDT->setText(fields.value(2));
+        }
+        ContinueBTN->setEnabled(true);
+        RedrawCanvas1();
+    });
+}
+
+bool SetupWD::LocalCodeEDT_KeyDown(const QString& key)
+{
+    return ExceptionHandler::Guarded("SetupWD.LocalCodeEDT.KeyDown", [&] {
+        if (!SetupAreaCodeRule::Refuses(key, LocalCodeEDT->text(), LocalCodeEDT->cursorPosition(),
+                                        LocalAddEDT->text())) {
+            return false;
+        }
+        SystemBeep::Current().Beep();
+        Globals::ShowStandardConfirm(0, QStringLiteral("Your local area codes can't start with this digit."),
+                                     QStringLiteral("Please type a local dial code without prefix for local "
+                                                    "calls outside your area."),
+                                     QStringLiteral("OK"), QString(), QString(), false, 1, 0, false, true);
+        return true;
+    });
+}
+
+void SetupWD::StatusMenuCheck_Action()
+{
+    ExceptionHandler::Guarded("SetupWD.StatusMenuCheck.Action", [this] { RedrawCanvas1(); });
+}
+
+void SetupWD::PushButton1_Action()
+{
+    ExceptionHandler::Guarded("SetupWD.PushButton1.Action", [this] {
+        if (SubsystemServices::Current().InstallPlugin()) {
+            StaticText41->setText(QStringLiteral("The Plug-In was successfully installed."));
+            PushButton1->setEnabled(false);
+        } else {
+            StaticText41->setText(QStringLiteral("An error occurred during the Plug-In installation."));
+        }
+    });
+}
+
+void SetupWD::updatesCHK_Action(qint32)
+{
+    ExceptionHandler::Guarded("SetupWD.updatesCHK.Action", [this] {
+        ContinueBTN->setEnabled(true);
+        RedrawCanvas1();
+    });
+}
+
+void SetupWD::ContinueBTN_Action()
+{
+    ExceptionHandler::Guarded("SetupWD.ContinueBTN.Action", [this] {
+        const qint32 page = Page();
+        if (page == SetupPageFlow::Conclusion) {
+            Finish();
+            return;
+        }
+        if (page == SetupPageFlow::DialingMode)
+            warnOnQuit = true;
+        const SetupChoices choices = Choices();
+        const qint32 next = SetupPageFlow::Next(page, choices);
+        if (next == SetupPageFlow::NoPage)
+            return;
+        if (next == SetupPageFlow::Conclusion) {
+            // The platform's text view breaks lines at LF.
+            finalConfTXT->setText(Resume().replace(QChar(13), QChar(10)));
+            ContinueBTN->setText(QStringLiteral("Finish"));
+        }
+        ShowPage(next);
+        ContinueBTN->setEnabled(SetupPageFlow::ContinueEnabledOnEntry(next, choices));
+        GoBackBTN->setEnabled(true);
+    });
+}
+
+void SetupWD::GoBackBTN_Action()
+{
+    ExceptionHandler::Guarded("SetupWD.GoBackBTN.Action", [this] {
+        const qint32 page = Page();
+        const qint32 previous = SetupPageFlow::Back(page, Choices());
+        if (previous == SetupPageFlow::NoPage)
+            return;
+        if (page == SetupPageFlow::Conclusion)
+            ContinueBTN->setText(QStringLiteral("Continue"));
+        ShowPage(previous);
+        ContinueBTN->setEnabled(true);
+        if (previous == SetupPageFlow::Introduction)
+            GoBackBTN->setEnabled(false);
+    });
+}
+
+void SetupWD::Finish()
+{
+    SetupFinish::Run(Choices());
+    closeConfirmed = true;
+    close();
+}
+
+bool SetupWD::Event_CancelClose(bool appQuitting)
+{
+    return ExceptionHandler::Guarded("SetupWD.CancelClose", [&] {
+        if (closeConfirmed || appQuitting)
+            return false;
+        if (!warnOnQuit && !AppGlobals::isFirstRun)
+            return false;
+        SetupConfirmQuitWD::ShowModalWithin(*this);
+        return !closeConfirmed;
+    });
+}
+
+void SetupWD::Event_Open()
+{
+    ExceptionHandler::Guarded("SetupWD.Open", [this] {
+        if (Preferences::CurrentLocation().DoNotShowInDock)
+            Globals::SelectWindow(this);
+    });
+}
+
+bool SetupWD::_FileCloseWindow_Action()
+{
+    close();
+    return true;
+}
+
+void SetupWD::closeEvent(QCloseEvent* event)
+{
+    if (Event_CancelClose(m_appQuitting)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void SetupWD::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
