@@ -88,7 +88,8 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
 void PhoneBookSortedContactArray::MergeSort(qint32 lo, qint32 hi)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.MergeSort", [&] {
-        auto compare = [this](qint32 a, qint32 b) { return mNames[a].compare(mNames[b], Qt::CaseInsensitive); };
+        const QList<QString>& names = mNames;
+        auto compare = [&names](qint32 a, qint32 b) { return names[a].compare(names[b], Qt::CaseInsensitive); };
         if (lo == hi)
             return;
         if (hi - lo == 1) {
