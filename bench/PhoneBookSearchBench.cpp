@@ -4,6 +4,8 @@
 //     bench_PhoneBookSearchBench FOLDER
 #include "AddressBookBenchWorld.h"
 
+#include "phonebook/PhoneBookList.h"
+
 #include <QLineEdit>
 #include <QTest>
 
