@@ -242,7 +242,18 @@ AddressBookContactRef AddressBook::Me()
 AddressBookContactRef AddressBook::RecordForUniqueId(const QString& uniqueId)
 {
     Load();
+    IndexIds();
     return m_byId.value(uniqueId);
+}
+
+void AddressBook::IndexIds()
+{
+    if (!m_byId.isEmpty() || m_people.isEmpty())
+        return;
+    m_byId.reserve(m_people.size());
+    for (const AddressBookContactRef& contact : std::as_const(m_people))
+        if (!m_byId.contains(contact->uniqueId))
+            m_byId.insert(contact->uniqueId, contact);
 }
 
 QString AddressBook::DefaultPath()
@@ -354,27 +365,32 @@ void AddressBook::Assemble()
         for (const CardFile::GroupCard& card : file->groupCards)
             groupCards.append(&card);
     }
-    m_byId.reserve(m_people.size());
-    for (const AddressBookContactRef& contact : m_people)
-        if (!m_byId.contains(contact->uniqueId))
-            m_byId.insert(contact->uniqueId, contact);
+    if (!groupCards.isEmpty())
+        IndexIds();
 
+    // A card is listed once per category it names, so only a group card (its members, and a
+    // category of its name) can repeat a contact: only its members are checked for repeats.
     struct Building {
         std::shared_ptr<AddressBookGroup> group;
+        bool fromCard = false;
         QSet<const AddressBookContact*> members;
 
         void Add(const AddressBookContactRef& contact)
         {
-            if (!contact || members.contains(contact.get()))
+            if (!contact)
                 return;
-            members.insert(contact.get());
+            if (fromCard) {
+                if (members.contains(contact.get()))
+                    return;
+                members.insert(contact.get());
+            }
             group->contacts.append(contact);
         }
     };
     std::vector<Building> groups;
     QHash<QString, std::size_t> byName;
     for (const CardFile::GroupCard* card : groupCards) {
-        groups.push_back({std::make_shared<AddressBookGroup>(), {}});
+        groups.push_back({std::make_shared<AddressBookGroup>(), true, {}});
         groups.back().group->name = card->name;
         for (const QString& member : card->members)
             groups.back().Add(m_byId.value(member));
@@ -386,7 +402,7 @@ void AddressBook::Assemble()
             for (const QString& category : file->categories[i]) {
                 auto found = byName.constFind(category);
                 if (found == byName.cend()) {
-                    groups.push_back({std::make_shared<AddressBookGroup>(), {}});
+                    groups.push_back({std::make_shared<AddressBookGroup>(), false, {}});
                     groups.back().group->name = category;
                     found = byName.insert(category, groups.size() - 1);
                 }

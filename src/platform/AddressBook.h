@@ -83,6 +83,8 @@ private:
     void Load();
     void ReadFiles(const QList<QString>& names, const QString& folder);
     void Assemble();
+    // Fills m_byId, the first card of each UID, when it is first needed after a load.
+    void IndexIds();
     void Watch();
     void Changed(const QString& name);
 
