@@ -603,27 +603,32 @@ void PhoneBookPlainWD::UpdateView()
                 continue;
             if (searchFIlter && !searchFIlter->matchesRecord(*card))
                 continue;
-            QTreeWidgetItem* first = iListBoxAternate::NewRow(contacts->Name(i, !lastNameFirst));
+            QString kind = QStringLiteral("1");
+            const QIcon* picture = &personPic;
             if (!meID.isEmpty() && card->uniqueId.compare(meID, Qt::CaseInsensitive) == 0) {
-                first->setIcon(NameColumn, mePic);
-                first->setText(KindColumn, QStringLiteral("3"));
+                kind = QStringLiteral("3");
+                picture = &mePic;
             } else if (PhoneBookUtils::IsCompany(*card)) {
-                first->setIcon(NameColumn, companyPic);
-                first->setText(KindColumn, QStringLiteral("2"));
-            } else {
-                first->setIcon(NameColumn, personPic);
-                first->setText(KindColumn, QStringLiteral("1"));
+                kind = QStringLiteral("2");
+                picture = &companyPic;
             }
-            rows.append(first);
-            for (qsizetype j = 0; j < card->phones.size(); ++j) {
-                QTreeWidgetItem* row = j == 0 ? first : iListBoxAternate::NewRow(QString());
-                if (j > 0)
-                    rows.append(row);
-                row->setText(IDColumn, card->uniqueId);
-                row->setData(IDColumn, CardFileRole, card->sourceFile);
-                row->setText(LabelColumn, card->phones.at(j).label);
-                row->setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
-                row->setText(NumberColumn, card->phones.at(j).value);
+            // The name row carries the first phone; each further phone has a row of its own.
+            const qsizetype phones = card->phones.size();
+            for (qsizetype j = 0; j < std::max<qsizetype>(1, phones); ++j) {
+                QStringList columns{j == 0 ? contacts->Name(i, !lastNameFirst) : QString()};
+                if (j < phones)
+                    columns << card->phones.at(j).label << card->phones.at(j).value
+                            << (j == 0 ? kind : QString()) << card->uniqueId;
+                else
+                    columns << QString() << QString() << kind;
+                QTreeWidgetItem* row = iListBoxAternate::NewRow(columns);
+                if (j == 0)
+                    row->setIcon(NameColumn, *picture);
+                if (j < phones) {
+                    row->setData(IDColumn, CardFileRole, card->sourceFile);
+                    row->setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
+                }
+                rows.append(row);
             }
         }
         List->addRows(rows);

@@ -55,12 +55,12 @@ QColor iListBoxAternate::DividerColour() { return QColor(0xD8, 0xDA, 0xD7); }
 
 void iListBoxAternate::addRow(const QString& text, bool)
 {
-    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { addTopLevelItem(NewRow(text)); });
+    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { addTopLevelItem(NewRow({text})); });
 }
 
-QTreeWidgetItem* iListBoxAternate::NewRow(const QString& text)
+QTreeWidgetItem* iListBoxAternate::NewRow(const QStringList& columns)
 {
-    auto* item = new QTreeWidgetItem(QStringList{text});
+    auto* item = new QTreeWidgetItem(columns);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
 }

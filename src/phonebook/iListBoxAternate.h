@@ -17,9 +17,10 @@ public:
     // Adds a row at the end with text in column 0. newGroup is True for the row that starts
     // a contact, False for a contact's further numbers; it changes nothing of the look.
     void addRow(const QString& text, bool newGroup);
-    // A row as addRow makes it, not yet in the list, and rows made so added at the end in
-    // one step: a long list is filled without announcing each row on its own.
-    static QTreeWidgetItem* NewRow(const QString& text);
+    // A row as addRow makes it, with the texts of its columns from column 0, not yet in the
+    // list; and rows made so added at the end in one step: a long list is filled without
+    // announcing each row on its own.
+    static QTreeWidgetItem* NewRow(const QStringList& columns);
     void addRows(const QList<QTreeWidgetItem*>& rows);
     // Deletes every row, scrolls to the top and leaves no selection.
     void ClearAllRows();
