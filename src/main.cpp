@@ -1,6 +1,7 @@
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/StatusMenu.h"
 #include "platform/TerminationSignals.h"
+#include "prefswindow/PreferencesWD.h"
 #include "shell/Application.h"
 #include "shell/MainApp.h"
 #include "shell/Menu.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
 
     PhoneBookPlainWD::InstallServices();
     StatusMenu::InstallServices();
+    PreferencesWD::InstallServices();
     MainApp mainApp(Menu::Shared());
 
     // A link opened while a copy runs goes to that copy; this launch ends quietly.

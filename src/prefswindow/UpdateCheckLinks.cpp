@@ -1,0 +1,7 @@
+#include "prefswindow/UpdateCheckLinks.h"
+
+UpdateCheckLinks& UpdateCheckLinks::Current()
+{
+    static UpdateCheckLinks links;
+    return links;
+}
