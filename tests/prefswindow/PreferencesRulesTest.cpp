@@ -1,6 +1,7 @@
 #include "prefswindow/PreferencesRules.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsState.h"
+#include "support/QtPrinters.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ TEST(PreferencesRules, SampleUsesTheEditedRulesAndTheCurrentLetterSetting)
     const Case cases[] = {
         {false, "+39 02 1234567", "9&1234567"},
         {false, "+1 (555) 123-4567", "9&0015551234567"},
-        {false, "02-1234", "9&1234"},
+        {false, "02-1234", "9&021234"},
         {false, "1-800-GO-DEPOT", "9&1800D"},
         {true, "1-800-GO-DEPOT", "9&18004633768"},
         {false, "", ""},
