@@ -34,6 +34,9 @@ protected:
     void SetUp() override
     {
         StartupTest::SetUp();
+        // The country table is read once per run, from whichever bundle is in place then.
+        QFile::copy(TestPaths::AppDir() + "/Contents/Resources/CountryDialRules",
+                    bundle.Path() + "/Contents/Resources/CountryDialRules");
         qputenv("TELVANTA_SERIAL_PORTS", "/tmp/telvanta-prefs-port-a:/tmp/telvanta-prefs-port-b");
         MakeApp();
         AppGlobals::SWcheckTimer = SubsystemServices::Current().NewVersionCheckCron();

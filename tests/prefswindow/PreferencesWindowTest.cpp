@@ -138,6 +138,7 @@ TEST_F(PreferencesWindow, PopupsListSpeakerPortsAndCountries)
     EXPECT_EQ(Rows(w.serialPortsPOP).mid(0, 2), QStringList({"Use speaker", "-"}));
     EXPECT_EQ(w.serialPortsPOP->itemText(PortRow("/tmp/telvanta-prefs-port-b")), "/tmp/telvanta-prefs-port-b");
     const QList<CountryDialRule> rules = CountryDialRuleReader::Read(ProjectResources::CountryDialRules());
+    ASSERT_FALSE(rules.isEmpty());
     ASSERT_EQ(w.SettingsListPOP->count(), 2 + rules.size());
     EXPECT_EQ(Rows(w.SettingsListPOP).mid(0, 2), QStringList({"Custom", "-"}));
     EXPECT_EQ(w.SettingsListPOP->itemText(2), rules.first().name);
