@@ -361,3 +361,24 @@ TEST_F(PreferencesWindow, ActivationShowsWhenTheLastCheckRan)
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(w.StaticText11->text(), "Status: never run.");
 }
+
+TEST_F(PreferencesWindow, OpeningBrowsingAndClosingWritesBackTheSameSettings)
+{
+    At(0).LocalCodes = {"", "02", "", "010"};
+    At(0).modemPort = 400;
+    At(0).SettingsIndex = 30000;
+    At(0).MenuDialClipHK = "H";
+    At(1).modemPort = 1;
+    At(1).IntlCode = "abc";
+    At(1).DoNotShowInDock = true;
+    Preferences::Save();
+    const QByteArray before = FileBytes(PreferencesDomain::FilePath());
+    ASSERT_FALSE(before.isEmpty());
+
+    PreferencesWD& w = Open();
+    w.locationPOP->setCurrentIndex(1);
+    w.locationPOP->setCurrentIndex(0);
+    w.PagePanel1->setCurrentIndex(2);
+    CloseWindow();
+    EXPECT_EQ(FileBytes(PreferencesDomain::FilePath()), before);
+}
