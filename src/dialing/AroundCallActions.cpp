@@ -36,7 +36,10 @@ void iTunesPlay()
     ExceptionHandler::Guarded("Globals.iTunesPlay", [] {
         if (!Processes::Current().IsRunning(iTunesCreator))
             return;
-        Scripting::Current().playiTunes();
+        // Another player on the bus is not the one that was paused: the flag stays for the
+        // next call, as it does when no player runs at all.
+        if (!Scripting::Current().playiTunes())
+            return;
         iTunesWasPaused = false;
     });
 }

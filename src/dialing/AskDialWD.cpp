@@ -7,6 +7,7 @@
 #include "shell/ExceptionHandler.h"
 #include "toolkit/SystemFonts.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -123,6 +124,15 @@ void AskDialWD::dialBTN_Action()
 void AskDialWD::cancelBTN_Action()
 {
     ExceptionHandler::Guarded("AskDialWD.cancelBTN.Action", [this] { close(); });
+}
+
+void AskDialWD::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void AskDialWD::keyPressEvent(QKeyEvent* event)

@@ -28,6 +28,8 @@ public:
 protected:
     // Neither button is a cancel button: Escape does not close the window.
     void keyPressEvent(QKeyEvent* event) override;
+    // Only Dial and Cancel close it; the window manager's close (its box, Alt+F4) does not.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();

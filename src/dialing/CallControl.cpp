@@ -29,6 +29,8 @@ namespace {
 
 // The sound system takes a moment to settle on a new volume before the tones start.
 constexpr unsigned long kVolumeSettleMs = 50;
+// The status line's word when the touch tones of a call could not start.
+const QString kNoSoundOutput = QStringLiteral("The sound output is not available.");
 
 HangUpListener& Listener()
 {
@@ -174,6 +176,13 @@ bool DialNumber(const QString& label, const QString& dialString)
 
         mainDialer->Dial(dialString);
 
+        // Tones that never started leave no call behind: the caller reports it as it
+        // reports a port that would not open.
+        if (!modem && !mainDialer->SpeakerIsPlaying()) {
+            HangUpPhone(kNoSoundOutput);
+            return false;
+        }
+
         if (CurrentLocation().LogCalls)
             LogModule::LogCall(label, dialString);
 
@@ -235,9 +244,15 @@ void ModemError()
                 request = attention.RequestAttention(
                     QStringLiteral("Telvanta need your attention. Please check."));
         }
-        ErrorAlert(QStringLiteral("The selected modem port is not available."),
-                   QStringLiteral("Maybe it is in use by another application or the selected "
-                                  "device is no longer available."));
+        if (CurrentLocation().modemPort < 1)
+            ErrorAlert(kNoSoundOutput,
+                       QStringLiteral("Telvanta plays the touch tones on the default sound "
+                                      "output. Maybe no sound device is connected or the sound "
+                                      "system is not running."));
+        else
+            ErrorAlert(QStringLiteral("The selected modem port is not available."),
+                       QStringLiteral("Maybe it is in use by another application or the "
+                                      "selected device is no longer available."));
     });
 }
 

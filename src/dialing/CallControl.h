@@ -38,7 +38,8 @@ bool DialNumber(const QString& label, const QString& dialString);
 void HangUpPhone();
 void HangUpPhone(const QString& reason);
 
-// Tells the user that the modem port is not available, asking for attention first when
+// Tells the user that the modem port (or, for touch tones, the sound output) is not
+// available, asking for attention first when
 // the program is in the background. Returns when the alert is dismissed.
 void ModemError();
 

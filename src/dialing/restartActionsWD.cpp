@@ -3,6 +3,7 @@
 #include "dialing/AroundCallActions.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/SeeThroughShape.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -178,6 +179,7 @@ void restartActionsWD::Event_Open()
 {
     ExceptionHandler::Guarded("restartActionsWD.Open", [this] {
         setAttribute(Qt::WA_TranslucentBackground);
+        SeeThroughShape::Apply(*this, PlatePath(width(), height()));
         Globals::SetWindowSystemModal(this);
     });
 }
@@ -238,6 +240,11 @@ void restartActionsWD::paintEvent(QPaintEvent*)
 
 void restartActionsWD::closeEvent(QCloseEvent* event)
 {
+    // Only OK and Cancel close the panel; the window manager's close does not.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     // A request that comes while this panel is on its way out gets a new one.
     if (Opened() == this)
         Opened() = nullptr;

@@ -1,15 +1,24 @@
 #include "phonebook/LargeTypeWindow.h"
 
 #include "shell/ExceptionHandler.h"
+#include "toolkit/SeeThroughShape.h"
 
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
 constexpr qreal CornerRadius = 20;
 constexpr int PanelOpacity = 163;
+
+QPainterPath PanelShape(const QRectF& rect)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(rect, CornerRadius, CornerRadius);
+    return shape;
+}
 
 } // namespace
 
@@ -56,13 +65,19 @@ void LargeTypeWindow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, PanelOpacity));
-    painter.drawRoundedRect(rect(), CornerRadius, CornerRadius);
+    painter.drawPath(PanelShape(rect()));
     if (m_size <= 0)
         return;
     painter.setPen(Qt::white);
     painter.setFont(Font(m_size));
     // The origin counts upward from the bottom edge.
     painter.drawText(QPoint(m_origin.x(), height() - m_origin.y()), m_text);
+}
+
+void LargeTypeWindow::resizeEvent(QResizeEvent* event)
+{
+    SeeThroughShape::Apply(*this, PanelShape(QRectF(QPointF(), size())));
+    QWidget::resizeEvent(event);
 }
 
 void LargeTypeWindow::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include "dialing/CallControl.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/RecentCalls.h"
+#include "shell/MenuItemTitle.h"
 #include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/StatusMenuTags.h"
 #include "platform/Attention.h"
@@ -76,7 +77,7 @@ void OpenCard(const QString& personID)
 } // namespace
 
 MyCocoaMenuItemMBS::MyCocoaMenuItemMBS(const QString& title, qint32 tag, QObject* parent)
-    : QAction(title, parent), m_handle(NextHandle())
+    : QAction(MenuItemTitle::Literal(title), parent), m_title(title), m_handle(NextHandle())
 {
     setData(tag);
     LivingItems().insert(m_handle, this);
@@ -162,12 +163,12 @@ void MyCocoaMenuItemMBS::ContactActions()
     QString name;
     QString label;
     if (tag() == StatusMenuTag::ContactPhone) {
-        name = text();
+        name = Title();
         label = QStringLiteral("main");
     } else {
         const MyCocoaMenuItemMBS* contact = FromHandle(tag());
-        name = contact ? contact->text() : QString();
-        label = text();
+        name = contact ? contact->Title() : QString();
+        label = Title();
     }
     const QString nameText = name + " (" + label + ")";
 
@@ -195,7 +196,7 @@ void MyCocoaMenuItemMBS::ContactActions()
 
 void MyCocoaMenuItemMBS::RecentCallActions()
 {
-    const QString title = text();
+    const QString& title = Title();
     if (Current().menuActionShow) {
         ShowInPhoneBook(0, PhoneNumber, [this](const QString& id) {
             return id.isEmpty() || id.compare(personID, Qt::CaseInsensitive) == 0;

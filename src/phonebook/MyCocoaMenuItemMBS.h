@@ -16,6 +16,9 @@ public:
     qint32 tag() const;
     void setTag(qint32 tag);
 
+    // The title as given, "&" included (text() holds it escaped for display).
+    const QString& Title() const { return m_title; }
+
     // A number that stands for this item while it lives: positive, never reused in a run.
     qint32 Handle() const { return m_handle; }
     // The living item of that handle, or null.
@@ -35,5 +38,6 @@ private:
     void ClearList();
     void ShowPhoneBook();
 
+    QString m_title;
     qint32 m_handle;
 };

@@ -1,5 +1,6 @@
 #include "phonebook/MyLocCocoaMenuItemMBS.h"
 
+#include "shell/MenuItemTitle.h"
 #include "settings/LocationSwitching.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
@@ -10,7 +11,7 @@ constexpr qint32 LocationItemTag = -1;
 }
 
 MyLocCocoaMenuItemMBS::MyLocCocoaMenuItemMBS(const QString& title, qint32 tag, QObject* parent)
-    : QAction(title, parent)
+    : QAction(MenuItemTitle::Literal(title), parent)
 {
     setData(tag);
     setCheckable(true);

@@ -22,6 +22,14 @@ QString JoinNonEmpty(const QString& a, const QString& b)
 
 QString InitialOf(const QString& text) { return text.left(1).toUpper(); }
 
+// Phone items carry their number as tool tip, which a menu shows only when asked to.
+QMenu* NewSubmenu(QMenu& root)
+{
+    auto* menu = new QMenu(&root);
+    menu->setToolTipsVisible(true);
+    return menu;
+}
+
 } // namespace
 
 StatusMenuContacts::StatusMenuContacts(QMenu& menu, const Images& images, const QString& meID)
@@ -60,6 +68,7 @@ void StatusMenuContacts::Add()
     if (!groups || groups->GroupCount() == 0)
         return;
     m_menu.addSeparator();
+    m_menu.setToolTipsVisible(true);
     const Location& location = Preferences::CurrentLocation();
     const bool showGroups = location.MenuShowGroups;
     const bool alpha = location.AlphaMenu;
@@ -79,7 +88,7 @@ void StatusMenuContacts::AddGroup(qint32 g, bool showGroups, bool alpha)
         header = new MyCocoaMenuItemMBS(g == 0 || !group ? QStringLiteral("All") : group->name,
                                         StatusMenuTag::Header, &m_menu);
         header->setIcon(m_images.group);
-        container = new QMenu(&m_menu);
+        container = NewSubmenu(m_menu);
         m_letter.clear();
         m_letterMenu = nullptr;
     }
@@ -98,7 +107,7 @@ void StatusMenuContacts::AddGroup(qint32 g, bool showGroups, bool alpha)
                 m_letterHeader = new MyCocoaMenuItemMBS(
                     naming.letter == QLatin1String(" ") ? naming.name : naming.letter,
                     StatusMenuTag::Header, &m_menu);
-                m_letterMenu = new QMenu(&m_menu);
+                m_letterMenu = NewSubmenu(m_menu);
                 m_letter = naming.letter;
             }
             target = m_letterMenu;
@@ -150,7 +159,7 @@ void StatusMenuContacts::AddContact(QMenu& container, const AddressBookContact& 
         fill(item, contact.phones.first());
     } else {
         item->setTag(StatusMenuTag::Header);
-        auto* phones = new QMenu(&m_menu);
+        auto* phones = NewSubmenu(m_menu);
         for (const AddressBookContact::Phone& phone : contact.phones) {
             auto* phoneItem = new MyCocoaMenuItemMBS(phone.label, item->Handle(), &m_menu);
             fill(phoneItem, phone);

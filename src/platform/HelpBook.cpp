@@ -1,8 +1,8 @@
 #include "platform/HelpBook.h"
 
 #include "platform/Bundle.h"
+#include "platform/DesktopServices.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,7 +21,7 @@ HelpBook::HelpBook(const QString& folder, Opener opener)
 
 QString HelpBook::DefaultFolder() { return Bundle::ResourcesPath() + QStringLiteral("/help"); }
 
-bool HelpBook::OpenWithSystem(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool HelpBook::OpenWithSystem(const QUrl& url) { return DesktopServices::Current().OpenURL(url); }
 
 bool HelpBook::IsRegistered() const { return QFileInfo(QDir(m_folder).filePath(kIndexPage)).isFile(); }
 
@@ -33,6 +33,8 @@ QUrl HelpBook::AnchorUrl(const QString& anchor) const
     url.setFragment(anchor);
     return url;
 }
+
+bool HelpBook::OpenIndex() const { return IsRegistered() && m_opener(IndexUrl()); }
 
 bool HelpBook::Open(const QString& helpLink) const
 {

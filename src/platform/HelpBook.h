@@ -5,7 +5,7 @@
 #include <functional>
 
 // The program's help: HTML pages in the bundle's Resources/help folder, read in the
-// default web browser. The book counts as registered while its index page is there.
+// default web browser (through DesktopServices). The book counts as registered while its index page is there.
 // Links of the form "help:anchor=NAME" open the index page at that anchor.
 class HelpBook {
 public:
@@ -21,6 +21,8 @@ public:
     QUrl IndexUrl() const;
     QUrl AnchorUrl(const QString& anchor) const;
 
+    // Opens the index page; false for a book that is not registered or a URL not taken.
+    bool OpenIndex() const;
     // Opens a "help:anchor=NAME" link; false for any other link, for a book that is not
     // registered, or when the system took no URL.
     bool Open(const QString& helpLink) const;

@@ -2,6 +2,8 @@
 
 #include "platform/MprisPlayers.h"
 
+#include <algorithm>
+
 namespace {
 const QString Playing = QStringLiteral("Playing");
 const QString Paused = QStringLiteral("Paused");
@@ -29,16 +31,22 @@ QString Scripting::pauseiTunes()
     return pausedPlayers.isEmpty() ? NotDone : Done;
 }
 
-void Scripting::playiTunes()
+bool Scripting::playiTunes()
 {
     const MprisPlayers players(Bus());
     const QStringList onBus = players.Names();
+    const bool pausedOneGone = !pausedPlayers.isEmpty()
+        && std::none_of(pausedPlayers.cbegin(), pausedPlayers.cend(),
+                        [&](const QString& player) { return onBus.contains(player); });
+    if (pausedOneGone)
+        return false;
     // A player the user has started or stopped since is left as the user has it.
     for (const QString& player : std::as_const(pausedPlayers)) {
         if (onBus.contains(player) && players.PlaybackStatus(player) == Paused)
             players.Play(player);
     }
     pausedPlayers.clear();
+    return true;
 }
 
 QString Scripting::getMessageiChat() { return {}; }

@@ -21,7 +21,9 @@ public:
     // Pauses every player that is playing; "1" when one or more were paused, else "0".
     virtual QString pauseiTunes();
     // Resumes the players that the last pause paused, those still on the bus and paused.
-    virtual void playiTunes();
+    // False when the last pause paused players and none of them is on the bus any more:
+    // the music player that was paused has gone, whatever else plays now.
+    virtual bool playiTunes();
     // The chat status message; empty here.
     virtual QString getMessageiChat();
     // Sets the chat status to away with the message; "1" when it did, never here.

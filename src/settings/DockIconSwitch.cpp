@@ -75,8 +75,10 @@ void SetLSUIElement(bool hide)
         const QByteArray& from = hide ? shown : hidden;
         const QByteArray& to = hide ? hidden : shown;
         const qsizetype at = text.indexOf(from);
-        if (at >= 0)
-            text.replace(at, from.size(), to);
+        // Already as asked: the bundle is left alone, so its date keeps meaning a change.
+        if (at < 0)
+            return;
+        text.replace(at, from.size(), to);
         QSaveFile rewritten(path);
         if (!rewritten.open(QIODevice::WriteOnly) || rewritten.write(text) != text.size()
             || !rewritten.commit())

@@ -2,7 +2,9 @@
 
 #include "shell/Menu.h"
 #include "shell/MenuShortcut.h"
-#include "shell/MenuShortcutPass.h"
+#include "platform/HelpBook.h"
+#include "shell/MenuEnablingPasses.h"
+#include "shell/MenuItemTitle.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,21 +18,13 @@ const QString kHelpMenu = QStringLiteral("HelpMenu");
 
 bool GoesToApplicationMenu(const MenuItem* item) { return item->Kind() == MenuItemKind::AppleMenuItem; }
 
-// Texts come from outside too (location names); a lone "&" would otherwise mark a
-// mnemonic and vanish.
-QString ActionText(const QString& text)
-{
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
 } // namespace
 
 MenuBarRenderer::MenuBarRenderer(Menu& bar, QMenuBar* menuBar)
     : QObject(menuBar)
     , m_bar(bar)
 {
-    MenuShortcutPass::Install(bar);
+    MenuEnablingPasses::Install(bar);
     for (MenuItem* title : bar.Items()) {
         QMenu* menu = NewMenu(title, menuBar);
         menuBar->addMenu(menu);
@@ -41,6 +35,17 @@ MenuBarRenderer::MenuBarRenderer(Menu& bar, QMenuBar* menuBar)
         for (MenuItem* item : title->Items())
             Place(item);
     }
+    AddHelpBookEntry();
+}
+
+void MenuBarRenderer::AddHelpBookEntry()
+{
+    // The platform's own entry for a registered help book, at the end of Help.
+    if (!m_helpMenu || !HelpBook().IsRegistered())
+        return;
+    QAction* entry = m_helpMenu->addAction(QStringLiteral("Telvanta Help"));
+    entry->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(entry, &QAction::triggered, this, [] { HelpBook().OpenIndex(); });
 }
 
 QMenu* MenuBarRenderer::NewMenu(MenuItem* item, QWidget* parent)
@@ -132,7 +137,8 @@ void MenuBarRenderer::Sync(const MenuItem* item)
     if (!action)
         return;
     const bool title = item->Parent() == &m_bar;
-    action->setText(ActionText(item->Text()));
+    // A separator's "-" is the model's mark for it, not a caption: the style would draw it.
+    action->setText(item->IsSeparator() ? QString() : MenuItemTitle::Literal(item->Text()));
     action->setSeparator(item->IsSeparator());
     action->setShortcut(MenuShortcut::ToKeySequence(item->KeyboardShortcut()));
     // Enabling passes leave the titles alone; a title stays usable.

@@ -15,7 +15,8 @@ class QMenuBar;
 // item hands its name (and Index) to the model's dispatch; opening a menu runs an enabling
 // pass first. This platform has no application menu: Quit and Preferences stay in File
 // and Edit, and the items meant for the application menu's top (About, the home page and
-// their separators) stand at the top of Help. Owned by the QMenuBar it fills.
+// their separators) stand at the top of Help, and the help book's own entry (F1) at its
+// end. Owned by the QMenuBar it fills.
 class MenuBarRenderer : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ private:
     QMenu* HostOf(const MenuItem* item) const;
     QAction* ActionBefore(const MenuItem* item, const QMenu* host) const;
     QMenu* NewMenu(MenuItem* item, QWidget* parent);
+    void AddHelpBookEntry();
 
     Menu& m_bar;
     QMenu* m_helpMenu = nullptr;

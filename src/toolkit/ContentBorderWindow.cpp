@@ -64,12 +64,13 @@ void ContentBorderWindow::SetBottomBorder(float value)
 bool ContentBorderWindow::RoundBottom() const
 {
     return ExceptionHandler::Guarded("ContentBorderWindow.RoundBottom.Get",
-                                     [&] { return !mask().isEmpty(); });
+                                     [&] { return m_roundBottom; });
 }
 
 void ContentBorderWindow::SetRoundBottom(bool value)
 {
     ExceptionHandler::Guarded("ContentBorderWindow.RoundBottom.Set", [&] {
+        m_roundBottom = value;
         if (value)
             setMask(RoundedBottomShape(size()));
         else
@@ -138,7 +139,7 @@ void ContentBorderWindow::mouseReleaseEvent(QMouseEvent* event)
 
 void ContentBorderWindow::resizeEvent(QResizeEvent* event)
 {
-    if (RoundBottom())
+    if (m_roundBottom)
         setMask(RoundedBottomShape(size()));
     QWidget::resizeEvent(event);
 }

@@ -24,8 +24,8 @@ public:
     void SetTopBorder(float value);
     void SetBottomBorder(float value);
 
-    // Whether the window's bottom corners are rounded: read from and written to the
-    // window's shape, of which the object keeps no copy.
+    // Whether the window's bottom corners are rounded. The window's shape follows it at
+    // every size, also when it was set while the window had no size yet.
     bool RoundBottom() const;
     void SetRoundBottom(bool value);
 
@@ -57,6 +57,7 @@ private:
     bool Event_MouseDown(QMouseEvent* event);
     void PaintBorder(QPainter& painter, const QRectF& band, bool edgeAtTop) const;
 
+    bool m_roundBottom = false;
     // The thicknesses last accepted.
     ContentBorderThickness ContentBorders;
     // While the window follows the mouse itself: the grab point, relative to the window.

@@ -2,7 +2,9 @@
 
 #include "toolkit/CanvasSmartSplitterDebugger.h"
 #include "toolkit/ControlLocks.h"
+#include "toolkit/DelegatedCanvas.h"
 #include "toolkit/SmartSplitter.h"
+#include "toolkit/Ticker.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -143,7 +145,10 @@ SplitterControlTraits WindowControls::Traits(const QWidget* control)
     if (auto* splitter = qobject_cast<const SmartSplitter*>(control)) {
         traits.controlClass = Class::SmartSplitter;
         traits.splitterShapeVertical = splitter->width() < splitter->height();
-    } else if (qobject_cast<const CanvasSmartSplitterDebugger*>(control)) {
+    } else if (qobject_cast<const CanvasSmartSplitterDebugger*>(control)
+               || qobject_cast<const ActivateDelegation::DelegatedCanvas*>(control)
+               || qobject_cast<const Ticker*>(control)) {
+        // The controls this program draws itself.
         traits.controlClass = Class::Canvas;
     } else if (auto* list = qobject_cast<const QAbstractItemView*>(control)) {
         traits.controlClass = Class::Listbox;

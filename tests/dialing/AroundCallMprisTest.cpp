@@ -129,6 +129,21 @@ TEST_F(AroundCallMpris, ResumeLeavesWhatTheUserChangedMeanwhile)
     }
 }
 
+TEST_F(AroundCallMpris, AnotherPlayerIsNotThePausedOne)
+{
+    FakeMprisPlayer& music = StartPlayer("Playing");
+    FakeMprisPlayer other(bus.Connect(), "otherplayer", "Paused");
+    ASSERT_TRUE(other.Registered());
+    Globals::iTunesPause();
+    ASSERT_TRUE(Globals::iTunesWasPaused);
+
+    music.Quit();
+    Globals::iTunesPlay();
+
+    EXPECT_TRUE(Globals::iTunesWasPaused) << "the paused player has gone";
+    EXPECT_TRUE(other.Commands().isEmpty());
+}
+
 TEST_F(AroundCallMpris, ChatStatusIsNotAvailable)
 {
     StartPlayer("Playing");

@@ -133,7 +133,7 @@ TEST_F(AroundCallOperations, AwayMessageOfTheCurrentLocationGoesAsItIs)
 class FailingScripting : public FakeScripting {
 public:
     QString pauseiTunes() override { throw std::out_of_range("pause"); }
-    void playiTunes() override { throw std::out_of_range("play"); }
+    bool playiTunes() override { throw std::out_of_range("play"); }
     QString getMessageiChat() override { throw std::out_of_range("message"); }
     void availableiChat(const QString&) override { throw std::out_of_range("available"); }
 };

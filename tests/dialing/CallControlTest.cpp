@@ -139,6 +139,29 @@ TEST_F(CallControl, PortThatCannotBeOpenedUndoesTheMarksOfTheRequest)
     }
 }
 
+TEST_F(CallControl, ToneCallWithoutASoundOutputSaysSoAndLeavesNoCall)
+{
+    const QString reason = "The sound output is not available.";
+    outputs.accepts = false;
+    location().LogEvents = true;
+    location().pauseiTunesIfPlaying = true;
+    Globals::iTunesWasPaused = true;
+
+    EXPECT_FALSE(Globals::DialNumber("Anna", "0301234"));
+
+    EXPECT_EQ(state().LogRecords(), QStringList{reason}) << "no call line";
+    EXPECT_EQ(window().statusTexts, QStringList{reason});
+    EXPECT_EQ(state().around->calls, (QStringList{"iTunesPause", "iTunesPlay"}));
+    EXPECT_FALSE(Globals::ModemBusy);
+
+    // What every caller does with a dial that failed.
+    Globals::ModemError();
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, reason);
+    EXPECT_TRUE(alerts->requests.first().explanation.contains("sound output"));
+    Globals::iTunesWasPaused = false;
+}
+
 TEST_F(CallControl, KeptDiallerThatFailedIsTriedAgain)
 {
     for (bool keep : {false, true}) {
@@ -400,6 +423,7 @@ TEST_F(CallControl, ModemErrorAsksForAttentionOnlyFromTheBackground)
         attention->events->clear();
         attention->frontmost = c.frontmost;
         location().DoNotShowInDock = c.noDockIcon;
+        location().modemPort = 2;
         auto* recorder = new OrderedAlerts(attention->events);
         Alerts::Install(std::unique_ptr<Alerts>(recorder));
 

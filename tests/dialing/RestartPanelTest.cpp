@@ -4,13 +4,16 @@
 #include "shell/AlertFunctions.h"
 #include "support/CurrentLocationScope.h"
 #include "support/FakeOtherPrograms.h"
+#include "support/FixedCompositing.h"
 #include "support/RestartPanels.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QCloseEvent>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
@@ -200,6 +203,36 @@ TEST_F(RestartPanel, OneAtATimeAndANewOneOnceItHasClosed)
               Start + "resume iTunes playing and reset your iChat status to Available.");
     RestartPanels::ReleaseClosed();
     EXPECT_EQ(RestartPanels::Shown(), second);
+}
+
+TEST_F(RestartPanel, WindowManagersCloseLeavesItOpen)
+{
+    restartActionsWD* panel = Show();
+    ASSERT_NE(panel, nullptr);
+    // What the window manager's close does: a close event at the platform window.
+    QCloseEvent fromWindowManager;
+    QCoreApplication::sendEvent(panel->windowHandle(), &fromWindowManager);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(Show(), panel);
+    EXPECT_TRUE(Globals::iTunesWasPaused) << "nothing was restored or dropped";
+}
+
+TEST_F(RestartPanel, WithoutCompositingTheCornersAreCutFromTheWindow)
+{
+    for (bool compositing : {true, false}) {
+        SCOPED_TRACE(compositing);
+        ScopedFixedCompositing desktop(compositing);
+        Fresh();
+        restartActionsWD* panel = Show();
+        ASSERT_NE(panel, nullptr);
+        if (compositing) {
+            EXPECT_TRUE(panel->mask().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(panel->mask().contains(QPoint(1, 1)));
+        EXPECT_FALSE(panel->mask().contains(QPoint(panel->width() - 2, panel->height() - 2)));
+        EXPECT_TRUE(panel->mask().contains(QPoint(panel->width() / 2, panel->height() / 2)));
+    }
 }
 
 TEST_F(RestartPanel, DraggedByItsBodyButNotByItsButtons)

@@ -1,4 +1,5 @@
 #include "phonebook/LargeTypeWindow.h"
+#include "support/FixedCompositing.h"
 
 #include <QPointer>
 #include <QTest>
@@ -27,6 +28,25 @@ TEST(LargeTypeWindow, CornersAreQuarterCirclesOfRadiusTwenty)
             EXPECT_GT(alpha, 100);
         else
             EXPECT_EQ(alpha, 0);
+    }
+}
+
+TEST(LargeTypeWindow, WithoutCompositingTheCornersAreCutFromTheWindow)
+{
+    for (bool compositing : {true, false}) {
+        SCOPED_TRACE(compositing);
+        ScopedFixedCompositing desktop(compositing);
+        LargeTypeWindow panel;
+        ASSERT_EQ(panel.Create(0, 0, 300, 120), 0);
+        panel.show();
+        if (compositing) {
+            EXPECT_TRUE(panel.mask().isEmpty()) << "blended: soft corners on the full window";
+            continue;
+        }
+        for (const QPoint corner : {QPoint(1, 1), QPoint(298, 1), QPoint(1, 118), QPoint(298, 118)})
+            EXPECT_FALSE(panel.mask().contains(corner));
+        EXPECT_TRUE(panel.mask().contains(QPoint(150, 60)));
+        EXPECT_TRUE(panel.mask().contains(QPoint(150, 1)));
     }
 }
 

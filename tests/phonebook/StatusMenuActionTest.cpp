@@ -213,6 +213,44 @@ TEST_F(StatusMenuActionTest, RecentCallRunsTheActionsWithoutRecordingItAgain)
     EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl("addressbook://smith")});
 }
 
+TEST_F(StatusMenuActionTest, AmpersandsShowAsTypedAndReachTheActionsRaw)
+{
+    world.reset();
+    world = std::make_unique<StatusMenuWorld>(
+        "BEGIN:VCARD\nVERSION:3.0\nUID:att\nN:;;;;\nORG:AT&T\nX-ABShowAs:COMPANY\n"
+        "CATEGORIES:R&D\nitem1.TEL:555-0500\nitem1.X-ABLabel:Sales & Support\n"
+        "TEL;TYPE=CELL:555-0501\nEND:VCARD\n");
+    location().LocationName = "Home & Away";
+    Globals::RecentNumbers = {{2, "AT&T", "work", "555-0500", "att"}};
+    SetFlags(location(), false, true, false, false, false, false);
+    Globals::RefreshStatusMenu(true);
+
+    // Qt would take each single "&" as a shortcut marker and drop it from what shows.
+    for (const QStringList& path : {QStringList{"R&D", "AT&T", "Sales & Support"},
+                                    QStringList{"Recent Calls", "AT&T (work)"},
+                                    QStringList{"Telvanta", "Location", "Home & Away"}}) {
+        SCOPED_TRACE(path.join(" > ").toStdString());
+        QAction* item = world->Find(path);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), QString(path.last()).replace("&", "&&"));
+    }
+
+    world->Item({"R&D", "AT&T", "Sales & Support"})->trigger();
+    world->Item({"Recent Calls", "AT&T (work)"})->trigger();
+    EXPECT_EQ(Dialled(), (QStringList{DialLine("AT&T (Sales & Support)", "555-0500"),
+                                      DialLine("AT&T (work)", "555-0500")}));
+}
+
+TEST_F(StatusMenuActionTest, ContactItemsShowTheirNumberAsToolTip)
+{
+    for (QMenu* menu : {world->Menu(), world->Find({"All"})->menu(),
+                        world->Find({"All", "John Smith (Acme)"})->menu()}) {
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->toolTipsVisible());
+    }
+    EXPECT_EQ(world->Find({"All", "John Smith (Acme)", "work"})->toolTip(), "+1 (555) 010-0001");
+}
+
 TEST_F(StatusMenuActionTest, ClearListEmptiesTheCallsAndTheSubmenu)
 {
     for (bool recentView : {false, true}) {

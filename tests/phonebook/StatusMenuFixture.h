@@ -35,12 +35,12 @@ inline const QByteArray StatusMenuCards =
 // and the address book above in a .vcf file named by TELVANTA_ADDRESS_BOOK, while it lives.
 class StatusMenuWorld {
 public:
-    StatusMenuWorld()
+    explicit StatusMenuWorld(const QByteArray& cards = StatusMenuCards)
     {
         const QString path = dir.filePath("contacts.vcf");
         QFile file(path);
         file.open(QIODevice::WriteOnly);
-        file.write(StatusMenuCards);
+        file.write(cards);
         file.close();
         savedPath = qgetenv("TELVANTA_ADDRESS_BOOK");
         qputenv("TELVANTA_ADDRESS_BOOK", path.toUtf8());
@@ -75,7 +75,8 @@ public:
         for (const QString& title : titles) {
             found = nullptr;
             for (QAction* action : menu ? menu->actions() : QList<QAction*>{}) {
-                if (action->text() == title) {
+                // Titles are given as typed; the item's text doubles each "&".
+                if (QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")) == title) {
                     found = action;
                     break;
                 }

@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QCloseEvent>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -124,10 +126,16 @@ TEST_F(AskDial, DialAndReturnCloseTheWindowAndDial)
     }
 }
 
-TEST_F(AskDial, CancelClosesAndEscapeDoesNothing)
+TEST_F(AskDial, CancelClosesWhileEscapeAndTheWindowManagersCloseDoNothing)
 {
     Open("Ann", "555");
     QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(Gone());
+    EXPECT_TRUE(window->isVisible());
+
+    // The window manager's close box and Alt+F4 reach the window's platform window.
+    QCloseEvent fromWindowManager;
+    QCoreApplication::sendEvent(window->windowHandle(), &fromWindowManager);
     EXPECT_FALSE(Gone());
     EXPECT_TRUE(window->isVisible());
 

@@ -65,14 +65,18 @@ TEST_F(LocationSwitchDockIcon, FirstStringElementOfTheValueIsRewrittenByteForByt
         QByteArray before;
         bool hide;
         QByteArray after;
+        bool touched;
     };
     const Case cases[] = {
-        {"hide", head + "<string>0</string>\r\n</plist>", true, head + "<string>1</string>\r\n</plist>"},
-        {"show", head + "<string>1</string>\r\n</plist>", false, head + "<string>0</string>\r\n</plist>"},
+        {"hide", head + "<string>0</string>\r\n</plist>", true, head + "<string>1</string>\r\n</plist>",
+         true},
+        {"show", head + "<string>1</string>\r\n</plist>", false, head + "<string>0</string>\r\n</plist>",
+         true},
         {"only the first of two", head + "<string>0</string><string>0</string>", true,
-         head + "<string>1</string><string>0</string>"},
-        {"already hidden", head + "<string>1</string>", true, head + "<string>1</string>"},
-        {"no such element", head + "<true/>", true, head + "<true/>"},
+         head + "<string>1</string><string>0</string>", true},
+        {"already hidden: nothing written", head + "<string>1</string>", true,
+         head + "<string>1</string>", false},
+        {"no such element", head + "<true/>", true, head + "<true/>", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +87,10 @@ TEST_F(LocationSwitchDockIcon, FirstStringElementOfTheValueIsRewrittenByteForByt
 
         EXPECT_EQ(Read(), c.after);
         EXPECT_EQ(QFileInfo(bundle.InfoPlist()).permissions() & ModeBits, ReadWrite);
-        EXPECT_GE(Modified(bundle.Path()), start) << "the bundle's date is the present";
+        if (c.touched)
+            EXPECT_GE(Modified(bundle.Path()), start) << "the bundle's date is the present";
+        else
+            EXPECT_EQ(Modified(bundle.Path()), LongAgo);
     }
 }
 

@@ -1,8 +1,10 @@
+#include "platform/HelpBook.h"
 #include "shell/FocusedMenuTargets.h"
 #include "shell/LocationMenu.h"
 #include "shell/Menu.h"
 #include "shell/MenuBarRenderer.h"
 #include "shell/MenuCommandTarget.h"
+#include "support/RecordingDesktopServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,7 +94,15 @@ TEST(MenuBarRenderer, PlacesTheMenusAsThisPlatformShowsThem)
     EXPECT_EQ(Texts(MenuTitled(rendered, "Window")),
               (QStringList{"Minimize Window", "Zoom Window", "-", "Bring All to Front", "-", "Phone Book",
                            "Log Window", "-", "Address Book"}));
-    EXPECT_EQ(Texts(MenuTitled(rendered, "Help")), (QStringList{"About Telvanta…", "-", "Velnor Home Page…", "-"}));
+    EXPECT_EQ(Texts(MenuTitled(rendered, "Help")),
+              (QStringList{"About Telvanta…", "-", "Velnor Home Page…", "-", "Telvanta Help"}));
+    // The model's "-" marks a separator; as a caption the style would draw it.
+    for (const QAction* title : rendered->actions()) {
+        for (const QAction* action : title->menu()->actions()) {
+            if (action->isSeparator())
+                EXPECT_TRUE(action->text().isEmpty()) << title->text().toStdString();
+        }
+    }
 
     struct Case {
         const char* menu;
@@ -235,6 +245,42 @@ TEST(MenuBarRenderer, ShortcutSeesTheEnablingOfThisMoment)
     rowSelected = true;
     QTest::keyClick(window.field, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(dials, 1);
+}
+
+TEST(MenuBarRenderer, HelpEntryAndF1OpenTheHelpBook)
+{
+    ScopedRecordingDesktopServices desktop;
+    Menu bar;
+    BarWindow window(bar);
+    Activate(&window);
+    ActionTexted(MenuTitled(window.menuBar(), "Help"), "Telvanta Help")->trigger();
+    QTest::keyClick(&window, Qt::Key_F1);
+    const QUrl index = HelpBook().IndexUrl();
+    EXPECT_EQ(desktop->opened, (QList<QUrl>{index, index}));
+}
+
+TEST(MenuBarRenderer, WindowActivationAndAltReleaseRunEnablingPasses)
+{
+    Menu bar;
+    int passes = 0;
+    bar.ApplicationHandlers().SetEnabler([&](Menu&) { ++passes; });
+    BarWindow first(bar);
+    BarWindow second(bar);
+    Activate(&first);
+
+    passes = 0;
+    Activate(&second);
+    EXPECT_GE(passes, 1) << "the window that came to the front";
+    const int afterActivation = passes;
+    Activate(&first);
+    EXPECT_GT(passes, afterActivation) << "deactivated and activated";
+
+    first.field->setFocus();
+    passes = 0;
+    QTest::keyRelease(first.field, Qt::Key_Alt);
+    EXPECT_EQ(passes, 1);
+    QTest::keyRelease(first.field, Qt::Key_Shift);
+    EXPECT_EQ(passes, 1) << "other keys leave the menus alone";
 }
 
 TEST(MenuBarRenderer, QuitAndPreferencesShortcutsReachTheApplication)

@@ -158,6 +158,9 @@ protected:
         app.reset();
         ResetApplicationState();
         QApplication::setQuitOnLastWindowClosed(true);
+        // A quit asked for after a test's event loop has ended waits, queued, for the next
+        // loop, as it would at start-up; here that loop is the next test's.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     }
 
     // A new application object with a new menu bar, as a launch makes them.

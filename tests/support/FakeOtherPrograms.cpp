@@ -23,7 +23,11 @@ QString FakeScripting::pauseiTunes()
     return pauseAnswer;
 }
 
-void FakeScripting::playiTunes() { Record(QStringLiteral("playiTunes")); }
+bool FakeScripting::playiTunes()
+{
+    Record(QStringLiteral("playiTunes"));
+    return true;
+}
 
 QString FakeScripting::getMessageiChat()
 {

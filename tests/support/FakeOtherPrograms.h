@@ -19,7 +19,7 @@ public:
 class FakeScripting : public Scripting {
 public:
     QString pauseiTunes() override;
-    void playiTunes() override;
+    bool playiTunes() override;
     QString getMessageiChat() override;
     QString awayiChat(const QString& message) override;
     void availableiChat(const QString& message) override;

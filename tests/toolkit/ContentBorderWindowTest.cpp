@@ -110,6 +110,18 @@ TEST(ContentBorderWindow, RoundBottomReadsWhatWasWrittenAndFollowsTheSize)
     EXPECT_FALSE(window.RoundBottom());
 }
 
+TEST(ContentBorderWindow, RoundBottomSetWithoutASizeHoldsOnceTheWindowHasOne)
+{
+    ContentBorderWindow window;
+    window.resize(0, 0);
+    window.SetRoundBottom(true);
+    EXPECT_TRUE(window.RoundBottom());
+    window.resize(400, 300);
+    window.show();
+    EXPECT_FALSE(window.mask().contains(QPoint(399, 299)));
+    EXPECT_TRUE(window.mask().contains(QPoint(200, 299)));
+}
+
 TEST(ContentBorderWindow, AClickInABorderStripDragsTheWindow)
 {
     struct Case {

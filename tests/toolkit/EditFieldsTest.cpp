@@ -118,6 +118,35 @@ TEST(KeyFilteredEditFields, ControlKeysWorkAsInAPlainFieldButForwardDeleteIsRefu
     }
 }
 
+TEST(KeyFilteredEditFields, ChordsThatTypeTextAreFilteredThoseThatTypeNoneAreNot)
+{
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+        QString expected;
+        int beeps;
+    };
+    const QList<Case> cases = {
+        {"Meta with a refused letter", Qt::Key_E, "e", Qt::MetaModifier, "12", 1},
+        {"Meta with a digit", Qt::Key_5, "5", Qt::MetaModifier, "125", 0},
+        {"Ctrl+Alt with a refused letter", Qt::Key_E, "e", Qt::ControlModifier | Qt::AltModifier,
+         "12", 1},
+        {"Meta with a move", Qt::Key_Home, "", Qt::MetaModifier, "12", 0},
+        {"Ctrl with a letter is a shortcut", Qt::Key_E, "e", Qt::ControlModifier, "12", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedCountingSystemBeep beep;
+        PhoneLimitedEditField field;
+        field.setText("12");
+        Type(&field, c.key, c.text, c.modifiers);
+        EXPECT_EQ(field.text(), c.expected);
+        EXPECT_EQ(beep.Count(), c.beeps);
+    }
+}
+
 TEST(KeyFilteredEditFields, ComposedTextIsFilteredLikeTypedKeys)
 {
     for (const FieldKind& kind : Fields) {

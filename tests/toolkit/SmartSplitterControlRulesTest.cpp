@@ -1,7 +1,9 @@
 #include "toolkit/CanvasSmartSplitterDebugger.h"
 #include "toolkit/ControlLocks.h"
+#include "toolkit/DelegatedCanvas.h"
 #include "toolkit/SmartSplitter.h"
 #include "toolkit/SplitterControlRules.h"
+#include "toolkit/Ticker.h"
 #include "toolkit/WindowControls.h"
 
 #include <QCheckBox>
@@ -181,6 +183,9 @@ TEST(SmartSplitterControlRules, WidgetsMapToControlClasses)
         {"line frame", add(line), Class::Separator, false, false, false},
         {"box frame", add(box), Class::Rectangle, false, false, false},
         {"overlay", add(new CanvasSmartSplitterDebugger), Class::Canvas, false, false, false},
+        {"drawn canvas", add(new ActivateDelegation::DelegatedCanvas), Class::Canvas, false, false,
+         false},
+        {"tick mark", add(new Ticker), Class::Canvas, false, false, false},
         {"push button", add(locked), Class::Other, false, false, false},
         {"plain widget", add(new QWidget), Class::Other, false, false, false},
     };
