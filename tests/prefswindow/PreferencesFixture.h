@@ -34,9 +34,10 @@ protected:
     void SetUp() override
     {
         StartupTest::SetUp();
-        // The country table is read once per run, from whichever bundle is in place then.
-        QFile::copy(TestPaths::AppDir() + "/Contents/Resources/CountryDialRules",
-                    bundle.Path() + "/Contents/Resources/CountryDialRules");
+        // The pictures and the country table, read from whichever bundle is in place then.
+        const QDir resources(TestPaths::AppDir() + "/Contents/Resources");
+        for (const QString& file : resources.entryList(QDir::Files))
+            QFile::copy(resources.filePath(file), bundle.Path() + "/Contents/Resources/" + file);
         qputenv("TELVANTA_SERIAL_PORTS", "/tmp/telvanta-prefs-port-a:/tmp/telvanta-prefs-port-b");
         MakeApp();
         AppGlobals::SWcheckTimer = SubsystemServices::Current().NewVersionCheckCron();

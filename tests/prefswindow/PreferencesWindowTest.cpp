@@ -1,5 +1,9 @@
 #include "prefswindow/PreferencesFixture.h"
 
+#include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/PhoneBookPlainWD.h"
+#include "phonebook/PhoneBookToolbar.h"
+#include "platform/AddressBook.h"
 #include "platform/PreferencesDomain.h"
 #include "prefswindow/PreferencesRules.h"
 #include "shell/ProjectResources.h"
@@ -8,6 +12,7 @@
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -381,4 +386,35 @@ TEST_F(PreferencesWindow, OpeningBrowsingAndClosingWritesBackTheSameSettings)
     w.PagePanel1->setCurrentIndex(2);
     CloseWindow();
     EXPECT_EQ(FileBytes(PreferencesDomain::FilePath()), before);
+}
+
+TEST_F(PreferencesWindow, PhoneBookLocationDropDownIsOffWhileTheWindowIsOpen)
+{
+    QTemporaryDir dir;
+    QFile book(dir.filePath("book.vcf"));
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.close();
+    AddressBook::Install(std::make_unique<AddressBook>(book.fileName()));
+    Globals::NeedUpdate = true;
+    PhoneBookPlainWD::InstallServices();
+    PhoneBookPlainWD* phoneBook = PhoneBookPlainWD::Show();
+    ASSERT_TRUE(Preferences::mainWDOpen);
+    QAction* dropDown = phoneBook->PhoneBookToolbar1->locationsItem;
+    ASSERT_TRUE(dropDown->isEnabled());
+
+    PreferencesWD& w = Open();
+    EXPECT_FALSE(dropDown->isEnabled());
+    At(1).LocationName = "Work";
+    w.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dropDown->isEnabled());
+    QStringList texts;
+    for (const QAction* item : phoneBook->PhoneBookToolbar1->locationsItem->menu()->actions())
+        texts << item->text();
+    EXPECT_TRUE(texts.contains("Work")) << texts.join(", ").toStdString();
+
+    delete phoneBook;
+    AddressBook::Install(nullptr);
+    Globals::Groups.reset();
+    Globals::NeedUpdate = true;
 }
