@@ -5,18 +5,21 @@
 #include "shell/Application.h"
 #include "shell/MainApp.h"
 #include "shell/Menu.h"
+#include "update_plugin_about/PluginAboutServices.h"
+#include "update_plugin_about/VersionCheckCron.h"
 
 #include <QStringList>
 
 namespace {
 
-// The first argument that is a link of the program's URL scheme, as the desktop passes
-// one when a link is opened with the program; empty when there is none.
+// The first argument that is a link of the program's URL scheme or a "tel:" link, as the
+// desktop passes one when a link is opened with the program; empty when there is none.
 QString LinkArgument(const QStringList& arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString argument = arguments.at(i).trimmed();
-        if (argument.startsWith(QLatin1String("telvanta:"), Qt::CaseInsensitive))
+        if (argument.startsWith(QLatin1String("telvanta:"), Qt::CaseInsensitive)
+            || argument.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
             return argument;
     }
     return {};
@@ -34,6 +37,8 @@ int main(int argc, char** argv)
     PhoneBookPlainWD::InstallServices();
     StatusMenu::InstallServices();
     PreferencesWD::InstallServices();
+    PluginAboutServices::InstallServices();
+    VersionCheckCron::InstallServices();
     MainApp mainApp(Menu::Shared());
 
     // A link opened while a copy runs goes to that copy; this launch ends quietly.

@@ -21,6 +21,8 @@ bool Processes::IsRunning(const QString& creator)
     return false;
 }
 
+void Processes::Quit(const QString&) {}
+
 QDBusConnection Processes::Bus() const
 {
     return bus ? *bus : QDBusConnection::sessionBus();

@@ -6,12 +6,12 @@
 
 #include "platform/SystemBeep.h"
 #include "prefswindow/PreferencesRules.h"
-#include "prefswindow/UpdateCheckLinks.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 #include "update_plugin_about/VersionCheckClass.h"
+#include "update_plugin_about/VersionCheckResultsWD.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -80,13 +80,12 @@ void PreferencesWD::CheckNowBTN_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.CheckNowBTN.Action", [&] {
         VersionCheckClass& check = Checked::Deref(UpdateCheck);
-        const UpdateCheckLinks& links = UpdateCheckLinks::Current();
         check.productLocalization = QStringLiteral("english");
         check.productName = QStringLiteral("Telvanta");
         check.productTag = QStringLiteral("telvanta");
         check.productVersion = AppGlobals::kAppVersion();
-        check.productStage = links.kAppStageVersion();
-        check.productNonRelease = links.kAppNonReleaseVersion();
+        check.productStage = AppGlobals::kAppStageVersion();
+        check.productNonRelease = AppGlobals::kAppNonReleaseVersion();
         AppGlobals::updateCheckInProgress = true;
         SetCheckIdle(false);
         check.CheckForUpdate();
@@ -117,6 +116,6 @@ void PreferencesWD::UpdateCheck_UpdateAvailable()
         AppGlobals::SWupdateTitle = check.updateTitle;
         AppGlobals::SWupdateText = check.updateText;
         AppGlobals::SWupdateURL = check.updateURL;
-        UpdateCheckLinks::Current().ShowVersionCheckResults();
+        VersionCheckResultsWD::Get()->ShowModal();
     });
 }

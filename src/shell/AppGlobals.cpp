@@ -27,4 +27,14 @@ qint32 kAppVersion()
     });
 }
 
+qint32 kAppStageVersion()
+{
+    return ExceptionHandler::Guarded("AppGlobals.kAppStageVersion", [] { return 3; });
+}
+
+qint32 kAppNonReleaseVersion()
+{
+    return ExceptionHandler::Guarded("AppGlobals.kAppNonReleaseVersion", [] { return 0; });
+}
+
 } // namespace AppGlobals

@@ -32,5 +32,9 @@ extern QString SWupdateURL;
 
 // The running version as major * 100 + minor * 10 + third number: 2.3.1 gives 231.
 qint32 kAppVersion();
+// The release stage of this build: 0 development, 1 alpha, 2 beta, 3 final release.
+qint32 kAppStageVersion();
+// The non-release (build) number of this build; 0 for a release.
+qint32 kAppNonReleaseVersion();
 
 } // namespace AppGlobals

@@ -11,7 +11,7 @@ struct AppleEventRequest {
         NotHandled, // another class, or an ID the class does not have
         Dial,       // "VTLN"/"DIAL"
         HangUp,     // "VTLN"/"HGUP"
-        OpenURL,    // "GURL"/"GURL": a link of the program's scheme
+        OpenURL,    // "GURL"/"GURL": a link of the program's scheme or a "tel:" link
     };
 
     struct DialParameters {

@@ -30,6 +30,7 @@
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
 #include "shell/TaskbarPresence.h"
+#include "shell/TelURL.h"
 
 #include <QAction>
 #include <QApplication>
@@ -365,7 +366,7 @@ bool MainApp::HandleURL(const QString& url)
 {
     const std::optional<DialURLRequest> request = DialURL::Read(url);
     if (!request)
-        return false;
+        return DialTelLink(url);
     if (request->action == DialURLRequest::Action::Ask) {
         // The window lives until the user closes it; nothing here keeps it.
         new AskDialWD(request->name, request->phone, request->noDialRules);
@@ -374,6 +375,20 @@ bool MainApp::HandleURL(const QString& url)
     if (Globals::ModemBusy)
         return false;
     return Globals::DialNumber(request->name, Globals::DialStringOf(request->phone, request->noDialRules));
+}
+
+bool MainApp::DialTelLink(const QString& url)
+{
+    const std::optional<TelLink> link = TelURL::Read(url);
+    if (!link)
+        return false;
+    // The request the address book's plug-in makes: the number names the call, and the
+    // call becomes a recent call.
+    AppleEventRequest::DialParameters dial;
+    dial.number = link->DialText();
+    dial.name = dial.number;
+    dial.location = QStringLiteral("main");
+    return DialRequest(dial);
 }
 
 bool MainApp::_EditPreferences_Action()

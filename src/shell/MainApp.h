@@ -98,9 +98,12 @@ private:
     bool DialRequest(const AppleEventRequest::DialParameters& dial);
     bool HangUpRequest();
     // Carries out a link of the program's scheme: "dial" dials at once, "ask" opens the
-    // dial confirmation. False for a link that is not the program's, is incomplete or
-    // asks for another action, and for a dial that did not start.
+    // dial confirmation; a "tel:" link dials its number. False for a link that is neither,
+    // is incomplete or asks for another action, and for a dial that did not start.
     bool HandleURL(const QString& url);
+    // Dials the number of a "tel:" link as the address book's plug-in asks for a dial;
+    // false for another link, a number that cannot be read and a dial that did not start.
+    bool DialTelLink(const QString& url);
     // Takes the program's name on the session bus; without a bus the program goes on
     // without it.
     void RegisterBusService();

@@ -1,21 +1,53 @@
 #include "update_plugin_about/VersionCheckClass.h"
 
+#include "platform/NetworkStatus.h"
+#include "shell/ExceptionHandler.h"
+#include "update_plugin_about/CheckSocket.h"
+
 VersionCheckClass::VersionCheckClass(QObject* parent) : QObject(parent) {}
 
+// The open requests are children and go with the check, without reporting.
 VersionCheckClass::~VersionCheckClass() = default;
+
+QString VersionCheckClass::DefaultURL()
+{
+    const QString local = qEnvironmentVariable("TELVANTA_VERSION_URL");
+    if (!local.isEmpty())
+        return local;
+    return QStringLiteral("https://www.velnorware.com/versioncheck/versioncheck.txt");
+}
 
 void VersionCheckClass::CheckForUpdate()
 {
-    // Until the version file client is built, every check finds no network.
-    ErrorFound(-2);
+    ExceptionHandler::Guarded("VersionCheckClass.CheckForUpdate", [this] {
+        if (siteHostURL.isEmpty())
+            siteHostURL = DefaultURL();
+        if (siteTimeout == 0)
+            siteTimeout = DefaultTimeout;
+        if (!NetworkStatus::Current().IsConnected()) {
+            ErrorFound(-2);
+            return;
+        }
+        ++openRequests;
+        s = new CheckSocket(this);
+        s->DoConnect();
+    });
 }
 
 void VersionCheckClass::UpdateFound()
 {
-    emit UpdateAvailable();
+    ExceptionHandler::Guarded("VersionCheckClass.UpdateFound", [this] { emit UpdateAvailable(); });
 }
 
 void VersionCheckClass::ErrorFound(qint32 code)
 {
-    emit Error(code);
+    ExceptionHandler::Guarded("VersionCheckClass.ErrorFound", [this, code] { emit Error(code); });
+}
+
+bool VersionCheckClass::HasOpenRequest() const { return openRequests > 0; }
+
+void VersionCheckClass::RequestEnded()
+{
+    if (--openRequests == 0)
+        emit RequestsDone();
 }

@@ -6,7 +6,6 @@
 #include "platform/SerialPortCatalog.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "prefswindow/PreferencesWD.h"
-#include "prefswindow/UpdateCheckLinks.h"
 #include "support/CountingSystemBeep.h"
 #include "support/FakeSystemVolume.h"
 #include "support/QtPrinters.h"
@@ -27,8 +26,8 @@
 #include <QTest>
 
 // A program started on two stored locations, "Home" (current) and "Office", with two
-// extra serial ports, recorded sheets, services, beeps and system volume, and the
-// update-found window recorded. Open() opens the preferences window.
+// extra serial ports, recorded sheets, services, beeps and system volume. Open() opens
+// the preferences window.
 class PreferencesTest : public StartupTest {
 protected:
     void SetUp() override
@@ -55,10 +54,6 @@ protected:
         sheets.ShowEditLocSheet = SheetRecorder("EditLocSheet");
         sheets.ShowModemAdvanced = SheetRecorder("ModemAdvanced");
         sheets.ShowAdditionalPrefixes = SheetRecorder("AdditionalPrefixes");
-        savedLinks = UpdateCheckLinks::Current();
-        UpdateCheckLinks::Current().ShowVersionCheckResults = [this] {
-            sheetCalls << "VersionCheckResults";
-        };
         SubsystemServices::Current().RefreshLocationsMenu = [this] {
             services.calls << "RefreshLocationsMenu";
         };
@@ -73,7 +68,6 @@ protected:
     {
         CloseWindow();
         PreferencesSheets::Current() = savedSheets;
-        UpdateCheckLinks::Current() = savedLinks;
         SystemVolume::Install(nullptr);
         qunsetenv("TELVANTA_SERIAL_PORTS");
         StartupTest::TearDown();
@@ -147,5 +141,4 @@ protected:
 
 private:
     PreferencesSheets savedSheets;
-    UpdateCheckLinks savedLinks;
 };

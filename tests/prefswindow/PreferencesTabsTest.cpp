@@ -2,8 +2,11 @@
 
 #include "dialing/CallStatus.h"
 #include "prefswindow/PreferencesRules.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingDesktopServices.h"
+#include "update/UpdateFixtures.h"
 #include "update_plugin_about/VersionCheckClass.h"
+#include "update_plugin_about/VersionCheckResultsWD.h"
 
 #include <QProgressBar>
 
@@ -458,6 +461,7 @@ TEST_F(PreferencesTabs, UpdateBoxSwitchesTheTimerOfTheCurrentLocationOnly)
 
 TEST_F(PreferencesTabs, CheckNowReportsEachResult)
 {
+    ScopedNetworkStatus offline(false);
     PreferencesWD& w = Open();
     Click(w.CheckNowBTN);
     EXPECT_EQ(w.StaticText11->text(), "Status: no internet connection available.");
@@ -467,6 +471,8 @@ TEST_F(PreferencesTabs, CheckNowReportsEachResult)
     EXPECT_EQ(w.UpdateCheck->productTag, "telvanta");
     EXPECT_EQ(w.UpdateCheck->productLocalization, "english");
     EXPECT_EQ(w.UpdateCheck->productVersion, AppGlobals::kAppVersion());
+    EXPECT_EQ(w.UpdateCheck->productStage, AppGlobals::kAppStageVersion());
+    EXPECT_EQ(w.UpdateCheck->productNonRelease, AppGlobals::kAppNonReleaseVersion());
 
     for (const qint32 code : {-2, -1, 0, 1, 100, 103, 404}) {
         SCOPED_TRACE(code);
@@ -484,23 +490,35 @@ TEST_F(PreferencesTabs, CheckNowReportsEachResult)
 TEST_F(PreferencesTabs, AnUpdateFoundShowsTheResultsWindow)
 {
     PreferencesWD& w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.StaticText11->setText("Status: before");
     Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck, 0);
     w.UpdateCheck->updateTitle = "Telvanta 9.0";
     w.UpdateCheck->updateText = "New things";
     w.UpdateCheck->updateURL = "http://127.0.0.1/download";
+    QString shownTitle;
+    QString statusMeanwhile;
+    ModalDriver driver([&](QWidget* window) {
+        statusMeanwhile = w.StaticText11->text();
+        shownTitle = window->metaObject()->className();
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            shownTitle += "|" + label->text();
+    });
     w.UpdateCheck->UpdateFound();
-    EXPECT_EQ(sheetCalls, QStringList({"VersionCheckResults"}));
+    EXPECT_TRUE(driver.acted());
+    EXPECT_TRUE(shownTitle.startsWith("VersionCheckResultsWD")) << shownTitle.toStdString();
+    EXPECT_TRUE(shownTitle.contains("Telvanta 9.0")) << shownTitle.toStdString();
     EXPECT_EQ(AppGlobals::SWupdateTitle, "Telvanta 9.0");
     EXPECT_EQ(AppGlobals::SWupdateText, "New things");
     EXPECT_EQ(AppGlobals::SWupdateURL, "http://127.0.0.1/download");
     EXPECT_NE(Preferences::TotalSeconds(Preferences::LastSWUpdateCheck), 0);
     EXPECT_EQ(beeps.Count(), 0);
-    EXPECT_EQ(w.StaticText11->text(), "Status: before");
+    EXPECT_EQ(statusMeanwhile, "Status: before");
 }
 
 TEST_F(PreferencesTabs, ClosingDuringACheckEndsItAndClearsTheFlag)
 {
+    ScopedNetworkStatus offline(false);
     PreferencesWD& w = Open();
     QPointer<VersionCheckClass> check = w.UpdateCheck.get();
     check->blockSignals(true); // the check has not answered yet

@@ -10,6 +10,13 @@ bool FakeProcesses::IsRunning(const QString& creator)
     return running.contains(creator, Qt::CaseInsensitive);
 }
 
+void FakeProcesses::Quit(const QString& creator)
+{
+    quitAsked.append(creator);
+    if (onQuit)
+        onQuit();
+}
+
 void FakeScripting::Record(const QString& call)
 {
     calls.append(call);

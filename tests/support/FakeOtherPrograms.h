@@ -6,12 +6,16 @@
 #include <QStringList>
 #include <functional>
 
-// Running programs as a test sets them: the creator codes in running are running.
+// Running programs as a test sets them: the creator codes in running are running. Each
+// request to quit is recorded in quitAsked, then onQuit runs, and the program keeps running.
 class FakeProcesses : public Processes {
 public:
     bool IsRunning(const QString& creator) override;
+    void Quit(const QString& creator) override;
 
     QStringList running;
+    QStringList quitAsked;
+    std::function<void()> onQuit;
 };
 
 // Requests to other programs that reach none: each is recorded ("awayiChat:" and

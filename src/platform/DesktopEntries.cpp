@@ -1,0 +1,101 @@
+#include "platform/DesktopEntries.h"
+
+#include "platform/MimeAppsList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <functional>
+
+namespace {
+
+std::unique_ptr<DesktopEntries>& Installed()
+{
+    static std::unique_ptr<DesktopEntries> entries;
+    return entries;
+}
+
+bool WriteWhole(const QString& path, const QByteArray& contents)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size()
+           && file.commit();
+}
+
+QString MimeAppsPath()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? QString() : config + QStringLiteral("/mimeapps.list");
+}
+
+// Reads the user's mimeapps.list (none yet reads as empty), rewrites it and writes it
+// back whole.
+bool RewriteMimeApps(const std::function<QString(const QString&)>& rewrite)
+{
+    const QString path = MimeAppsPath();
+    if (path.isEmpty())
+        return false;
+    QString text;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        text = QString::fromUtf8(file.readAll());
+        file.close();
+    }
+    const QString changed = rewrite(text);
+    if (changed == text)
+        return true;
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && WriteWhole(path, changed.toUtf8());
+}
+
+} // namespace
+
+QString DesktopEntries::Folder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+}
+
+bool DesktopEntries::Write(const QString& fileName, const QByteArray& contents)
+{
+    const QString folder = Folder();
+    return !folder.isEmpty() && QDir().mkpath(folder)
+           && WriteWhole(folder + QLatin1Char('/') + fileName, contents);
+}
+
+bool DesktopEntries::Remove(const QString& fileName)
+{
+    const QString folder = Folder();
+    if (folder.isEmpty())
+        return false;
+    QFile file(folder + QLatin1Char('/') + fileName);
+    file.remove();
+    return !file.exists();
+}
+
+bool DesktopEntries::SetDefault(const QString& mimeType, const QString& fileName)
+{
+    return RewriteMimeApps([&](const QString& text) {
+        return MimeAppsList::WithDefault(text, mimeType, fileName);
+    });
+}
+
+bool DesktopEntries::RemoveDefault(const QString& mimeType, const QString& fileName)
+{
+    return RewriteMimeApps([&](const QString& text) {
+        return MimeAppsList::WithoutDefault(text, mimeType, fileName);
+    });
+}
+
+DesktopEntries& DesktopEntries::Current()
+{
+    static DesktopEntries real;
+    return Installed() ? *Installed() : real;
+}
+
+void DesktopEntries::Install(std::unique_ptr<DesktopEntries> entries)
+{
+    Installed() = std::move(entries);
+}

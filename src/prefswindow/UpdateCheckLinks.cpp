@@ -1,7 +1,0 @@
-#include "prefswindow/UpdateCheckLinks.h"
-
-UpdateCheckLinks& UpdateCheckLinks::Current()
-{
-    static UpdateCheckLinks links;
-    return links;
-}

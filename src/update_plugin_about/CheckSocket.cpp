@@ -1,0 +1,130 @@
+#include "update_plugin_about/CheckSocket.h"
+
+#include "shell/ExceptionHandler.h"
+#include "update_plugin_about/TimerOut.h"
+#include "update_plugin_about/VersionCheckClass.h"
+#include "update_plugin_about/VersionFile.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+// The client's error codes that the preferences window names.
+constexpr qint32 TransportError = 100;
+constexpr qint32 HostNotFound = 103;
+} // namespace
+
+CheckSocket::CheckSocket(VersionCheckClass* check) : QObject(check), owner(check)
+{
+    lateAnswerLimit.setSingleShot(true);
+    connect(&lateAnswerLimit, &QTimer::timeout, this, &CheckSocket::Release);
+}
+
+CheckSocket::~CheckSocket()
+{
+    if (reply)
+        reply->disconnect(this);
+}
+
+void CheckSocket::DoConnect()
+{
+    ExceptionHandler::Guarded("CheckSocket.DoConnect", [this] {
+        reply = network.get(QNetworkRequest(QUrl(owner->siteHostURL)));
+        connect(reply, &QNetworkReply::finished, this, &CheckSocket::ReplyFinished);
+        tc = std::make_unique<TimerOut>(this);
+        tc->SetMode(ModeTimer::Mode::Once);
+    });
+}
+
+void CheckSocket::ReplyFinished()
+{
+    if (!reply || released)
+        return;
+    // A page with any HTTP status is a page, even where the client also calls it an error.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        Event_PageReceived(status.toInt(), QString::fromUtf8(reply->readAll()));
+        return;
+    }
+    Event_Error(reply->error() == QNetworkReply::HostNotFoundError ? HostNotFound : TransportError);
+}
+
+void CheckSocket::Event_PageReceived(qint32 status, const QString& content)
+{
+    ExceptionHandler::Guarded("CheckSocket.PageReceived", [this, status, &content] {
+        StopTimeOut();
+        pageSource = content;
+        QPointer<CheckSocket> self(this);
+        VersionCheckClass& check = *owner;
+        if (status != 200)
+            check.ErrorFound(status);
+        else if (!ParseResult(content))
+            check.ErrorFound(1);
+        else if (VersionFile::IsNewer(check.productVersion, check.productStage,
+                                      check.productNonRelease,
+                                      {check.updateVersion, check.updateStage,
+                                       check.updateNonRelease, {}, {}, {}}))
+            check.UpdateFound();
+        else
+            check.ErrorFound(0);
+        if (self)
+            Release();
+    });
+}
+
+void CheckSocket::Event_Error(qint32 code)
+{
+    ExceptionHandler::Guarded("CheckSocket.Error", [this, code] {
+        StopTimeOut();
+        QPointer<CheckSocket> self(this);
+        owner->ErrorFound(code);
+        if (self)
+            Release();
+    });
+}
+
+bool CheckSocket::ParseResult(const QString& content)
+{
+    return ExceptionHandler::Guarded("CheckSocket.ParseResult", [this, &content] {
+        const auto entry = VersionFile::Parse(content, owner->productTag, owner->productLocalization);
+        if (!entry)
+            return false;
+        owner->updateVersion = entry->version;
+        owner->updateStage = entry->stage;
+        owner->updateNonRelease = entry->nonRelease;
+        owner->updateURL = entry->downloadURL;
+        owner->updateTitle = entry->title;
+        owner->updateText = entry->info;
+        return true;
+    });
+}
+
+void CheckSocket::AwaitLateAnswer()
+{
+    if (!released)
+        lateAnswerLimit.start(owner->siteTimeout);
+}
+
+void CheckSocket::StopTimeOut()
+{
+    lateAnswerLimit.stop();
+    // Released later: its own report may still be on the stack, showing a window.
+    if (tc) {
+        tc->stop();
+        tc.release()->deleteLater();
+    }
+}
+
+void CheckSocket::Release()
+{
+    if (released)
+        return;
+    released = true;
+    StopTimeOut();
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+    deleteLater();
+    owner->RequestEnded();
+}

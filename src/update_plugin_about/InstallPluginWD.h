@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// "Install Plugin": offers to install the address book's plug-in, through which contacts
+// programs and browsers dial with this program. Install closes the window, installs and
+// tells how that went; Not Now only closes it. There is at most one; each opener shows it
+// modally and goes on once it has closed.
+class InstallPluginWD : public QDialog {
+    Q_OBJECT
+public:
+    ~InstallPluginWD() override;
+
+    // The open window, or a new one when none is open.
+    static InstallPluginWD& Instance();
+    // Shows the window modally and returns once it has closed; while it is already up,
+    // only brings it to the front.
+    static void ShowModal();
+
+    void InstallBTN_Action();
+    void NotNowBTN_Action();
+
+protected:
+    // Not Now is no cancel button: Escape does not close the window.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    InstallPluginWD();
+    void CreateControls();
+
+    QLabel* Canvas1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QPushButton* NotNowBTN = nullptr;
+    QPushButton* InstallBTN = nullptr;
+};

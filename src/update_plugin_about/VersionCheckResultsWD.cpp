@@ -1,0 +1,181 @@
+#include "update_plugin_about/VersionCheckResultsWD.h"
+
+#include "platform/DesktopServices.h"
+#include "settings/Preferences.h"
+#include "shell/AlertFunctions.h"
+#include "shell/AppGlobals.h"
+#include "shell/Checked.h"
+#include "shell/ExceptionHandler.h"
+#include "update_plugin_about/VersionCheckDisableWD.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <optional>
+
+namespace {
+
+QPointer<VersionCheckResultsWD>& OpenWindow()
+{
+    static QPointer<VersionCheckResultsWD> window;
+    return window;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
+                        const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1StringView(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The download address comes from the network: only a web address with a host is handed
+// to the desktop, never a local file, a share, a script or another program's scheme.
+std::optional<QUrl> WebAddress(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+VersionCheckResultsWD* VersionCheckResultsWD::Get()
+{
+    if (!OpenWindow())
+        OpenWindow() = new VersionCheckResultsWD;
+    return OpenWindow();
+}
+
+VersionCheckResultsWD::VersionCheckResultsWD()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
+{
+    CreateControls();
+    StaticText1_Open();
+    EditField1_Open();
+}
+
+void VersionCheckResultsWD::CreateControls()
+{
+    setObjectName(QStringLiteral("VersionCheckResultsWD"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(455, 348);
+
+    Canvas1 = new QLabel(this);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setGeometry(20, 15, 70, 70);
+    Canvas1->setScaledContents(true);
+    Canvas1->setPixmap(Globals::myIcon());
+
+    VersChecResWDdisableBTN = MakeButton(this, "VersChecResWDdisableBTN", {20, 306, 160, 20},
+                                         QStringLiteral("Disable Checking"));
+    connect(VersChecResWDdisableBTN, &QPushButton::clicked, this,
+            &VersionCheckResultsWD::VersChecResWDdisableBTN_Action);
+    VersChecResWDcancBTN =
+        MakeButton(this, "VersChecResWDcancBTN", {224, 306, 100, 20}, QStringLiteral("Later"));
+    connect(VersChecResWDcancBTN, &QPushButton::clicked, this,
+            &VersionCheckResultsWD::VersChecResWDcancBTN_Action);
+    VersChecResWDokBTN =
+        MakeButton(this, "VersChecResWDokBTN", {335, 306, 100, 20}, QStringLiteral("Download"));
+    VersChecResWDokBTN->setDefault(true);
+    connect(VersChecResWDokBTN, &QPushButton::clicked, this,
+            &VersionCheckResultsWD::VersChecResWDokBTN_Action);
+
+    // Title and description come from the version file on the network: plain text only.
+    StaticText1 = new QLabel(this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(96, 35, 339, 56);
+    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1->setWordWrap(true);
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bold = font();
+    bold.setBold(true);
+    StaticText1->setFont(bold);
+
+    EditField1 = new QPlainTextEdit(this);
+    EditField1->setObjectName(QStringLiteral("EditField1"));
+    EditField1->setGeometry(20, 97, 415, 190);
+    EditField1->setReadOnly(true);
+    EditField1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    EditField1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EditField1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    EditField1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+    setTabOrder(VersChecResWDdisableBTN, VersChecResWDcancBTN);
+    setTabOrder(VersChecResWDcancBTN, VersChecResWDokBTN);
+    setTabOrder(VersChecResWDokBTN, EditField1);
+}
+
+void VersionCheckResultsWD::ShowModal()
+{
+    if (isVisible()) {
+        Globals::SelectWindow(this);
+        return;
+    }
+    exec();
+}
+
+void VersionCheckResultsWD::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!opened) {
+        opened = true;
+        Event_Open();
+    }
+}
+
+void VersionCheckResultsWD::Event_Open()
+{
+    ExceptionHandler::Guarded("VersionCheckResultsWD.Open", [this] {
+        if (Preferences::CurrentLocation().DoNotShowInDock)
+            Globals::SelectWindow(this);
+    });
+}
+
+void VersionCheckResultsWD::StaticText1_Open()
+{
+    ExceptionHandler::Guarded("VersionCheckResultsWD.StaticText1.Open",
+                              [this] { StaticText1->setText(AppGlobals::SWupdateTitle); });
+}
+
+void VersionCheckResultsWD::EditField1_Open()
+{
+    ExceptionHandler::Guarded("VersionCheckResultsWD.EditField1.Open",
+                              [this] { EditField1->setPlainText(AppGlobals::SWupdateText); });
+}
+
+void VersionCheckResultsWD::VersChecResWDdisableBTN_Action()
+{
+    ExceptionHandler::Guarded("VersionCheckResultsWD.VersChecResWDdisableBTN.Action", [this] {
+        Preferences::CurrentLocation().AutoCheckSWUpdates = false;
+        Checked::Deref(AppGlobals::SWcheckTimer).SetMode(ModeTimer::Mode::Off);
+        QPointer<VersionCheckResultsWD> self(this);
+        VersionCheckDisableWD::Get()->ShowModal();
+        if (self)
+            close();
+    });
+}
+
+void VersionCheckResultsWD::VersChecResWDcancBTN_Action()
+{
+    ExceptionHandler::Guarded("VersionCheckResultsWD.VersChecResWDcancBTN.Action",
+                              [this] { close(); });
+}
+
+void VersionCheckResultsWD::VersChecResWDokBTN_Action()
+{
+    ExceptionHandler::Guarded("VersionCheckResultsWD.VersChecResWDokBTN.Action", [this] {
+        if (const auto url = WebAddress(AppGlobals::SWupdateURL))
+            DesktopServices::Current().OpenURL(*url);
+        close();
+    });
+}

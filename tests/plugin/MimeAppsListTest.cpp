@@ -1,0 +1,59 @@
+#include "platform/MimeAppsList.h"
+#include "support/QtPrinters.h"
+
+#include <QList>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Tel = "x-scheme-handler/tel";
+const QString Ours = "telvanta-dial.desktop";
+
+TEST(MimeAppsList, DefaultsAreSetAndTakenOffLeavingEverythingElse)
+{
+    struct Case {
+        QString before;
+        QString withOurs;    // after WithDefault
+        QString withoutOurs; // after WithoutDefault on withOurs
+    };
+    const QList<Case> cases = {
+        {"", "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;\n", "[Default Applications]\n"},
+        // another handler stays behind ours, and comes back first when ours goes
+        {"[Default Applications]\nx-scheme-handler/tel=other.desktop;\ntext/html=firefox.desktop\n",
+         "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;other.desktop;\n"
+         "text/html=firefox.desktop\n",
+         "[Default Applications]\nx-scheme-handler/tel=other.desktop;\ntext/html=firefox.desktop\n"},
+        // ours listed later moves to the front, once
+        {"[Default Applications]\nx-scheme-handler/tel=a.desktop;telvanta-dial.desktop;\n",
+         "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;a.desktop;\n",
+         "[Default Applications]\nx-scheme-handler/tel=a.desktop;\n"},
+        // other groups are kept; the line goes into the right group, before its blank lines
+        {"[Added Associations]\nx-scheme-handler/tel=b.desktop;\n\n[Default Applications]\n"
+         "text/plain=gedit.desktop\n\n[Removed Associations]\n",
+         "[Added Associations]\nx-scheme-handler/tel=b.desktop;\n\n[Default Applications]\n"
+         "text/plain=gedit.desktop\nx-scheme-handler/tel=telvanta-dial.desktop;\n\n"
+         "[Removed Associations]\n",
+         "[Added Associations]\nx-scheme-handler/tel=b.desktop;\n\n[Default Applications]\n"
+         "text/plain=gedit.desktop\n\n[Removed Associations]\n"},
+        // a file without the group gets it at the end
+        {"[Added Associations]\ntext/plain=gedit.desktop;",
+         "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+         "x-scheme-handler/tel=telvanta-dial.desktop;\n",
+         "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"},
+    };
+    for (const Case& c : cases) {
+        const QString withOurs = MimeAppsList::WithDefault(c.before, Tel, Ours);
+        EXPECT_EQ(withOurs, c.withOurs) << c.before.toStdString();
+        EXPECT_EQ(MimeAppsList::WithoutDefault(withOurs, Tel, Ours), c.withoutOurs)
+            << c.before.toStdString();
+    }
+}
+
+TEST(MimeAppsList, TakingOffAnEntryThatIsNotThereChangesNothing)
+{
+    const QString text = "[Default Applications]\nx-scheme-handler/tel=other.desktop;\n";
+    EXPECT_EQ(MimeAppsList::WithoutDefault(text, Tel, Ours), text);
+    EXPECT_EQ(MimeAppsList::WithoutDefault("", Tel, Ours), "");
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "platform/PreferencesDomain.h"
+#include "platform/SerialPortCatalog.h"
+#include "settings/SettingsState.h"
+#include "shell/AppleEventFixture.h"
+#include "shell/ProgramRun.h"
+#include "support/SimulatedModem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+constexpr int WaitMs = 10000;
+
+// Settings of one location on the modem at portPath, with the fixture's dial rules,
+// written where a program with this home reads them.
+void StoreSettings(const QTemporaryDir& home, const QString& portPath)
+{
+    qputenv("TELVANTA_SERIAL_PORTS", portPath.toLocal8Bit());
+    const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
+    qunsetenv("TELVANTA_SERIAL_PORTS");
+    Location& location = OnlyLocation();
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        if (ports.at(i).systemLocation == portPath)
+            location.modemPort = qint32(i) + 2;
+    }
+    ASSERT_GE(location.modemPort, 2) << "the pseudo-terminal is not in the catalog";
+    SetDialRules(location);
+    Preferences::Save();
+    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
+    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(),
+                            home.path() + "/config/com.velnorware.telvanta.plist"));
+    ResetSettings();
+}
+
+// A "tel:" link given to a later launch, as the desktop starts the plug-in's entry with
+// it, reaches the running copy, which dials it under the current location's rules.
+TEST(TelLinkEndToEnd, ALaterLaunchHandsTheLinkToTheRunningCopy)
+{
+    QTemporaryDir home(QDir::tempPath() + "/telvanta-tel-XXXXXX");
+    ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+    QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SimulatedModem modem;
+    modem.Answer("AT&F", {"OK\r\n"});
+    StoreSettings(home, modem.PortPath());
+
+    // No session bus: the copies meet through the single-instance socket alone.
+    ProgramRun running(home);
+    running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
+    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path() + "/no-bus");
+    running.Start();
+    const QString lock = home.path() + "/run/com.velnorware.telvanta.lock";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(lock) || !running.Running(); }, WaitMs));
+    ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
+
+    ProgramRun link(home);
+    link.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path() + "/no-bus");
+    link.Start({"tel:+99-123-555-0100"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !link.Running(); }, WaitMs));
+    EXPECT_EQ(link.Finish(), 0) << link.Errors().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return modem.CommandLines().contains("ATDT9,5550100\r"); }, WaitMs))
+        << modem.Received().toStdString();
+    EXPECT_TRUE(running.Running());
+    EXPECT_EQ(running.Terminate(), 0);
+}
+
+} // namespace

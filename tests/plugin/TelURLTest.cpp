@@ -1,0 +1,49 @@
+#include "shell/TelURL.h"
+
+#include <QList>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TelURL, NumbersOfLinks)
+{
+    struct Case {
+        const char* url;
+        std::optional<QString> dialText; // nothing: the link is refused
+    };
+    const Case cases[] = {
+        // global numbers keep "+" and their separators; the dial road cleans them later
+        {"tel:+99-123-555-0100", "+99-123-555-0100"},
+        {"TEL:+1.212.(555).0100", "+1.212.(555).0100"},
+        {"tel://+44 20 7946 0000", "+44 20 7946 0000"},
+        {"tel:%2B49%2030%201234", "+49 30 1234"},
+        {"  tel:+331234  ", "+331234"},
+        // local numbers, keypad keys among them; their context only says where they hold
+        {"tel:5550100", "5550100"},
+        {"tel:7042;phone-context=example.com", "7042"},
+        {"tel:*31#555;phone-context=+1-914", "*31#555"},
+        // the extension follows a pause; other parameters are read past
+        {"tel:+1-201-555-0123;ext=1234", "+1-201-555-0123,1234"},
+        {"tel:+1-201-555-0123;isub=1411;EXT=12-34", "+1-201-555-0123,1234"},
+        {"tel:555;ext=", std::nullopt},
+        {"tel:555;ext=12a", std::nullopt},
+        // not a telephone number
+        {"tel:", std::nullopt},
+        {"tel:+", std::nullopt},
+        {"tel:---", std::nullopt},
+        {"tel:+1-AB-555", std::nullopt},
+        {"tel:555?x=1", std::nullopt},
+        {"tel:555<script>", std::nullopt},
+        {"tell:555", std::nullopt},
+        {"telvanta://com.velnorware.telvanta?action=dial&phone=555", std::nullopt},
+        {"sip:555@example.com", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TelLink> link = TelURL::Read(QString::fromUtf8(c.url));
+        ASSERT_EQ(link.has_value(), c.dialText.has_value()) << c.url;
+        if (link)
+            EXPECT_EQ(link->DialText(), *c.dialText) << c.url;
+    }
+}
+
+} // namespace
