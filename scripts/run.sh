@@ -12,11 +12,15 @@ APP="$PWD/build/Telvanta.app/Contents/MacOS/Telvanta"
 applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$applications"
 python3 - "$APP" resources/telvanta.desktop "$applications/telvanta.desktop" <<'PY'
-import sys
+import re, sys
 app, template, target = sys.argv[1:4]
-# Inside a quoted Exec argument these characters are backslash-escaped.
-for c in '\\"`$':
-    app = app.replace(c, '\\' + c)
+# A plain path stays unquoted: xdg-open without a desktop environment splits Exec at
+# blanks and would take the quotes as part of the name. Any other path is quoted, with
+# the characters that a quoted Exec argument escapes backslash-escaped.
+if not re.fullmatch(r'[A-Za-z0-9/._+-]+', app):
+    for c in '\\"`$':
+        app = app.replace(c, '\\' + c)
+    app = '"' + app + '"'
 with open(template) as source, open(target, 'w') as out:
     out.write(source.read().replace('@TELVANTA_EXEC@', app))
 PY

@@ -1,5 +1,7 @@
+#include "log_sms_ical/LogWD.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/StatusMenu.h"
+#include "prefswindow/PreferencesSheets.h"
 #include "platform/TerminationSignals.h"
 #include "prefswindow/PreferencesWD.h"
 #include "shell/Application.h"
@@ -35,16 +37,28 @@ int main(int argc, char** argv)
     Application::setApplicationVersion(QStringLiteral(TELVANTA_SHORT_VERSION));
 
     PhoneBookPlainWD::InstallServices();
+    LogWD::InstallServices();
     StatusMenu::InstallServices();
     PreferencesWD::InstallServices();
     PluginAboutServices::InstallServices();
     VersionCheckCron::InstallServices();
+    PreferencesSheets::Install();
     MainApp mainApp(Menu::Shared());
 
-    // A link opened while a copy runs goes to that copy; this launch ends quietly.
+    // A link opened while a copy runs goes to that copy; this launch ends quietly, or
+    // says that the link did not get there.
     const QString link = LinkArgument(Application::arguments());
-    if (!link.isEmpty() && mainApp.HandOverToRunningCopy(link))
-        return 0;
+    if (!link.isEmpty()) {
+        switch (mainApp.HandOverToRunningCopy(link)) {
+        case MainApp::HandOver::Delivered:
+            return 0;
+        case MainApp::HandOver::Failed:
+            mainApp.ReportFailedHandOver();
+            return 1;
+        case MainApp::HandOver::NoRunningCopy:
+            break;
+        }
+    }
 
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::Received, &mainApp, &MainApp::Quit);

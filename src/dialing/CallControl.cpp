@@ -31,6 +31,11 @@ namespace {
 constexpr unsigned long kVolumeSettleMs = 50;
 // The status line's word when the touch tones of a call could not start.
 const QString kNoSoundOutput = QStringLiteral("The sound output is not available.");
+const QString kTooLong = QStringLiteral("The number is too long to dial.");
+
+// Why the last dial request failed, for the alert that its caller shows.
+enum class DialFailure { Port, SoundOutput, TooLong };
+DialFailure lastFailure = DialFailure::Port;
 
 HangUpListener& Listener()
 {
@@ -131,10 +136,19 @@ void DialerRelease::operator()(Dialer* dialer) const
 bool DialNumber(const QString& label, const QString& dialString)
 {
     return ExceptionHandler::Guarded("Globals.DialNumber", [&] {
+        lastFailure = DialFailure::Port;
         // Nothing to dial: neither a port is opened nor a call logged, and a running call
         // goes on.
         if (CleanNumber(dialString).isEmpty())
             return false;
+        // More than a modem's command line holds: refused whole, since a number cut short
+        // would reach somebody else; a running call goes on.
+        if (dialString.size() > kMaxDialStringLength) {
+            lastFailure = DialFailure::TooLong;
+            LogEventIfWanted(kTooLong);
+            SetStatusMessage(kTooLong, true);
+            return false;
+        }
 
         if (mainDialer && (mainDialer->dialInProgress || mainDialer->SpeakerIsPlaying())) {
             LogEventIfWanted(QStringLiteral("DialRequest canceled."));
@@ -179,6 +193,7 @@ bool DialNumber(const QString& label, const QString& dialString)
         // Tones that never started leave no call behind: the caller reports it as it
         // reports a port that would not open.
         if (!modem && !mainDialer->SpeakerIsPlaying()) {
+            lastFailure = DialFailure::SoundOutput;
             HangUpPhone(kNoSoundOutput);
             return false;
         }
@@ -244,15 +259,24 @@ void ModemError()
                 request = attention.RequestAttention(
                     QStringLiteral("Telvanta need your attention. Please check."));
         }
-        if (CurrentLocation().modemPort < 1)
+        switch (lastFailure) {
+        case DialFailure::SoundOutput:
             ErrorAlert(kNoSoundOutput,
                        QStringLiteral("Telvanta plays the touch tones on the default sound "
                                       "output. Maybe no sound device is connected or the sound "
                                       "system is not running."));
-        else
+            break;
+        case DialFailure::TooLong:
+            ErrorAlert(kTooLong, QStringLiteral("A dial string may hold at most %1 characters, "
+                                                "as many as a modem takes on one command line.")
+                                     .arg(kMaxDialStringLength));
+            break;
+        case DialFailure::Port:
             ErrorAlert(QStringLiteral("The selected modem port is not available."),
                        QStringLiteral("Maybe it is in use by another application or the "
                                       "selected device is no longer available."));
+            break;
+        }
     });
 }
 

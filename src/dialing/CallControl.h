@@ -38,9 +38,13 @@ bool DialNumber(const QString& label, const QString& dialString);
 void HangUpPhone();
 void HangUpPhone(const QString& reason);
 
-// Tells the user that the modem port (or, for touch tones, the sound output) is not
-// available, asking for attention first when
-// the program is in the background. Returns when the alert is dismissed.
+// The longest dial string that is dialled: a Hayes command line holds 255 characters,
+// of which "ATDT^" and the closing return take six.
+constexpr qsizetype kMaxDialStringLength = 249;
+
+// Tells the user why the last dial request failed: the modem port (or, for touch tones,
+// the sound output) is not available, or the dial string was too long. Asks for attention
+// first when the program is in the background. Returns when the alert is dismissed.
 void ModemError();
 
 // Dials the clipboard's text under the current location's dial rules and records a

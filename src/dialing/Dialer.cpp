@@ -20,6 +20,9 @@ namespace {
 // How long a command line may take to leave the port (a 60-byte line needs about 60 ms at
 // 9600 bit/s); a modem that holds CTS low must not hang the program.
 constexpr int kWriteTimeoutMs = 2000;
+// The touch-tone and silence lengths the settings offer, in milliseconds.
+constexpr qint32 kMinToneMs = 20;
+constexpr qint32 kMaxToneMs = 255;
 // Input that never forms an answer is cut back to its last bytes once it grows past this,
 // keeping the start of an answer that may still be arriving.
 constexpr qsizetype kMaxPendingInput = 4096;
@@ -126,8 +129,10 @@ void Dialer::Dial(const QString& number)
         const Location& location = Preferences::CurrentLocation();
         if (location.modemPort < 1) {
             dtmf = std::make_unique<DTMFplayer>();
-            dtmf->ToneDuration = location.DTMFToneDuration;
-            dtmf->SilenceDuration = location.DTMFPauseDuration;
+            // A stored duration far outside what the settings offer would ask for gigabytes
+            // of samples.
+            dtmf->ToneDuration = std::clamp(location.DTMFToneDuration, kMinToneMs, kMaxToneMs);
+            dtmf->SilenceDuration = std::clamp(location.DTMFPauseDuration, kMinToneMs, kMaxToneMs);
             dtmf->CallChangedVolume = Globals::CallVolumeChanged;
             dtmf->Play(number);
             return;

@@ -1,13 +1,6 @@
 #include "platform/OrderedDict.h"
 
-qsizetype OrderedDict::IndexOf(const QString& key) const
-{
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (entries.at(i).first == key)
-            return i;
-    }
-    return -1;
-}
+qsizetype OrderedDict::IndexOf(const QString& key) const { return places.value(key, -1); }
 
 bool OrderedDict::Has(const QString& key) const { return IndexOf(key) >= 0; }
 
@@ -20,17 +13,22 @@ QVariant OrderedDict::Value(const QString& key) const
 void OrderedDict::Insert(const QString& key, const QVariant& value)
 {
     const qsizetype i = IndexOf(key);
-    if (i < 0)
+    if (i < 0) {
+        places.insert(key, entries.size());
         entries.append({key, value});
-    else
+    } else
         entries[i].second = value;
 }
 
 void OrderedDict::Remove(const QString& key)
 {
     const qsizetype i = IndexOf(key);
-    if (i >= 0)
-        entries.removeAt(i);
+    if (i < 0)
+        return;
+    entries.removeAt(i);
+    places.remove(key);
+    for (qsizetype later = i; later < entries.size(); ++later)
+        places[entries.at(later).first] = later;
 }
 
 QStringList OrderedDict::Keys() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QPair>
@@ -32,6 +33,8 @@ private:
     qsizetype IndexOf(const QString& key) const;
 
     QList<Entry> entries;
+    // Each key's place in entries, so a dictionary of many keys is read in linear time.
+    QHash<QString, qsizetype> places;
 };
 
 Q_DECLARE_METATYPE(OrderedDict)

@@ -3,6 +3,7 @@
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,10 +18,30 @@ void Report(const QString& text)
     std::fflush(stderr);
 }
 
+bool Taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Where a damaged file goes: ".bad" beside it, or, when an earlier damaged file is kept
+// there already, a name with the time of the move, so no kept copy is ever replaced.
+QString FreeBadPath(const QString& path)
+{
+    const QString first = path + QStringLiteral(".bad");
+    if (!Taken(first))
+        return first;
+    const QString stamped =
+        first + QDateTime::currentDateTimeUtc().toString(QStringLiteral("-yyyyMMdd-HHmmss"));
+    QString candidate = stamped;
+    for (int n = 2; Taken(candidate); ++n)
+        candidate = stamped + QStringLiteral("-%1").arg(n);
+    return candidate;
+}
+
 void MoveAside(const QString& path, const QString& problem)
 {
-    const QString badPath = path + QStringLiteral(".bad");
-    QFile::remove(badPath);
+    const QString badPath = FreeBadPath(path);
     if (QFile::rename(path, badPath)) {
         Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2). It was kept as "
                               "%3; the settings start anew.")

@@ -11,9 +11,9 @@
 class PreferencesDomain {
 public:
     // Reads the domain. A missing file is an empty domain. A file that cannot be read or
-    // is no property list of a dictionary is moved aside to FilePath() + ".bad" (so the
-    // next write cannot destroy it), reported on standard error, and the domain starts
-    // empty.
+    // is no property list of a dictionary is moved aside to FilePath() + ".bad" (or, when
+    // that name holds an earlier damaged file, ".bad-" and the time), so the next write
+    // cannot destroy it; it is reported on standard error and the domain starts empty.
     PreferencesDomain();
 
     static QString FilePath();

@@ -19,6 +19,18 @@ namespace {
 const char* const kDoctype = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
 const char* const kDateFormat = "yyyy-MM-dd'T'HH:mm:ss'Z'";
+// Far deeper than any settings file; a file nested beyond it is damaged, and reading it
+// must not use up the stack.
+constexpr int kMaxDepth = 256;
+
+// The dates the written form can hold: four-digit years of the common era, in UTC.
+QDateTime WithinWrittenRange(const QDateTime& date)
+{
+    static const QDateTime first(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+    const QDateTime utc = date.toUTC();
+    return utc < first ? first : utc > last ? last : utc;
+}
 
 class Reader {
 public:
@@ -132,8 +144,22 @@ private:
         return Fail(QStringLiteral("unknown element <%1>").arg(name));
     }
 
+    // Counts the containers open around the value being read.
+    class Nesting {
+    public:
+        explicit Nesting(int& depth) : depth(depth) { ++depth; }
+        ~Nesting() { --depth; }
+        bool TooDeep() const { return depth > kMaxDepth; }
+
+    private:
+        int& depth;
+    };
+
     std::optional<QVariant> ReadDict()
     {
+        const Nesting nesting(depth);
+        if (nesting.TooDeep())
+            return Fail(QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth));
         OrderedDict dict;
         for (;;) {
             if (!NextElement())
@@ -156,6 +182,9 @@ private:
 
     std::optional<QVariant> ReadArray()
     {
+        const Nesting nesting(depth);
+        if (nesting.TooDeep())
+            return Fail(QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth));
         QVariantList list;
         for (;;) {
             if (!NextElement())
@@ -209,7 +238,9 @@ private:
         const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
         if (!date.isValid())
             return Fail(QStringLiteral("\"%1\" is no date").arg(text));
-        return QVariant(date.toUTC());
+        // A date beyond the written range (a far year in another time zone) is kept at
+        // its edge, so what is read can always be written and read back.
+        return QVariant(WithinWrittenRange(date));
     }
 
     std::optional<QVariant> ParseData(const QString& text)
@@ -224,6 +255,7 @@ private:
     }
 
     QXmlStreamReader xml;
+    int depth = 0;
 };
 
 bool IsXmlChar(char32_t c)
@@ -320,8 +352,9 @@ private:
                                  QString::fromLatin1(value.toByteArray().toBase64()));
             return true;
         case QMetaType::QDateTime:
-            xml.writeTextElement(QStringLiteral("date"), value.toDateTime().toUTC().toString(
-                                                             QLatin1String(kDateFormat)));
+            xml.writeTextElement(QStringLiteral("date"),
+                                 WithinWrittenRange(value.toDateTime())
+                                     .toString(QLatin1String(kDateFormat)));
             return true;
         case QMetaType::QStringList:
         case QMetaType::QVariantList:

@@ -9,8 +9,49 @@
 namespace {
 
 // A message is one line; a peer that sends more than this without a line end is cut off.
-constexpr qsizetype kMaxMessageBytes = 64 * 1024;
+// A link passed on a command line is far shorter (the system takes 128 KiB an argument).
+constexpr qsizetype kMaxMessageBytes = 1024 * 1024;
 constexpr int kSendTimeoutMs = 2000;
+
+// Line breaks (and the backslash that marks them) travel escaped, so a message of any
+// text is one line.
+QString Escaped(const QString& message)
+{
+    QString line;
+    line.reserve(message.size());
+    for (const QChar c : message) {
+        if (c == QLatin1Char('\\'))
+            line += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            line += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            line += QLatin1String("\\r");
+        else
+            line += c;
+    }
+    return line;
+}
+
+QString Unescaped(const QString& line)
+{
+    QString message;
+    message.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == line.size()) {
+            message += c;
+            continue;
+        }
+        const QChar next = line.at(++i);
+        if (next == QLatin1Char('n'))
+            message += QLatin1Char('\n');
+        else if (next == QLatin1Char('r'))
+            message += QLatin1Char('\r');
+        else
+            message += next;
+    }
+    return message;
+}
 
 } // namespace
 
@@ -72,7 +113,7 @@ void SingleInstance::Read(QLocalSocket* socket)
             socket->abort();
             return;
         }
-        emit MessageReceived(QString::fromUtf8(line.chopped(1)));
+        emit MessageReceived(Unescaped(QString::fromUtf8(line.chopped(1))));
     }
     if (socket->bytesAvailable() > kMaxMessageBytes)
         socket->abort();
@@ -80,14 +121,17 @@ void SingleInstance::Read(QLocalSocket* socket)
 
 bool SingleInstance::SendMessage(const QString& message) const
 {
-    if (message.contains(QLatin1Char('\n')) || message.contains(QLatin1Char('\r')))
+    const QByteArray line = Escaped(message).toUtf8() + '\n';
+    if (line.size() > kMaxMessageBytes)
         return false;
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(kSendTimeoutMs))
         return false;
-    socket.write(message.toUtf8() + '\n');
-    const bool sent = socket.waitForBytesWritten(kSendTimeoutMs);
+    socket.write(line);
+    bool sent = true;
+    while (sent && socket.bytesToWrite() > 0)
+        sent = socket.waitForBytesWritten(kSendTimeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(kSendTimeoutMs);

@@ -28,8 +28,8 @@ public:
     // false: a copy that cannot tell must not refuse to run.
     bool IsAnotherCopyRunning();
 
-    // Hands message to the running copy; false when none listens, or the message holds a
-    // line break and so could not arrive whole.
+    // Hands message, whole, to the running copy; false when none listens or the message is
+    // longer than a running copy takes (1 MiB).
     bool SendMessage(const QString& message) const;
 
 signals:

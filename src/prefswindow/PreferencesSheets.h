@@ -18,4 +18,6 @@ struct PreferencesSheets {
     std::function<void(PreferencesSheetHost&)> ShowAdditionalPrefixes = [](PreferencesSheetHost&) {};
 
     static PreferencesSheets& Current();
+    // Puts the real sheets into the entries of Current().
+    static void Install();
 };

@@ -277,9 +277,21 @@ bool MainApp::IsAlreadyRunning()
                                      [this] { return m_instance.IsAnotherCopyRunning(); });
 }
 
-bool MainApp::HandOverToRunningCopy(const QString& link)
+MainApp::HandOver MainApp::HandOverToRunningCopy(const QString& link)
 {
-    return IsAlreadyRunning() && m_instance.SendMessage(link);
+    if (!IsAlreadyRunning())
+        return HandOver::NoRunningCopy;
+    return m_instance.SendMessage(link) ? HandOver::Delivered : HandOver::Failed;
+}
+
+void MainApp::ReportFailedHandOver()
+{
+    const QString error = QStringLiteral("The link could not be handed to Telvanta.");
+    const QString explanation = QStringLiteral(
+        "Telvanta is running, but it did not take the link. The link may be too long.");
+    // Also on standard error, for the program that passed the link.
+    qWarning("%s %s", qUtf8Printable(error), qUtf8Printable(explanation));
+    Globals::ErrorAlert(error, explanation);
 }
 
 bool MainApp::isInDiskImage()

@@ -56,9 +56,12 @@ public:
     // The items of the Location submenu beyond its first.
     qint32 LocMenuCount() const { return m_locMenuCount; }
 
-    // Hands a link to the copy that runs already; false when none runs (this copy then
-    // becomes the running one) or none took it.
-    bool HandOverToRunningCopy(const QString& link);
+    enum class HandOver { NoRunningCopy, Delivered, Failed };
+    // Hands a link to the copy that runs already. NoRunningCopy: this copy becomes the
+    // running one. Failed: a copy runs but the link could not reach it; that is said to
+    // the user (ReportFailedHandOver), and this launch ends without running.
+    HandOver HandOverToRunningCopy(const QString& link);
+    void ReportFailedHandOver();
 
     // The quit timer of the status menu's Quit item; replacing it stops the one it held.
     std::unique_ptr<QuitTimer> qTimer;

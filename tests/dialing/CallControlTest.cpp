@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -160,6 +161,33 @@ TEST_F(CallControl, ToneCallWithoutASoundOutputSaysSoAndLeavesNoCall)
     EXPECT_EQ(alerts->requests.first().error, reason);
     EXPECT_TRUE(alerts->requests.first().explanation.contains("sound output"));
     Globals::iTunesWasPaused = false;
+}
+
+TEST_F(CallControl, DialStringLongerThanAModemCommandLineIsRefusedWhole)
+{
+    ASSERT_TRUE(Globals::DialNumber("Longest", QString(249, '5')));
+    EXPECT_TRUE(TonesPlaying());
+
+    location().LogEvents = true;
+    EXPECT_FALSE(Globals::DialNumber("Too long", QString(250, '5')));
+    EXPECT_TRUE(TonesPlaying()) << "the running call goes on";
+    EXPECT_EQ(state().LogRecords().size(), 2);
+    EXPECT_EQ(state().LogRecords().last(), "The number is too long to dial.");
+    EXPECT_EQ(window().statusTexts, QStringList{"The number is too long to dial."});
+
+    Globals::ModemError();
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, "The number is too long to dial.");
+}
+
+TEST_F(CallControl, StoredToneLengthsOutsideTheSettingsRangeAreKeptWithinIt)
+{
+    location().DTMFToneDuration = std::numeric_limits<qint32>::max();
+    location().DTMFPauseDuration = -5;
+    ASSERT_TRUE(Globals::DialNumber("Anna", "12"));
+    ASSERT_TRUE(TonesPlaying());
+    // 255 ms of tone, 20 ms of silence, 255 ms of tone at 8000 samples a second.
+    EXPECT_EQ(outputs.Last()->played.size(), qsizetype(2040 + 160 + 2040) * qsizetype(sizeof(float)));
 }
 
 TEST_F(CallControl, KeptDiallerThatFailedIsTriedAgain)

@@ -17,7 +17,8 @@ TEST(DesktopFile, InstalledEntryIsValidAndHandlesTheScheme)
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     QByteArray entry = source.readAll();
     ASSERT_TRUE(entry.contains("@TELVANTA_EXEC@"));
-    entry.replace("@TELVANTA_EXEC@", "/opt/Tel vanta/Telvanta.app/Contents/MacOS/Telvanta");
+    // A path with a blank goes in quoted, as scripts/run.sh writes it.
+    entry.replace("@TELVANTA_EXEC@", "\"/opt/Tel vanta/Telvanta.app/Contents/MacOS/Telvanta\"");
 
     QTemporaryDir dir;
     const QString path = dir.filePath("telvanta.desktop");

@@ -71,8 +71,29 @@ TEST(SingleInstance, LaterLaunchHandsItsLinkToTheRunningCopy)
     ASSERT_TRUE(received.wait(5000));
     EXPECT_EQ(received.at(0).at(0).toString(), link);
 
-    // A line break would split the link; it is refused before it is sent.
-    EXPECT_FALSE(later.SendMessage(QStringLiteral("telvanta://x\ntelvanta://y")));
+}
+
+TEST(SingleInstance, EveryLinkArrivesWholeOrIsRefusedBeforeItIsSent)
+{
+    QTemporaryDir runtime;
+    SingleInstance running(kIdentifier, runtime.path());
+    ASSERT_FALSE(running.IsAnotherCopyRunning());
+    QSignalSpy received(&running, &SingleInstance::MessageReceived);
+    SingleInstance later(kIdentifier, runtime.path());
+    ASSERT_TRUE(later.IsAnotherCopyRunning());
+
+    const QString prefix = "telvanta://com.velnorware.telvanta?action=ask&phone=1&name=";
+    const QStringList links = {
+        prefix + "two\nlines\r\nand a \\n that is text",
+        prefix + QString(200 * 1024, 'x'),
+    };
+    for (const QString& link : links) {
+        ASSERT_TRUE(later.SendMessage(link));
+        ASSERT_TRUE(received.wait(5000));
+        EXPECT_EQ(received.takeFirst().at(0).toString(), link);
+    }
+    EXPECT_FALSE(later.SendMessage(prefix + QString(2 * 1024 * 1024, 'x')))
+        << "more than a running copy takes";
 }
 
 TEST(SingleInstance, SeveralLinksOnOneConnectionArriveOneByOne)

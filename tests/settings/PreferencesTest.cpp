@@ -1,6 +1,9 @@
 #include "settings/DockIconSwitch.h"
 #include "settings/SettingsState.h"
 
+#include "platform/PropertyList.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -403,6 +406,8 @@ TEST_F(PreferencesStore, DamagedFileIsKeptAsideAndSettingsStartAnew)
         "<plist version=\"1.0\"><dict><key>PrefVersion</key><integer>2x</integer></dict></plist>",
         QByteArray("<plist><dict><key>PrefVersion</key><integer>231</integer></dict></plist>")
             + QByteArray(1, '\0'),
+        // Nested far too deep to be read by recursion without running out of stack.
+        "<plist>" + QByteArray("<array>").repeated(30000),
     };
     for (const QByteArray& damaged : cases) {
         ResetSettings();
@@ -421,6 +426,53 @@ TEST_F(PreferencesStore, DamagedFileIsKeptAsideAndSettingsStartAnew)
         EXPECT_EQ(ReadFile(DomainPath() + ".bad"), damaged);
         EXPECT_TRUE(PreferencesDomain().Has("PrefVersion"));
     }
+}
+
+TEST_F(PreferencesStore, EveryDamagedFileIsKept)
+{
+    const QByteArray first = "first damaged file";
+    const QByteArray second = "second damaged file";
+    testing::internal::CaptureStderr();
+    WriteFile(DomainPath(), first);
+    PreferencesDomain();
+    WriteFile(DomainPath(), second);
+    PreferencesDomain();
+    const std::string message = testing::internal::GetCapturedStderr();
+
+    const QFileInfo domain(DomainPath());
+    const QStringList kept = domain.dir().entryList({domain.fileName() + ".bad*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 2) << message;
+    QList<QByteArray> contents;
+    for (const QString& name : kept)
+        contents << ReadFile(domain.dir().filePath(name));
+    EXPECT_TRUE(contents.contains(first));
+    EXPECT_TRUE(contents.contains(second));
+    EXPECT_EQ(ReadFile(DomainPath() + ".bad"), first);
+}
+
+TEST_F(PreferencesStore, DatesOutsideTheWrittenRangeSurviveASaveAndALoad)
+{
+    // A key of another writer, kept as it stands: in UTC its year would be 10000.
+    WriteDomain("<key>PrefVersion</key><integer>231</integer>"
+                "<key>Foreign</key><date>9999-12-31T23:00:00-05:00</date>");
+    Preferences::Load();
+    Preferences::Locations.first()->LocationName = "Kept";
+    Preferences::Save();
+
+    testing::internal::CaptureStderr();
+    Preferences::Load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the file reads back whole";
+    EXPECT_EQ(Preferences::Locations.first()->LocationName, "Kept");
+    EXPECT_EQ(PreferencesDomain().Get("Foreign").toDateTime(),
+              QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+
+    // Nor does a date made in the program go beyond what can be read back.
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(PropertyList::Write(written, QDateTime(QDate(10000, 1, 1), QTime(4, 0), Qt::UTC)));
+    const auto read = PropertyList::Read(written.data());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->toDateTime(), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
 }
 
 TEST_F(PreferencesStore, SaveKeepsKeysItDoesNotKnow)

@@ -4,7 +4,9 @@
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 // Puts the Preferences module back to its launch state and removes the stored domain, so
@@ -24,7 +26,9 @@ inline void ResetSettings()
     Preferences::splitPosition = 0;
     AppGlobals::isFirstRun = false;
     QFile::remove(PreferencesDomain::FilePath());
-    QFile::remove(PreferencesDomain::FilePath() + ".bad");
+    const QFileInfo domain(PreferencesDomain::FilePath());
+    for (const QString& kept : domain.dir().entryList({domain.fileName() + ".bad*"}, QDir::Files))
+        QFile::remove(domain.dir().filePath(kept));
 }
 
 // One location at index 0, made current; returns it for the test to configure.

@@ -132,6 +132,24 @@ TEST_F(AppleEventDBus, RequestsOverTheBusReachTheStartedApplication)
     EXPECT_TRUE(alerts->requests.isEmpty());
 }
 
+TEST_F(AppleEventDBus, ANumberTooLongToDialIsRefusedAtOnce)
+{
+    MainApp& mainApp = MakeApp();
+    mainApp.Open();
+    SubsystemServices::StartMyEvents();
+    FakeSoundOutputs outputs;
+    ScopedRecordingAttention attention;
+    CallControlState call;
+
+    const QDBusMessage reply = Call("Dial", {QString(100000, '5'), "", "", "", 0, false, false});
+
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments(), QList<QVariant>{false});
+    EXPECT_TRUE(outputs.made.isEmpty()) << "no tones were made";
+    EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+    EXPECT_EQ(call.window->statusTexts, QStringList{"The number is too long to dial."});
+}
+
 TEST_F(AppleEventDBus, ARefusedCopyLeavesTheBusNameAlone)
 {
     SingleInstance running(Bundle::BundleIdentifier(), instances.path());

@@ -240,7 +240,7 @@ TEST_F(StartupTest, ALinkGoesToTheRunningCopyOnly)
     const QString link = "telvanta://com.velnorware.telvanta?action=dial&phone=12345";
     {
         MainApp& alone = MakeApp();
-        EXPECT_FALSE(alone.HandOverToRunningCopy(link)) << "no copy runs";
+        EXPECT_EQ(alone.HandOverToRunningCopy(link), MainApp::HandOver::NoRunningCopy);
         app.reset();
     }
     SingleInstance running(Bundle::BundleIdentifier(), instances.path());
@@ -250,7 +250,7 @@ TEST_F(StartupTest, ALinkGoesToTheRunningCopyOnly)
                      [&](const QString& message) { received << message; });
     MainApp& second = MakeApp();
 
-    EXPECT_TRUE(second.HandOverToRunningCopy(link));
+    EXPECT_EQ(second.HandOverToRunningCopy(link), MainApp::HandOver::Delivered);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
     EXPECT_EQ(received, QStringList({link}));
     EXPECT_TRUE(alerts->requests.isEmpty());

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -97,35 +98,59 @@ qsizetype CountOf(const QList<QByteArray>& lines, const QByteArray& line)
     return std::count(lines.begin(), lines.end(), line);
 }
 
-TEST(URLEndToEnd, LinkOfALaterLaunchAndABusDialReachTheModem)
-{
-    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
-        GTEST_SKIP() << "dbus-daemon is not installed";
-    QTemporaryDir home(QDir::tempPath() + "/telvanta-e2e-XXXXXX");
-    ASSERT_TRUE(QDir(home.path()).mkdir("run"));
-    QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+// The program running on a simulated modem and a bus of its own, in a home of its own.
+class URLEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+        QFile::setPermissions(home.path() + "/run",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        modem.Answer("AT&F", {"OK\r\n"});
+        StoreSettings(home, modem.PortPath());
+        bus.emplace(home.path());
+        ASSERT_TRUE(bus->Connect());
+        running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
+        running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus->address);
+        running.Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bus->NameTaken() || !running.Running(); }, WaitMs));
+        ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
+    }
+
+    // Starts the program again with link and answers how that launch ended.
+    int LaterLaunch(const QString& link)
+    {
+        ProgramRun later(home);
+        later.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus->address);
+        later.Start({link});
+        if (!QTest::qWaitFor([&] { return !later.Running(); }, WaitMs))
+            return -1;
+        const int code = later.Finish();
+        EXPECT_EQ(code, 0) << later.Errors().toStdString();
+        return code;
+    }
+
+    bool Dialled(qsizetype times)
+    {
+        return QTest::qWaitFor([&] { return CountOf(modem.CommandLines(), DialLine) == times; },
+                               WaitMs);
+    }
+
+    QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
     SimulatedModem modem;
-    modem.Answer("AT&F", {"OK\r\n"});
-    StoreSettings(home, modem.PortPath());
-    PrivateBus bus(home.path());
-    ASSERT_TRUE(bus.Connect());
+    std::optional<PrivateBus> bus;
+    ProgramRun running{home};
+};
 
-    ProgramRun running(home);
-    running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
-    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address);
-    running.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.NameTaken() || !running.Running(); }, WaitMs));
-    ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
-
+TEST_F(URLEndToEnd, LinkOfALaterLaunchAndABusDialReachTheModem)
+{
     // A link opened while the program runs goes to it, and the modem dials it under the
     // location's rules.
-    ProgramRun link(home);
-    link.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address);
-    link.Start({"telvanta://com.velnorware.telvanta?action=dial&phone=%2B99%20123%20555-0100"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !link.Running(); }, WaitMs));
-    EXPECT_EQ(link.Finish(), 0) << link.Errors().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CountOf(modem.CommandLines(), DialLine) == 1; }, WaitMs))
-        << modem.Received().toStdString();
+    EXPECT_EQ(LaterLaunch("telvanta://com.velnorware.telvanta?action=dial&phone=%2B99%20123%20555-0100"), 0);
+    EXPECT_TRUE(Dialled(1)) << modem.Received().toStdString();
+    PrivateBus& bus = *this->bus;
 
     // The call runs: a hang-up over the bus ends it.
     const QDBusMessage hangUp = bus.Call("HangUp");
@@ -138,12 +163,24 @@ TEST(URLEndToEnd, LinkOfALaterLaunchAndABusDialReachTheModem)
     const QDBusMessage dial =
         bus.Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
     EXPECT_EQ(dial.arguments(), QList<QVariant>{true}) << dial.errorMessage().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return CountOf(modem.CommandLines(), DialLine) == 2; }, WaitMs))
-        << modem.Received().toStdString();
+    EXPECT_TRUE(Dialled(2)) << modem.Received().toStdString();
 
     EXPECT_EQ(running.Terminate(), 0);
     const QList<RecentCallEntry> recent{{1, "Ann Lee", "work", "+99 123 555-0100", "A-1"}};
     EXPECT_EQ(RecentCallsFile::Read(home.path() + "/data/Velnor/Telvanta/Recent Calls"), recent);
+}
+
+TEST_F(URLEndToEnd, LongAndMultiLineLinksOfALaterLaunchArriveWhole)
+{
+    const QString prefix =
+        "telvanta://com.velnorware.telvanta?action=dial&phone=%2B99%20123%20555-0100&name=";
+    const QStringList links = {prefix + QString(100 * 1024, 'a'), prefix + "Ann\nLee"};
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        EXPECT_EQ(LaterLaunch(links.at(i)), 0);
+        EXPECT_TRUE(Dialled(i + 1)) << modem.Received().left(200).toStdString();
+        ASSERT_EQ(bus->Call("HangUp").arguments(), QList<QVariant>{true});
+    }
+    EXPECT_EQ(running.Terminate(), 0);
 }
 
 } // namespace

@@ -1,0 +1,322 @@
+#include "prefswindow/ModemAdvancedWD.h"
+
+#include "dialing/DTMFplayer.h"
+#include "prefswindow/ArrowStepRule.h"
+#include "prefswindow/PreferencesSheetHost.h"
+#include "prefswindow/SheetControls.h"
+#include "prefswindow/UpDownArrows.h"
+#include "settings/Preferences.h"
+#include "shell/Checked.h"
+#include "shell/ExceptionHandler.h"
+#include "toolkit/PhoneEditField.h"
+#include "toolkit/SystemFonts.h"
+#include "toolkit/Ticker.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <cmath>
+#include <initializer_list>
+
+using SheetControls::Label;
+
+namespace {
+
+QPointer<ModemAdvancedWD>& OpenSheet()
+{
+    static QPointer<ModemAdvancedWD> sheet;
+    return sheet;
+}
+
+constexpr qint32 DefaultDTMFDuration = 150;
+constexpr qint32 DefaultHangupDelay = 10;
+constexpr qint32 DefaultFlashDuration = 700;
+
+// The slider spans x 40 to 369; each of its twenty values has a tick mark under it.
+constexpr int SliderLeft = 40;
+constexpr int TickRow = 164;
+
+int TickX(int value)
+{
+    return int(std::lround(47.0 + double(value - 1) * 314.0 / 19.0));
+}
+
+UpDownArrows* MakeArrows(QWidget* parent, const char* name, const QRect& place,
+                         const QString& helpTag)
+{
+    auto* arrows = new UpDownArrows(parent);
+    arrows->setObjectName(QLatin1StringView(name));
+    arrows->setGeometry(place);
+    arrows->setToolTip(helpTag);
+    return arrows;
+}
+
+} // namespace
+
+ModemAdvancedWD* ModemAdvancedWD::Instance(PreferencesSheetHost& host)
+{
+    QPointer<ModemAdvancedWD>& sheet = OpenSheet();
+    if (!sheet)
+        sheet = new ModemAdvancedWD(host);
+    return sheet;
+}
+
+ModemAdvancedWD::ModemAdvancedWD(PreferencesSheetHost& host)
+    : QDialog(host.SheetParent())
+    , host(host)
+{
+    CreateControls();
+    Event_Open();
+}
+
+ModemAdvancedWD::~ModemAdvancedWD()
+{
+    StopTest();
+}
+
+void ModemAdvancedWD::CreateControls()
+{
+    SheetControls::SetUpSheet(*this, "ModemAdvancedWD", 400, 305);
+    const QFont bold = SheetControls::Bold(font());
+    const QFont small = SystemFonts::Small(font());
+
+    StaticText16 = Label(this, "StaticText16", {20, 12, 240, 20},
+                         QStringLiteral("DTMF dialing speed"));
+    StaticText17 = Label(this, "StaticText17", {40, 38, 140, 20},
+                         QStringLiteral("Tone duration (ms):"), Qt::AlignRight);
+    ToneDurationTXT = Label(this, "ToneDurationTXT", {186, 38, 40, 20}, QStringLiteral("255"),
+                            Qt::AlignHCenter, bold);
+    LittleArrows1 = MakeArrows(this, "LittleArrows1", {230, 34, 15, 28},
+                               QStringLiteral("Increase/decrease the touch tone duration."));
+    StaticText19 = Label(this, "StaticText19", {40, 68, 140, 20},
+                         QStringLiteral("Pause duration (ms):"), Qt::AlignRight);
+    PauseDurationTXT = Label(this, "PauseDurationTXT", {186, 68, 40, 20}, QStringLiteral("255"),
+                             Qt::AlignHCenter, bold);
+    LittleArrows2 = MakeArrows(this, "LittleArrows2", {230, 64, 15, 28},
+                               QStringLiteral("Increase/decrease the pause duration beetween tones."));
+
+    TestFieldEDT = new PhoneEditField(this);
+    TestFieldEDT->setObjectName(QStringLiteral("TestFieldEDT"));
+    TestFieldEDT->setGeometry(266, 37, 114, 22);
+    TestFieldEDT->setFont(small);
+    TestFieldEDT->setToolTip(QStringLiteral("Type a phone number to test settings."));
+    TestFieldEDT->setText(QStringLiteral("1234567890ABCD"));
+    connect(TestFieldEDT, &QLineEdit::textChanged, this, &ModemAdvancedWD::TestFieldEDT_TextChange);
+    TestToneBTN = SheetControls::Button(this, "TestToneBTN", {266, 66, 114, 24},
+                                        QStringLiteral("Test settings"));
+    TestToneBTN->setFont(small);
+    TestToneBTN->setToolTip(QStringLiteral("Press to test the current settings."));
+    connect(TestToneBTN, &QPushButton::clicked, this, &ModemAdvancedWD::TestToneBTN_Action);
+
+    StaticText23 = Label(this, "StaticText23", {20, 114, 240, 20},
+                         QStringLiteral("Auto-hangup delay:"));
+    hangupSLD = new QSlider(Qt::Horizontal, this);
+    hangupSLD->setObjectName(QStringLiteral("hangupSLD"));
+    hangupSLD->setGeometry(SliderLeft, 141, 330, 17);
+    hangupSLD->setRange(1, 20);
+    hangupSLD->setValue(DefaultHangupDelay);
+    hangupSLD->setSingleStep(1);
+    hangupSLD->setPageStep(2);
+    hangupSLD->setTracking(false);
+    hangupSLD->setTickPosition(QSlider::NoTicks);
+    connect(hangupSLD, &QSlider::valueChanged, this, &ModemAdvancedWD::hangupSLD_ValueChanged);
+    for (int value = 1; value <= 20; ++value) {
+        auto* tick = new Ticker(this);
+        tick->setObjectName(QStringLiteral("Line%1").arg(value));
+        tick->setGeometry(TickX(value), TickRow, 1, 5);
+    }
+    const QRect scale(0, 171, 40, 14);
+    Label(this, "StaticText1", scale.translated(TickX(1) - 2, 0), QStringLiteral("1 sec"),
+          Qt::AlignLeft, small);
+    Label(this, "StaticText2", scale.translated(TickX(5) - 20, 0), QStringLiteral("5"),
+          Qt::AlignHCenter, small);
+    Label(this, "StaticText3", scale.translated(TickX(10) - 20, 0), QStringLiteral("10"),
+          Qt::AlignHCenter, small);
+    Label(this, "StaticText4", scale.translated(TickX(15) - 20, 0), QStringLiteral("15"),
+          Qt::AlignHCenter, small);
+    Label(this, "StaticText5", scale.translated(TickX(20) - 12, 0), QStringLiteral("20 sec"),
+          Qt::AlignLeft, small);
+
+    StaticText28 = Label(this, "StaticText28", {20, 210, 190, 20},
+                         QStringLiteral("Flash dial modifier duration:"));
+    FlashDurationTXT = Label(this, "FlashDurationTXT", {212, 210, 48, 20}, QStringLiteral("700"),
+                             Qt::AlignHCenter, bold);
+    LittleArrows4 = MakeArrows(this, "LittleArrows4", {262, 206, 15, 28}, QString());
+    StaticText30 = Label(this, "StaticText30", {284, 210, 100, 20},
+                         QStringLiteral("milliseconds"));
+
+    ResetToDefaultsBTN = SheetControls::Button(this, "ResetToDefaultsBTN", {20, 262, 150, 24},
+                                               QStringLiteral("Reset to defaults"));
+    connect(ResetToDefaultsBTN, &QPushButton::clicked, this,
+            &ModemAdvancedWD::ResetToDefaultsBTN_Action);
+    CloseBTN = SheetControls::Button(this, "CloseBTN", {300, 262, 80, 24}, QStringLiteral("Close"));
+    CloseBTN->setDefault(true);
+    connect(CloseBTN, &QPushButton::clicked, this, &ModemAdvancedWD::CloseBTN_Action);
+
+    connect(LittleArrows1, &UpDownArrows::Down, this, &ModemAdvancedWD::LittleArrows1_Down);
+    connect(LittleArrows1, &UpDownArrows::Up, this, &ModemAdvancedWD::LittleArrows1_Up);
+    connect(LittleArrows2, &UpDownArrows::Down, this, &ModemAdvancedWD::LittleArrows2_Down);
+    connect(LittleArrows2, &UpDownArrows::Up, this, &ModemAdvancedWD::LittleArrows2_Up);
+    connect(LittleArrows4, &UpDownArrows::Down, this, &ModemAdvancedWD::LittleArrows4_Down);
+    connect(LittleArrows4, &UpDownArrows::Up, this, &ModemAdvancedWD::LittleArrows4_Up);
+}
+
+Location& ModemAdvancedWD::EditedLocation() const
+{
+    return Checked::Deref(Checked::At(Preferences::Locations, host.sl()));
+}
+
+void ModemAdvancedWD::Event_Open()
+{
+    ExceptionHandler::Guarded("ModemAdvancedWD.Open", [this] {
+        const ArrowStepRule& tone = ArrowStepRule::DTMFDuration;
+        ToneDurationTXT->setText(QString::number(tone.Clamp(EditedLocation().DTMFToneDuration)));
+        PauseDurationTXT->setText(QString::number(tone.Clamp(EditedLocation().DTMFPauseDuration)));
+        // The slider keeps to its range by itself; a value it had to bring in is written
+        // back by its handler like any other change.
+        hangupSLD->setValue(EditedLocation().HangupDelay);
+        FlashDurationTXT->setText(
+            QString::number(ArrowStepRule::FlashDuration.Clamp(EditedLocation().FlashDuration)));
+        SetEnabledStates();
+    });
+}
+
+void ModemAdvancedWD::SetEnabledStates()
+{
+    using Controls = std::initializer_list<QWidget*>;
+    if (host.SerialPortRow() < 1) {
+        for (QWidget* control : Controls{StaticText23, hangupSLD, StaticText28, FlashDurationTXT,
+                                         LittleArrows4, StaticText30})
+            control->setEnabled(false);
+        return;
+    }
+    for (QWidget* control : Controls{StaticText16, ToneDurationTXT, StaticText17, PauseDurationTXT,
+                                     StaticText19, TestFieldEDT, TestToneBTN, LittleArrows1,
+                                     LittleArrows2})
+        control->setEnabled(false);
+    if (host.MobileChecked()) {
+        StaticText23->setEnabled(false);
+        hangupSLD->setEnabled(false);
+    }
+}
+
+void ModemAdvancedWD::StepArrow(const char* label, QLabel* text, const ArrowStepRule& rule,
+                                Step step, qint32 Location::*field)
+{
+    ExceptionHandler::Guarded(label, [&] {
+        const std::optional<qint32> value = (rule.*step)(text->text().toInt());
+        if (!value)
+            return;
+        text->setText(QString::number(*value));
+        EditedLocation().*field = *value;
+    });
+}
+
+void ModemAdvancedWD::LittleArrows1_Down()
+{
+    StepArrow("ModemAdvancedWD.LittleArrows1.Down", ToneDurationTXT, ArrowStepRule::DTMFDuration,
+              &ArrowStepRule::Down, &Location::DTMFToneDuration);
+}
+
+void ModemAdvancedWD::LittleArrows1_Up()
+{
+    StepArrow("ModemAdvancedWD.LittleArrows1.Up", ToneDurationTXT, ArrowStepRule::DTMFDuration,
+              &ArrowStepRule::Up, &Location::DTMFToneDuration);
+}
+
+void ModemAdvancedWD::LittleArrows2_Down()
+{
+    StepArrow("ModemAdvancedWD.LittleArrows2.Down", PauseDurationTXT, ArrowStepRule::DTMFDuration,
+              &ArrowStepRule::Down, &Location::DTMFPauseDuration);
+}
+
+void ModemAdvancedWD::LittleArrows2_Up()
+{
+    StepArrow("ModemAdvancedWD.LittleArrows2.Up", PauseDurationTXT, ArrowStepRule::DTMFDuration,
+              &ArrowStepRule::Up, &Location::DTMFPauseDuration);
+}
+
+void ModemAdvancedWD::LittleArrows4_Down()
+{
+    StepArrow("ModemAdvancedWD.LittleArrows4.Down", FlashDurationTXT, ArrowStepRule::FlashDuration,
+              &ArrowStepRule::Down, &Location::FlashDuration);
+}
+
+void ModemAdvancedWD::LittleArrows4_Up()
+{
+    StepArrow("ModemAdvancedWD.LittleArrows4.Up", FlashDurationTXT, ArrowStepRule::FlashDuration,
+              &ArrowStepRule::Up, &Location::FlashDuration);
+}
+
+void ModemAdvancedWD::TestFieldEDT_TextChange()
+{
+    ExceptionHandler::Guarded("ModemAdvancedWD.TestFieldEDT.TextChange",
+                              [this] { TestToneBTN->setEnabled(!TestFieldEDT->text().isEmpty()); });
+}
+
+void ModemAdvancedWD::TestToneBTN_Action()
+{
+    ExceptionHandler::Guarded("ModemAdvancedWD.TestToneBTN.Action", [this] {
+        // A new test takes the place of one that still sounds, rather than playing over it.
+        // The player never touches the system volume: only a call changes and restores it.
+        StopTest();
+        testDTMF = std::make_unique<DTMFplayer>();
+        testDTMF->ToneDuration = ToneDurationTXT->text().toInt();
+        testDTMF->SilenceDuration = PauseDurationTXT->text().toInt();
+        testDTMF->Play(TestFieldEDT->text());
+    });
+}
+
+void ModemAdvancedWD::hangupSLD_ValueChanged()
+{
+    ExceptionHandler::Guarded("ModemAdvancedWD.hangupSLD.ValueChanged", [this] {
+        const int value = hangupSLD->value();
+        EditedLocation().HangupDelay = value;
+        hangupSLD->setToolTip(QString::number(value) + QStringLiteral(" seconds"));
+    });
+}
+
+void ModemAdvancedWD::ResetToDefaultsBTN_Action()
+{
+    ExceptionHandler::Guarded("ModemAdvancedWD.ResetToDefaultsBTN.Action", [this] {
+        ToneDurationTXT->setText(QString::number(DefaultDTMFDuration));
+        EditedLocation().DTMFToneDuration = DefaultDTMFDuration;
+        PauseDurationTXT->setText(QString::number(DefaultDTMFDuration));
+        EditedLocation().DTMFPauseDuration = DefaultDTMFDuration;
+        hangupSLD->setValue(DefaultHangupDelay);
+        EditedLocation().HangupDelay = DefaultHangupDelay;
+        FlashDurationTXT->setText(QString::number(DefaultFlashDuration));
+        EditedLocation().FlashDuration = DefaultFlashDuration;
+    });
+}
+
+void ModemAdvancedWD::CloseBTN_Action()
+{
+    ExceptionHandler::Guarded("ModemAdvancedWD.CloseBTN.Action", [this] { close(); });
+}
+
+void ModemAdvancedWD::done(int result)
+{
+    // A closed sheet is no longer the open one, even before it has been released.
+    if (OpenSheet() == this)
+        OpenSheet() = nullptr;
+    StopTest();
+    QDialog::done(result);
+}
+
+void ModemAdvancedWD::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ModemAdvancedWD::StopTest()
+{
+    if (testDTMF)
+        testDTMF->Stop();
+}

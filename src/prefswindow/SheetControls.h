@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The plain controls of the preferences window's sheets, made at fixed places as their
+// layouts give them.
+namespace SheetControls {
+
+// A sheet of the given window: no title, a fixed size, released when it closes.
+void SetUpSheet(QDialog& sheet, const char* name, int width, int height);
+
+// A static text; text from the program only, still shown as plain text.
+QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QString& text,
+              Qt::Alignment alignment = Qt::AlignLeft);
+QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QString& text,
+              Qt::Alignment alignment, const QFont& font);
+
+// A push button that Return does not press unless it is made the default button.
+QPushButton* Button(QWidget* parent, const char* name, const QRect& place, const QString& text);
+
+QFont Bold(const QFont& font);
+
+} // namespace SheetControls
