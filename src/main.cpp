@@ -3,6 +3,7 @@
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/StatusMenu.h"
 #include "prefswindow/PreferencesSheets.h"
+#include "prefswindow/PreferencesWD.h"
 #include "platform/TerminationSignals.h"
 #include "setup/SetupWD.h"
 #include "shell/Application.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     PhoneBookPlainWD::InstallServices();
     LogWD::InstallServices();
     StatusMenu::InstallServices();
+    PreferencesWD::InstallServices();
     PluginAboutServices::InstallServices();
     VersionCheckCron::InstallServices();
     PreferencesSheets::Install();

@@ -5,6 +5,7 @@
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
 #include <QCloseEvent>
@@ -19,24 +20,13 @@ namespace {
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry,
                   Qt::Alignment alignment, const QFont& font, const QString& text = {})
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1StringView(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setFont(font);
-    label->setText(text);
-    return label;
+    return FixedControls::Label(parent, name, geometry, text, alignment | Qt::AlignVCenter, font);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
                         const QString& text)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1StringView(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
+    return FixedControls::Button(parent, name, geometry, text);
 }
 
 } // namespace

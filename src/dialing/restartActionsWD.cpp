@@ -3,6 +3,7 @@
 #include "dialing/AroundCallActions.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/SeeThroughShape.h"
 
 #include <QApplication>
@@ -84,12 +85,7 @@ QLabel* MakeText(QWidget* panel, const char* name, const QRect& geometry, const 
 QPushButton* MakeButton(QWidget* panel, const char* name, const QRect& geometry,
                         const QString& caption)
 {
-    auto* button = new QPushButton(caption, panel);
-    button->setObjectName(QLatin1StringView(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
+    return FixedControls::Button(panel, name, geometry, caption);
 }
 
 // The end of the message: what OK will restore.

@@ -11,6 +11,7 @@
 #include "shell/ExceptionHandler.h"
 #include "shell/Menu.h"
 #include "shell/MenuBarRenderer.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/PhoneSMSLimitedEditField.h"
 
 #include <QLabel>
@@ -26,21 +27,13 @@ const QSize ContentSize(392, 296);
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry,
                   Qt::Alignment alignment, const QString& text = {})
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1StringView(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
+    return FixedControls::Label(parent, name, geometry, text, alignment | Qt::AlignVCenter);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
                         const QString& text, const QString& helpTag)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1StringView(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
+    QPushButton* button = FixedControls::Button(parent, name, geometry, text);
     button->setToolTip(helpTag);
     return button;
 }

@@ -3,6 +3,7 @@
 #include "dialing/LogModule.h"
 #include "log_sms_ical/LogWD.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
 #include <QLabel>
@@ -18,22 +19,13 @@ clearLogConfirmWD* openSheet = nullptr;
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
                   const QString& text)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1StringView(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setFont(font);
-    return label;
+    return FixedControls::Label(parent, name, geometry, text, Qt::AlignLeft | Qt::AlignVCenter,
+                                font);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry, const QString& text)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1StringView(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
+    return FixedControls::Button(parent, name, geometry, text);
 }
 
 } // namespace

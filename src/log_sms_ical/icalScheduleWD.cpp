@@ -10,6 +10,7 @@
 #include "shell/Menu.h"
 #include "shell/MenuBarRenderer.h"
 #include "shell/SubsystemServices.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/SAEditField.h"
 #include "toolkit/SystemFonts.h"
 
@@ -31,22 +32,13 @@ constexpr QSize ContentSize(296, 414);
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry,
                   const QString& text = {})
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1StringView(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return FixedControls::Label(parent, name, geometry, text);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
                         const QString& text)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1StringView(name));
-    button->setGeometry(geometry);
-    // Return presses the default button whichever button has the focus.
-    button->setAutoDefault(false);
-    return button;
+    return FixedControls::Button(parent, name, geometry, text);
 }
 
 QString LongDate(QDate date) { return QLocale().toString(date, QLocale::LongFormat); }

@@ -1,4 +1,5 @@
 #include "prefswindow/SheetControls.h"
+#include "toolkit/FixedControls.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -27,23 +28,12 @@ QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QStri
 QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QString& text,
               Qt::Alignment alignment, const QFont& font)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1StringView(name));
-    label->setGeometry(place);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setFont(font);
-    label->setText(text);
-    return label;
+    return FixedControls::Label(parent, name, place, text, alignment | Qt::AlignVCenter, font);
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QRect& place, const QString& text)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1StringView(name));
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    return button;
+    return FixedControls::Button(parent, name, place, text);
 }
 
 QFont Bold(const QFont& font)

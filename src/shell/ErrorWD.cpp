@@ -1,6 +1,7 @@
 #include "shell/ErrorWD.h"
 
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
 #include <QApplication>
@@ -19,12 +20,7 @@ const QString HideDetails = QStringLiteral("Hide details");
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
+    return FixedControls::Label(parent, name, geometry, {}, Qt::AlignLeft | Qt::AlignTop);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "shell/ExceptionHandler.h"
 #include "shell/Menu.h"
 #include "shell/MenuBarRenderer.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/SATextArea.h"
 #include "update_plugin_about/CreditsMarkup.h"
 
@@ -38,16 +39,9 @@ constexpr int CopyrightTopWithoutCredits = 132;
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixelSize,
                   const QString& text)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1StringView(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QFont font = label->font();
+    QFont font = parent->font();
     font.setPixelSize(pixelSize);
-    label->setFont(font);
-    label->setText(text);
-    return label;
+    return FixedControls::Label(parent, name, geometry, text, Qt::AlignHCenter | Qt::AlignTop, font);
 }
 
 } // namespace

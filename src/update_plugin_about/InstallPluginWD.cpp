@@ -3,6 +3,7 @@
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 #include "update_plugin_about/AddressBookPlugin.h"
 
@@ -18,24 +19,13 @@ InstallPluginWD* openWindow = nullptr;
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
                   const QString& text)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1StringView(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(font);
-    label->setText(text);
-    return label;
+    return FixedControls::Label(parent, name, geometry, text, Qt::AlignLeft | Qt::AlignTop, font);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
                         const QString& text)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1StringView(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
+    return FixedControls::Button(parent, name, geometry, text);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
 #include <QCloseEvent>
@@ -37,11 +38,7 @@ QLabel* MakeText(QWidget* parent, const char* name, const QRect& geometry, const
 QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
                         const QString& text)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1StringView(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
+    return FixedControls::Button(parent, name, geometry, text);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 #include "update_plugin_about/VersionCheckDisableWD.h"
 
 #include <QLabel>
@@ -26,11 +27,7 @@ QPointer<VersionCheckResultsWD>& OpenWindow()
 QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
                         const QString& text)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1StringView(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
+    return FixedControls::Button(parent, name, geometry, text);
 }
 
 // The download address comes from the network: only a web address with a host is handed

@@ -1,0 +1,274 @@
+// The Modem tab of PreferencesWD: speaker or serial port, the modem's options, the modem
+// speaker's volume, the temporary system volume with its test beep, the timing sheet.
+
+#include "prefswindow/PreferencesControls.h"
+#include "prefswindow/PreferencesWD.h"
+
+#include "dialing/CallControl.h"
+#include "dialing/InternalModem.h"
+#include "platform/SerialPortCatalog.h"
+#include "platform/SystemBeep.h"
+#include "platform/SystemVolume.h"
+#include "prefswindow/PreferencesRules.h"
+#include "prefswindow/PreferencesSheets.h"
+#include "settings/Preferences.h"
+#include "shell/ExceptionHandler.h"
+#include "shell/ProjectResources.h"
+#include "toolkit/Ticker.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QThread>
+
+using PreferencesControls::Check;
+using PreferencesControls::Label;
+
+namespace {
+
+// How long the test beep plays at the chosen volume before the old one comes back.
+constexpr unsigned long kVolumeTestMs = 50;
+
+QLabel* Picture(QWidget* parent, const char* name, const QPixmap& picture)
+{
+    auto* canvas = new QLabel(parent);
+    canvas->setObjectName(QLatin1StringView(name));
+    canvas->setScaledContents(true);
+    canvas->setPixmap(picture);
+    return canvas;
+}
+
+} // namespace
+
+void PreferencesWD::CreateModemTab(QWidget* page)
+{
+    StaticText1 = Label(page, "StaticText1", QStringLiteral("Modem port:"), Qt::AlignRight);
+    Place(StaticText1, {48, 122, 99, 20});
+    serialPortsPOP = new QComboBox(page);
+    serialPortsPOP->setObjectName(QStringLiteral("serialPortsPOP"));
+    serialPortsPOP->setToolTip(QStringLiteral("Select the serial port to use for dialing. Selecting \"Use speaker\" plays touch tones with the main speaker."));
+    Place(serialPortsPOP, {157, 122, 274, 20});
+    serialPortsPOP->addItem(QStringLiteral("Use speaker"));
+    serialPortsPOP->insertSeparator(1);
+    serialPortsPOP->setCurrentIndex(0);
+
+    DialToneCHK = Check(page, "DialToneCHK", QStringLiteral("Wait for dial tone before dialing"),
+                        QStringLiteral("Tell the modem to detect the dial tone before dialing the number. This can speed up the process of dialing. In some countries this option is not supported and blind dialing should be done."));
+    Place(DialToneCHK, {85, 198, 447, 20});
+    StaticText13 = Label(page, "StaticText13", QStringLiteral("Modem volume:"));
+    Place(StaticText13, {86, 293, 107, 20});
+    SoundVolumePOP = new QComboBox(page);
+    SoundVolumePOP->setObjectName(QStringLiteral("SoundVolumePOP"));
+    SoundVolumePOP->setToolTip(QStringLiteral("This sets the modem speaker volume. For internal modems this does not change the master volume."));
+    SoundVolumePOP->addItems({QStringLiteral("Off"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    Place(SoundVolumePOP, {198, 293, 112, 20});
+    mobileCHK = Check(page, "mobileCHK", QStringLiteral("This is a mobile phone"),
+                      QStringLiteral("Tell Telvanta the selected port has a mobile phone connected. This is necessary since mobile phones need to be treated differently from standard modems."));
+    Place(mobileCHK, {85, 150, 447, 20});
+    NoCallToneCHK = Check(page, "NoCallToneCHK", QStringLiteral("Omit calling tone (non-US modems only)"),
+                          QStringLiteral("International modems (not sold in USA) by default plays a calling tone. This option disables the calling tone. Enabling this option on US modems, inverts the effect and plays the calling tone."));
+    Place(NoCallToneCHK, {85, 174, 447, 20});
+    PulseDialCHK = Check(page, "PulseDialCHK", QStringLiteral("Use pulse dialing"),
+                         QStringLiteral("Dial the modem using pulse instead of standard touch tones. This option is suggested only if your country/company does not support touch tones."));
+    Place(PulseDialCHK, {85, 221, 447, 20});
+    AdvSettingsBTN = PreferencesControls::Button(page, "AdvSettingsBTN", QStringLiteral("Advanced settings…"),
+                                                 QStringLiteral("Control some advanced dialing features."));
+    Place(AdvSettingsBTN, {85, 412, 154, 20});
+    changeVolCHK = Check(page, "changeVolCHK", QStringLiteral("Change the main volume temporarily while dialing:"),
+                         QStringLiteral("Since internal modems play through the main speaker, this option lets you set a different master volume that is used while dialing. The previous setting will be reset after Telvanta is done dialing."));
+    Place(changeVolCHK, {85, 319, 447, 20});
+    Canvas2 = Picture(page, "Canvas2", ProjectResources::speakerQuiet());
+    Place(Canvas2, {111, 340, 32, 32});
+    Canvas3 = Picture(page, "Canvas3", ProjectResources::speakerloud());
+    Place(Canvas3, {386, 340, 32, 32});
+    volumeSLD = new QSlider(Qt::Horizontal, page);
+    volumeSLD->setObjectName(QStringLiteral("volumeSLD"));
+    volumeSLD->setRange(0, 100);
+    volumeSLD->setSingleStep(1);
+    volumeSLD->setPageStep(20);
+    volumeSLD->setTracking(false);
+    volumeSLD->setValue(100);
+    Place(volumeSLD, {148, 351, 225, 16});
+    ModemPortBusyCHK = Check(page, "ModemPortBusyCHK", QStringLiteral("Keep modem port open"),
+                             QStringLiteral("Telvanta opens the modem port only when necessary and then frees the port again to let other applications use it. Enabling this option tells Telvanta to grab the modem port and prevents other applications from using  it, but this can speed up the dialing process on certain modems."));
+    Place(ModemPortBusyCHK, {85, 244, 447, 20});
+    SoftHangupCHK = Check(page, "SoftHangupCHK", QStringLiteral("Use software hang-up"),
+                          QStringLiteral("Some modems do not support automatic hardware hang-up. Check this option if your modem shows this behavior and does not automatically hang-up after the preferred hang-up delay."));
+    Place(SoftHangupCHK, {85, 267, 447, 20});
+    const int tickLefts[] = {155, 208, 260, 313, 365};
+    for (int i = 0; i < 5; ++i) {
+        Tickers[i] = new Ticker(page);
+        Tickers[i]->setObjectName(QStringLiteral("Ticker%1").arg(i + 1));
+        Place(Tickers[i], {tickLefts[i], 374, 1, 5});
+    }
+
+    for (QWidget* control : {static_cast<QWidget*>(mobileCHK), static_cast<QWidget*>(NoCallToneCHK),
+                             static_cast<QWidget*>(DialToneCHK), static_cast<QWidget*>(PulseDialCHK),
+                             static_cast<QWidget*>(ModemPortBusyCHK), static_cast<QWidget*>(SoftHangupCHK),
+                             static_cast<QWidget*>(StaticText13), static_cast<QWidget*>(SoundVolumePOP)})
+        control->setEnabled(false);
+}
+
+void PreferencesWD::ConnectModemTab()
+{
+    connect(serialPortsPOP, &QComboBox::currentIndexChanged, this, [this] { serialPortsPOP_Change(); });
+    connect(mobileCHK, &QCheckBox::toggled, this, [this] { mobileCHK_Action(); });
+    connect(NoCallToneCHK, &QCheckBox::toggled, this, [this] { NoCallToneCHK_Action(); });
+    connect(DialToneCHK, &QCheckBox::toggled, this, [this] { DialToneCHK_Action(); });
+    connect(PulseDialCHK, &QCheckBox::toggled, this, [this] { PulseDialCHK_Action(); });
+    connect(ModemPortBusyCHK, &QCheckBox::toggled, this, [this] { ModemPortBusyCHK_Action(); });
+    connect(SoftHangupCHK, &QCheckBox::toggled, this, [this] { SoftHangupCHK_Action(); });
+    connect(SoundVolumePOP, &QComboBox::currentIndexChanged, this, [this] { SoundVolumePOP_Change(); });
+    connect(changeVolCHK, &QCheckBox::toggled, this, [this] { changeVolCHK_Action(); });
+    connect(volumeSLD, &QSlider::valueChanged, this, [this] { volumeSLD_ValueChanged(); });
+    connect(AdvSettingsBTN, &QPushButton::clicked, this, [this] { AdvSettingsBTN_Action(); });
+}
+
+void PreferencesWD::ApplyLandLineRule()
+{
+    const bool landLine = !mobileCHK->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(SoundVolumePOP), static_cast<QWidget*>(StaticText13),
+                             static_cast<QWidget*>(DialToneCHK), static_cast<QWidget*>(NoCallToneCHK),
+                             static_cast<QWidget*>(SoftHangupCHK), static_cast<QWidget*>(PulseDialCHK)})
+        control->setEnabled(landLine);
+}
+
+void PreferencesWD::ApplyPortRule()
+{
+    if (serialPortsPOP->currentIndex() >= 1) {
+        mobileCHK->setEnabled(true);
+        ModemPortBusyCHK->setEnabled(true);
+        ApplyLandLineRule();
+        return;
+    }
+    for (QWidget* control : {static_cast<QWidget*>(SoftHangupCHK), static_cast<QWidget*>(ModemPortBusyCHK),
+                             static_cast<QWidget*>(PulseDialCHK), static_cast<QWidget*>(NoCallToneCHK),
+                             static_cast<QWidget*>(DialToneCHK), static_cast<QWidget*>(SoundVolumePOP),
+                             static_cast<QWidget*>(StaticText13), static_cast<QWidget*>(mobileCHK)})
+        control->setEnabled(false);
+}
+
+void PreferencesWD::ApplyVolumeRule()
+{
+    volumeSLD->setEnabled(changeVolCHK->isChecked());
+    volumeSLD->setToolTip(QString::number(volumeSLD->value()) + QLatin1Char('%'));
+}
+
+void PreferencesWD::serialPortsPOP_Change()
+{
+    ExceptionHandler::Guarded("PreferencesWD.serialPortsPOP.Change", [&] {
+        const qint32 row = serialPortsPOP->currentIndex();
+        if (!ChangeFromOpen && row >= 0) {
+            Edited().modemPort = row;
+            if (row > 0) {
+                const std::optional<SerialPortCatalog::Port> port = SerialPortCatalog::At(row - 2);
+                SoftHangupCHK->setChecked(port && Globals::isiMacG5modem(port->name));
+            }
+            if (EditsCurrentLocation()) {
+                if (row > 0)
+                    Globals::DialerPort = SerialPortCatalog::At(row - 2);
+                else
+                    Globals::DialerPort.reset();
+            }
+        }
+        ApplyPortRule();
+    });
+}
+
+void PreferencesWD::mobileCHK_Action()
+{
+    ExceptionHandler::Guarded("PreferencesWD.mobileCHK.Action", [&] {
+        if (!ChangeFromOpen)
+            Edited().isMobile = mobileCHK->isChecked();
+        ApplyLandLineRule();
+    });
+}
+
+void PreferencesWD::NoCallToneCHK_Action()
+{
+    ExceptionHandler::Guarded("PreferencesWD.NoCallToneCHK.Action", [&] {
+        if (!ChangeFromOpen)
+            Edited().NoCallTone = NoCallToneCHK->isChecked();
+    });
+}
+
+void PreferencesWD::DialToneCHK_Action()
+{
+    ExceptionHandler::Guarded("PreferencesWD.DialToneCHK.Action", [&] {
+        if (!ChangeFromOpen)
+            Edited().WaitDialTone = DialToneCHK->isChecked();
+    });
+}
+
+void PreferencesWD::PulseDialCHK_Action()
+{
+    ExceptionHandler::Guarded("PreferencesWD.PulseDialCHK.Action", [&] {
+        if (!ChangeFromOpen)
+            Edited().PulseDialing = PulseDialCHK->isChecked();
+    });
+}
+
+void PreferencesWD::SoftHangupCHK_Action()
+{
+    ExceptionHandler::Guarded("PreferencesWD.SoftHangupCHK.Action", [&] {
+        if (!ChangeFromOpen)
+            Edited().SoftHangup = SoftHangupCHK->isChecked();
+    });
+}
+
+void PreferencesWD::SoundVolumePOP_Change()
+{
+    ExceptionHandler::Guarded("PreferencesWD.SoundVolumePOP.Change", [&] {
+        if (!ChangeFromOpen && SoundVolumePOP->currentIndex() >= 0)
+            Edited().SoundVolume = SoundVolumePOP->currentIndex();
+    });
+}
+
+void PreferencesWD::ModemPortBusyCHK_Action()
+{
+    ExceptionHandler::Guarded("PreferencesWD.ModemPortBusyCHK.Action", [&] {
+        if (ChangeFromOpen)
+            return;
+        Edited().KeepModemPortBusy = ModemPortBusyCHK->isChecked();
+        // A dialler in the middle of a call stays: its hang-up releases it.
+        if (!ModemPortBusyCHK->isChecked() && PreferencesRules::KeptDialerIsIdle())
+            Globals::mainDialer.reset();
+    });
+}
+
+void PreferencesWD::changeVolCHK_Action()
+{
+    ExceptionHandler::Guarded("PreferencesWD.changeVolCHK.Action", [&] {
+        if (!ChangeFromOpen)
+            Edited().changeVolume = changeVolCHK->isChecked();
+        ApplyVolumeRule();
+    });
+}
+
+void PreferencesWD::volumeSLD_ValueChanged()
+{
+    ExceptionHandler::Guarded("PreferencesWD.volumeSLD.ValueChanged", [&] {
+        if (!ChangeFromOpen) {
+            SystemVolume& volume = SystemVolume::Current();
+            // A volume that cannot be read is not changed either: it could not be put back.
+            const std::optional<double> before = volume.Volume();
+            const bool changed = before && volume.SetVolume(volumeSLD->value() / 100.0);
+            SystemBeep::Current().Beep();
+            if (changed) {
+                QThread::msleep(kVolumeTestMs);
+                volume.SetVolume(*before);
+            }
+            Edited().volumeLevel = volumeSLD->value();
+        }
+        volumeSLD->setToolTip(QString::number(volumeSLD->value()) + QLatin1Char('%'));
+    });
+}
+
+void PreferencesWD::AdvSettingsBTN_Action()
+{
+    ExceptionHandler::Guarded("PreferencesWD.AdvSettingsBTN.Action", [&] {
+        PreferencesSheets::Current().ShowModemAdvanced(*this);
+    });
+}

@@ -1,0 +1,102 @@
+#include "prefswindow/PreferencesRules.h"
+
+#include "dialing/CallControl.h"
+#include "dialing/CallStatus.h"
+#include "settings/DialRules.h"
+#include "settings/NumberCleaning.h"
+#include "settings/Preferences.h"
+
+#include <QLocale>
+
+namespace PreferencesRules {
+
+QString CountryRowTag(const CountryDialRule& rule)
+{
+    return rule.countryCode.trimmed() + QLatin1Char('\t') + rule.internationalPrefix.trimmed()
+           + QLatin1Char('\t') + rule.nationalPrefix.trimmed();
+}
+
+QString TagField(const QString& tag, int n)
+{
+    return tag.split(QLatin1Char('\t')).value(n - 1);
+}
+
+qint32 MatchingCountryRow(const QStringList& tags, const QString& countryCode,
+                          const QString& internationalPrefix, const QString& nationalPrefix)
+{
+    for (qsizetype k = 0; k < tags.size(); ++k) {
+        const QString& tag = tags.at(k);
+        if (TagField(tag, 1).compare(countryCode, Qt::CaseInsensitive) == 0
+            && TagField(tag, 2).compare(internationalPrefix, Qt::CaseInsensitive) == 0
+            && TagField(tag, 3).compare(nationalPrefix, Qt::CaseInsensitive) == 0)
+            return qint32(k + 2);
+    }
+    return 0;
+}
+
+QStringList AreaCodesFromText(const QString& text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString AreaCodesText(const QStringList& codes)
+{
+    QString text;
+    for (const QString& code : codes)
+        text += code + QLatin1Char(' ');
+    return text.trimmed();
+}
+
+QString SampleDialString(const QString& number, qint32 locationIndex)
+{
+    return Globals::ParsePrefix(Globals::CleanNumber(number), locationIndex);
+}
+
+QString UpdateCheckStatus(qint32 code)
+{
+    QString text;
+    switch (code) {
+    case -2:
+        text = QStringLiteral("no internet connection available.");
+        break;
+    case -1:
+        text = QStringLiteral("error during connection.");
+        break;
+    case 0:
+        text = QStringLiteral("your software is up to date.");
+        break;
+    case 1:
+        text = QStringLiteral("version file error.");
+        break;
+    case 100:
+        text = QStringLiteral("network transport error.");
+        break;
+    case 103:
+        text = QStringLiteral("host address not found.");
+        break;
+    default:
+        text = QStringLiteral("unknown error. (") + QString::number(code) + QLatin1Char(')');
+        break;
+    }
+    return QStringLiteral("Status: ") + text;
+}
+
+QString LastRunStatus(const QDateTime& lastCheck)
+{
+    if (Preferences::TotalSeconds(lastCheck) == 0)
+        return QStringLiteral("Status: never run.");
+    const QDateTime local = lastCheck.toLocalTime();
+    const QLocale locale;
+    return QStringLiteral("Status: version checking was last run at ")
+           + locale.toString(local.time(), QLocale::ShortFormat) + QStringLiteral(" on ")
+           + locale.toString(local.date(), QLocale::ShortFormat);
+}
+
+bool KeptDialerIsIdle()
+{
+    const Dialer* dialer = Globals::mainDialer.get();
+    return dialer && !dialer->dialInProgress && !dialer->SpeakerIsPlaying() && !Globals::ModemBusy
+           && !Globals::MenuIconChanger && !Globals::sf;
+}
+
+} // namespace PreferencesRules

@@ -1,0 +1,121 @@
+// The Version Check tab of PreferencesWD: the daily automatic check on or off, and a check
+// by hand with its outcome in the status line or the update-found window.
+
+#include "prefswindow/PreferencesControls.h"
+#include "prefswindow/PreferencesWD.h"
+
+#include "platform/SystemBeep.h"
+#include "prefswindow/PreferencesRules.h"
+#include "settings/Preferences.h"
+#include "shell/AppGlobals.h"
+#include "shell/Checked.h"
+#include "shell/ExceptionHandler.h"
+#include "update_plugin_about/VersionCheckClass.h"
+#include "update_plugin_about/VersionCheckResultsWD.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+using PreferencesControls::Check;
+using PreferencesControls::Label;
+
+void PreferencesWD::CreateVersionCheckTab(QWidget* page)
+{
+    updateCHK = Check(page, "updateCHK", QStringLiteral("Check for software updates"),
+                      QStringLiteral("Enable this option to let Telvanta automatically check for updates."));
+    Place(updateCHK, {65, 122, 467, 20});
+    StaticText10 = Label(page, "StaticText10",
+                         QStringLiteral("This application, can periodically check for updates to let you take advantage of new and improved features.\n"
+                                        "Version checking requires a network connection.\n"
+                                        "No personal information about you is sent."),
+                         Qt::AlignLeft, true);
+    StaticText10->setWordWrap(true);
+    StaticText10->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Place(StaticText10, {86, 144, 367, 63});
+    CheckNowBTN = PreferencesControls::Button(page, "CheckNowBTN", QStringLiteral("Check Now"),
+                                              QStringLiteral("Manually start the update checking."));
+    Place(CheckNowBTN, {88, 215, 86, 22});
+    ChasingArrows1 = new QProgressBar(page);
+    ChasingArrows1->setObjectName(QStringLiteral("ChasingArrows1"));
+    ChasingArrows1->setRange(0, 0);
+    ChasingArrows1->setTextVisible(false);
+    Place(ChasingArrows1, {180, 219, 16, 16});
+    ChasingArrows1->hide();
+    StaticText11 = Label(page, "StaticText11", QStringLiteral("Status:"), Qt::AlignLeft, true);
+    Place(StaticText11, {88, 249, 444, 24});
+}
+
+void PreferencesWD::ConnectVersionCheckTab()
+{
+    connect(updateCHK, &QCheckBox::toggled, this, [this] { updateCHK_Action(); });
+    connect(CheckNowBTN, &QPushButton::clicked, this, [this] { CheckNowBTN_Action(); });
+    connect(UpdateCheck.get(), &VersionCheckClass::Error, this,
+            [this](qint32 code) { UpdateCheck_Error(code); });
+    connect(UpdateCheck.get(), &VersionCheckClass::UpdateAvailable, this,
+            [this] { UpdateCheck_UpdateAvailable(); });
+}
+
+void PreferencesWD::SetCheckIdle(bool idle)
+{
+    CheckNowBTN->setEnabled(idle);
+    ChasingArrows1->setVisible(!idle);
+}
+
+void PreferencesWD::updateCHK_Action()
+{
+    ExceptionHandler::Guarded("PreferencesWD.updateCHK.Action", [&] {
+        if (ChangeFromOpen)
+            return;
+        Edited().AutoCheckSWUpdates = updateCHK->isChecked();
+        if (EditsCurrentLocation())
+            Checked::Deref(AppGlobals::SWcheckTimer)
+                .SetMode(updateCHK->isChecked() ? ModeTimer::Mode::Repeat : ModeTimer::Mode::Off);
+    });
+}
+
+void PreferencesWD::CheckNowBTN_Action()
+{
+    ExceptionHandler::Guarded("PreferencesWD.CheckNowBTN.Action", [&] {
+        VersionCheckClass& check = Checked::Deref(UpdateCheck);
+        check.productLocalization = QStringLiteral("english");
+        check.productName = QStringLiteral("Telvanta");
+        check.productTag = QStringLiteral("telvanta");
+        check.productVersion = AppGlobals::kAppVersion();
+        check.productStage = AppGlobals::kAppStageVersion();
+        check.productNonRelease = AppGlobals::kAppNonReleaseVersion();
+        AppGlobals::updateCheckInProgress = true;
+        SetCheckIdle(false);
+        check.CheckForUpdate();
+    });
+}
+
+void PreferencesWD::UpdateCheck_Error(qint32 code)
+{
+    ExceptionHandler::Guarded("PreferencesWD.UpdateCheck.Error", [&] {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        SetCheckIdle(true);
+        AppGlobals::updateCheckInProgress = false;
+        SystemBeep::Current().Beep();
+        if (code == 0)
+            Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck, Preferences::TotalSeconds(now));
+        StaticText11->setText(PreferencesRules::UpdateCheckStatus(code));
+    });
+}
+
+void PreferencesWD::UpdateCheck_UpdateAvailable()
+{
+    ExceptionHandler::Guarded("PreferencesWD.UpdateCheck.UpdateAvailable", [&] {
+        Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck,
+                                     Preferences::TotalSeconds(QDateTime::currentDateTimeUtc()));
+        SetCheckIdle(true);
+        AppGlobals::updateCheckInProgress = false;
+        const VersionCheckClass& check = Checked::Deref(UpdateCheck);
+        AppGlobals::SWupdateTitle = check.updateTitle;
+        AppGlobals::SWupdateText = check.updateText;
+        AppGlobals::SWupdateURL = check.updateURL;
+        VersionCheckResultsWD::Get()->ShowModal();
+    });
+}

@@ -1,0 +1,119 @@
+#include "prefswindow/PreferencesFixture.h"
+
+#include "support/ModalDriver.h"
+#include "update/UpdateFixtures.h"
+#include "update_plugin_about/VersionCheckClass.h"
+
+#include <QHostAddress>
+#include <QProgressBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// "Check Now" against a version file served on 127.0.0.1.
+class PreferencesCheckNow : public PreferencesTest {
+protected:
+    void SetUp() override
+    {
+        PreferencesTest::SetUp();
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+        });
+        qputenv("TELVANTA_VERSION_URL",
+                QStringLiteral("http://127.0.0.1:%1/versioncheck/versioncheck.txt").arg(server.serverPort()).toUtf8());
+    }
+    void TearDown() override
+    {
+        qunsetenv("TELVANTA_VERSION_URL");
+        PreferencesTest::TearDown();
+    }
+
+    void Answer(QTcpSocket* socket)
+    {
+        if (silent || !socket->peek(64 * 1024).contains("\r\n\r\n"))
+            return;
+        socket->readAll();
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    static bool WaitUntilIdle(const PreferencesWD& w)
+    {
+        for (int waited = 0; waited < 10000 && !w.CheckNowBTN->isEnabled(); waited += 20)
+            QTest::qWait(20);
+        return w.CheckNowBTN->isEnabled();
+    }
+
+    ScopedNetworkStatus online{true};
+    QTcpServer server;
+    int status = 200;
+    QByteArray body;
+    // The request is held unanswered.
+    bool silent = false;
+};
+
+} // namespace
+
+TEST_F(PreferencesCheckNow, RunningVersionIsUpToDate)
+{
+    body = VersionFileText(AppGlobals::kAppVersion(), AppGlobals::kAppStageVersion(),
+                           AppGlobals::kAppNonReleaseVersion());
+    Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck, 0);
+    PreferencesWD& w = Open();
+    Click(w.CheckNowBTN);
+    EXPECT_FALSE(w.CheckNowBTN->isEnabled());
+    EXPECT_FALSE(w.ChasingArrows1->isHidden());
+    EXPECT_TRUE(AppGlobals::updateCheckInProgress);
+    ASSERT_TRUE(WaitUntilIdle(w));
+    EXPECT_EQ(w.StaticText11->text(), "Status: your software is up to date.");
+    EXPECT_TRUE(w.ChasingArrows1->isHidden());
+    EXPECT_FALSE(AppGlobals::updateCheckInProgress);
+    EXPECT_NE(Preferences::TotalSeconds(Preferences::LastSWUpdateCheck), 0);
+    EXPECT_EQ(beeps.Count(), 1);
+}
+
+TEST_F(PreferencesCheckNow, MissingFileIsAnUnknownErrorWithItsStatus)
+{
+    status = 404;
+    Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck, 0);
+    PreferencesWD& w = Open();
+    Click(w.CheckNowBTN);
+    ASSERT_TRUE(WaitUntilIdle(w));
+    EXPECT_EQ(w.StaticText11->text(), "Status: unknown error. (404)");
+    EXPECT_EQ(Preferences::TotalSeconds(Preferences::LastSWUpdateCheck), 0);
+}
+
+TEST_F(PreferencesCheckNow, NewerVersionShowsTheUpdateFoundWindow)
+{
+    body = VersionFileText(AppGlobals::kAppVersion() + 10, 0, 0, "https://example.com/T.zip", "Telvanta 9.9");
+    PreferencesWD& w = Open();
+    QString shown;
+    ModalDriver driver([&](QWidget* window) { shown = window->metaObject()->className(); });
+    Click(w.CheckNowBTN);
+    for (int waited = 0; waited < 10000 && !driver.acted(); waited += 20)
+        QTest::qWait(20);
+    EXPECT_EQ(shown, "VersionCheckResultsWD");
+    EXPECT_EQ(AppGlobals::SWupdateTitle, "Telvanta 9.9");
+    EXPECT_EQ(AppGlobals::SWupdateURL, "https://example.com/T.zip");
+    EXPECT_TRUE(w.CheckNowBTN->isEnabled());
+    EXPECT_FALSE(AppGlobals::updateCheckInProgress);
+}
+
+TEST_F(PreferencesCheckNow, ClosingTheWindowEndsACheckThatHasNotAnswered)
+{
+    silent = true;
+    PreferencesWD& w = Open();
+    Click(w.CheckNowBTN);
+    QTest::qWait(200);
+    ASSERT_TRUE(AppGlobals::updateCheckInProgress);
+    CloseWindow();
+    EXPECT_FALSE(AppGlobals::updateCheckInProgress);
+    silent = false;
+    QTest::qWait(200);
+    EXPECT_EQ(beeps.Count(), 0);
+    EXPECT_FALSE(AppGlobals::updateCheckInProgress);
+}
