@@ -147,6 +147,21 @@ TEST_F(StatusMenuBuildTest, MenuFollowsTheLocationsOptions)
     }
 }
 
+TEST_F(StatusMenuBuildTest, SubmenusOpenedLaterShowWhatTheRebuildSaw)
+{
+    location().AlphaMenu = true;
+    Globals::RefreshStatusMenu(false);
+    const QStringList built = Dump(world.Menu());
+    Globals::RefreshStatusMenu(false);
+    // The book changes and the snapshot is replaced before the menu is opened; a setting
+    // changes too. The next rebuild shows them, this menu still what it was built from.
+    Globals::Groups.reset();
+    Globals::NeedUpdate = true;
+    location().AlphaMenu = false;
+    EXPECT_EQ(Dump(world.Menu()), built);
+    EXPECT_EQ(world.Find({"All", "S", "John Smith (Acme)", "mobile"})->toolTip(), "555-0102");
+}
+
 TEST_F(StatusMenuBuildTest, EntriesCarryWhatTheirActionsRead)
 {
     Globals::RefreshStatusMenu(false);
