@@ -7,8 +7,8 @@
 #include "log_sms_ical/clearLogConfirmWD.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/Menu.h"
-#include "shell/MenuBarRenderer.h"
 #include "shell/SubsystemServices.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/SATextArea.h"
 
 #include <QAction>
@@ -79,14 +79,10 @@ LogWD::~LogWD()
 
 void LogWD::CreateControls()
 {
-    auto* layout = new QVBoxLayout(this);
+    const WindowMenuBar::Frame frame = WindowMenuBar::Install(*this);
+    MenuBar = frame.menuBar;
+    QVBoxLayout* layout = frame.column;
     layout->setContentsMargins(0, 0, 0, BottomBar);
-    layout->setSpacing(0);
-
-    MenuBar = new QMenuBar(this);
-    MenuBar->setNativeMenuBar(false);
-    new MenuBarRenderer(Menu::Shared(), MenuBar);
-    layout->setMenuBar(MenuBar);
 
     LogToolbar1 = new LogToolbar(this);
     layout->addWidget(LogToolbar1);

@@ -4,12 +4,12 @@
 #include "platform/SystemBeep.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+#include "toolkit/KeyFilter.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
-#include <algorithm>
 
 namespace {
 
@@ -28,20 +28,6 @@ QString TypedKey(const QKeyEvent& event)
     default:
         return event.text();
     }
-}
-
-// A chord with Ctrl or Meta that types nothing: a shortcut or a move, which no filter
-// holds up. Ctrl alone or with Shift never types; any other chord (Meta, or Ctrl with Alt
-// as some layouts type their third level) types whatever printable text it carries.
-bool IsCommandChord(const QKeyEvent& event)
-{
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (!(modifiers & (Qt::ControlModifier | Qt::MetaModifier)))
-        return false;
-    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-        return true;
-    const QString text = event.text();
-    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
 }
 
 // A key that puts a character into the text, and so counts against its limit.
@@ -106,7 +92,7 @@ int SMSmessageField::RoomLeft() const
 void SMSmessageField::keyPressEvent(QKeyEvent* event)
 {
     const QString key = TypedKey(*event);
-    if (IsCommandChord(*event) || key.isEmpty()) {
+    if (KeyFilter::IsCommandChord(*event) || key.isEmpty()) {
         SATextArea::keyPressEvent(event);
         return;
     }

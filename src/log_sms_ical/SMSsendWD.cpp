@@ -9,8 +9,7 @@
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
-#include "shell/Menu.h"
-#include "shell/MenuBarRenderer.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/PhoneSMSLimitedEditField.h"
 
@@ -18,7 +17,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -61,17 +59,9 @@ void SMSsendWD::CreateControls()
     setWindowTitle(QStringLiteral("Send SMS"));
     setWindowModality(Qt::ApplicationModal);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    MenuBar = new QMenuBar(this);
-    MenuBar->setNativeMenuBar(false);
-    new MenuBarRenderer(Menu::Shared(), MenuBar);
-    layout->setMenuBar(MenuBar);
-    auto* content = new QWidget(this);
-    content->setFixedSize(ContentSize);
-    layout->addWidget(content);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, ContentSize);
+    MenuBar = frame.menuBar;
+    QWidget* content = frame.content;
 
     SMSmessageEDT = new SMSmessageField(content);
     SMSmessageEDT->setObjectName(QStringLiteral("SMSmessageEDT"));

@@ -7,9 +7,8 @@
 #include "shell/AlertFunctions.h"
 #include "shell/DialURL.h"
 #include "shell/ExceptionHandler.h"
-#include "shell/Menu.h"
-#include "shell/MenuBarRenderer.h"
 #include "shell/SubsystemServices.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SAEditField.h"
 #include "toolkit/SystemFonts.h"
@@ -22,7 +21,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -88,18 +86,10 @@ void icalScheduleWD::CreateControls()
     setWindowTitle(QStringLiteral("Schedule Call with iCal"));
     setWindowModality(Qt::ApplicationModal);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    MenuBar = new QMenuBar(this);
-    MenuBar->setNativeMenuBar(false);
-    new MenuBarRenderer(Menu::Shared(), MenuBar);
-    layout->setMenuBar(MenuBar);
-    auto* content = new QWidget(this);
+    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, ContentSize);
+    MenuBar = frame.menuBar;
+    QWidget* content = frame.content;
     content->setObjectName(QStringLiteral("Content"));
-    content->setFixedSize(ContentSize);
-    layout->addWidget(content);
 
     StaticText1 = MakeLabel(content, "StaticText1", {20, 14, 256, 20}, QStringLiteral("Title"));
     icalTitle = new SAEditField(content);

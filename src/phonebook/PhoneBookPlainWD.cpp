@@ -20,10 +20,10 @@
 #include "shell/ExceptionHandler.h"
 #include "shell/LargeType.h"
 #include "shell/Menu.h"
-#include "shell/MenuBarRenderer.h"
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
 #include "shell/URLCoding.h"
+#include "shell/WindowMenuBar.h"
 #include "shell/WindowOpeners.h"
 #include "toolkit/ControlLocks.h"
 #include "toolkit/PhoneEditField.h"
@@ -163,14 +163,9 @@ PhoneBookPlainWD::~PhoneBookPlainWD()
 
 void PhoneBookPlainWD::CreateControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    MenuBar = new QMenuBar(this);
-    MenuBar->setNativeMenuBar(false);
-    new MenuBarRenderer(Menu::Shared(), MenuBar);
-    layout->setMenuBar(MenuBar);
+    const WindowMenuBar::Frame frame = WindowMenuBar::Install(*this);
+    MenuBar = frame.menuBar;
+    QVBoxLayout* layout = frame.column;
 
     PhoneBookToolbar1 = new PhoneBookToolbar(this);
     layout->addWidget(PhoneBookToolbar1);

@@ -15,9 +15,9 @@
 #include "shell/ExceptionHandler.h"
 #include "shell/MainApp.h"
 #include "shell/Menu.h"
-#include "shell/MenuBarRenderer.h"
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/AreaCodesLimitedField.h"
 #include "toolkit/NumberEditField.h"
 #include "toolkit/PhoneEditField.h"
@@ -38,7 +38,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 PreferencesWD* PreferencesWD::openWindow = nullptr;
 
@@ -117,19 +116,9 @@ bool PreferencesWD::EditsCurrentLocation() const
 
 void PreferencesWD::CreateControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    MenuBar = new QMenuBar(this);
-    MenuBar->setNativeMenuBar(false);
-    new MenuBarRenderer(Menu::Shared(), MenuBar);
-    layout->setMenuBar(MenuBar);
-
-    auto* content = new QWidget(this);
-    content->setFixedSize(kContentSize);
-    layout->addWidget(content);
+    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, kContentSize);
+    MenuBar = frame.menuBar;
+    QWidget* content = frame.content;
 
     StaticText27 = new QLabel(QStringLiteral("Show Location:"), content);
     StaticText27->setObjectName(QStringLiteral("StaticText27"));

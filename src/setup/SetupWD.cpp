@@ -13,10 +13,9 @@
 #include "shell/AppGlobals.h"
 #include "shell/CountryDialRuleReader.h"
 #include "shell/ExceptionHandler.h"
-#include "shell/Menu.h"
-#include "shell/MenuBarRenderer.h"
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/AreaCodesLimitedField.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SystemFonts.h"
@@ -34,7 +33,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -175,17 +173,9 @@ SetupWD::~SetupWD()
 
 void SetupWD::CreateControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    MenuBar = new QMenuBar(this);
-    MenuBar->setNativeMenuBar(false);
-    new MenuBarRenderer(Menu::Shared(), MenuBar);
-    layout->setMenuBar(MenuBar);
-    auto* content = new QWidget(this);
-    content->setFixedSize(649, 430);
-    layout->addWidget(content);
+    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, QSize(649, 430));
+    MenuBar = frame.menuBar;
+    QWidget* content = frame.content;
 
     Canvas2 = new QLabel(content);
     Canvas2->setObjectName(QStringLiteral("Canvas2"));

@@ -1,5 +1,8 @@
 #include "toolkit/KeyFilter.h"
 
+#include <QKeyEvent>
+#include <algorithm>
+
 namespace KeyFilter {
 
 bool Accepts(const QString& characters, const QString& key)
@@ -13,6 +16,17 @@ bool Accepts(const QString& characters, const QString& key)
             return false;
     }
     return true;
+}
+
+bool IsCommandChord(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (!(modifiers & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return true;
+    const QString text = event.text();
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
 }
 
 } // namespace KeyFilter

@@ -6,7 +6,6 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <algorithm>
 
 namespace {
 
@@ -50,20 +49,6 @@ QString TypedKey(const QKeyEvent& event)
     }
 }
 
-// A chord with Ctrl or Meta that types nothing into the field: a shortcut or a move.
-// Ctrl alone or with Shift never inserts; any other chord (Meta, or Ctrl with Alt as some
-// layouts type their third level) inserts whatever printable text it carries.
-bool IsCommandChord(const QKeyEvent& event)
-{
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (!(modifiers & (Qt::ControlModifier | Qt::MetaModifier)))
-        return false;
-    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-        return true;
-    const QString text = event.text();
-    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
-}
-
 } // namespace
 
 KeyFilteredEditField::KeyFilteredEditField(const char* label, const QString& characters,
@@ -82,7 +67,7 @@ void KeyFilteredEditField::SetKeyDownHandler(KeyDownHandler handler)
 void KeyFilteredEditField::keyPressEvent(QKeyEvent* event)
 {
     const QString key = TypedKey(*event);
-    if (!IsCommandChord(*event) && !key.isEmpty() && Event_KeyDown(key)) {
+    if (!KeyFilter::IsCommandChord(*event) && !key.isEmpty() && Event_KeyDown(key)) {
         event->accept();
         return;
     }

@@ -5,8 +5,7 @@
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
-#include "shell/Menu.h"
-#include "shell/MenuBarRenderer.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SATextArea.h"
 #include "update_plugin_about/CreditsMarkup.h"
@@ -19,7 +18,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -82,19 +80,11 @@ AboutWindow& AboutWindow::Instance()
 
 void AboutWindow::CreateControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    MenuBar = new QMenuBar(this);
-    MenuBar->setNativeMenuBar(false);
-    new MenuBarRenderer(Menu::Shared(), MenuBar);
-    layout->setMenuBar(MenuBar);
-
-    Content = new QWidget(this);
+    const WindowMenuBar::FixedFrame frame =
+        WindowMenuBar::InstallFixed(*this, QSize(Width, HeightWithCredits));
+    MenuBar = frame.menuBar;
+    Content = frame.content;
     Content->setObjectName(QStringLiteral("Content"));
-    Content->setFixedSize(Width, HeightWithCredits);
-    layout->addWidget(Content);
 
     AppIconCanvas = new QLabel(Content);
     AppIconCanvas->setObjectName(QStringLiteral("AppIconCanvas"));
