@@ -9,75 +9,101 @@
 #include <vector>
 
 namespace SampleConversion {
-namespace {
-
-std::vector<float> Samples(const QByteArray& floatSamples)
-{
-    std::vector<float> samples(size_t(floatSamples.size()) / sizeof(float));
-    std::memcpy(samples.data(), floatSamples.constData(), samples.size() * sizeof(float));
-    return samples;
-}
 
 // Windowed-sinc (Lanczos) interpolation: linear interpolation would damp the upper
 // keypad frequencies by more than 1 dB and unbalance the pairs.
-constexpr int LobesEachSide = 16;
-constexpr qint64 MaxKernelTable = 4096;
+class Resampler {
+public:
+    Resampler(const QByteArray& floatSamples, int from, int to)
+        : m_samples(size_t(floatSamples.size()) / sizeof(float))
+        , m_from(from)
+        , m_to(to)
+    {
+        std::memcpy(m_samples.data(), floatSamples.constData(), m_samples.size() * sizeof(float));
+        if (from == to || m_samples.empty())
+            return;
+        // Below the source rate the kernel widens so that it also filters out what the
+        // target rate cannot carry.
+        m_cutoff = std::min(1.0, double(to) / from);
+        m_halfWidth = LobesEachSide / m_cutoff;
+        m_reach = int(std::ceil(m_halfWidth));
+        // An output sample falls at one of to / gcd(from, to) positions between two source
+        // samples; the usual rates have few of them, so their weights are worked out once.
+        m_step = std::gcd(from, to);
+        const qint64 phases = to / m_step;
+        m_table.resize(phases <= MaxKernelTable ? size_t(phases) : 0);
+        for (size_t phase = 0; phase < m_table.size(); ++phase)
+            Kernel(double(qint64(phase) * m_step) / to, m_table[phase]);
+    }
 
-double Sinc(double x)
-{
-    if (std::abs(x) < 1e-12)
-        return 1.0;
-    const double px = std::numbers::pi * x;
-    return std::sin(px) / px;
-}
+    qint64 Count() const
+    {
+        if (m_from == m_to)
+            return qint64(m_samples.size());
+        return qint64(std::ceil(double(m_samples.size()) * m_to / m_from));
+    }
 
-std::vector<float> Resampled(const std::vector<float>& samples, int from, int to)
-{
-    if (from == to || samples.empty())
-        return samples;
-    // Below the source rate the kernel widens so that it also filters out what the
-    // target rate cannot carry.
-    const double cutoff = std::min(1.0, double(to) / from);
-    const double halfWidth = LobesEachSide / cutoff;
-    const int reach = int(std::ceil(halfWidth));
-    auto kernel = [&](double fraction, std::vector<double>& weights) {
-        weights.resize(size_t(2 * reach + 1));
-        for (int d = -reach; d <= reach; ++d) {
-            const double x = fraction - d;
-            weights[size_t(d + reach)] =
-                std::abs(x) < halfWidth ? cutoff * Sinc(cutoff * x) * Sinc(x / halfWidth) : 0.0;
-        }
-    };
-    // An output sample falls at one of to / gcd(from, to) positions between two source
-    // samples; the usual rates have few of them, so their weights are worked out once.
-    const qint64 step = std::gcd(from, to);
-    const qint64 phases = to / step;
-    std::vector<std::vector<double>> table(phases <= MaxKernelTable ? size_t(phases) : 0);
-    for (size_t phase = 0; phase < table.size(); ++phase)
-        kernel(double(qint64(phase) * step) / to, table[phase]);
-
-    const qint64 last = qint64(samples.size()) - 1;
-    const size_t count = size_t(std::ceil(double(samples.size()) * to / from));
-    std::vector<float> out(count);
-    std::vector<double> scratch;
-    for (size_t i = 0; i < count; ++i) {
-        const qint64 scaled = qint64(i) * from;
-        const qint64 base = scaled / to;
-        const qint64 remainder = scaled % to;
-        const std::vector<double>* weights = &scratch;
-        if (table.empty())
-            kernel(double(remainder) / to, scratch);
+    float At(qint64 i) const
+    {
+        if (m_from == m_to || m_samples.empty())
+            return m_samples[size_t(i)];
+        const qint64 scaled = i * m_from;
+        const qint64 base = scaled / m_to;
+        const qint64 remainder = scaled % m_to;
+        const std::vector<double>* weights = &m_scratch;
+        if (m_table.empty())
+            Kernel(double(remainder) / m_to, m_scratch);
         else
-            weights = &table[size_t(remainder / step)];
+            weights = &m_table[size_t(remainder / m_step)];
+        const qint64 last = qint64(m_samples.size()) - 1;
         double sum = 0.0;
-        for (int d = -reach; d <= reach; ++d) {
+        for (int d = -m_reach; d <= m_reach; ++d) {
             const qint64 j = base + d;
             if (j >= 0 && j <= last)
-                sum += samples[size_t(j)] * (*weights)[size_t(d + reach)];
+                sum += m_samples[size_t(j)] * (*weights)[size_t(d + m_reach)];
         }
-        out[i] = float(sum);
+        return float(sum);
     }
-    return out;
+
+private:
+    static constexpr int LobesEachSide = 16;
+    static constexpr qint64 MaxKernelTable = 4096;
+
+    static double Sinc(double x)
+    {
+        if (std::abs(x) < 1e-12)
+            return 1.0;
+        const double px = std::numbers::pi * x;
+        return std::sin(px) / px;
+    }
+
+    void Kernel(double fraction, std::vector<double>& weights) const
+    {
+        weights.resize(size_t(2 * m_reach + 1));
+        for (int d = -m_reach; d <= m_reach; ++d) {
+            const double x = fraction - d;
+            weights[size_t(d + m_reach)] = std::abs(x) < m_halfWidth
+                ? m_cutoff * Sinc(m_cutoff * x) * Sinc(x / m_halfWidth)
+                : 0.0;
+        }
+    }
+
+    std::vector<float> m_samples;
+    int m_from;
+    int m_to;
+    double m_cutoff = 1.0;
+    double m_halfWidth = 0.0;
+    int m_reach = 0;
+    qint64 m_step = 1;
+    std::vector<std::vector<double>> m_table;
+    mutable std::vector<double> m_scratch;
+};
+
+namespace {
+
+bool Usable(const QAudioFormat& target, int rate)
+{
+    return target.sampleFormat() != QAudioFormat::Unknown && target.sampleRate() > 0 && rate > 0;
 }
 
 void Write(char* at, float value, QAudioFormat::SampleFormat format)
@@ -102,24 +128,72 @@ void Write(char* at, float value, QAudioFormat::SampleFormat format)
     }
 }
 
-} // namespace
-
-QByteArray ToFormat(const QByteArray& floatSamples, int rate, const QAudioFormat& target)
+// Frames first … first + count − 1 of the converted sound, every channel the same.
+void WriteFrames(const Resampler& resampler, qint64 first, qint64 count,
+                 const QAudioFormat& target, char* at)
 {
-    if (target.sampleFormat() == QAudioFormat::Unknown || target.sampleRate() <= 0 || rate <= 0)
-        return {};
-    const std::vector<float> samples = Resampled(Samples(floatSamples), rate, target.sampleRate());
     const int channels = std::max(1, target.channelCount());
     const int bytes = target.bytesPerSample();
-    QByteArray out(qsizetype(samples.size()) * channels * bytes, '\0');
-    char* at = out.data();
-    for (float sample : samples) {
+    for (qint64 frame = first; frame < first + count; ++frame) {
+        const float sample = resampler.At(frame);
         for (int channel = 0; channel < channels; ++channel) {
             Write(at, sample, target.sampleFormat());
             at += bytes;
         }
     }
+}
+
+qint64 BytesPerFrame(const QAudioFormat& target)
+{
+    return qint64(std::max(1, target.channelCount())) * target.bytesPerSample();
+}
+
+} // namespace
+
+QByteArray ToFormat(const QByteArray& floatSamples, int rate, const QAudioFormat& target)
+{
+    if (!Usable(target, rate))
+        return {};
+    const Resampler resampler(floatSamples, rate, target.sampleRate());
+    QByteArray out(qsizetype(resampler.Count() * BytesPerFrame(target)), '\0');
+    WriteFrames(resampler, 0, resampler.Count(), target, out.data());
     return out;
 }
+
+ConvertedStream::ConvertedStream(const QByteArray& floatSamples, int rate,
+                                 const QAudioFormat& target)
+    : m_target(target)
+{
+    if (Usable(target, rate))
+        m_resampler = std::make_unique<Resampler>(floatSamples, rate, target.sampleRate());
+}
+
+ConvertedStream::~ConvertedStream() = default;
+
+qint64 ConvertedStream::bytesAvailable() const
+{
+    const qint64 frames = m_resampler ? m_resampler->Count() - m_nextFrame : 0;
+    return frames * BytesPerFrame(m_target) + QIODevice::bytesAvailable();
+}
+
+bool ConvertedStream::atEnd() const
+{
+    return (!m_resampler || m_nextFrame >= m_resampler->Count()) && QIODevice::bytesAvailable() == 0;
+}
+
+qint64 ConvertedStream::readData(char* data, qint64 maxSize)
+{
+    if (!m_resampler)
+        return 0;
+    const qint64 frames =
+        std::min(maxSize / BytesPerFrame(m_target), m_resampler->Count() - m_nextFrame);
+    if (frames <= 0)
+        return 0;
+    WriteFrames(*m_resampler, m_nextFrame, frames, m_target, data);
+    m_nextFrame += frames;
+    return frames * BytesPerFrame(m_target);
+}
+
+qint64 ConvertedStream::writeData(const char*, qint64) { return -1; }
 
 } // namespace SampleConversion

@@ -59,8 +59,9 @@ bool SoundOutput::Play(const QByteArray& floatSamples, int rate)
     if (!format.isValid())
         return false;
 
-    stream.setData(SampleConversion::ToFormat(Padded(floatSamples, rate), rate, format));
-    if (!stream.open(QIODevice::ReadOnly))
+    stream = std::make_unique<SampleConversion::ConvertedStream>(Padded(floatSamples, rate), rate,
+                                                                 format);
+    if (!stream->open(QIODevice::ReadOnly))
         return false;
 
     sink = std::make_unique<QAudioSink>(device, format);
@@ -69,7 +70,7 @@ bool SoundOutput::Play(const QByteArray& floatSamples, int rate)
     playingTime = qint64(floatSamples.size() / qsizetype(sizeof(float))) * 1000 / rate
         + LeadSilenceMs;
     started.start();
-    sink->start(&stream);
+    sink->start(stream.get());
     if (sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
         running = false;
         sink->disconnect(this);
@@ -95,7 +96,7 @@ void SoundOutput::SinkStateChanged()
     const QAudio::State state = sink->state();
     if (state == QAudio::StoppedState) {
         Finish();
-    } else if (state == QAudio::IdleState && stream.atEnd()) {
+    } else if (state == QAudio::IdleState && stream && stream->atEnd()) {
         // The stream has handed over its last (silent) samples. A device with a large
         // buffer takes them early: the tones still sound until their playing time is up.
         const qint64 remaining = playingTime - started.elapsed();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -8,6 +7,7 @@
 #include <memory>
 
 class QAudioSink;
+class QIODevice;
 
 // Plays one buffer of mono 32-bit float samples on the default audio output. Each output
 // plays once: whoever wants other samples makes a new one.
@@ -38,7 +38,8 @@ private:
     void SinkStateChanged();
     void Finish();
 
-    QBuffer stream;
+    // The samples in the device's format, made as the device takes them.
+    std::unique_ptr<QIODevice> stream;
     std::unique_ptr<QAudioSink> sink;
     bool running = false;
     QElapsedTimer started;

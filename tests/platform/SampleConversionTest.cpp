@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -101,6 +102,31 @@ TEST(SampleConversionTest, DeviceFormatsKeepLengthLevelAndTones)
         EXPECT_NEAR(ToneAmplitude(converted.data(), converted.size(), 1633, rate), 0.5, 0.05);
         EXPECT_LT(ToneAmplitude(converted.data(), converted.size(), 1209, rate), 0.05);
     }
+}
+
+TEST(SampleConversionTest, StreamGivesTheSameBytesPieceByPiece)
+{
+    const QByteArray source = FloatBytes(TwoTones(697, 1633, 8000, 1200));
+    for (const QAudioFormat& format : {Format(48000, 2, QAudioFormat::Int16),
+                                       Format(8000, 1, QAudioFormat::Float),
+                                       Format(44101, 1, QAudioFormat::Int32)}) {
+        SCOPED_TRACE(format.sampleRate());
+        const QByteArray whole = SampleConversion::ToFormat(source, 8000, format);
+        SampleConversion::ConvertedStream stream(source, 8000, format);
+        ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+        EXPECT_EQ(stream.bytesAvailable(), whole.size());
+        QByteArray read;
+        // Uneven requests, some smaller than a frame, as a device's buffer takes them.
+        const qint64 requests[] = {1, 7, 1000, 333, 4096};
+        for (size_t i = 0; !stream.atEnd() && i < 100000; ++i)
+            read += stream.read(requests[i % std::size(requests)]);
+        EXPECT_TRUE(stream.atEnd());
+        EXPECT_EQ(read, whole);
+    }
+    SampleConversion::ConvertedStream unusable(source, 8000, QAudioFormat());
+    ASSERT_TRUE(unusable.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(unusable.atEnd());
+    EXPECT_TRUE(unusable.readAll().isEmpty());
 }
 
 TEST(SampleConversionTest, OutOfRangeSamplesAreClampedNotWrapped)
