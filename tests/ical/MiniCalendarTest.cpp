@@ -2,6 +2,7 @@
 #include "platform/Bundle.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ProjectResources.h"
+#include "support/ChildProcessTest.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
@@ -227,30 +228,14 @@ TEST_F(MiniCalendarTest, EnabledItShowsTheSelectedDayDisabledAWashedFace)
     EXPECT_EQ(calendar.CurrentDate().date(), QDate(2008, 3, 20));
 }
 
-bool InChildProcess() { return qEnvironmentVariableIsSet("TELVANTA_ICAL_NO_RESOURCES"); }
+const char* const ChildVariable = "TELVANTA_ICAL_NO_RESOURCES";
 
-// Runs one test again in a child process whose bundle has no Resources folder, so that no
-// picture is loaded yet and none can be.
-void RunWithoutResources(const char* testName)
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TELVANTA_ICAL_NO_RESOURCES", "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + QLatin1String(testName)});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
+bool InChildProcess() { return qEnvironmentVariableIsSet(ChildVariable); }
 
 TEST(MiniCalendarWithoutPicture, DrawsAPlainFaceAndWorks)
 {
     if (!InChildProcess()) {
-        RunWithoutResources("MiniCalendarWithoutPicture.DrawsAPlainFaceAndWorks");
+        RerunInChildProcess("MiniCalendarWithoutPicture.DrawsAPlainFaceAndWorks", ChildVariable);
         return;
     }
     QTemporaryDir empty;

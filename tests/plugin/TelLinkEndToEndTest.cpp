@@ -14,27 +14,6 @@ namespace {
 
 constexpr int WaitMs = 10000;
 
-// Settings of one location on the modem at portPath, with the fixture's dial rules,
-// written where a program with this home reads them.
-void StoreSettings(const QTemporaryDir& home, const QString& portPath)
-{
-    qputenv("TELVANTA_SERIAL_PORTS", portPath.toLocal8Bit());
-    const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
-    qunsetenv("TELVANTA_SERIAL_PORTS");
-    Location& location = OnlyLocation();
-    for (qsizetype i = 0; i < ports.size(); ++i) {
-        if (ports.at(i).systemLocation == portPath)
-            location.modemPort = qint32(i) + 2;
-    }
-    ASSERT_GE(location.modemPort, 2) << "the pseudo-terminal is not in the catalog";
-    SetDialRules(location);
-    Preferences::Save();
-    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
-    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(),
-                            home.path() + "/config/com.velnorware.telvanta.plist"));
-    ResetSettings();
-}
-
 // A "tel:" link given to a later launch, as the desktop starts the plug-in's entry with
 // it, reaches the running copy, which dials it under the current location's rules.
 TEST(TelLinkEndToEnd, ALaterLaunchHandsTheLinkToTheRunningCopy)
@@ -44,7 +23,7 @@ TEST(TelLinkEndToEnd, ALaterLaunchHandsTheLinkToTheRunningCopy)
     QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SimulatedModem modem;
     modem.Answer("AT&F", {"OK\r\n"});
-    StoreSettings(home, modem.PortPath());
+    StoreModemSettings(home, modem.PortPath());
 
     // No session bus: the copies meet through the single-instance socket alone.
     ProgramRun running(home);

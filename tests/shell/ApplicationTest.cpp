@@ -3,6 +3,7 @@
 #include "shell/ErrorWD.h"
 #include "shell/ExceptionHandler.h"
 #include "support/ModalDriver.h"
+#include "support/ChildProcessTest.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -34,31 +35,16 @@ public:
     }
 };
 
-bool InChildProcess() { return qEnvironmentVariableIsSet("TELVANTA_TEST_APPLICATION"); }
+const char* const ChildVariable = "TELVANTA_TEST_APPLICATION";
 
-// Runs this test again in a child process whose application object is the program's own.
-void RunInChildProcess(const char* testName)
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TELVANTA_TEST_APPLICATION", "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + QLatin1String(testName)});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
+bool InChildProcess() { return qEnvironmentVariableIsSet(ChildVariable); }
 
 } // namespace
 
 TEST(Application, ErrorEscapingAnEventHandlerIsLoggedShownAndQuits)
 {
     if (!InChildProcess()) {
-        RunInChildProcess("Application.ErrorEscapingAnEventHandlerIsLoggedShownAndQuits");
+        RerunInChildProcess("Application.ErrorEscapingAnEventHandlerIsLoggedShownAndQuits", ChildVariable);
         return;
     }
     ASSERT_NE(qobject_cast<Application*>(QCoreApplication::instance()), nullptr);
@@ -92,7 +78,7 @@ TEST(Application, ErrorEscapingAnEventHandlerIsLoggedShownAndQuits)
 TEST(Application, DroppedKindEscapingAHandlerLeavesTheProgramRunning)
 {
     if (!InChildProcess()) {
-        RunInChildProcess("Application.DroppedKindEscapingAHandlerLeavesTheProgramRunning");
+        RerunInChildProcess("Application.DroppedKindEscapingAHandlerLeavesTheProgramRunning", ChildVariable);
         return;
     }
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "AppleEventFixture.h"
+#include "platform/PreferencesDomain.h"
+#include "platform/SerialPortCatalog.h"
+#include "settings/SettingsState.h"
 #include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -76,3 +83,24 @@ private:
     QProcess process;
     QString errors;
 };
+
+// Settings of one location on the modem at portPath, with the dial rules of the fixture,
+// written where a program run in this home reads them.
+inline void StoreModemSettings(const QTemporaryDir& home, const QString& portPath)
+{
+    qputenv("TELVANTA_SERIAL_PORTS", portPath.toLocal8Bit());
+    const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
+    qunsetenv("TELVANTA_SERIAL_PORTS");
+    Location& location = OnlyLocation();
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        if (ports.at(i).systemLocation == portPath)
+            location.modemPort = qint32(i) + 2;
+    }
+    ASSERT_GE(location.modemPort, 2) << "the pseudo-terminal is not in the catalog";
+    SetDialRules(location);
+    Preferences::Save();
+    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
+    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(),
+                            home.path() + "/config/com.velnorware.telvanta.plist"));
+    ResetSettings();
+}

@@ -72,27 +72,6 @@ private:
     QDBusConnection client{QString()};
 };
 
-// Settings of one location on the modem at portPath, with the dial rules of the fixture,
-// written where a program with this home reads them.
-void StoreSettings(const QTemporaryDir& home, const QString& portPath)
-{
-    qputenv("TELVANTA_SERIAL_PORTS", portPath.toLocal8Bit());
-    const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
-    qunsetenv("TELVANTA_SERIAL_PORTS");
-    Location& location = OnlyLocation();
-    for (qsizetype i = 0; i < ports.size(); ++i) {
-        if (ports.at(i).systemLocation == portPath)
-            location.modemPort = qint32(i) + 2;
-    }
-    ASSERT_GE(location.modemPort, 2) << "the pseudo-terminal is not in the catalog";
-    SetDialRules(location);
-    Preferences::Save();
-    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
-    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(),
-                            home.path() + "/config/com.velnorware.telvanta.plist"));
-    ResetSettings();
-}
-
 qsizetype CountOf(const QList<QByteArray>& lines, const QByteArray& line)
 {
     return std::count(lines.begin(), lines.end(), line);
@@ -109,7 +88,7 @@ protected:
         QFile::setPermissions(home.path() + "/run",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         modem.Answer("AT&F", {"OK\r\n"});
-        StoreSettings(home, modem.PortPath());
+        StoreModemSettings(home, modem.PortPath());
         bus.emplace(home.path());
         ASSERT_TRUE(bus->Connect());
         running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
