@@ -3,6 +3,7 @@
 #include "setup/SetupWD.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
 #include <QLabel>
@@ -16,13 +17,9 @@ QPointer<SetupConfirmQuitWD> openSheet;
 QLabel* MakeText(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
                  const QString& text)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1StringView(name));
-    label->setGeometry(geometry);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label =
+        FixedControls::Label(parent, name, geometry, text, Qt::AlignLeft | Qt::AlignTop, font);
     label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(font);
     return label;
 }
 
