@@ -42,12 +42,20 @@ public:
         daemon.waitForFinished(5000);
     }
 
+    // The socket file appears a moment before the daemon listens on it: try until it does.
     bool Connect()
     {
-        if (!QTest::qWaitFor([&] { return QFileInfo::exists(address.mid(10)); }, WaitMs))
-            return false;
-        client = QDBusConnection::connectToBus(address, ClientName);
-        return client.isConnected();
+        return QTest::qWaitFor(
+            [&] {
+                if (!QFileInfo::exists(address.mid(10)))
+                    return false;
+                client = QDBusConnection::connectToBus(address, ClientName);
+                if (client.isConnected())
+                    return true;
+                QDBusConnection::disconnectFromBus(ClientName);
+                return false;
+            },
+            WaitMs);
     }
 
     bool NameTaken() const { return client.interface()->isServiceRegistered(BusName).value(); }
