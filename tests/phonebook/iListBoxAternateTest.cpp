@@ -171,14 +171,14 @@ TEST_F(ListTest, ClearAllRowsLeavesNoSelectionAndScrollsToTheTop)
 
 TEST_F(ListTest, RowsAreEighteenHighAndTextSitsThreePixelsIn)
 {
-    EXPECT_EQ(list->visualItemRect(list->topLevelItem(1)).height(), 18);
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).height(), 18);
     EXPECT_EQ(list->DefaultRowHeight(), 18);
     for (qint32 column = 0; column < 5; ++column)
         EXPECT_EQ(list->ColumnAlignmentOffset(column), 3);
 
     list->SetDefaultRowHeight(22);
     list->SetColumnAlignmentOffset(1, -5);
-    EXPECT_EQ(list->visualItemRect(list->topLevelItem(1)).height(), 22);
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).height(), 22);
     EXPECT_EQ(list->ColumnAlignmentOffset(1), -5);
 
     // The owner's text painting hears the offset as where the text starts; a cell it
