@@ -611,7 +611,9 @@ void PhoneBookPlainWD::UpdateView()
             // The name row carries the first phone; each further phone has a row of its own.
             const qsizetype phones = card->phones.size();
             for (qsizetype j = 0; j < std::max<qsizetype>(1, phones); ++j) {
-                QStringList columns{j == 0 ? contacts->Name(i, !lastNameFirst) : QString()};
+                QStringList columns;
+                columns.reserve(IDColumn + 1);
+                columns << (j == 0 ? contacts->Name(i, !lastNameFirst) : QString());
                 if (j < phones)
                     columns << card->phones.at(j).label << card->phones.at(j).value
                             << (j == 0 ? kind : QString()) << card->uniqueId;

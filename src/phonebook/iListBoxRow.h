@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <QVarLengthArray>
 
 // One row of an iListBoxAternate: the texts of its columns and the few other values a cell
 // may carry (a picture, an alignment, the owner's own data). A plain value, so that a list
@@ -28,5 +29,7 @@ private:
         QVariant value;
     };
     QStringList texts;
-    QList<Extra> extras;
+    // A row rarely has more than a picture, an alignment and one value of the owner's: kept
+    // inside the row, they cost no allocation of their own.
+    QVarLengthArray<Extra, 3> extras;
 };
