@@ -70,6 +70,8 @@ void iListBoxAternate::addRows(const QList<iListBoxRow>& added)
 void iListBoxAternate::ClearAllRows()
 {
     ExceptionHandler::Guarded("iListBoxAternate.ClearAllRows", [&] {
+        // Dropping the selection first tells the owner; a model reset alone would not.
+        selectionModel()->clear();
         rows->Clear();
         scrollToTop();
         SetListIndex(-1);

@@ -161,11 +161,13 @@ TEST_F(ListTest, ClearAllRowsLeavesNoSelectionAndScrollsToTheTop)
     list->SetListIndex(35);
     list->scrollToBottom();
     ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    QSignalSpy changes(list, &iListBoxAternate::Change);
 
     list->ClearAllRows();
 
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(changes.count(), 1) << "the owner hears that the selected row went away";
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
 }
 
