@@ -2,6 +2,7 @@
 
 #include "shell/ExceptionHandler.h"
 
+#include <QDrag>
 #include <QMimeData>
 
 PhoneBookList::PhoneBookList(QWidget* parent) : iListBoxAternate(parent)
@@ -16,17 +17,17 @@ void PhoneBookList::mouseDoubleClickEvent(QMouseEvent* event)
     emit DoubleClick();
 }
 
-QStringList PhoneBookList::mimeTypes() const { return {QStringLiteral("text/plain")}; }
-
-QMimeData* PhoneBookList::mimeData(const QList<QTreeWidgetItem*>& items) const
+void PhoneBookList::startDrag(Qt::DropActions supportedActions)
 {
-    if (items.isEmpty() || !DragRow)
-        return nullptr;
-    const QString text = ExceptionHandler::Guarded(
-        "PhoneBookList.DragRow", [&] { return DragRow(indexOfTopLevelItem(items.first())); });
+    const qint32 row = ListIndex();
+    if (row < 0 || !DragRow)
+        return;
+    const QString text = ExceptionHandler::Guarded("PhoneBookList.DragRow", [&] { return DragRow(row); });
     if (text.isEmpty())
-        return nullptr;
+        return;
     auto* data = new QMimeData;
     data->setText(text);
-    return data;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(supportedActions, Qt::CopyAction);
 }

@@ -589,7 +589,8 @@ void PhoneBookPlainWD::UpdateView()
         const QIcon mePic(ProjectResources::MePic()), companyPic(ProjectResources::CompanyPic()),
             personPic(ProjectResources::PersonPic());
         // The rows are made whole first and then added in one step.
-        QList<QTreeWidgetItem*> rows;
+        QList<iListBoxRow> rows;
+        rows.reserve(contacts->ContactCount());
         // Each row is filled from the snapshot's own card: looked up again by its ID, a
         // second card sharing the ID of another would show the first one's numbers.
         for (qint32 i = 0; i < contacts->ContactCount(); ++i) {
@@ -610,20 +611,22 @@ void PhoneBookPlainWD::UpdateView()
             // The name row carries the first phone; each further phone has a row of its own.
             const qsizetype phones = card->phones.size();
             for (qsizetype j = 0; j < std::max<qsizetype>(1, phones); ++j) {
-                QStringList columns{j == 0 ? contacts->Name(i, !lastNameFirst) : QString()};
+                QStringList columns;
+                columns.reserve(IDColumn + 1);
+                columns << (j == 0 ? contacts->Name(i, !lastNameFirst) : QString());
                 if (j < phones)
                     columns << card->phones.at(j).label << card->phones.at(j).value
                             << (j == 0 ? kind : QString()) << card->uniqueId;
                 else
                     columns << QString() << QString() << kind;
-                QTreeWidgetItem* row = iListBoxAternate::NewRow(columns);
+                iListBoxRow row = iListBoxAternate::NewRow(columns);
                 if (j == 0)
-                    row->setIcon(NameColumn, *picture);
+                    row.setIcon(NameColumn, *picture);
                 if (j < phones) {
-                    row->setData(IDColumn, CardFileRole, card->sourceFile);
-                    row->setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
+                    row.setData(IDColumn, CardFileRole, card->sourceFile);
+                    row.setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
                 }
-                rows.append(row);
+                rows.append(std::move(row));
             }
         }
         List->addRows(rows);
@@ -644,10 +647,10 @@ void PhoneBookPlainWD::UpdateRecentView()
         List->ClearAllRows();
         const qsizetype count =
             std::min<qsizetype>(Globals::RecentNumbers.size(), std::max(0, CurrentLocation().MenuRecentNumber));
+        QList<iListBoxRow> rows;
         for (qsizetype i = 0; i < count; ++i) {
             const RecentCallEntry& entry = Globals::RecentNumbers.at(i);
-            auto* row = new QTreeWidgetItem(QStringList{entry.name});
-            List->addTopLevelItem(row);
+            iListBoxRow row = iListBoxAternate::NewRow({entry.name});
             const QPixmap* picture = nullptr;
             switch (entry.type) {
             case 0: picture = &ProjectResources::TypedPic(); break;
@@ -657,13 +660,15 @@ void PhoneBookPlainWD::UpdateRecentView()
             default: break;
             }
             if (picture && !picture->isNull())
-                row->setIcon(NameColumn, QIcon(*picture));
-            row->setText(LabelColumn, entry.location);
-            row->setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
-            row->setText(NumberColumn, entry.number);
-            row->setText(KindColumn, QString::number(entry.type));
-            row->setText(IDColumn, entry.ID);
+                row.setIcon(NameColumn, QIcon(*picture));
+            row.setText(LabelColumn, entry.location);
+            row.setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
+            row.setText(NumberColumn, entry.number);
+            row.setText(KindColumn, QString::number(entry.type));
+            row.setText(IDColumn, entry.ID);
+            rows.append(std::move(row));
         }
+        List->addRows(rows);
     });
 }
 
@@ -763,10 +768,10 @@ void PhoneBookPlainWD::DialBTN_Action()
         qint32 kind = 0;
         const qint32 row = List->ListIndex();
         if (row >= 0) {
-            const QTreeWidgetItem* contact = List->topLevelItem(GetRelatedContactRow(row));
+            const iListBoxRow* contact = List->topLevelItem(GetRelatedContactRow(row));
             name = contact->text(NameColumn);
             kind = name.isEmpty() ? 0 : contact->text(KindColumn).toInt();
-            const QTreeWidgetItem* selected = List->topLevelItem(row);
+            const iListBoxRow* selected = List->topLevelItem(row);
             label = selected->text(LabelColumn);
             number = selected->text(NumberColumn);
             ID = selected->text(IDColumn);
@@ -792,10 +797,10 @@ void PhoneBookPlainWD::DialNow()
         const qint32 row = List->ListIndex();
         if (Globals::ModemBusy || row < 0)
             return;
-        const QTreeWidgetItem* contact = List->topLevelItem(GetRelatedContactRow(row));
+        const iListBoxRow* contact = List->topLevelItem(GetRelatedContactRow(row));
         const QString name = contact->text(NameColumn);
         const qint32 kind = name.isEmpty() ? 0 : contact->text(KindColumn).toInt();
-        const QTreeWidgetItem* selected = List->topLevelItem(row);
+        const iListBoxRow* selected = List->topLevelItem(row);
         const QString label = selected->text(LabelColumn);
         const QString number = selected->text(NumberColumn);
         if (!Globals::DialNumber(name + QStringLiteral(" (") + label + QStringLiteral(")"),
@@ -811,7 +816,7 @@ qint32 PhoneBookPlainWD::GetRelatedContactRow(qint32 row)
 {
     return ExceptionHandler::Guarded("PhoneBookPlainWD.GetRelatedContactRow", [&]() -> qint32 {
         for (qint32 r = row; r >= 0; --r) {
-            const QTreeWidgetItem* item = List->topLevelItem(r);
+            const iListBoxRow* item = List->topLevelItem(r);
             if (item && !item->text(NameColumn).isEmpty())
                 return r;
         }
@@ -823,7 +828,7 @@ qint32 PhoneBookPlainWD::GetRelatedContactRow(qint32 row)
 
 QString PhoneBookPlainWD::RowName(qint32 row)
 {
-    const QTreeWidgetItem* item = List->topLevelItem(GetRelatedContactRow(row));
+    const iListBoxRow* item = List->topLevelItem(GetRelatedContactRow(row));
     return item ? item->text(NameColumn) : QString();
 }
 
@@ -904,7 +909,7 @@ void PhoneBookPlainWD::OpenCard(bool edit)
                                   const qint32 row = List->ListIndex();
                                   if (row < 0)
                                       return;
-                                  const QTreeWidgetItem* item = List->topLevelItem(row);
+                                  const iListBoxRow* item = List->topLevelItem(row);
                                   AddressBookCardLink::Open(item->text(IDColumn),
                                                             item->data(IDColumn, CardFileRole).toString());
                               });
@@ -1124,15 +1129,15 @@ qint32 PhoneBookPlainWD::ListRowCount() const { return List->topLevelItemCount()
 
 QString PhoneBookPlainWD::ListCell(qint32 row, qint32 column) const
 {
-    const QTreeWidgetItem* item = List->topLevelItem(row);
+    const iListBoxRow* item = List->topLevelItem(row);
     return item ? item->text(column) : QString();
 }
 
 void PhoneBookPlainWD::SelectListRowAtTop(qint32 row)
 {
     List->SetListIndex(row);
-    if (QTreeWidgetItem* item = List->topLevelItem(row))
-        List->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    if (List->topLevelItem(row))
+        List->scrollTo(List->model()->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
 void PhoneBookPlainWD::FocusDialFieldAtEnd()

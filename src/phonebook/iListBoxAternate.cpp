@@ -1,5 +1,6 @@
 #include "phonebook/iListBoxAternate.h"
 
+#include "phonebook/iListBoxRows.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 
@@ -34,8 +35,9 @@ private:
 } // namespace
 
 iListBoxAternate::iListBoxAternate(QWidget* parent)
-    : QTreeWidget(parent)
+    : QTreeView(parent), rows(new iListBoxRows(this))
 {
+    setModel(rows);
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setIndentation(0);
@@ -43,7 +45,7 @@ iListBoxAternate::iListBoxAternate(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new RowHeightDelegate(this));
-    connect(this, &QTreeWidget::itemSelectionChanged, this, &iListBoxAternate::Event_Change);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &iListBoxAternate::Event_Change);
 }
 
 QColor iListBoxAternate::StripeColour(qint32 row)
@@ -55,46 +57,56 @@ QColor iListBoxAternate::DividerColour() { return QColor(0xD8, 0xDA, 0xD7); }
 
 void iListBoxAternate::addRow(const QString& text, bool)
 {
-    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { addTopLevelItem(NewRow({text})); });
+    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { rows->Append({NewRow({text})}); });
 }
 
-QTreeWidgetItem* iListBoxAternate::NewRow(const QStringList& columns)
-{
-    auto* item = new QTreeWidgetItem(columns);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
+iListBoxRow iListBoxAternate::NewRow(const QStringList& columns) { return iListBoxRow(columns); }
 
-void iListBoxAternate::addRows(const QList<QTreeWidgetItem*>& rows)
+void iListBoxAternate::addRows(const QList<iListBoxRow>& added)
 {
-    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { addTopLevelItems(rows); });
+    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { rows->Append(added); });
 }
 
 void iListBoxAternate::ClearAllRows()
 {
     ExceptionHandler::Guarded("iListBoxAternate.ClearAllRows", [&] {
-        clear();
+        // Dropping the selection first tells the owner; a model reset alone would not.
+        selectionModel()->clear();
+        rows->Clear();
         scrollToTop();
         SetListIndex(-1);
     });
 }
 
+void iListBoxAternate::setColumnCount(qint32 count) { rows->SetColumnCount(count); }
+
+qint32 iListBoxAternate::columnCount() const { return rows->columnCount(); }
+
+qint32 iListBoxAternate::topLevelItemCount() const { return rows->rowCount(); }
+
+const iListBoxRow* iListBoxAternate::topLevelItem(qint32 row) const { return rows->Row(row); }
+
+const iListBoxRow* iListBoxAternate::itemAt(const QPoint& point) const
+{
+    const QModelIndex index = indexAt(point);
+    return index.isValid() ? rows->Row(index.row()) : nullptr;
+}
+
 qint32 iListBoxAternate::ListIndex() const
 {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void iListBoxAternate::SetListIndex(qint32 row)
 {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (!item) {
+    if (!rows->Row(row)) {
         clearSelection();
-        setCurrentItem(nullptr);
+        setCurrentIndex(QModelIndex());
         return;
     }
-    setCurrentItem(item);
-    item->setSelected(true);
+    const QModelIndex index = rows->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void iListBoxAternate::SetDefaultRowHeight(qint32 height)
@@ -201,12 +213,12 @@ void iListBoxAternate::drawRow(QPainter* painter, const QStyleOptionViewItem& op
 
 void iListBoxAternate::paintEvent(QPaintEvent* event)
 {
-    QTreeWidget::paintEvent(event);
+    QTreeView::paintEvent(event);
     // The stripes go on below the last row.
     const qint32 count = topLevelItemCount();
     qint32 top = 0;
     if (count > 0) {
-        const QRect last = visualItemRect(topLevelItem(count - 1));
+        const QRect last = visualRect(rows->index(count - 1, 0));
         top = last.bottom() + 1;
     }
     QPainter g(viewport());
@@ -237,7 +249,7 @@ void iListBoxAternate::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
 }
 
 void iListBoxAternate::keyPressEvent(QKeyEvent* event)
@@ -249,14 +261,14 @@ void iListBoxAternate::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void iListBoxAternate::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange)
         viewport()->update();
-    QTreeWidget::changeEvent(event);
+    QTreeView::changeEvent(event);
 }
 
 void iListBoxAternate::Event_Change()

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "phonebook/iListBoxRow.h"
+
 #include <QHash>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 
 // The contact list of the Phone Book window: a list in columns that paints every cell's
 // background itself (white and pale blue stripes, the selected row as a rounded bar in
 // the system's selection colour, a light grey divider at each cell's right edge). Text,
 // scrolling, double-click and dragging are the list's own; clicks, keys and text painting
-// are offered to the owner first.
-class iListBoxAternate : public QTreeWidget {
+// are offered to the owner first. The rows live in a model that a refill empties and fills
+// as a whole.
+class iListBoxRows;
+
+class iListBoxAternate : public QTreeView {
     Q_OBJECT
 public:
     explicit iListBoxAternate(QWidget* parent = nullptr);
@@ -20,10 +25,19 @@ public:
     // A row as addRow makes it, with the texts of its columns from column 0, not yet in the
     // list; and rows made so added at the end in one step: a long list is filled without
     // announcing each row on its own.
-    static QTreeWidgetItem* NewRow(const QStringList& columns);
-    void addRows(const QList<QTreeWidgetItem*>& rows);
+    static iListBoxRow NewRow(const QStringList& columns);
+    void addRows(const QList<iListBoxRow>& rows);
     // Deletes every row, scrolls to the top and leaves no selection.
     void ClearAllRows();
+
+    // The number of columns (1 until the owner sets it), the number of rows, a row by its
+    // index (null past the end; valid until the rows change) and the row at a point of the
+    // list's viewport (null below the last row).
+    void setColumnCount(qint32 count);
+    qint32 columnCount() const;
+    qint32 topLevelItemCount() const;
+    const iListBoxRow* topLevelItem(qint32 row) const;
+    const iListBoxRow* itemAt(const QPoint& point) const;
 
     // The selected row, -1 for none.
     qint32 ListIndex() const;
@@ -65,6 +79,7 @@ private:
     bool isWindowActive(const QWidget* w) const;
     void Event_Change();
 
+    iListBoxRows* rows;
     qint32 rowHeight = 18;
     QHash<qint32, qint32> offsets;
 };

@@ -116,7 +116,7 @@ protected:
     {
         QList<Row> rows;
         for (int i = 0; i < window->List->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = window->List->topLevelItem(i);
+            const iListBoxRow* item = window->List->topLevelItem(i);
             rows.append({item->text(0), item->text(1), item->text(2), item->text(3), item->text(4)});
         }
         return rows;

@@ -161,24 +161,26 @@ TEST_F(ListTest, ClearAllRowsLeavesNoSelectionAndScrollsToTheTop)
     list->SetListIndex(35);
     list->scrollToBottom();
     ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    QSignalSpy changes(list, &iListBoxAternate::Change);
 
     list->ClearAllRows();
 
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(changes.count(), 1) << "the owner hears that the selected row went away";
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(ListTest, RowsAreEighteenHighAndTextSitsThreePixelsIn)
 {
-    EXPECT_EQ(list->visualItemRect(list->topLevelItem(1)).height(), 18);
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).height(), 18);
     EXPECT_EQ(list->DefaultRowHeight(), 18);
     for (qint32 column = 0; column < 5; ++column)
         EXPECT_EQ(list->ColumnAlignmentOffset(column), 3);
 
     list->SetDefaultRowHeight(22);
     list->SetColumnAlignmentOffset(1, -5);
-    EXPECT_EQ(list->visualItemRect(list->topLevelItem(1)).height(), 22);
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).height(), 22);
     EXPECT_EQ(list->ColumnAlignmentOffset(1), -5);
 
     // The owner's text painting hears the offset as where the text starts; a cell it
