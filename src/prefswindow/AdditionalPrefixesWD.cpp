@@ -70,7 +70,7 @@ void AdditionalPrefixesWD::CreateControls()
     for (int row = 0; row < 4; ++row)
         Label(this, rowNames[row], {21, RowTops[row] + 1, 189, 20}, rowTexts[row], Qt::AlignRight);
 
-    struct FieldSpec {
+    struct PrefixField {
         PhoneLimitedEditField** field;
         const char* name;
         int row;
@@ -78,7 +78,7 @@ void AdditionalPrefixesWD::CreateControls()
         const char* helpTag;
         void (AdditionalPrefixesWD::*handler)();
     };
-    const FieldSpec fields[] = {
+    const PrefixField fields[] = {
         {&DialPrefixEDT, "DialPrefixEDT", 0, BeforeColumn,
          "This number will be dialed before ALL phone numbers.",
          &AdditionalPrefixesWD::DialPrefixEDT_TextChange},
@@ -105,13 +105,13 @@ void AdditionalPrefixesWD::CreateControls()
          &AdditionalPrefixesWD::DialInterPostfixEDT_TextChange},
     };
     QWidget* previous = nullptr;
-    for (const FieldSpec& spec : fields) {
+    for (const PrefixField& entry : fields) {
         auto* field = new PhoneLimitedEditField(this);
-        field->setObjectName(QLatin1StringView(spec.name));
-        field->setGeometry(spec.column, RowTops[spec.row], 98, 22);
-        field->setToolTip(QString::fromLatin1(spec.helpTag));
-        connect(field, &QLineEdit::textChanged, this, spec.handler);
-        *spec.field = field;
+        field->setObjectName(QLatin1StringView(entry.name));
+        field->setGeometry(entry.column, RowTops[entry.row], 98, 22);
+        field->setToolTip(QString::fromLatin1(entry.helpTag));
+        connect(field, &QLineEdit::textChanged, this, entry.handler);
+        *entry.field = field;
         if (previous)
             setTabOrder(previous, field);
         previous = field;
