@@ -10,6 +10,7 @@
 #include "platform/SystemBeep.h"
 #include "prefswindow/PreferencesRules.h"
 #include "prefswindow/PreferencesSheets.h"
+#include "settings/AreaCodes.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
@@ -261,7 +262,7 @@ void PreferencesWD::LocalCodeEDT_TextChange()
 {
     ExceptionHandler::Guarded("PreferencesWD.LocalCodeEDT.TextChange", [&] {
         if (!ChangeFromOpen)
-            Edited().LocalCodes = PreferencesRules::AreaCodesFromText(LocalCodeEDT->text());
+            Edited().LocalCodes = AreaCodes::FromText(LocalCodeEDT->text());
         ApplyAreaCodesRule();
         RefreshSample();
     });

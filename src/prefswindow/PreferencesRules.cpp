@@ -34,19 +34,6 @@ qint32 MatchingCountryRow(const QStringList& tags, const QString& countryCode,
     return 0;
 }
 
-QStringList AreaCodesFromText(const QString& text)
-{
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-QString AreaCodesText(const QStringList& codes)
-{
-    QString text;
-    for (const QString& code : codes)
-        text += code + QLatin1Char(' ');
-    return text.trimmed();
-}
-
 QString SampleDialString(const QString& number, qint32 locationIndex)
 {
     return Globals::ParsePrefix(Globals::CleanNumber(number), locationIndex);

@@ -23,14 +23,6 @@ QString TagField(const QString& tag, int n);
 qint32 MatchingCountryRow(const QStringList& tags, const QString& countryCode,
                           const QString& internationalPrefix, const QString& nationalPrefix);
 
-// The area codes the user typed: the text cut at blanks. Empty pieces are skipped, as an
-// empty code would count every number as local.
-QStringList AreaCodesFromText(const QString& text);
-
-// The area-code field's text of a list: the codes with one blank after each, trimmed at
-// both ends.
-QString AreaCodesText(const QStringList& codes);
-
 // The dial string the rules of location locationIndex make of number, cleaned under the
 // current location's letter setting.
 QString SampleDialString(const QString& number, qint32 locationIndex);

@@ -6,6 +6,7 @@
 #include "platform/SerialPortCatalog.h"
 #include "prefswindow/PreferencesRules.h"
 #include "prefswindow/PreferencesSheets.h"
+#include "settings/AreaCodes.h"
 #include "settings/LocationSwitching.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
@@ -397,7 +398,7 @@ void PreferencesWD::RefreshPreferences()
         IntCodeEDT->setText(location.IntlCode);
         IntChangeEDT->setText(location.IntlChangePrefix);
         LocalAddEDT->setText(location.LocalAddPrefix);
-        LocalCodeEDT->setText(PreferencesRules::AreaCodesText(location.LocalCodes));
+        LocalCodeEDT->setText(AreaCodes::Text(location.LocalCodes));
         dePrefixCHK->setChecked(location.Deprefix);
         AddLocalCHK->setChecked(location.AddLocalPrefix);
         StripLocalCHK->setChecked(location.StripLocalCode);

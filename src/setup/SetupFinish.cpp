@@ -3,6 +3,7 @@
 #include "dialing/CallControl.h"
 #include "dialing/InternalModem.h"
 #include "platform/SerialPortCatalog.h"
+#include "settings/AreaCodes.h"
 #include "settings/Location.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
@@ -11,11 +12,6 @@
 #include <QStringList>
 
 namespace SetupFinish {
-
-QStringList AreaCodes(const QString& text)
-{
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
 
 void WriteLocation(const SetupChoices& choices, Location& location, const QString& portName)
 {
@@ -41,7 +37,7 @@ void WriteLocation(const SetupChoices& choices, Location& location, const QStrin
     location.IntlCode = choices.IntCode;
     location.IntlChangePrefix = choices.IntChange;
     location.LocalAddPrefix = choices.LocalAdd;
-    location.LocalCodes = AreaCodes(choices.LocalCodes);
+    location.LocalCodes = AreaCodes::FromText(choices.LocalCodes);
 
     location.showMenu = choices.ShowMenu;
     location.AlphaMenu = choices.AlphaMenu;

@@ -11,10 +11,6 @@ class Location;
 // saves all settings. Nothing is validated: what the pages hold is stored.
 namespace SetupFinish {
 
-// The blank-separated area codes of text, in the order typed; runs of blanks and blanks
-// at either end make no empty codes.
-QStringList AreaCodes(const QString& text);
-
 // Writes into location the fields that the choices' route sets, and leaves the others.
 // portName is the name of the chosen serial port now, empty when it has left the system.
 void WriteLocation(const SetupChoices& choices, Location& location, const QString& portName);

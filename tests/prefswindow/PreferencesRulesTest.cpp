@@ -44,17 +44,6 @@ TEST(PreferencesRules, CountryMatching)
     EXPECT_EQ(PreferencesRules::MatchingCountryRow({}, "44", "00", "0"), 0) << "only Custom";
 }
 
-TEST(PreferencesRules, AreaCodesSkipEmptyPiecesAndJoinWithOneBlank)
-{
-    using PreferencesRules::AreaCodesFromText;
-    EXPECT_EQ(AreaCodesFromText("02 010"), QStringList({"02", "010"}));
-    EXPECT_EQ(AreaCodesFromText(" 02  010 "), QStringList({"02", "010"}));
-    EXPECT_EQ(AreaCodesFromText(" "), QStringList());
-    EXPECT_EQ(AreaCodesFromText(""), QStringList());
-    EXPECT_EQ(PreferencesRules::AreaCodesText({"02", "010"}), "02 010");
-    EXPECT_EQ(PreferencesRules::AreaCodesText({"", "02", ""}), "02");
-    EXPECT_EQ(PreferencesRules::AreaCodesText({}), "");
-}
 
 TEST(PreferencesRules, UpdateCheckStatusPerCode)
 {

@@ -6,6 +6,7 @@
 #include "platform/AddressBook.h"
 #include "platform/PreferencesDomain.h"
 #include "prefswindow/PreferencesRules.h"
+#include "settings/AreaCodes.h"
 #include "shell/ProjectResources.h"
 
 #include <QFile>
@@ -87,7 +88,7 @@ void ExpectLoaded(const PreferencesWD& w, const Location& l)
     EXPECT_EQ(w.DialClipHotKeyEDT->text(), l.MenuDialClipHK);
     EXPECT_EQ(w.RecentNumberEDT->text(), QString::number(l.MenuRecentNumber));
 
-    const QString codes = PreferencesRules::AreaCodesText(l.LocalCodes);
+    const QString codes = AreaCodes::Text(l.LocalCodes);
     EXPECT_EQ(w.LocalCodeEDT->text(), codes);
     const bool add = !codes.isEmpty() && !l.LocalAddPrefix.isEmpty();
     for (const QWidget* c : {static_cast<const QWidget*>(w.AddLocalCHK), static_cast<const QWidget*>(w.AddLocal1TXT),

@@ -139,20 +139,6 @@ TEST(SetupFinish, DialRulesAndStatusMenuAreStoredOnEveryRoute)
     }
 }
 
-TEST(SetupFinish, BlanksAroundAndBetweenAreaCodesMakeNoEmptyCodes)
-{
-    const QList<std::pair<QString, QStringList>> cases = {
-        {"", {}},
-        {" ", {}},
-        {"89", {"89"}},
-        {"  89   02 ", {"89", "02"}},
-    };
-    for (const auto& [text, codes] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(SetupFinish::AreaCodes(text), codes);
-    }
-}
-
 // Run on the current location, with four ports of our own after the system's.
 class SetupFinishRun : public ::testing::Test {
 protected:
