@@ -14,7 +14,8 @@ void UpdateAddressBook()
 {
     ExceptionHandler::Guarded("Globals.UpdateAddressBook", [] {
         QList<AddressBookGroupRef> groups = AddressBook::Current().Groups();
-        Groups = std::make_shared<const PhoneBookSortedGroupArray>(groups);
+        Groups = Groups ? std::make_shared<const PhoneBookSortedGroupArray>(groups, *Groups)
+                        : std::make_shared<const PhoneBookSortedGroupArray>(groups);
         NeedUpdate = false;
     });
 }

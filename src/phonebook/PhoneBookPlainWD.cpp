@@ -582,6 +582,8 @@ void PhoneBookPlainWD::UpdateView()
         if (r <= 0 || !groups || r - 1 >= groups->GroupCount())
             return;
         const auto contacts = groups->Contacts(r - 1);
+        if (searchFIlter && (!searchFields || !searchFields->IsOf(contacts)))
+            searchFields.emplace(contacts);
         List->ClearAllRows();
         const AddressBookContactRef me = AddressBook::Current().Me();
         const QString meID = me ? me->uniqueId : QString();
@@ -594,10 +596,10 @@ void PhoneBookPlainWD::UpdateView()
         // Each row is filled from the snapshot's own card: looked up again by its ID, a
         // second card sharing the ID of another would show the first one's numbers.
         for (qint32 i = 0; i < contacts->ContactCount(); ++i) {
+            if (searchFIlter && !searchFields->Matches(i, *searchFIlter))
+                continue;
             const AddressBookContactRef card = contacts->Contact(i);
             if (!card)
-                continue;
-            if (searchFIlter && !searchFIlter->matchesRecord(*card))
                 continue;
             QString kind = QStringLiteral("1");
             const QIcon* picture = &personPic;
@@ -1100,10 +1102,12 @@ void PhoneBookPlainWD::SearchField_TextChanged()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.SearchField_TextChanged", [&] {
         const QString text = SearchField->text();
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             searchFIlter.reset();
-        else
+            searchFields.reset();
+        } else {
             searchFIlter.emplace(text);
+        }
         SearchPause = std::make_unique<SearchTimer>();
         SearchField->setClearButtonEnabled(!text.isEmpty());
     });

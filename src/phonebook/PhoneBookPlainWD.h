@@ -3,6 +3,7 @@
 #include "dialing/PhoneBookWindowView.h"
 #include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/ContactSearch.h"
+#include "phonebook/ContactSearchFields.h"
 #include "phonebook/SearchTimer.h"
 #include "shell/MenuCommandTarget.h"
 #include "shell/MenuHandlers.h"
@@ -157,6 +158,8 @@ private:
     void CheckCurrentLocationItem(QMenu* menu);
 
     MenuHandlers m_menuCommands;
+    // What searchFIlter is tested on: the searched fields of the shown list.
+    std::optional<ContactSearchFields> searchFields;
     bool m_hideOnSuspend = false;
     struct EdgeDistances {
         QWidget* control;

@@ -41,14 +41,26 @@ QString PhoneBookSortedContactArray::Name(qint32 index, bool alt) const
                                      [&] { return alt ? Checked::At(mNamesAlt, index) : Checked::At(mNames, index); });
 }
 
+bool PhoneBookSortedContactArray::IsMadeFrom(const QList<AddressBookContactRef>& contacts) const
+{
+    return mSource == contacts;
+}
+
+qsizetype PhoneBookSortedContactArray::SourceSize() const
+{
+    return mSource.size();
+}
+
 void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* contacts)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Init", [&] {
+        mSource.clear();
         mContacts.clear();
         mNames.clear();
         mNamesAlt.clear();
         if (!contacts)
             return;
+        mSource = *contacts;
         QList<AddressBookContactRef> kept;
         QList<QString> names;
         QList<QString> namesAlt;

@@ -22,11 +22,17 @@ public:
     AddressBookContactRef Contact(qint32 index) const;
     // First name first when alt is true, last name first otherwise.
     QString Name(qint32 index, bool alt) const;
+    // Whether this list was made from exactly these contacts, in this order; and how many
+    // contacts it was made from. Checks no contact's content: a contact never changes.
+    bool IsMadeFrom(const QList<AddressBookContactRef>& contacts) const;
+    qsizetype SourceSize() const;
 
 private:
     void Init(const QList<AddressBookContactRef>* contacts);
     void MergeSort(qint32 lo, qint32 hi);
 
+    // What the list was made from, unsorted (shared with the caller's list, not copied).
+    QList<AddressBookContactRef> mSource;
     QList<AddressBookContactRef> mContacts;
     QList<QString> mNames;
     QList<QString> mNamesAlt;

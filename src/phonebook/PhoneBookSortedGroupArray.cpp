@@ -3,11 +3,18 @@
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 
+#include <QMultiHash>
 #include <algorithm>
 
 PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups)
 {
-    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor", [&] { Init(groups); });
+    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor", [&] { Init(groups, nullptr); });
+}
+
+PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups,
+                                                     const PhoneBookSortedGroupArray& previous)
+{
+    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor", [&] { Init(groups, &previous); });
 }
 
 PhoneBookSortedGroupArray::operator QList<AddressBookGroupRef>() const
@@ -32,7 +39,7 @@ std::shared_ptr<const PhoneBookSortedContactArray> PhoneBookSortedGroupArray::Co
                                      [&] { return Checked::At(mContacts, index); });
 }
 
-void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups)
+void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const PhoneBookSortedGroupArray* previous)
 {
     ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Init", [&] {
         mGroups.clear();
@@ -43,11 +50,24 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups)
         mScratch = {};
         groups = mGroups;
 
+        // The previous lists by their number of contacts, to be taken over where they fit.
+        QMultiHash<qsizetype, std::shared_ptr<const PhoneBookSortedContactArray>> previousBySize;
+        if (previous)
+            for (const auto& contacts : previous->mContacts)
+                if (contacts)
+                    previousBySize.insert(contacts->SourceSize(), contacts);
+        const auto sorted = [&](const QList<AddressBookContactRef>& contacts) {
+            for (auto found = previousBySize.constFind(contacts.size());
+                 found != previousBySize.cend() && found.key() == contacts.size(); ++found)
+                if ((*found)->IsMadeFrom(contacts))
+                    return *found;
+            return std::make_shared<const PhoneBookSortedContactArray>(contacts);
+        };
         mContacts.clear();
-        mContacts.append(std::make_shared<const PhoneBookSortedContactArray>(AddressBook::Current().People()));
+        mContacts.append(sorted(AddressBook::Current().People()));
         for (const AddressBookGroupRef& group : mGroups)
             if (group)
-                mContacts.append(std::make_shared<const PhoneBookSortedContactArray>(group->contacts));
+                mContacts.append(sorted(group->contacts));
     });
 }
 

@@ -14,6 +14,10 @@ public:
     // Also the conversion from an array of groups. The given array is the one kept: it
     // gains the null entry 0 and is sorted in place.
     PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups);
+    // The same, taking over each sorted contact list of previous that was made from the
+    // very contacts a new list is made from: after a change of a few cards, only the
+    // lists holding them are sorted again.
+    PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups, const PhoneBookSortedGroupArray& previous);
 
     // The conversion to an array of groups, null entry 0 included.
     operator QList<AddressBookGroupRef>() const;
@@ -23,7 +27,7 @@ public:
     std::shared_ptr<const PhoneBookSortedContactArray> Contacts(qint32 index) const;
 
 private:
-    void Init(QList<AddressBookGroupRef>& groups);
+    void Init(QList<AddressBookGroupRef>& groups, const PhoneBookSortedGroupArray* previous);
     void MergeSort(qint32 lo, qint32 hi);
 
     QList<AddressBookGroupRef> mGroups;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,26 @@ void Complain(const QString& text)
 bool IsCardFileName(const QString& name)
 {
     return name.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive);
+}
+
+// The names of the folder's entries named like card files, its subfolders aside. Nothing
+// else is looked at: each file is opened and examined when it is read, and a listing that
+// examined every entry first would cost as much again in a large book.
+QList<QString> CardFileNames(const QString& folder)
+{
+    QList<QString> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    const auto closer = qScopeGuard([dir] { ::closedir(dir); });
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_type == DT_DIR)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (IsCardFileName(name))
+            names.append(name);
+    }
+    return names;
 }
 
 // What tells a file's content apart from what was read before without reading it.
@@ -287,10 +308,9 @@ void AddressBook::Load()
     if (!m_listAll) {
         names = QList<QString>(m_changedNames.begin(), m_changedNames.end());
     } else if (info.isDir()) {
-        // System: FIFOs, devices and broken links named like card files are reported, not
-        // passed over in silence.
-        names = QDir(m_path).entryList({QStringLiteral("*.vcf")}, QDir::Files | QDir::System | QDir::Hidden,
-                                       QDir::NoSort);
+        // FIFOs, devices and broken links named like card files are listed too: reading
+        // them reports them, they are not passed over in silence.
+        names = CardFileNames(m_path);
     } else if (info.exists() || info.isSymLink()) {
         names = {info.fileName()};
     } else if (qEnvironmentVariableIsSet("TELVANTA_ADDRESS_BOOK")) {
@@ -358,6 +378,10 @@ void AddressBook::Assemble()
     m_byId.clear();
 
     QList<const CardFile::GroupCard*> groupCards;
+    qsizetype people = 0;
+    for (const auto& [name, file] : m_files)
+        people += file->contacts.size();
+    m_people.reserve(people);
     for (const auto& [name, file] : m_files) {
         m_people.append(file->contacts);
         if (!m_me)

@@ -280,6 +280,9 @@ TEST(AddressBookRead, WhatIsNotARegularReadableFileIsReportedAndSkipped)
     ASSERT_EQ(::mkfifo(qPrintable(dir.filePath("pipe.vcf")), 0600), 0);
     ASSERT_EQ(::symlink(qPrintable(dir.filePath("nowhere")), qPrintable(dir.filePath("dangling.vcf"))), 0);
     ASSERT_EQ(::symlink("/dev/zero", qPrintable(dir.filePath("zero.vcf"))), 0);
+    // Folders named like card files, and links to folders, are passed over without a word.
+    ASSERT_TRUE(dir.mkdir("folder.vcf"));
+    ASSERT_EQ(::symlink(qPrintable(dir.path()), qPrintable(dir.filePath("linked.vcf"))), 0);
     book.Write("locked.vcf", Card("2", "Locked;L"));
     ::chmod(qPrintable(dir.filePath("locked.vcf")), 0);
     // Larger than the limit, without using the disk.
@@ -297,6 +300,8 @@ TEST(AddressBookRead, WhatIsNotARegularReadableFileIsReportedAndSkipped)
         EXPECT_TRUE(text.contains(dir.filePath(file))) << file << " in: " << text.toStdString();
     EXPECT_TRUE(text.contains("not a regular file"));
     EXPECT_TRUE(text.contains("larger than"));
+    for (const char* file : {"folder.vcf", "linked.vcf"})
+        EXPECT_FALSE(text.contains(dir.filePath(file))) << file << " in: " << text.toStdString();
     if (!root)
         EXPECT_TRUE(text.contains(dir.filePath("locked.vcf"))) << text.toStdString();
 }

@@ -1,6 +1,8 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/PhoneBookSortedGroupArray.h"
 
+#include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,4 +125,62 @@ TEST(SortedGroups, WithoutGroupsOrWithOne)
     const PhoneBookSortedGroupArray oneGroup(one);
     EXPECT_EQ(oneGroup.GroupCount(), 2);
     EXPECT_EQ(oneGroup.Group(1), group);
+}
+
+namespace {
+
+// Every list of a snapshot by its group's name, as names in order, for comparing two builds.
+QStringList Lists(const PhoneBookSortedGroupArray& snapshot)
+{
+    QStringList lists;
+    for (qint32 g = 0; g < snapshot.GroupCount(); ++g)
+        lists.append((g ? snapshot.Group(g)->name : QStringLiteral("All")) + u':'
+                     + Names(*snapshot.Contacts(g), false).join(u',') + u'|' + Ids(*snapshot.Contacts(g)).join(u','));
+    return lists;
+}
+
+} // namespace
+
+TEST(SortedGroups, ARebuildTakesOverOnlyTheListsWhoseContactsStayedTheSame)
+{
+    AddressBookFolder book;
+    // Equal keys in "Kept": a list taken over keeps its exact order of equal keys.
+    book.Write("a.vcf", Card("a1", "Same;X", "TEL:1\nCATEGORIES:Kept\n"));
+    book.Write("b.vcf", Card("b1", "Same;X", "TEL:2\nCATEGORIES:Kept,Moving\n"));
+    book.Write("c.vcf", Card("c1", "Other;O", "TEL:3\nCATEGORIES:Changing\n"));
+    book.Write("d.vcf", Card("d1", "Last;L", "TEL:4\nCATEGORIES:Moving\n"));
+    AddressBook& current = AddressBook::Current();
+    QList<AddressBookGroupRef> groups = current.Groups();
+    const PhoneBookSortedGroupArray before(groups);
+
+    // One card renamed, one card leaving a group; the other files' cards are kept as read.
+    QSignalSpy spy(&current, &AddressBook::Notification);
+    book.Write("c.vcf", Card("c1", "Renamed;R", "TEL:3\nCATEGORIES:Changing\n"));
+    book.Write("d.vcf", Card("d1", "Last;L", "TEL:4\n"));
+    const auto changed = [&] {
+        const QList<AddressBookGroupRef> now = current.Groups();
+        return std::any_of(now.begin(), now.end(), [](const auto& g) { return g->name == "Moving" && g->contacts.size() == 1; })
+               && std::any_of(now.begin(), now.end(), [](const auto& g) { return g->name == "Changing" && g->contacts[0]->lastName == "Renamed"; });
+    };
+    for (int i = 0; i < 50 && !changed(); ++i)
+        spy.wait(100);
+    ASSERT_TRUE(changed());
+
+    QList<AddressBookGroupRef> changedGroups = current.Groups();
+    const PhoneBookSortedGroupArray rebuilt(changedGroups, before);
+    QList<AddressBookGroupRef> sameGroups = current.Groups();
+    const PhoneBookSortedGroupArray fresh(sameGroups);
+    EXPECT_EQ(Lists(rebuilt), Lists(fresh));
+    const auto listOf = [](const PhoneBookSortedGroupArray& snapshot, const QString& name) {
+        for (qint32 g = 1; g < snapshot.GroupCount(); ++g)
+            if (snapshot.Group(g)->name == name)
+                return snapshot.Contacts(g);
+        return std::shared_ptr<const PhoneBookSortedContactArray>();
+    };
+    EXPECT_EQ(listOf(rebuilt, "Kept"), listOf(before, "Kept"));
+    for (const char* name : {"Moving", "Changing"})
+        EXPECT_NE(listOf(rebuilt, name), listOf(before, name)) << name;
+    EXPECT_NE(rebuilt.Contacts(0), before.Contacts(0));
+    EXPECT_EQ(Names(*before.Contacts(0), false), QStringList({"Last L", "Other O", "Same X", "Same X"}))
+        << "the previous snapshot is left as it was";
 }
