@@ -1,11 +1,14 @@
 #include "phonebook/PhoneBookPlainWD.h"
 
+#include "phonebook/PhoneBookContactRows.h"
+
 #include "dialing/CallControl.h"
 #include "dialing/CallStatus.h"
 #include "dialing/RecentCalls.h"
 #include "phonebook/AddressBookCardLink.h"
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/DialButton.h"
+#include "phonebook/PhoneBookContactRows.h"
 #include "phonebook/PhoneBookList.h"
 #include "phonebook/PhoneBookToolbar.h"
 #include "phonebook/PhoneBookUtils.h"
@@ -52,13 +55,12 @@ namespace {
 
 PhoneBookPlainWD* openWindow = nullptr;
 
-constexpr int NameColumn = 0;
-constexpr int LabelColumn = 1;
-constexpr int NumberColumn = 2;
-constexpr int KindColumn = 3;
-constexpr int IDColumn = 4;
-// The vCard file of a contact row's card, kept with its ID.
-constexpr int CardFileRole = Qt::UserRole + 1;
+constexpr int NameColumn = PhoneBookContactRows::NameColumn;
+constexpr int LabelColumn = PhoneBookContactRows::LabelColumn;
+constexpr int NumberColumn = PhoneBookContactRows::NumberColumn;
+constexpr int KindColumn = PhoneBookContactRows::KindColumn;
+constexpr int IDColumn = PhoneBookContactRows::IDColumn;
+constexpr int CardFileRole = PhoneBookContactRows::CardFileRole;
 
 const QString ConnectionClosed = QStringLiteral("Connection closed.");
 
@@ -586,52 +588,11 @@ void PhoneBookPlainWD::UpdateView()
             searchFields.emplace(contacts);
         List->ClearAllRows();
         const AddressBookContactRef me = AddressBook::Current().Me();
-        const QString meID = me ? me->uniqueId : QString();
-        const bool lastNameFirst = CurrentLocation().LastNameFirst;
-        const QIcon mePic(ProjectResources::MePic()), companyPic(ProjectResources::CompanyPic()),
-            personPic(ProjectResources::PersonPic());
-        // The rows are made whole first and then added in one step.
-        QList<iListBoxRow> rows;
-        rows.reserve(contacts->ContactCount());
-        // Each row is filled from the snapshot's own card: looked up again by its ID, a
-        // second card sharing the ID of another would show the first one's numbers.
-        for (qint32 i = 0; i < contacts->ContactCount(); ++i) {
-            if (searchFIlter && !searchFields->Matches(i, *searchFIlter))
-                continue;
-            const AddressBookContactRef card = contacts->Contact(i);
-            if (!card)
-                continue;
-            QString kind = QStringLiteral("1");
-            const QIcon* picture = &personPic;
-            if (!meID.isEmpty() && card->uniqueId.compare(meID, Qt::CaseInsensitive) == 0) {
-                kind = QStringLiteral("3");
-                picture = &mePic;
-            } else if (PhoneBookUtils::IsCompany(*card)) {
-                kind = QStringLiteral("2");
-                picture = &companyPic;
-            }
-            // The name row carries the first phone; each further phone has a row of its own.
-            const qsizetype phones = card->phones.size();
-            for (qsizetype j = 0; j < std::max<qsizetype>(1, phones); ++j) {
-                QStringList columns;
-                columns.reserve(IDColumn + 1);
-                columns << (j == 0 ? contacts->Name(i, !lastNameFirst) : QString());
-                if (j < phones)
-                    columns << card->phones.at(j).label << card->phones.at(j).value
-                            << (j == 0 ? kind : QString()) << card->uniqueId;
-                else
-                    columns << QString() << QString() << kind;
-                iListBoxRow row = iListBoxAternate::NewRow(columns);
-                if (j == 0)
-                    row.setIcon(NameColumn, *picture);
-                if (j < phones) {
-                    row.setData(IDColumn, CardFileRole, card->sourceFile);
-                    row.setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
-                }
-                rows.append(std::move(row));
-            }
-        }
-        List->addRows(rows);
+        PhoneBookContactRows::Look look{CurrentLocation().LastNameFirst, me ? me->uniqueId : QString(),
+                                        QIcon(ProjectResources::MePic()), QIcon(ProjectResources::CompanyPic()),
+                                        QIcon(ProjectResources::PersonPic())};
+        List->fillRows(std::make_shared<const PhoneBookContactRows>(
+            contacts, std::move(look), searchFIlter ? &*searchFIlter : nullptr, searchFields ? &*searchFields : nullptr));
     });
 }
 
@@ -1133,8 +1094,7 @@ qint32 PhoneBookPlainWD::ListRowCount() const { return List->topLevelItemCount()
 
 QString PhoneBookPlainWD::ListCell(qint32 row, qint32 column) const
 {
-    const iListBoxRow* item = List->topLevelItem(row);
-    return item ? item->text(column) : QString();
+    return List->cellText(row, column);
 }
 
 void PhoneBookPlainWD::SelectListRowAtTop(qint32 row)

@@ -41,6 +41,12 @@ QString PhoneBookSortedContactArray::Name(qint32 index, bool alt) const
                                      [&] { return alt ? Checked::At(mNamesAlt, index) : Checked::At(mNames, index); });
 }
 
+qint32 PhoneBookSortedContactArray::PhoneCount(qint32 index) const
+{
+    return ExceptionHandler::Guarded("PhoneBookSortedContactArray.PhoneCount",
+                                     [&] { return Checked::At(mPhoneCounts, index); });
+}
+
 bool PhoneBookSortedContactArray::IsMadeFrom(const QList<AddressBookContactRef>& contacts) const
 {
     return mSource == contacts;
@@ -58,12 +64,14 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
         mContacts.clear();
         mNames.clear();
         mNamesAlt.clear();
+        mPhoneCounts.clear();
         if (!contacts)
             return;
         mSource = *contacts;
         QList<AddressBookContactRef> kept;
         QList<QString> names;
         QList<QString> namesAlt;
+        QList<qint32> phoneCounts;
         for (const AddressBookContactRef& contact : *contacts) {
             const AddressBookContact& card = Checked::Deref(contact);
             if (card.phones.isEmpty())
@@ -71,6 +79,7 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
             kept.append(contact);
             names.append(PhoneBookUtils::NameString(card, false));
             namesAlt.append(PhoneBookUtils::NameString(card, true));
+            phoneCounts.append(qint32(card.phones.size()));
         }
         if (kept.isEmpty())
             return;
@@ -84,8 +93,10 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
         sortedNames.reserve(mOrder.size());
         mContacts.reserve(mOrder.size());
         mNamesAlt.reserve(mOrder.size());
+        mPhoneCounts.reserve(mOrder.size());
         for (const qint32 index : mOrder) {
             mContacts.append(kept[index]);
+            mPhoneCounts.append(phoneCounts[index]);
             sortedNames.append(mNames[index]);
             mNamesAlt.append(namesAlt[index]);
         }

@@ -22,6 +22,8 @@ public:
     AddressBookContactRef Contact(qint32 index) const;
     // First name first when alt is true, last name first otherwise.
     QString Name(qint32 index, bool alt) const;
+    // How many phone numbers the contact has, known without visiting its card.
+    qint32 PhoneCount(qint32 index) const;
     // Whether this list was made from exactly these contacts, in this order; and how many
     // contacts it was made from. Checks no contact's content: a contact never changes.
     bool IsMadeFrom(const QList<AddressBookContactRef>& contacts) const;
@@ -36,6 +38,7 @@ private:
     QList<AddressBookContactRef> mContacts;
     QList<QString> mNames;
     QList<QString> mNamesAlt;
+    QList<qint32> mPhoneCounts;
     // While Init sorts: the order of the entries, and room for copying runs of it.
     QList<qint32> mOrder;
     QList<qint32> mScratch;

@@ -67,6 +67,11 @@ void iListBoxAternate::addRows(const QList<iListBoxRow>& added)
     ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { rows->Append(added); });
 }
 
+void iListBoxAternate::fillRows(std::shared_ptr<const iListBoxRowSource> source)
+{
+    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { rows->Fill(std::move(source)); });
+}
+
 void iListBoxAternate::ClearAllRows()
 {
     ExceptionHandler::Guarded("iListBoxAternate.ClearAllRows", [&] {
@@ -85,6 +90,8 @@ qint32 iListBoxAternate::columnCount() const { return rows->columnCount(); }
 qint32 iListBoxAternate::topLevelItemCount() const { return rows->rowCount(); }
 
 const iListBoxRow* iListBoxAternate::topLevelItem(qint32 row) const { return rows->Row(row); }
+
+QString iListBoxAternate::cellText(qint32 row, qint32 column) const { return rows->Text(row, column); }
 
 const iListBoxRow* iListBoxAternate::itemAt(const QPoint& point) const
 {

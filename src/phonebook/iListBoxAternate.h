@@ -1,10 +1,12 @@
 #pragma once
 
 #include "phonebook/iListBoxRow.h"
+#include "phonebook/iListBoxRowSource.h"
 
 #include <QHash>
 #include <QTreeView>
 #include <functional>
+#include <memory>
 
 // The contact list of the Phone Book window: a list in columns that paints every cell's
 // background itself (white and pale blue stripes, the selected row as a rounded bar in
@@ -27,6 +29,9 @@ public:
     // announcing each row on its own.
     static iListBoxRow NewRow(const QStringList& columns);
     void addRows(const QList<iListBoxRow>& rows);
+    // Fills the list with the rows of source, each made when it is first read: how a long
+    // list is filled.
+    void fillRows(std::shared_ptr<const iListBoxRowSource> source);
     // Deletes every row, scrolls to the top and leaves no selection.
     void ClearAllRows();
 
@@ -37,6 +42,8 @@ public:
     qint32 columnCount() const;
     qint32 topLevelItemCount() const;
     const iListBoxRow* topLevelItem(qint32 row) const;
+    // A cell's text; for reading many rows once, as it keeps no row made for it.
+    QString cellText(qint32 row, qint32 column) const;
     const iListBoxRow* itemAt(const QPoint& point) const;
 
     // The selected row, -1 for none.

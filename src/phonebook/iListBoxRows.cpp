@@ -11,33 +11,82 @@ void iListBoxRows::Append(const QList<iListBoxRow>& added)
 {
     if (added.isEmpty())
         return;
-    if (rows.isEmpty()) {
+    if (Count() == 0) {
         // Filling an empty list is a reset: the view lays the rows out once.
         beginResetModel();
+        source.reset();
+        made.clear();
         rows = added;
         endResetModel();
         return;
     }
-    beginInsertRows({}, static_cast<int>(rows.size()), static_cast<int>(rows.size() + added.size() - 1));
+    HoldSourceRows();
+    beginInsertRows({}, Count(), static_cast<int>(Count() + added.size() - 1));
     rows.append(added);
     endInsertRows();
+}
+
+void iListBoxRows::Fill(std::shared_ptr<const iListBoxRowSource> filling)
+{
+    beginResetModel();
+    rows.clear();
+    made.clear();
+    source = filling && filling->RowCount() > 0 ? std::move(filling) : nullptr;
+    endResetModel();
 }
 
 void iListBoxRows::Clear()
 {
     beginResetModel();
     rows.clear();
+    source.reset();
+    made.clear();
     endResetModel();
+}
+
+qint32 iListBoxRows::Count() const
+{
+    return source ? source->RowCount() : static_cast<qint32>(rows.size());
+}
+
+void iListBoxRows::HoldSourceRows()
+{
+    if (!source)
+        return;
+    QList<iListBoxRow> held;
+    held.reserve(source->RowCount());
+    for (qint32 row = 0; row < source->RowCount(); ++row)
+        held.append(*Row(row));
+    rows = std::move(held);
+    source.reset();
+    made.clear();
 }
 
 const iListBoxRow* iListBoxRows::Row(qint32 row) const
 {
-    return row >= 0 && row < rows.size() ? &rows.at(row) : nullptr;
+    if (row < 0 || row >= Count())
+        return nullptr;
+    if (!source)
+        return &rows.at(row);
+    auto found = made.find(row);
+    if (found == made.end())
+        found = made.emplace(row, source->MakeRow(row)).first;
+    return &found->second;
+}
+
+QString iListBoxRows::Text(qint32 row, qint32 column) const
+{
+    if (row < 0 || row >= Count())
+        return {};
+    if (!source)
+        return rows.at(row).text(column);
+    const auto found = made.find(row);
+    return found != made.end() ? found->second.text(column) : source->MakeRow(row).text(column);
 }
 
 int iListBoxRows::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    return parent.isValid() ? 0 : Count();
 }
 
 int iListBoxRows::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "phonebook/iListBoxRow.h"
+#include "phonebook/iListBoxRowSource.h"
 
 #include <QAbstractTableModel>
+#include <memory>
+#include <unordered_map>
 
 // The rows of an iListBoxAternate as the model its view reads: emptied and refilled as a
-// whole in one reset, so that the cost of a refill is that of the rows' values alone.
+// whole in one reset, so that the cost of a refill is that of the rows' values alone. The
+// rows are held, or made by a source when first read and then kept.
 class iListBoxRows : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -13,8 +17,13 @@ public:
 
     void SetColumnCount(qint32 count);
     void Append(const QList<iListBoxRow>& added);
+    // Empties the rows and takes source's rows in their place.
+    void Fill(std::shared_ptr<const iListBoxRowSource> source);
     void Clear();
+    // The row (null past the end); valid until the rows change.
     const iListBoxRow* Row(qint32 row) const;
+    // A cell's text, without keeping a row that a source makes for it.
+    QString Text(qint32 row, qint32 column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -22,6 +31,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    qint32 Count() const;
+    // Turns a source's rows into held ones.
+    void HoldSourceRows();
+
     QList<iListBoxRow> rows;
+    std::shared_ptr<const iListBoxRowSource> source;
+    // The source's rows made so far; a map whose entries stay where they are while others
+    // are added, so that two rows read one after the other are both still valid.
+    mutable std::unordered_map<qint32, iListBoxRow> made;
     qint32 columns = 1;
 };

@@ -196,3 +196,69 @@ TEST_F(ListTest, RowsAreEighteenHighAndTextSitsThreePixelsIn)
     for (int x = 1; x < 98; ++x)
         ASSERT_EQ(image.pixelColor(x, 11), White) << "no text of its own at " << x;
 }
+
+namespace {
+
+// Rows "r0", "r1", … in column 0, counting the rows it was asked to make.
+class CountingSource : public iListBoxRowSource {
+public:
+    explicit CountingSource(qint32 count) : count(count) {}
+    qint32 RowCount() const override { return count; }
+    iListBoxRow MakeRow(qint32 index) const override
+    {
+        ++made;
+        return iListBoxAternate::NewRow({QStringLiteral("r%1").arg(index), QStringLiteral("n%1").arg(index)});
+    }
+
+    qint32 count;
+    mutable qint32 made = 0;
+};
+
+} // namespace
+
+TEST_F(ListTest, ASourceFillsTheListAndMakesOnlyTheRowsThatAreRead)
+{
+    auto source = std::make_shared<CountingSource>(100000);
+    list->ClearAllRows();
+    list->fillRows(source);
+    EXPECT_EQ(list->topLevelItemCount(), 100000);
+    QApplication::processEvents();
+    EXPECT_LT(source->made, 100) << "painting reads the visible rows only";
+
+    const iListBoxRow* first = list->topLevelItem(5);
+    const iListBoxRow* second = list->topLevelItem(99999);
+    for (qint32 i = 6; i < 2000; ++i)
+        list->topLevelItem(i);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(0), "r5") << "a row read earlier stays valid while others are made";
+    EXPECT_EQ(second->text(1), "n99999");
+    EXPECT_EQ(list->topLevelItem(100000), nullptr);
+
+    const qint32 before = source->made;
+    EXPECT_EQ(list->topLevelItem(5), first) << "a row is made once";
+    EXPECT_EQ(list->cellText(50000, 1), "n50000");
+    EXPECT_EQ(list->cellText(50000, 1), "n50000");
+    EXPECT_EQ(source->made, before + 2) << "reading a cell keeps no row";
+
+    list->SetListIndex(70000);
+    EXPECT_EQ(list->ListIndex(), 70000);
+    EXPECT_EQ(list->topLevelItem(list->ListIndex())->text(0), "r70000");
+}
+
+TEST_F(ListTest, RowsAddedAfterASourceFollowItsRows)
+{
+    list->ClearAllRows();
+    list->fillRows(std::make_shared<CountingSource>(3));
+    list->addRows({iListBoxAternate::NewRow({"added"})});
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->topLevelItem(2)->text(0), "r2");
+    EXPECT_EQ(list->topLevelItem(3)->text(0), "added");
+
+    list->fillRows(std::make_shared<CountingSource>(0));
+    EXPECT_EQ(list->topLevelItemCount(), 0) << "a fill replaces what was there";
+    list->addRow("alone", true);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    list->fillRows(std::make_shared<CountingSource>(2));
+    list->ClearAllRows();
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+}
