@@ -8,24 +8,19 @@ ContactSearchFields::ContactSearchFields(const std::shared_ptr<const PhoneBookSo
     const qint32 count = contacts ? contacts->ContactCount() : 0;
     m_entryStarts.reserve(count + 1);
     // Room for a typical card (three names, a number or two) saves growing the buffers.
-    m_text.reserve(qsizetype(count) * 48);
-    m_fieldEnds.reserve(qsizetype(count) * 5);
-    const auto add = [this](const QString& field) {
-        m_text += field;
-        m_fieldEnds.append(m_text.size());
-    };
+    m_fields.Reserve(qsizetype(count) * 5, qsizetype(count) * 48);
     for (qint32 i = 0; i < count; ++i) {
-        m_entryStarts.append(m_fieldEnds.size());
+        m_entryStarts.append(m_fields.Size());
         const AddressBookContactRef card = contacts->Contact(i);
         if (!card)
             continue;
-        add(card->lastName);
-        add(card->firstName);
-        add(card->companyName);
+        m_fields.Append(card->lastName);
+        m_fields.Append(card->firstName);
+        m_fields.Append(card->companyName);
         for (const AddressBookContact::Phone& phone : card->phones)
-            add(phone.value);
+            m_fields.Append(phone.value);
     }
-    m_entryStarts.append(m_fieldEnds.size());
+    m_entryStarts.append(m_fields.Size());
 }
 
 bool ContactSearchFields::IsOf(const std::shared_ptr<const PhoneBookSortedContactArray>& contacts) const
@@ -37,11 +32,8 @@ bool ContactSearchFields::Matches(qint32 index, const ContactSearch& search) con
 {
     if (index < 0 || index + 1 >= m_entryStarts.size())
         return false;
-    const qsizetype first = m_entryStarts[index], end = m_entryStarts[index + 1];
     QVarLengthArray<QStringView, ContactSearch::NameFieldCount + 3> fields;
-    for (qsizetype f = first; f < end; ++f) {
-        const qsizetype from = f == 0 ? 0 : m_fieldEnds[f - 1];
-        fields.append(QStringView(m_text).sliced(from, m_fieldEnds[f] - from));
-    }
+    for (qsizetype f = m_entryStarts[index]; f < m_entryStarts[index + 1]; ++f)
+        fields.append(m_fields.At(f));
     return search.matchesFields(fields);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "phonebook/ContactSearch.h"
+#include "phonebook/PackedStrings.h"
 #include "phonebook/PhoneBookSortedContactArray.h"
 
 #include <QList>
-#include <QString>
 #include <memory>
 
 // The searched fields of every entry of one contact list, one after another in a single
@@ -21,9 +21,7 @@ public:
 
 private:
     std::weak_ptr<const PhoneBookSortedContactArray> m_contacts;
-    QString m_text;
-    // Where each field ends in m_text, field after field.
-    QList<qsizetype> m_fieldEnds;
-    // The index in m_fieldEnds of each entry's first field, and one past the last entry's.
+    PackedStrings m_fields;
+    // The index in m_fields of each entry's first field, and one past the last entry's.
     QList<qsizetype> m_entryStarts;
 };

@@ -6,6 +6,39 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
+
+namespace {
+
+int CompareKeys(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+// Whether entry a comes before entry b (indexes into the sort's input of count entries) in
+// the order MergeSort gives, decided by the one step of the sort that puts the two in order:
+// a pair of neighbours keeps its order unless the first key is greater; a merge puts the
+// right run's entry first unless the left one's key is smaller. key gives an entry's key.
+template <typename Key>
+bool Before(qint32 a, qint32 b, qint32 count, const Key& key)
+{
+    if (a > b)
+        return !Before(b, a, count, key);
+    qint32 lo = 0, hi = count - 1;
+    for (;;) {
+        if (hi - lo == 1)
+            return CompareKeys(key(a), key(b)) <= 0;
+        const qint32 middle = lo + (hi - lo + 1) / 2 - 1;
+        if (b <= middle)
+            hi = middle;
+        else if (a > middle)
+            lo = middle + 1;
+        else
+            return CompareKeys(key(a), key(b)) < 0;
+    }
+}
+
+} // namespace
 
 PhoneBookSortedContactArray::PhoneBookSortedContactArray()
 {
@@ -15,6 +48,15 @@ PhoneBookSortedContactArray::PhoneBookSortedContactArray()
 PhoneBookSortedContactArray::PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Constructor", [&] { Init(&contacts); });
+}
+
+PhoneBookSortedContactArray::PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts,
+                                                         const PhoneBookSortedContactArray& previous)
+{
+    ExceptionHandler::Guarded("PhoneBookSortedContactArray.Constructor", [&] {
+        if (!Update(contacts, previous))
+            Init(&contacts);
+    });
 }
 
 PhoneBookSortedContactArray::operator QList<AddressBookContactRef>() const
@@ -37,8 +79,9 @@ AddressBookContactRef PhoneBookSortedContactArray::Contact(qint32 index) const
 
 QString PhoneBookSortedContactArray::Name(qint32 index, bool alt) const
 {
-    return ExceptionHandler::Guarded("PhoneBookSortedContactArray.Name",
-                                     [&] { return alt ? Checked::At(mNamesAlt, index) : Checked::At(mNames, index); });
+    return ExceptionHandler::Guarded("PhoneBookSortedContactArray.Name", [&] {
+        return (alt ? mNamesAlt : mNames).At(index).toString();
+    });
 }
 
 qint32 PhoneBookSortedContactArray::PhoneCount(qint32 index) const
@@ -61,48 +104,149 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Init", [&] {
         mSource.clear();
+        mKeptOfSource.clear();
         mContacts.clear();
-        mNames.clear();
-        mNamesAlt.clear();
+        mNames = {};
+        mNamesAlt = {};
         mPhoneCounts.clear();
+        mKeptIndex.clear();
         if (!contacts)
             return;
         mSource = *contacts;
         QList<AddressBookContactRef> kept;
-        QList<QString> names;
-        QList<QString> namesAlt;
+        PackedStrings names, namesAlt;
         QList<qint32> phoneCounts;
+        mKeptOfSource.reserve(contacts->size());
         for (const AddressBookContactRef& contact : *contacts) {
             const AddressBookContact& card = Checked::Deref(contact);
-            if (card.phones.isEmpty())
+            if (card.phones.isEmpty()) {
+                mKeptOfSource.append(-1);
                 continue;
+            }
+            mKeptOfSource.append(qint32(kept.size()));
             kept.append(contact);
-            names.append(PhoneBookUtils::NameString(card, false));
-            namesAlt.append(PhoneBookUtils::NameString(card, true));
+            names.Append(PhoneBookUtils::NameString(card, false));
+            namesAlt.Append(PhoneBookUtils::NameString(card, true));
             phoneCounts.append(qint32(card.phones.size()));
         }
         if (kept.isEmpty())
             return;
-        // The sort moves indexes; the three lists are put in that order once at the end.
-        mNames = std::move(names);
-        mOrder.resize(mNames.size());
+        // The sort moves indexes; the lists are put in that order once at the end.
+        mSortKeys = &names;
+        mOrder.resize(kept.size());
         std::iota(mOrder.begin(), mOrder.end(), 0);
         mScratch.resize(mOrder.size());
         MergeSort(0, qint32(mOrder.size()) - 1);
-        QList<QString> sortedNames;
-        sortedNames.reserve(mOrder.size());
+        mSortKeys = nullptr;
         mContacts.reserve(mOrder.size());
-        mNamesAlt.reserve(mOrder.size());
         mPhoneCounts.reserve(mOrder.size());
-        for (const qint32 index : mOrder) {
+        for (const qint32 index : std::as_const(mOrder)) {
             mContacts.append(kept[index]);
+            mNames.Append(names.At(index));
+            mNamesAlt.Append(namesAlt.At(index));
             mPhoneCounts.append(phoneCounts[index]);
-            sortedNames.append(mNames[index]);
-            mNamesAlt.append(namesAlt[index]);
         }
-        mNames = std::move(sortedNames);
+        mKeptIndex = std::move(mOrder);
         mOrder = {};
         mScratch = {};
+    });
+}
+
+bool PhoneBookSortedContactArray::Update(const QList<AddressBookContactRef>& contacts,
+                                         const PhoneBookSortedContactArray& previous)
+{
+    return ExceptionHandler::Guarded("PhoneBookSortedContactArray.Update", [&] {
+        if (contacts.size() != previous.mSource.size())
+            return false;
+        struct Placed {
+            qint32 kept;       // index among the kept contacts
+            qsizetype source;  // place in contacts
+            QString name, nameAlt;
+            qint32 phones;
+            qsizetype gap = 0; // how many unchanged entries come before it
+        };
+        // The places that hold another contact than before; a contact that gains or loses
+        // its only phone moves every later entry in the sort's input, so it is sorted anew.
+        QList<Placed> placed;
+        for (qsizetype p = 0; p < contacts.size(); ++p) {
+            if (contacts[p] == previous.mSource[p])
+                continue;
+            // Beyond a few changes, sorting anew costs less than placing each change.
+            if ((placed.size() + 1) * 32 > contacts.size())
+                return false;
+            const AddressBookContact& card = Checked::Deref(contacts[p]);
+            const qint32 kept = previous.mKeptOfSource[p];
+            if (card.phones.isEmpty() != (kept < 0))
+                return false;
+            if (kept >= 0)
+                placed.append({kept, p, PhoneBookUtils::NameString(card, false),
+                               PhoneBookUtils::NameString(card, true), qint32(card.phones.size())});
+        }
+        mSource = contacts;
+        mKeptOfSource = previous.mKeptOfSource;
+        const qint32 count = qint32(previous.mKeptIndex.size());
+
+        // The entries' places in the previous order and the keys, new ones for the changed.
+        std::vector<qint32> previousPlace(count);
+        for (qint32 s = 0; s < count; ++s)
+            previousPlace[previous.mKeptIndex[s]] = s;
+        std::vector<qint32> changedAt(count, -1);
+        for (qsizetype c = 0; c < placed.size(); ++c)
+            changedAt[placed[c].kept] = qint32(c);
+        const auto key = [&](qint32 kept) -> QStringView {
+            const qint32 c = changedAt[kept];
+            return c >= 0 ? QStringView(placed[c].name) : previous.mNames.At(previousPlace[kept]);
+        };
+        const auto before = [&](qint32 a, qint32 b) { return Before(a, b, count, key); };
+
+        // The unchanged entries keep their order among themselves; each changed one goes
+        // after every unchanged entry that comes before it, and those form a run from the start.
+        std::vector<qint32> unchanged;
+        unchanged.reserve(count);
+        for (qint32 s = 0; s < count; ++s)
+            if (changedAt[previous.mKeptIndex[s]] < 0)
+                unchanged.push_back(s);
+        for (Placed& entry : placed) {
+            const auto after = std::partition_point(unchanged.begin(), unchanged.end(), [&](qint32 s) {
+                return before(previous.mKeptIndex[s], entry.kept);
+            });
+            entry.gap = after - unchanged.begin();
+        }
+        // Sorted by index: the keys are read from placed while it is being sorted.
+        std::vector<qsizetype> order(placed.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return placed[a].gap != placed[b].gap ? placed[a].gap < placed[b].gap
+                                                  : before(placed[a].kept, placed[b].kept);
+        });
+
+        mContacts.reserve(count);
+        mNames.Reserve(count, 0);
+        mNamesAlt.Reserve(count, 0);
+        mPhoneCounts.reserve(count);
+        mKeptIndex.reserve(count);
+        qsizetype next = 0;
+        const auto takeChanged = [&](qsizetype gap) {
+            for (; next < placed.size() && placed[order[next]].gap == gap; ++next) {
+                const Placed& entry = placed[order[next]];
+                mContacts.append(contacts[entry.source]);
+                mNames.Append(entry.name);
+                mNamesAlt.Append(entry.nameAlt);
+                mPhoneCounts.append(entry.phones);
+                mKeptIndex.append(entry.kept);
+            }
+        };
+        for (qsizetype u = 0; u < qsizetype(unchanged.size()); ++u) {
+            takeChanged(u);
+            const qint32 s = unchanged[u];
+            mContacts.append(previous.mContacts[s]);
+            mNames.Append(previous.mNames.At(s));
+            mNamesAlt.Append(previous.mNamesAlt.At(s));
+            mPhoneCounts.append(previous.mPhoneCounts[s]);
+            mKeptIndex.append(previous.mKeptIndex[s]);
+        }
+        takeChanged(qsizetype(unchanged.size()));
+        return true;
     });
 }
 
@@ -111,8 +255,8 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
 void PhoneBookSortedContactArray::MergeSort(qint32 lo, qint32 hi)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.MergeSort", [&] {
-        const QList<QString>& names = mNames;
-        auto compare = [&names](qint32 a, qint32 b) { return names[a].compare(names[b], Qt::CaseInsensitive); };
+        const PackedStrings& keys = *mSortKeys;
+        auto compare = [&keys](qint32 a, qint32 b) { return CompareKeys(keys.At(a), keys.At(b)); };
         if (lo == hi)
             return;
         if (hi - lo == 1) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phonebook/PackedStrings.h"
 #include "platform/AddressBook.h"
 
 #include <QList>
@@ -14,6 +15,11 @@ public:
     PhoneBookSortedContactArray();
     // Also the conversion from an array of contacts.
     PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts);
+    // The very list that contacts alone give, made from previous where contacts differ in a
+    // few places only from what previous was made from: after a card changed, only it is
+    // placed again instead of every contact being sorted again.
+    PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts,
+                                const PhoneBookSortedContactArray& previous);
 
     // The conversion to an array of contacts: the kept contacts in order.
     operator QList<AddressBookContactRef>() const;
@@ -31,15 +37,24 @@ public:
 
 private:
     void Init(const QList<AddressBookContactRef>* contacts);
+    // Makes the list from previous when contacts allow it; false leaves it to Init.
+    bool Update(const QList<AddressBookContactRef>& contacts, const PhoneBookSortedContactArray& previous);
     void MergeSort(qint32 lo, qint32 hi);
 
-    // What the list was made from, unsorted (shared with the caller's list, not copied).
+    // What the list was made from, unsorted (shared with the caller's list, not copied), and
+    // for each of its places the index of that contact among the kept ones (-1: no phone).
     QList<AddressBookContactRef> mSource;
+    QList<qint32> mKeptOfSource;
+    // In the sorted order: the contacts, both names, the numbers of phones, and each entry's
+    // index among the kept contacts (its place in the sort's input).
     QList<AddressBookContactRef> mContacts;
-    QList<QString> mNames;
-    QList<QString> mNamesAlt;
+    PackedStrings mNames;
+    PackedStrings mNamesAlt;
     QList<qint32> mPhoneCounts;
-    // While Init sorts: the order of the entries, and room for copying runs of it.
+    QList<qint32> mKeptIndex;
+    // While Init sorts: the sort keys by input index, the order of the entries, and room
+    // for copying runs of it.
+    const PackedStrings* mSortKeys = nullptr;
     QList<qint32> mOrder;
     QList<qint32> mScratch;
 };

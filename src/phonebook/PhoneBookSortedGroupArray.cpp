@@ -3,6 +3,7 @@
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 
+#include <QHash>
 #include <QMultiHash>
 #include <algorithm>
 
@@ -50,24 +51,37 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
         mScratch = {};
         groups = mGroups;
 
-        // The previous lists by their number of contacts, to be taken over where they fit.
+        // A list is taken over when made from the same contacts, else made from the
+        // previous list of the same name (entry 0 from entry 0), else sorted anew.
         QMultiHash<qsizetype, std::shared_ptr<const PhoneBookSortedContactArray>> previousBySize;
-        if (previous)
-            for (const auto& contacts : previous->mContacts)
-                if (contacts)
-                    previousBySize.insert(contacts->SourceSize(), contacts);
-        const auto sorted = [&](const QList<AddressBookContactRef>& contacts) {
+        QHash<QString, std::shared_ptr<const PhoneBookSortedContactArray>> previousByName;
+        if (previous) {
+            for (qint32 g = 0; g < previous->mContacts.size(); ++g) {
+                const auto& contacts = previous->mContacts[g];
+                if (!contacts)
+                    continue;
+                previousBySize.insert(contacts->SourceSize(), contacts);
+                const AddressBookGroupRef group = g < previous->mGroups.size() ? previous->mGroups[g] : nullptr;
+                const QString name = group ? group->name : QString();
+                if (!previousByName.contains(name))
+                    previousByName.insert(name, contacts);
+            }
+        }
+        const auto sorted = [&](const QList<AddressBookContactRef>& contacts, const QString& name) {
             for (auto found = previousBySize.constFind(contacts.size());
                  found != previousBySize.cend() && found.key() == contacts.size(); ++found)
                 if ((*found)->IsMadeFrom(contacts))
                     return *found;
+            const auto before = previousByName.constFind(name);
+            if (before != previousByName.cend())
+                return std::make_shared<const PhoneBookSortedContactArray>(contacts, **before);
             return std::make_shared<const PhoneBookSortedContactArray>(contacts);
         };
         mContacts.clear();
-        mContacts.append(sorted(AddressBook::Current().People()));
+        mContacts.append(sorted(AddressBook::Current().People(), QString()));
         for (const AddressBookGroupRef& group : mGroups)
             if (group)
-                mContacts.append(sorted(group->contacts));
+                mContacts.append(sorted(group->contacts, group->name));
     });
 }
 

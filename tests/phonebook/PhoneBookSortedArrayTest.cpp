@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,4 +184,78 @@ TEST(SortedGroups, ARebuildTakesOverOnlyTheListsWhoseContactsStayedTheSame)
     EXPECT_NE(rebuilt.Contacts(0), before.Contacts(0));
     EXPECT_EQ(Names(*before.Contacts(0), false), QStringList({"Last L", "Other O", "Same X", "Same X"}))
         << "the previous snapshot is left as it was";
+}
+
+namespace {
+
+// What a list holds, in order: each entry's card, both names and its number of phones.
+std::vector<std::string> Entries(const PhoneBookSortedContactArray& list)
+{
+    std::vector<std::string> entries;
+    for (qint32 i = 0; i < list.ContactCount(); ++i)
+        entries.push_back(QStringLiteral("%1|%2|%3|%4")
+                              .arg(quintptr(list.Contact(i).get()), 0, 16)
+                              .arg(list.Name(i, false), list.Name(i, true))
+                              .arg(list.PhoneCount(i))
+                              .toStdString());
+    return entries;
+}
+
+} // namespace
+
+// A list made from the previous one after a few cards changed is the list a fresh sort
+// gives, down to the order of equal keys: checked over many random books whose names
+// repeat in every letter case, with changes that keep, gain or lose phones.
+TEST(SortedContacts, AListMadeFromThePreviousOneIsTheOneAFreshSortGives)
+{
+    std::mt19937 random(20261214);
+    const QStringList lastNames{"Smith", "SMITH", "smith", "Ng", "Ängström", "ängström", "Bo", "", "Zed"};
+    const QStringList firstNames{"", "Al", "al", "Bea"};
+    const auto pick = [&](const QStringList& from) { return from[random() % from.size()]; };
+    const auto newContact = [&](bool phone) {
+        auto contact = std::make_shared<AddressBookContact>();
+        contact->lastName = pick(lastNames);
+        contact->firstName = pick(firstNames);
+        if (random() % 5 == 0)
+            contact->companyName = pick(lastNames);
+        if (random() % 7 == 0)
+            contact->personFlags = 1;
+        for (int p = 0; phone && p < 1 + int(random() % 3); ++p)
+            contact->phones.append({"home", QString::number(p)});
+        return AddressBookContactRef(contact);
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int size = 1 + int(random() % 400);
+        QList<AddressBookContactRef> contacts;
+        for (int i = 0; i < size; ++i)
+            contacts.append(i > 0 && random() % 10 == 0 ? contacts[random() % i] : newContact(random() % 6 != 0));
+        auto previous = std::make_shared<const PhoneBookSortedContactArray>(contacts);
+        for (int step = 0; step < 4; ++step) {
+            QList<AddressBookContactRef> changed = contacts;
+            const int changes = 1 + int(random() % 4);
+            for (int c = 0; c < changes; ++c) {
+                const int at = int(random() % changed.size());
+                // Mostly a card edited in place (phones kept); now and then one that gains
+                // or loses its phones, or is replaced by another card of the list.
+                const int kind = int(random() % 10);
+                if (kind == 0)
+                    changed[at] = newContact(changed[at]->phones.isEmpty());
+                else if (kind == 1)
+                    changed[at] = changed[random() % changed.size()];
+                else
+                    changed[at] = newContact(!changed[at]->phones.isEmpty());
+            }
+            if (random() % 20 == 0)
+                changed.append(newContact(true));
+            const PhoneBookSortedContactArray fresh(changed);
+            const auto updated = std::make_shared<const PhoneBookSortedContactArray>(changed, *previous);
+            const auto expected = Entries(fresh), got = Entries(*updated);
+            ASSERT_EQ(got.size(), expected.size()) << "round " << round << " step " << step;
+            for (std::size_t e = 0; e < got.size(); ++e)
+                ASSERT_EQ(got[e], expected[e]) << "entry " << e << ", round " << round << " step " << step;
+            EXPECT_TRUE(updated->IsMadeFrom(changed));
+            contacts = changed;
+            previous = updated;
+        }
+    }
 }

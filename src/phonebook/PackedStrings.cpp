@@ -1,0 +1,22 @@
+#include "phonebook/PackedStrings.h"
+
+#include "shell/Checked.h"
+
+void PackedStrings::Reserve(qsizetype count, qsizetype characters)
+{
+    m_ends.reserve(count);
+    m_text.reserve(characters);
+}
+
+void PackedStrings::Append(QStringView text)
+{
+    m_text.append(text);
+    m_ends.append(m_text.size());
+}
+
+QStringView PackedStrings::At(qsizetype index) const
+{
+    const qsizetype end = Checked::At(m_ends, index);
+    const qsizetype start = index == 0 ? 0 : m_ends[index - 1];
+    return QStringView(m_text).sliced(start, end - start);
+}

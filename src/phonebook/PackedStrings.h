@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// A list of texts kept one after another in a single buffer: no allocation per text, and
+// reading them in order reads memory in order, which counts when a book has many cards.
+class PackedStrings {
+public:
+    void Reserve(qsizetype count, qsizetype characters);
+    void Append(QStringView text);
+    qsizetype Size() const { return m_ends.size(); }
+    // The text at index; "Out of bounds" outside 0 … Size() − 1.
+    QStringView At(qsizetype index) const;
+
+private:
+    QString m_text;
+    QList<qsizetype> m_ends;
+};
