@@ -18,6 +18,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -320,13 +321,15 @@ void AddressBook::Load()
         const QSet<QString> present(names.cbegin(), names.cend());
         std::erase_if(m_files, [&](const auto& entry) { return !present.contains(entry.first); });
     }
+    const bool listedAll = m_listAll;
     m_listAll = false;
     m_changedNames.clear();
-    ReadFiles(names, info.isDir() ? QDir(m_path).path() : QString());
-    Assemble();
+    const std::vector<FileChange> changes = ReadFiles(names, info.isDir() ? QDir(m_path).path() : QString());
+    if (listedAll || !AssembleChanges(changes))
+        Assemble();
 }
 
-void AddressBook::ReadFiles(const QList<QString>& names, const QString& folder)
+std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<QString>& names, const QString& folder)
 {
     struct Job {
         QString name;
@@ -357,23 +360,27 @@ void AddressBook::ReadFiles(const QList<QString>& names, const QString& folder)
         for (const Job& job : jobs)
             results.append(examine(job));
     }
+    std::vector<FileChange> changes;
     for (qsizetype i = 0; i < jobs.size(); ++i) {
+        if (results[i] == jobs[i].before)
+            continue;
+        changes.push_back({jobs[i].before, results[i]});
         if (!results[i]) {
             m_files.erase(jobs[i].name);
             continue;
         }
-        if (results[i] == jobs[i].before)
-            continue;
         for (const QString& complaint : results[i]->complaints)
             Complain(complaint);
         m_files[jobs[i].name] = results[i];
     }
+    return changes;
 }
 
 void AddressBook::Assemble()
 {
     m_people.clear();
     m_groups.clear();
+    m_groupByName.clear();
     m_me.reset();
     m_byId.clear();
 
@@ -389,7 +396,8 @@ void AddressBook::Assemble()
         for (const CardFile::GroupCard& card : file->groupCards)
             groupCards.append(&card);
     }
-    if (!groupCards.isEmpty())
+    m_groupCards = !groupCards.isEmpty();
+    if (m_groupCards)
         IndexIds();
 
     // A card is listed once per category it names, so only a group card (its members, and a
@@ -412,23 +420,22 @@ void AddressBook::Assemble()
         }
     };
     std::vector<Building> groups;
-    QHash<QString, std::size_t> byName;
     for (const CardFile::GroupCard* card : groupCards) {
         groups.push_back({std::make_shared<AddressBookGroup>(), true, {}});
         groups.back().group->name = card->name;
         for (const QString& member : card->members)
             groups.back().Add(m_byId.value(member));
-        if (!byName.contains(card->name))
-            byName.insert(card->name, groups.size() - 1);
+        if (!m_groupByName.contains(card->name))
+            m_groupByName.insert(card->name, qsizetype(groups.size()) - 1);
     }
     for (const auto& [name, file] : m_files) {
         for (qsizetype i = 0; i < file->contacts.size(); ++i) {
             for (const QString& category : file->categories[i]) {
-                auto found = byName.constFind(category);
-                if (found == byName.cend()) {
+                auto found = m_groupByName.constFind(category);
+                if (found == m_groupByName.cend()) {
                     groups.push_back({std::make_shared<AddressBookGroup>(), false, {}});
                     groups.back().group->name = category;
-                    found = byName.insert(category, groups.size() - 1);
+                    found = m_groupByName.insert(category, qsizetype(groups.size()) - 1);
                 }
                 groups[*found].Add(file->contacts[i]);
             }
@@ -437,6 +444,92 @@ void AddressBook::Assemble()
     m_groups.reserve(qsizetype(groups.size()));
     for (const Building& building : groups)
         m_groups.append(building.group);
+}
+
+// A large book changes a card or two at a time; putting it all together again would visit
+// every file, card and category, far from each other in memory, for each change. When the
+// changed files keep their number of cards, their categories and whether they hold the user's
+// own card, and no file holds a group card (whose members, found by UID, could move with any
+// change), every card keeps its place in People and in its groups: the new cards take the old
+// ones' places there, found by comparing pointers alone, and groups without a changed card stay
+// the very same objects, which lets readers see at once that they did not change. What readers
+// hold is never changed: lists are copied before they are written and changed groups are new.
+bool AddressBook::AssembleChanges(const std::vector<FileChange>& changes)
+{
+    if (changes.empty())
+        return true;
+    if (m_groupCards)
+        return false;
+    using Pointer = const AddressBookContact*;
+    struct Replaced {
+        Pointer first; // the first of the file's old cards, where they begin in m_people
+        const CardFile* after;
+        qsizetype at = -1;
+    };
+    std::vector<Replaced> files;
+    // The old and new card by the group of each category a changed card names, by group.
+    std::map<qsizetype, std::vector<std::pair<Pointer, AddressBookContactRef>>> touched;
+    for (const FileChange& change : changes) {
+        const CardFile* before = change.before.get();
+        const CardFile* after = change.after.get();
+        if (!before || !after || before->contacts.size() != after->contacts.size()
+            || !before->groupCards.isEmpty() || !after->groupCards.isEmpty() || !before->me != !after->me
+            || before->categories != after->categories)
+            return false;
+        if (before->contacts.isEmpty())
+            continue;
+        files.push_back({before->contacts.first().get(), after});
+        for (qsizetype i = 0; i < after->contacts.size(); ++i) {
+            for (const QString& category : after->categories[i]) {
+                const auto group = m_groupByName.constFind(category);
+                if (group == m_groupByName.cend())
+                    return false;
+                touched[*group].emplace_back(before->contacts[i].get(), after->contacts[i]);
+            }
+        }
+    }
+    const auto byFirst = [](const Replaced& file, Pointer contact) { return file.first < contact; };
+    std::sort(files.begin(), files.end(), [](const Replaced& a, const Replaced& b) { return a.first < b.first; });
+    std::size_t found = 0;
+    const AddressBookContactRef* people = m_people.constData();
+    for (qsizetype i = 0; i < m_people.size() && found < files.size(); ++i) {
+        const auto file = std::lower_bound(files.begin(), files.end(), people[i].get(), byFirst);
+        if (file != files.end() && file->first == people[i].get()) {
+            file->at = i;
+            ++found;
+        }
+    }
+    if (found != files.size())
+        return false;
+
+    for (const Replaced& file : files)
+        std::copy(file.after->contacts.cbegin(), file.after->contacts.cend(), m_people.begin() + file.at);
+    const auto byOld = [](const std::pair<Pointer, AddressBookContactRef>& entry, Pointer contact) {
+        return entry.first < contact;
+    };
+    for (auto& [index, replacements] : touched) {
+        std::sort(replacements.begin(), replacements.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        const AddressBookGroup& old = *m_groups.at(index);
+        auto group = std::make_shared<AddressBookGroup>();
+        group->name = old.name;
+        group->contacts = old.contacts;
+        for (qsizetype i = 0; i < old.contacts.size(); ++i) {
+            const Pointer contact = old.contacts.at(i).get();
+            const auto entry = std::lower_bound(replacements.cbegin(), replacements.cend(), contact, byOld);
+            if (entry != replacements.cend() && entry->first == contact)
+                group->contacts[i] = entry->second;
+        }
+        m_groups[index] = std::move(group);
+    }
+    for (const FileChange& change : changes) {
+        if (m_me && m_me == change.before->me) {
+            m_me = change.after->me;
+            break;
+        }
+    }
+    m_byId.clear();
+    return true;
 }
 
 void AddressBook::Watch()

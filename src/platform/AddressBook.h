@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 class DirectoryWatch;
 
@@ -79,10 +80,18 @@ signals:
 
 private:
     struct CardFile;
+    // A file read again whose content differs from what was read before; null where the file
+    // was not in the book before (before) or has left it (after).
+    struct FileChange {
+        std::shared_ptr<const CardFile> before, after;
+    };
 
     void Load();
-    void ReadFiles(const QList<QString>& names, const QString& folder);
+    std::vector<FileChange> ReadFiles(const QList<QString>& names, const QString& folder);
     void Assemble();
+    // Puts the changed files' new cards in the place of their old ones where that gives what
+    // Assemble would; false, with nothing changed, where it would not.
+    bool AssembleChanges(const std::vector<FileChange>& changes);
     // Fills m_byId, the first card of each UID, when it is first needed after a load.
     void IndexIds();
     void Watch();
@@ -97,6 +106,9 @@ private:
     std::map<QString, std::shared_ptr<const CardFile>> m_files;
     QList<AddressBookContactRef> m_people;
     QList<AddressBookGroupRef> m_groups;
+    // Where the group of each name is in m_groups (the first, if two share a name).
+    QHash<QString, qsizetype> m_groupByName;
+    bool m_groupCards = false; // some file holds a group card
     AddressBookContactRef m_me;
     QHash<QString, AddressBookContactRef> m_byId;
     std::unique_ptr<DirectoryWatch> m_watch;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,19 +23,29 @@ QStringList Names(const QList<AddressBookContactRef>& contacts)
 }
 
 // What a book holds, down to the order of groups and their members, for comparing two reads.
+// Groups, the user's own card and the look-up by UID are given as places in People too, so a
+// card object left over from an earlier read shows even where it reads like its successor.
 QStringList Contents(AddressBook& book)
 {
+    const QList<AddressBookContactRef> people = book.People();
+    const auto place = [&](const AddressBookContactRef& contact) {
+        return u'@' + QString::number(people.indexOf(contact));
+    };
     QStringList out;
-    for (const auto& contact : book.People()) {
+    for (const auto& contact : people) {
         QStringList phones;
         for (const auto& phone : contact->phones)
             phones.append(phone.label + u'=' + phone.value);
         out.append(contact->uniqueId + u'|' + contact->lastName + u'|' + contact->firstName + u'|'
-                   + phones.join(u','));
+                   + phones.join(u',') + place(book.RecordForUniqueId(contact->uniqueId)));
     }
-    for (const auto& group : book.Groups())
-        out.append(group->name + u':' + Names(group->contacts).join(u','));
-    out.append(QStringLiteral("me:") + (book.Me() ? book.Me()->uniqueId : QString()));
+    for (const auto& group : book.Groups()) {
+        QStringList members;
+        for (const auto& contact : group->contacts)
+            members.append(contact->lastName + place(contact));
+        out.append(group->name + u':' + members.join(u','));
+    }
+    out.append(QStringLiteral("me:") + (book.Me() ? book.Me()->uniqueId : QString()) + place(book.Me()));
     return out;
 }
 
@@ -215,6 +226,91 @@ TEST(AddressBookWatch, WritesRenamesCreationsAndDeletionsGiveWhatAFreshReadGives
     for (const auto& [what, change] : changes) {
         change();
         EXPECT_TRUE(SettlesOnAFreshRead(current, book.dir.path())) << what;
+    }
+}
+
+TEST(AddressBookWatch, ChangedCardsTakeTheirPredecessorsPlacesAndOtherGroupsAreKept)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("a", "Alpha;A", "TEL:1\nCATEGORIES:G1,G2\n"));
+    book.Write("b.vcf", Card("b", "Beta;B", "TEL:2\nCATEGORIES:G1\n") + Card("b2", "Bravo;B", "CATEGORIES:G3\n"));
+    book.Write("c.vcf", Card("c", "Gamma;C", "TEL:3\nCATEGORIES:G2,G2\n"));
+    book.Write("d.vcf", Card("d", "Delta;D", "TEL:4\n"));
+    book.Write("e.vcf", Card("e", "Echo;E", "TEL:5\nCATEGORIES:G4\nX-TELVANTA-ME:1\n"));
+    book.Write("f.vcf", Card("f", "Fox;F", "TEL:6\nCATEGORIES:G3\n"));
+    book.Write("g.vcf", Card("g", "Golf;G", "TEL:7\nCATEGORIES:G5\n"));
+    AddressBook& current = AddressBook::Current();
+    ASSERT_EQ(current.People().size(), 8);
+    ASSERT_EQ(current.Groups().size(), 5);
+
+    // Every write changes the file's size: a rewrite of the same size within the clock's
+    // granularity would not be told from the file before.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        // Where the changed cards' places are taken over: the groups holding no changed card
+        // stay the same objects. Empty: the book is put together again.
+        std::optional<QStringList> changedGroups;
+    } changes[] = {
+        {"a card's phone changed", [&] { book.Write("a.vcf", Card("a", "Alpha;A", "TEL:12\nCATEGORIES:G1,G2\n")); },
+         QStringList{"G1", "G2"}},
+        {"a name changed", [&] { book.Write("f.vcf", Card("f", "Foxtrot;F", "TEL:6\nCATEGORIES:G3\n")); },
+         QStringList{"G3"}},
+        {"a card without categories", [&] { book.Write("d.vcf", Card("d", "Delta;D", "TEL:44\n")); },
+         QStringList{}},
+        {"several files at once",
+         [&] {
+             book.Write("a.vcf", Card("a", "Alpha;A", "TEL:123\nCATEGORIES:G1,G2\n"));
+             book.Write("d.vcf", Card("d", "Delta;D", "TEL:444\n"));
+             book.Write("g.vcf", Card("g", "Golfer;G", "TEL:7\nCATEGORIES:G5\n"));
+         },
+         QStringList{"G1", "G2", "G5"}},
+        {"a card with a category named twice",
+         [&] { book.Write("c.vcf", Card("c", "Gamma;C", "TEL:33\nCATEGORIES:G2,G2\n")); }, QStringList{"G2"}},
+        {"the me card edited",
+         [&] { book.Write("e.vcf", Card("e", "Echo;E", "TEL:55\nCATEGORIES:G4\nX-TELVANTA-ME:1\n")); },
+         QStringList{"G4"}},
+        {"categories changed", [&] { book.Write("f.vcf", Card("f", "Fox;F", "TEL:6\nCATEGORIES:G1\n")); }, {}},
+        {"a card added to a file",
+         [&] {
+             book.Write("b.vcf", Card("b", "Beta;B", "TEL:2\nCATEGORIES:G1\n") + Card("b2", "Bravo;B", "CATEGORIES:G3\n")
+                                     + Card("b3", "Bingo;B", "CATEGORIES:G2\n"));
+         },
+         {}},
+        {"me moving to another file",
+         [&] {
+             book.Write("a.vcf", Card("a", "Alpha;A", "TEL:123\nCATEGORIES:G1,G2\nX-TELVANTA-ME:1\n"));
+             book.Write("e.vcf", Card("e", "Echo;E", "TEL:5\nCATEGORIES:G4\n"));
+         },
+         {}},
+        {"a group card added",
+         [&] {
+             book.Write("h.vcf", "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nFN:Team\nMEMBER:urn:uuid:b\n"
+                                 "MEMBER:urn:uuid:c\nEND:VCARD\n");
+         },
+         {}},
+        {"a member's UID changed beside a group card",
+         [&] {
+             book.Write("b.vcf", Card("b-new", "Beta;B", "TEL:2\nCATEGORIES:G1\n")
+                                     + Card("b2", "Bravo;B", "CATEGORIES:G3\n") + Card("b3", "Bingo;B", "CATEGORIES:G2\n"));
+         },
+         {}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const QList<AddressBookGroupRef> before = current.Groups();
+        c.change();
+        EXPECT_TRUE(SettlesOnAFreshRead(current, book.dir.path()));
+        if (!c.changedGroups)
+            continue;
+        const QList<AddressBookGroupRef> after = current.Groups();
+        ASSERT_EQ(after.size(), before.size());
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (c.changedGroups->contains(after[i]->name))
+                EXPECT_NE(after[i], before[i]) << after[i]->name.toStdString();
+            else
+                EXPECT_EQ(after[i], before[i]) << after[i]->name.toStdString() << " is the same group object";
+        }
     }
 }
 
