@@ -69,7 +69,7 @@ void iListBoxAternate::addRows(const QList<iListBoxRow>& added)
 
 void iListBoxAternate::fillRows(std::shared_ptr<const iListBoxRowSource> source)
 {
-    ExceptionHandler::Guarded("iListBoxAternate.addRow", [&] { rows->Fill(std::move(source)); });
+    ExceptionHandler::Guarded("iListBoxAternate.fillRows", [&] { rows->Fill(std::move(source)); });
 }
 
 void iListBoxAternate::ClearAllRows()
