@@ -132,46 +132,52 @@ private:
         for (qint32 i = from; i < to; ++i) {
             const AddressBookContactRef contact = m_contacts->Contact(i);
             if (contact)
-                AddContact(container, *contact, Name(*contact, m_lastNameFirst, m_showCompany).name);
+                AddContact(container, contact, Name(*contact, m_lastNameFirst, m_showCompany).name);
         }
     }
 
-    void AddContact(QMenu& container, const AddressBookContact& contact, const QString& name) const
+    void AddContact(QMenu& container, const AddressBookContactRef& contact, const QString& name) const
     {
         qint32 kind = 1;
         QIcon image = m_images.person;
-        if (!m_meID.isEmpty() && contact.uniqueId == m_meID) {
+        if (!m_meID.isEmpty() && contact->uniqueId == m_meID) {
             kind = 3;
             image = m_images.me;
-        } else if (PhoneBookUtils::IsCompany(contact)) {
+        } else if (PhoneBookUtils::IsCompany(*contact)) {
             kind = 2;
             image = m_images.company;
         }
-        auto fill = [&](MyCocoaMenuItemMBS* item, const AddressBookContact::Phone& phone) {
-            item->PhoneNumber = phone.value;
-            item->setToolTip(phone.value);
-            item->Group = m_g;
-            item->Type = kind;
-            item->personID = contact.uniqueId;
-        };
-
         auto* item = new MyCocoaMenuItemMBS(name, StatusMenuTag::ContactPhone, m_root);
         item->setIcon(image);
         AppGlobals::ABMenuItems.append(item);
-        if (contact.phones.size() == 1) {
-            fill(item, contact.phones.first());
+        if (contact->phones.size() == 1) {
+            SetPhone(*item, *contact, contact->phones.first(), kind, m_g);
         } else {
+            // A contact's numbers are made when its submenu is first about to show: most
+            // of a large book's are never opened.
             item->setTag(StatusMenuTag::Header);
             auto* phones = NewSubmenu(*m_root);
-            for (const AddressBookContact::Phone& phone : contact.phones) {
-                auto* phoneItem = new MyCocoaMenuItemMBS(phone.label, item->Handle(), m_root);
-                fill(phoneItem, phone);
-                AppGlobals::ABMenuItems.append(phoneItem);
-                phones->addAction(phoneItem);
-            }
+            FillWhenShown(phones, [root = m_root, contact, kind, g = m_g, header = item->Handle()](QMenu& menu) {
+                for (const AddressBookContact::Phone& phone : contact->phones) {
+                    auto* phoneItem = new MyCocoaMenuItemMBS(phone.label, header, root);
+                    SetPhone(*phoneItem, *contact, phone, kind, g);
+                    AppGlobals::ABMenuItems.append(phoneItem);
+                    menu.addAction(phoneItem);
+                }
+            });
             item->setMenu(phones);
         }
         container.addAction(item);
+    }
+
+    static void SetPhone(MyCocoaMenuItemMBS& item, const AddressBookContact& contact,
+                         const AddressBookContact::Phone& phone, qint32 kind, qint32 g)
+    {
+        item.PhoneNumber = phone.value;
+        item.setToolTip(phone.value);
+        item.Group = g;
+        item.Type = kind;
+        item.personID = contact.uniqueId;
     }
 
     QMenu* m_root;
