@@ -11,6 +11,8 @@ public:
     void Reserve(qsizetype count, qsizetype characters);
     void Append(QStringView text);
     qsizetype Size() const { return m_ends.size(); }
+    // The length of all texts together.
+    qsizetype Characters() const { return m_text.size(); }
     // The text at index; "Out of bounds" outside 0 … Size() − 1.
     QStringView At(qsizetype index) const;
 

@@ -61,20 +61,25 @@ PhoneBookSortedContactArray::PhoneBookSortedContactArray(const QList<AddressBook
 
 PhoneBookSortedContactArray::operator QList<AddressBookContactRef>() const
 {
-    return ExceptionHandler::Guarded("PhoneBookSortedContactArray.Operator_Convert() as AddressBookContact()",
-                                     [&] { return mContacts; });
+    return ExceptionHandler::Guarded("PhoneBookSortedContactArray.Operator_Convert() as AddressBookContact()", [&] {
+        QList<AddressBookContactRef> contacts;
+        contacts.reserve(mKeptIndex.size());
+        for (const qint32 kept : mKeptIndex)
+            contacts.append(mSource[mSourceOfKept[kept]]);
+        return contacts;
+    });
 }
 
 qint32 PhoneBookSortedContactArray::ContactCount() const
 {
     return ExceptionHandler::Guarded("PhoneBookSortedContactArray.ContactCount",
-                                     [&] { return qint32(mContacts.size()); });
+                                     [&] { return qint32(mKeptIndex.size()); });
 }
 
 AddressBookContactRef PhoneBookSortedContactArray::Contact(qint32 index) const
 {
     return ExceptionHandler::Guarded("PhoneBookSortedContactArray.Contact",
-                                     [&] { return Checked::At(mContacts, index); });
+                                     [&] { return mSource[mSourceOfKept[Checked::At(mKeptIndex, index)]]; });
 }
 
 QString PhoneBookSortedContactArray::Name(qint32 index, bool alt) const
@@ -105,7 +110,7 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Init", [&] {
         mSource.clear();
         mKeptOfSource.clear();
-        mContacts.clear();
+        mSourceOfKept.clear();
         mNames = {};
         mNamesAlt = {};
         mPhoneCounts.clear();
@@ -113,35 +118,34 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
         if (!contacts)
             return;
         mSource = *contacts;
-        QList<AddressBookContactRef> kept;
         PackedStrings names, namesAlt;
         QList<qint32> phoneCounts;
         mKeptOfSource.reserve(contacts->size());
-        for (const AddressBookContactRef& contact : *contacts) {
-            const AddressBookContact& card = Checked::Deref(contact);
+        for (qsizetype p = 0; p < contacts->size(); ++p) {
+            const AddressBookContact& card = Checked::Deref(contacts->at(p));
             if (card.phones.isEmpty()) {
                 mKeptOfSource.append(-1);
                 continue;
             }
-            mKeptOfSource.append(qint32(kept.size()));
-            kept.append(contact);
+            mKeptOfSource.append(qint32(mSourceOfKept.size()));
+            mSourceOfKept.append(qint32(p));
             names.Append(PhoneBookUtils::NameString(card, false));
             namesAlt.Append(PhoneBookUtils::NameString(card, true));
             phoneCounts.append(qint32(card.phones.size()));
         }
-        if (kept.isEmpty())
+        if (mSourceOfKept.isEmpty())
             return;
         // The sort moves indexes; the lists are put in that order once at the end.
         mSortKeys = &names;
-        mOrder.resize(kept.size());
+        mOrder.resize(mSourceOfKept.size());
         std::iota(mOrder.begin(), mOrder.end(), 0);
         mScratch.resize(mOrder.size());
         MergeSort(0, qint32(mOrder.size()) - 1);
         mSortKeys = nullptr;
-        mContacts.reserve(mOrder.size());
+        mNames.Reserve(names.Size(), names.Characters());
+        mNamesAlt.Reserve(namesAlt.Size(), namesAlt.Characters());
         mPhoneCounts.reserve(mOrder.size());
         for (const qint32 index : std::as_const(mOrder)) {
-            mContacts.append(kept[index]);
             mNames.Append(names.At(index));
             mNamesAlt.Append(namesAlt.At(index));
             mPhoneCounts.append(phoneCounts[index]);
@@ -160,7 +164,6 @@ bool PhoneBookSortedContactArray::Update(const QList<AddressBookContactRef>& con
             return false;
         struct Placed {
             qint32 kept;       // index among the kept contacts
-            qsizetype source;  // place in contacts
             QString name, nameAlt;
             qint32 phones;
             qsizetype gap = 0; // how many unchanged entries come before it
@@ -179,11 +182,12 @@ bool PhoneBookSortedContactArray::Update(const QList<AddressBookContactRef>& con
             if (card.phones.isEmpty() != (kept < 0))
                 return false;
             if (kept >= 0)
-                placed.append({kept, p, PhoneBookUtils::NameString(card, false),
+                placed.append({kept, PhoneBookUtils::NameString(card, false),
                                PhoneBookUtils::NameString(card, true), qint32(card.phones.size())});
         }
         mSource = contacts;
         mKeptOfSource = previous.mKeptOfSource;
+        mSourceOfKept = previous.mSourceOfKept;
         const qint32 count = qint32(previous.mKeptIndex.size());
 
         // The entries' places in the previous order and the keys, new ones for the changed.
@@ -220,16 +224,14 @@ bool PhoneBookSortedContactArray::Update(const QList<AddressBookContactRef>& con
                                                   : before(placed[a].kept, placed[b].kept);
         });
 
-        mContacts.reserve(count);
-        mNames.Reserve(count, 0);
-        mNamesAlt.Reserve(count, 0);
+        mNames.Reserve(count, previous.mNames.Characters());
+        mNamesAlt.Reserve(count, previous.mNamesAlt.Characters());
         mPhoneCounts.reserve(count);
         mKeptIndex.reserve(count);
         qsizetype next = 0;
         const auto takeChanged = [&](qsizetype gap) {
             for (; next < placed.size() && placed[order[next]].gap == gap; ++next) {
                 const Placed& entry = placed[order[next]];
-                mContacts.append(contacts[entry.source]);
                 mNames.Append(entry.name);
                 mNamesAlt.Append(entry.nameAlt);
                 mPhoneCounts.append(entry.phones);
@@ -239,7 +241,6 @@ bool PhoneBookSortedContactArray::Update(const QList<AddressBookContactRef>& con
         for (qsizetype u = 0; u < qsizetype(unchanged.size()); ++u) {
             takeChanged(u);
             const qint32 s = unchanged[u];
-            mContacts.append(previous.mContacts[s]);
             mNames.Append(previous.mNames.At(s));
             mNamesAlt.Append(previous.mNamesAlt.At(s));
             mPhoneCounts.append(previous.mPhoneCounts[s]);

@@ -41,13 +41,15 @@ private:
     bool Update(const QList<AddressBookContactRef>& contacts, const PhoneBookSortedContactArray& previous);
     void MergeSort(qint32 lo, qint32 hi);
 
-    // What the list was made from, unsorted (shared with the caller's list, not copied), and
-    // for each of its places the index of that contact among the kept ones (-1: no phone).
+    // What the list was made from, unsorted (shared with the caller's list, not copied); for
+    // each of its places the index of that contact among the kept ones (-1: no phone), and
+    // for each kept contact its place. The sorted entries reach their contacts through these,
+    // so that a list made again after a change does not hold each contact anew.
     QList<AddressBookContactRef> mSource;
     QList<qint32> mKeptOfSource;
-    // In the sorted order: the contacts, both names, the numbers of phones, and each entry's
-    // index among the kept contacts (its place in the sort's input).
-    QList<AddressBookContactRef> mContacts;
+    QList<qint32> mSourceOfKept;
+    // In the sorted order: both names, the numbers of phones, and each entry's index among
+    // the kept contacts (its place in the sort's input).
     PackedStrings mNames;
     PackedStrings mNamesAlt;
     QList<qint32> mPhoneCounts;
