@@ -5,7 +5,17 @@
 
 #include <QHash>
 #include <QMultiHash>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <exception>
+
+namespace {
+
+// Fewer contacts than this in the lists to make are sorted on this thread: threads would
+// cost more than they save.
+constexpr qsizetype ParallelFrom = 4096;
+
+} // namespace
 
 PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups)
 {
@@ -67,21 +77,52 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
                     previousByName.insert(name, contacts);
             }
         }
-        const auto sorted = [&](const QList<AddressBookContactRef>& contacts, const QString& name) {
-            for (auto found = previousBySize.constFind(contacts.size());
-                 found != previousBySize.cend() && found.key() == contacts.size(); ++found)
-                if ((*found)->IsMadeFrom(contacts))
-                    return *found;
-            const auto before = previousByName.constFind(name);
-            if (before != previousByName.cend())
-                return std::make_shared<const PhoneBookSortedContactArray>(contacts, **before);
-            return std::make_shared<const PhoneBookSortedContactArray>(contacts);
+        struct Job {
+            QList<AddressBookContactRef> contacts;
+            std::shared_ptr<const PhoneBookSortedContactArray> base; // made from, when not null
+            std::shared_ptr<const PhoneBookSortedContactArray> made;
+            std::exception_ptr failure;
         };
-        mContacts.clear();
-        mContacts.append(sorted(AddressBook::Current().People(), QString()));
+        QList<Job> jobs;
+        qsizetype work = 0;
+        const auto add = [&](const QList<AddressBookContactRef>& contacts, const QString& name) {
+            Job job{contacts, nullptr, nullptr, nullptr};
+            for (auto found = previousBySize.constFind(contacts.size());
+                 found != previousBySize.cend() && found.key() == contacts.size() && !job.made; ++found)
+                if ((*found)->IsMadeFrom(contacts))
+                    job.made = *found;
+            if (!job.made) {
+                job.base = previousByName.value(name);
+                work += contacts.size();
+            }
+            jobs.append(std::move(job));
+        };
+        add(AddressBook::Current().People(), QString());
         for (const AddressBookGroupRef& group : mGroups)
             if (group)
-                mContacts.append(sorted(group->contacts, group->name));
+                add(group->contacts, group->name);
+        // The lists are made side by side in a large book; a failure is raised here, on
+        // this thread, as if the list had been made here.
+        const auto make = [](Job& job) {
+            if (job.made)
+                return;
+            try {
+                job.made = job.base ? std::make_shared<const PhoneBookSortedContactArray>(job.contacts, *job.base)
+                                    : std::make_shared<const PhoneBookSortedContactArray>(job.contacts);
+            } catch (...) {
+                job.failure = std::current_exception();
+            }
+        };
+        if (work >= ParallelFrom)
+            QtConcurrent::blockingMap(jobs, make);
+        else
+            std::for_each(jobs.begin(), jobs.end(), make);
+        mContacts.clear();
+        for (const Job& job : jobs) {
+            if (job.failure)
+                std::rethrow_exception(job.failure);
+            mContacts.append(job.made);
+        }
     });
 }
 

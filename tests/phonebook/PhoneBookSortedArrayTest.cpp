@@ -259,3 +259,22 @@ TEST(SortedContacts, AListMadeFromThePreviousOneIsTheOneAFreshSortGives)
         }
     }
 }
+
+TEST(SortedGroups, ALargeBookIsSortedSideBySideIntoTheListsOfOneByOne)
+{
+    AddressBookFolder book;
+    QByteArray cards;
+    const QList<QByteArray> lastNames{"Smith", "smith", "Ng", "Adams", "ADAMS"};
+    for (int i = 0; i < 6000; ++i)
+        cards += Card("u" + QByteArray::number(i), lastNames[i % 5] + ";" + QByteArray::number(i % 7),
+                      "TEL:" + QByteArray::number(i) + "\nCATEGORIES:G" + QByteArray::number(i % 4) + "\n");
+    book.Write("many.vcf", cards);
+    QList<AddressBookGroupRef> groups = AddressBook::Current().Groups();
+    const PhoneBookSortedGroupArray snapshot(groups);
+    ASSERT_EQ(snapshot.GroupCount(), 5);
+    for (qint32 g = 0; g < snapshot.GroupCount(); ++g) {
+        const PhoneBookSortedContactArray alone(g == 0 ? AddressBook::Current().People() : snapshot.Group(g)->contacts);
+        EXPECT_EQ(Names(*snapshot.Contacts(g), true), Names(alone, true)) << g;
+        EXPECT_EQ(Ids(*snapshot.Contacts(g)), Ids(alone)) << g;
+    }
+}
