@@ -384,66 +384,70 @@ void AddressBook::Assemble()
     m_me.reset();
     m_byId.clear();
 
+    // One pass over the files: the people, the user's card, the group cards, and each
+    // category's cards in order, the categories in the order they first appear.
     QList<const CardFile::GroupCard*> groupCards;
-    qsizetype people = 0;
-    for (const auto& [name, file] : m_files)
-        people += file->contacts.size();
-    m_people.reserve(people);
+    QHash<QString, qsizetype> categoryByName;
+    std::vector<std::pair<QString, QList<AddressBookContactRef>>> categories;
     for (const auto& [name, file] : m_files) {
         m_people.append(file->contacts);
         if (!m_me)
             m_me = file->me;
         for (const CardFile::GroupCard& card : file->groupCards)
             groupCards.append(&card);
+        for (qsizetype i = 0; i < file->contacts.size(); ++i) {
+            for (const QString& category : file->categories[i]) {
+                auto found = categoryByName.constFind(category);
+                if (found == categoryByName.cend()) {
+                    categories.emplace_back(category, QList<AddressBookContactRef>());
+                    found = categoryByName.insert(category, qsizetype(categories.size()) - 1);
+                }
+                categories[*found].second.append(file->contacts[i]);
+            }
+        }
     }
     m_groupCards = !groupCards.isEmpty();
     if (m_groupCards)
         IndexIds();
 
-    // A card is listed once per category it names, so only a group card (its members, and a
-    // category of its name) can repeat a contact: only its members are checked for repeats.
-    struct Building {
+    // Group cards come first; a category of a group card's name joins that group. A card is
+    // listed once per category it names, so only a group card (its members, and a category
+    // of its name) can repeat a contact: only its members are checked for repeats.
+    struct CardGroup {
         std::shared_ptr<AddressBookGroup> group;
-        bool fromCard = false;
-        QSet<const AddressBookContact*> members;
+        QSet<const AddressBookContact*> listed;
 
         void Add(const AddressBookContactRef& contact)
         {
-            if (!contact)
+            if (!contact || listed.contains(contact.get()))
                 return;
-            if (fromCard) {
-                if (members.contains(contact.get()))
-                    return;
-                members.insert(contact.get());
-            }
+            listed.insert(contact.get());
             group->contacts.append(contact);
         }
     };
-    std::vector<Building> groups;
+    std::vector<CardGroup> cardGroups;
     for (const CardFile::GroupCard* card : groupCards) {
-        groups.push_back({std::make_shared<AddressBookGroup>(), true, {}});
-        groups.back().group->name = card->name;
+        cardGroups.push_back({std::make_shared<AddressBookGroup>(), {}});
+        cardGroups.back().group->name = card->name;
         for (const QString& member : card->members)
-            groups.back().Add(m_byId.value(member));
+            cardGroups.back().Add(m_byId.value(member));
         if (!m_groupByName.contains(card->name))
-            m_groupByName.insert(card->name, qsizetype(groups.size()) - 1);
+            m_groupByName.insert(card->name, m_groups.size());
+        m_groups.append(cardGroups.back().group);
     }
-    for (const auto& [name, file] : m_files) {
-        for (qsizetype i = 0; i < file->contacts.size(); ++i) {
-            for (const QString& category : file->categories[i]) {
-                auto found = m_groupByName.constFind(category);
-                if (found == m_groupByName.cend()) {
-                    groups.push_back({std::make_shared<AddressBookGroup>(), false, {}});
-                    groups.back().group->name = category;
-                    found = m_groupByName.insert(category, qsizetype(groups.size()) - 1);
-                }
-                groups[*found].Add(file->contacts[i]);
-            }
+    for (auto& [name, contacts] : categories) {
+        const auto card = m_groupByName.constFind(name);
+        if (card != m_groupByName.cend()) {
+            for (const AddressBookContactRef& contact : std::as_const(contacts))
+                cardGroups[std::size_t(*card)].Add(contact);
+            continue;
         }
+        auto group = std::make_shared<AddressBookGroup>();
+        group->name = name;
+        group->contacts = std::move(contacts);
+        m_groupByName.insert(name, m_groups.size());
+        m_groups.append(group);
     }
-    m_groups.reserve(qsizetype(groups.size()));
-    for (const Building& building : groups)
-        m_groups.append(building.group);
 }
 
 // A large book changes a card or two at a time; putting it all together again would visit
