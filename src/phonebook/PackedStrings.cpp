@@ -14,6 +14,15 @@ void PackedStrings::Append(QStringView text)
     m_ends.append(m_text.size());
 }
 
+void PackedStrings::Append(const PackedStrings& other)
+{
+    const qsizetype offset = m_text.size();
+    m_text.append(other.m_text);
+    m_ends.reserve(m_ends.size() + other.m_ends.size());
+    for (const qsizetype end : other.m_ends)
+        m_ends.append(offset + end);
+}
+
 QStringView PackedStrings::At(qsizetype index) const
 {
     const qsizetype end = Checked::At(m_ends, index);

@@ -10,6 +10,8 @@ class PackedStrings {
 public:
     void Reserve(qsizetype count, qsizetype characters);
     void Append(QStringView text);
+    // Appends every text of other, in its order.
+    void Append(const PackedStrings& other);
     qsizetype Size() const { return m_ends.size(); }
     // The length of all texts together.
     qsizetype Characters() const { return m_text.size(); }

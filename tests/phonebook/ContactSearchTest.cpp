@@ -84,3 +84,24 @@ TEST(ContactSearch, FieldsBelongToTheListTheyWereMadeFrom)
     const ContactSearchFields none(nullptr);
     EXPECT_FALSE(none.Matches(0, ContactSearch("o")));
 }
+
+TEST(ContactSearch, ALargeListGatheredInPiecesMatchesLikeItsCards)
+{
+    QList<AddressBookContactRef> cards;
+    for (int i = 0; i < 9000; ++i)
+        cards.append(Contact(QStringLiteral("Last%1").arg(i % 977), QStringLiteral("First%1").arg(i),
+                             i % 5 ? QString() : QStringLiteral("Firm%1").arg(i % 13),
+                             QStringList(1 + i % 3, QStringLiteral("+49 %1").arg(i * 7))));
+    const auto contacts = std::make_shared<const PhoneBookSortedContactArray>(cards);
+    const ContactSearchFields fields(contacts);
+    for (const char* text : {"last12", "FIRST88", "firm1", "+49 63", "7"}) {
+        const ContactSearch search(QString::fromLatin1(text));
+        qint32 found = 0;
+        for (qint32 i = 0; i < contacts->ContactCount(); ++i) {
+            const bool matches = search.matchesRecord(*contacts->Contact(i));
+            ASSERT_EQ(fields.Matches(i, search), matches) << text << " at " << i;
+            found += matches;
+        }
+        EXPECT_GT(found, 0) << text;
+    }
+}
