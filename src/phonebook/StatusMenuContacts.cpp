@@ -129,14 +129,30 @@ public:
 private:
     void FillRun(QMenu& container, qint32 from, qint32 to) const
     {
+        QList<QAction*> items;
+        items.reserve(to - from);
         for (qint32 i = from; i < to; ++i) {
             const AddressBookContactRef contact = m_contacts->Contact(i);
             if (contact)
-                AddContact(container, contact, Name(*contact, m_lastNameFirst, m_showCompany).name);
+                items.append(ContactItem(contact, Name(*contact, m_lastNameFirst, m_showCompany).name));
+        }
+        if (!container.actions().isEmpty()) {
+            container.addActions(items);
+            return;
+        }
+        // An empty submenu is filled from its last entry to its first, each put before the
+        // one put in last: a menu finds the entry an addition goes before by searching its
+        // list from the start, so an addition at the end costs a search of the whole list
+        // (the tray's D-Bus menu makes the same search). At the front the entry is found at
+        // once, which halves the time a submenu of thousands of contacts takes to fill.
+        QAction* first = nullptr;
+        for (auto item = items.crbegin(); item != items.crend(); ++item) {
+            container.insertAction(first, *item);
+            first = *item;
         }
     }
 
-    void AddContact(QMenu& container, const AddressBookContactRef& contact, const QString& name) const
+    QAction* ContactItem(const AddressBookContactRef& contact, const QString& name) const
     {
         qint32 kind = 1;
         QIcon image = m_images.person;
@@ -167,7 +183,7 @@ private:
             });
             item->setMenu(phones);
         }
-        container.addAction(item);
+        return item;
     }
 
     static void SetPhone(MyCocoaMenuItemMBS& item, const AddressBookContact& contact,
