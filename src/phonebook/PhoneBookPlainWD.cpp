@@ -584,15 +584,16 @@ void PhoneBookPlainWD::UpdateView()
         if (r <= 0 || !groups || r - 1 >= groups->GroupCount())
             return;
         const auto contacts = groups->Contacts(r - 1);
-        if (searchFIlter && (!searchFields || !searchFields->IsOf(contacts)))
-            searchFields.emplace(contacts);
+        if (searchFIlter && (!m_searchFields || !m_searchFields->IsOf(contacts)))
+            m_searchFields.emplace(contacts);
         List->ClearAllRows();
         const AddressBookContactRef me = AddressBook::Current().Me();
         PhoneBookContactRows::Look look{CurrentLocation().LastNameFirst, me ? me->uniqueId : QString(),
                                         QIcon(ProjectResources::MePic()), QIcon(ProjectResources::CompanyPic()),
                                         QIcon(ProjectResources::PersonPic())};
-        List->fillRows(std::make_shared<const PhoneBookContactRows>(
-            contacts, std::move(look), searchFIlter ? &*searchFIlter : nullptr, searchFields ? &*searchFields : nullptr));
+        List->fillRows(std::make_shared<const PhoneBookContactRows>(contacts, std::move(look),
+                                                                    searchFIlter ? &*searchFIlter : nullptr,
+                                                                    m_searchFields ? &*m_searchFields : nullptr));
     });
 }
 
@@ -1065,7 +1066,7 @@ void PhoneBookPlainWD::SearchField_TextChanged()
         const QString text = SearchField->text();
         if (text.isEmpty()) {
             searchFIlter.reset();
-            searchFields.reset();
+            m_searchFields.reset();
         } else {
             searchFIlter.emplace(text);
         }

@@ -159,7 +159,7 @@ private:
 
     MenuHandlers m_menuCommands;
     // What searchFIlter is tested on: the searched fields of the shown list.
-    std::optional<ContactSearchFields> searchFields;
+    std::optional<ContactSearchFields> m_searchFields;
     bool m_hideOnSuspend = false;
     struct EdgeDistances {
         QWidget* control;

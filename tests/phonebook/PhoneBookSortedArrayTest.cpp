@@ -160,8 +160,11 @@ TEST(SortedGroups, ARebuildTakesOverOnlyTheListsWhoseContactsStayedTheSame)
     book.Write("d.vcf", Card("d1", "Last;L", "TEL:4\n"));
     const auto changed = [&] {
         const QList<AddressBookGroupRef> now = current.Groups();
-        return std::any_of(now.begin(), now.end(), [](const auto& g) { return g->name == "Moving" && g->contacts.size() == 1; })
-               && std::any_of(now.begin(), now.end(), [](const auto& g) { return g->name == "Changing" && g->contacts[0]->lastName == "Renamed"; });
+        const auto moved = [](const AddressBookGroupRef& g) { return g->name == "Moving" && g->contacts.size() == 1; };
+        const auto renamed = [](const AddressBookGroupRef& g) {
+            return g->name == "Changing" && g->contacts[0]->lastName == "Renamed";
+        };
+        return std::any_of(now.begin(), now.end(), moved) && std::any_of(now.begin(), now.end(), renamed);
     };
     for (int i = 0; i < 50 && !changed(); ++i)
         spy.wait(100);
