@@ -1,7 +1,5 @@
 #include "phonebook/PhoneBookPlainWD.h"
 
-#include "phonebook/PhoneBookContactRows.h"
-
 #include "dialing/CallControl.h"
 #include "dialing/CallStatus.h"
 #include "dialing/RecentCalls.h"
