@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -86,9 +85,7 @@ void icalScheduleWD::CreateControls()
     setWindowTitle(QStringLiteral("Schedule Call with iCal"));
     setWindowModality(Qt::ApplicationModal);
 
-    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, ContentSize);
-    MenuBar = frame.menuBar;
-    QWidget* content = frame.content;
+    QWidget* content = WindowMenuBar::InstallFixed(*this, ContentSize).content;
     content->setObjectName(QStringLiteral("Content"));
 
     StaticText1 = MakeLabel(content, "StaticText1", {20, 14, 256, 20}, QStringLiteral("Title"));
