@@ -14,7 +14,6 @@
 #include "toolkit/PhoneSMSLimitedEditField.h"
 
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QUrl>
 
@@ -59,9 +58,7 @@ void SMSsendWD::CreateControls()
     setWindowTitle(QStringLiteral("Send SMS"));
     setWindowModality(Qt::ApplicationModal);
 
-    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, ContentSize);
-    MenuBar = frame.menuBar;
-    QWidget* content = frame.content;
+    QWidget* content = WindowMenuBar::InstallFixed(*this, ContentSize).content;
 
     SMSmessageEDT = new SMSmessageField(content);
     SMSmessageEDT->setObjectName(QStringLiteral("SMSmessageEDT"));

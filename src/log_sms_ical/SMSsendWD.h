@@ -5,7 +5,6 @@
 
 class PhoneSMSLimitedEditField;
 class QLabel;
-class QMenuBar;
 class QPushButton;
 class SMSmessageField;
 
@@ -33,7 +32,6 @@ public:
     void cancelBTN_Action();
 
     // Controls.
-    QMenuBar* MenuBar = nullptr;
     SMSmessageField* SMSmessageEDT = nullptr;
     QPushButton* SendBTN = nullptr;
     QPushButton* cancelBTN = nullptr;

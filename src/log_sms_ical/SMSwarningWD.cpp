@@ -2,6 +2,7 @@
 
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -49,26 +50,23 @@ void SMSwarningWD::CreateControls()
     Canvas1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(64, 64));
     Canvas1->setScaledContents(true);
 
-    StaticText1 = new QLabel(this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(96, 14, 364, 97);
-    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1 = FixedControls::Label(
+        this, "StaticText1", {96, 14, 364, 97},
+        QStringLiteral(
+            "WARNING: This service requires an active AIM/iChat account and is not available to "
+            "all countries. If you get a reply telling you the requested user is not online, "
+            "then the recipient you are trying to send the SMS message is probably located in "
+            "an unsupported country."),
+        Qt::AlignLeft | Qt::AlignTop);
     StaticText1->setWordWrap(true);
-    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StaticText1->setText(QStringLiteral(
-        "WARNING: This service requires an active AIM/iChat account and is not available to "
-        "all countries. If you get a reply telling you the requested user is not online, then "
-        "the recipient you are trying to send the SMS message is probably located in an "
-        "unsupported country."));
 
     dontShowAgainCHK = new QCheckBox(QStringLiteral("Do not show this dialog again"), this);
     dontShowAgainCHK->setObjectName(QStringLiteral("dontShowAgainCHK"));
     dontShowAgainCHK->setGeometry(20, 123, 348, 20);
     connect(dontShowAgainCHK, &QCheckBox::clicked, this, &SMSwarningWD::dontShowAgainCHK_Action);
 
-    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(380, 123, 80, 20);
+    PushButton1 =
+        FixedControls::Button(this, "PushButton1", {380, 123, 80, 20}, QStringLiteral("OK"));
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, &SMSwarningWD::PushButton1_Action);
     setTabOrder(dontShowAgainCHK, PushButton1);

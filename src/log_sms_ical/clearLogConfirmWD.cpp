@@ -23,11 +23,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
                                 font);
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry, const QString& text)
-{
-    return FixedControls::Button(parent, name, geometry, text);
-}
-
 } // namespace
 
 clearLogConfirmWD* clearLogConfirmWD::Instance() { return openSheet; }
@@ -78,10 +73,12 @@ void clearLogConfirmWD::CreateControls()
         label->resize(width - 96 - 14, label->height());
     const int shift = width - 460;
 
-    PushButton1 = MakeButton(this, "PushButton1", {371 + shift, 90, 69, 20}, QStringLiteral("OK"));
+    PushButton1 =
+        FixedControls::Button(this, "PushButton1", {371 + shift, 90, 69, 20}, QStringLiteral("OK"));
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, &clearLogConfirmWD::PushButton1_Action);
-    PushButton2 = MakeButton(this, "PushButton2", {290 + shift, 90, 69, 20}, QStringLiteral("Cancel"));
+    PushButton2 = FixedControls::Button(this, "PushButton2", {290 + shift, 90, 69, 20},
+                                        QStringLiteral("Cancel"));
     connect(PushButton2, &QPushButton::clicked, this, &clearLogConfirmWD::PushButton2_Action);
     setTabOrder(PushButton1, PushButton2);
 }

@@ -18,26 +18,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace {
 
 constexpr QSize ContentSize(296, 414);
-
-// Names and numbers come from the address book and are shown as they are, never as markup.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry,
-                  const QString& text = {})
-{
-    return FixedControls::Label(parent, name, geometry, text);
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
-                        const QString& text)
-{
-    return FixedControls::Button(parent, name, geometry, text);
-}
 
 QString LongDate(QDate date) { return QLocale().toString(date, QLocale::LongFormat); }
 
@@ -86,20 +72,19 @@ void icalScheduleWD::CreateControls()
     setWindowTitle(QStringLiteral("Schedule Call with iCal"));
     setWindowModality(Qt::ApplicationModal);
 
-    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, ContentSize);
-    MenuBar = frame.menuBar;
-    QWidget* content = frame.content;
+    QWidget* content = WindowMenuBar::InstallFixed(*this, ContentSize).content;
     content->setObjectName(QStringLiteral("Content"));
 
-    StaticText1 = MakeLabel(content, "StaticText1", {20, 14, 256, 20}, QStringLiteral("Title"));
+    StaticText1 =
+        FixedControls::Label(content, "StaticText1", {20, 14, 256, 20}, QStringLiteral("Title"));
     icalTitle = new SAEditField(content);
     icalTitle->setObjectName(QStringLiteral("icalTitle"));
     icalTitle->setGeometry(20, 34, 260, 47);
     icalTitle->setToolTip(QStringLiteral("The title of the schedule as it will show on iCal."));
     connect(icalTitle, &QLineEdit::textChanged, this, &icalScheduleWD::icalTitle_TextChange);
 
-    StaticText2 = MakeLabel(content, "StaticText2", {20, 93, 258, 20},
-                            QStringLiteral("Clicking the URL in iCal will:"));
+    StaticText2 = FixedControls::Label(content, "StaticText2", {20, 93, 258, 20},
+                                       QStringLiteral("Clicking the URL in iCal will:"));
     actionTypePOP = new QComboBox(content);
     actionTypePOP->setObjectName(QStringLiteral("actionTypePOP"));
     actionTypePOP->setGeometry(20, 115, 256, 20);
@@ -122,9 +107,11 @@ void icalScheduleWD::CreateControls()
 
     CreateDateGroup(content);
 
-    cancelBTN = MakeButton(content, "cancelBTN", {130, 372, 69, 20}, QStringLiteral("Cancel"));
+    cancelBTN = FixedControls::Button(content, "cancelBTN", {130, 372, 69, 20},
+                                      QStringLiteral("Cancel"));
     connect(cancelBTN, &QPushButton::clicked, this, &icalScheduleWD::cancelBTN_Action);
-    createBTN = MakeButton(content, "createBTN", {211, 372, 69, 20}, QStringLiteral("Create"));
+    createBTN = FixedControls::Button(content, "createBTN", {211, 372, 69, 20},
+                                      QStringLiteral("Create"));
     createBTN->setDefault(true);
     connect(createBTN, &QPushButton::clicked, this, &icalScheduleWD::createBTN_Action);
 
@@ -137,7 +124,7 @@ void icalScheduleWD::CreateControls()
 
 void icalScheduleWD::CreateDateGroup(QWidget* content)
 {
-    selMonthTXT = MakeLabel(content, "selMonthTXT", {58, 199, 100, 18});
+    selMonthTXT = FixedControls::Label(content, "selMonthTXT", {58, 199, 100, 18});
     selMonthTXT->setFont(SystemFonts::Small(font()));
     selMonthTXT->setAlignment(Qt::AlignCenter);
 
@@ -163,7 +150,7 @@ void icalScheduleWD::CreateDateGroup(QWidget* content)
     connect(MiniCalendar1, &MiniCalendar::DateChanged, this,
             &icalScheduleWD::MiniCalendar1_DateChanged);
 
-    selDateTXT = MakeLabel(content, "selDateTXT", {42, 337, 238, 20});
+    selDateTXT = FixedControls::Label(content, "selDateTXT", {42, 337, 238, 20});
 
     for (QWidget* control : DateGroup())
         control->setEnabled(false);

@@ -9,7 +9,6 @@ class MiniCalendar;
 class MonthArrow;
 class QComboBox;
 class QLabel;
-class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class SAEditField;
@@ -55,7 +54,6 @@ private:
     // The seven controls of the date, enabled and disabled together.
     QList<QWidget*> DateGroup() const;
 
-    QMenuBar* MenuBar = nullptr;
     QLabel* StaticText1 = nullptr;
     SAEditField* icalTitle = nullptr;
     QLabel* StaticText2 = nullptr;

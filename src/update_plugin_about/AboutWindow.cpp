@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -80,10 +79,7 @@ AboutWindow& AboutWindow::Instance()
 
 void AboutWindow::CreateControls()
 {
-    const WindowMenuBar::FixedFrame frame =
-        WindowMenuBar::InstallFixed(*this, QSize(Width, HeightWithCredits));
-    MenuBar = frame.menuBar;
-    Content = frame.content;
+    Content = WindowMenuBar::InstallFixed(*this, QSize(Width, HeightWithCredits)).content;
     Content->setObjectName(QStringLiteral("Content"));
 
     AppIconCanvas = new QLabel(Content);

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class QLabel;
-class QMenuBar;
 class SATextArea;
 
 // The About window: the application's icon, name and version, the credits, the maker's
@@ -54,7 +53,6 @@ private:
     bool StaticText10_MouseDown();
     void StaticText10_MouseUp();
 
-    QMenuBar* MenuBar = nullptr;
     QWidget* Content = nullptr;
     QLabel* AppIconCanvas = nullptr;
     QLabel* StatAppName = nullptr;

@@ -22,12 +22,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
     return FixedControls::Label(parent, name, geometry, text, Qt::AlignLeft | Qt::AlignTop, font);
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
-                        const QString& text)
-{
-    return FixedControls::Button(parent, name, geometry, text);
-}
-
 } // namespace
 
 InstallPluginWD::InstallPluginWD()
@@ -87,9 +81,11 @@ void InstallPluginWD::CreateControls()
                        "Plugin must be installed.\n\nDo you want to install the plugin now?"));
     StaticText2->setWordWrap(true);
 
-    NotNowBTN = MakeButton(this, "NotNowBTN", {241, 184, 83, 20}, QStringLiteral("Not Now"));
+    NotNowBTN =
+        FixedControls::Button(this, "NotNowBTN", {241, 184, 83, 20}, QStringLiteral("Not Now"));
     connect(NotNowBTN, &QPushButton::clicked, this, &InstallPluginWD::NotNowBTN_Action);
-    InstallBTN = MakeButton(this, "InstallBTN", {336, 184, 83, 20}, QStringLiteral("Install"));
+    InstallBTN =
+        FixedControls::Button(this, "InstallBTN", {336, 184, 83, 20}, QStringLiteral("Install"));
     InstallBTN->setDefault(true);
     connect(InstallBTN, &QPushButton::clicked, this, &InstallPluginWD::InstallBTN_Action);
     setTabOrder(InstallBTN, NotNowBTN);

@@ -31,12 +31,6 @@ QLabel* MakeText(QWidget* parent, const char* name, const QRect& geometry, const
     return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
-                        const QString& text)
-{
-    return FixedControls::Button(parent, name, geometry, text);
-}
-
 } // namespace
 
 VersionCheckDisableWD* VersionCheckDisableWD::Get()
@@ -60,8 +54,8 @@ void VersionCheckDisableWD::CreateControls()
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(400, 130);
 
-    VersCheckDisableWDokBTN =
-        MakeButton(this, "VersCheckDisableWDokBTN", {300, 90, 80, 20}, QStringLiteral("OK"));
+    VersCheckDisableWDokBTN = FixedControls::Button(this, "VersCheckDisableWDokBTN",
+                                                    {300, 90, 80, 20}, QStringLiteral("OK"));
     VersCheckDisableWDokBTN->setDefault(true);
     connect(VersCheckDisableWDokBTN, &QPushButton::clicked, this,
             &VersionCheckDisableWD::VersCheckDisableWDokBTN_Action);
@@ -80,8 +74,9 @@ void VersionCheckDisableWD::CreateControls()
         this, "VersCheckDisableWDInfo2TEXT", {105, 39, 275, 39}, SystemFonts::Small(font()),
         QStringLiteral("You can enable the Software Update Checking at any time in the preferences."));
 
-    VersCheckDisableWDEnableBTN = MakeButton(this, "VersCheckDisableWDEnableBTN", {128, 90, 160, 20},
-                                             QStringLiteral("Enable Checking"));
+    VersCheckDisableWDEnableBTN =
+        FixedControls::Button(this, "VersCheckDisableWDEnableBTN", {128, 90, 160, 20},
+                              QStringLiteral("Enable Checking"));
     connect(VersCheckDisableWDEnableBTN, &QPushButton::clicked, this,
             &VersionCheckDisableWD::VersCheckDisableWDEnableBTN_Action);
     setTabOrder(VersCheckDisableWDokBTN, VersCheckDisableWDEnableBTN);

@@ -24,12 +24,6 @@ QPointer<VersionCheckResultsWD>& OpenWindow()
     return window;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
-                        const QString& text)
-{
-    return FixedControls::Button(parent, name, geometry, text);
-}
-
 // The download address comes from the network: only a web address with a host is handed
 // to the desktop, never a local file, a share, a script or another program's scheme.
 std::optional<QUrl> WebAddress(const QString& address)
@@ -73,30 +67,27 @@ void VersionCheckResultsWD::CreateControls()
     Canvas1->setScaledContents(true);
     Canvas1->setPixmap(Globals::myIcon());
 
-    VersChecResWDdisableBTN = MakeButton(this, "VersChecResWDdisableBTN", {20, 306, 160, 20},
-                                         QStringLiteral("Disable Checking"));
+    VersChecResWDdisableBTN = FixedControls::Button(this, "VersChecResWDdisableBTN",
+                                                    {20, 306, 160, 20},
+                                                    QStringLiteral("Disable Checking"));
     connect(VersChecResWDdisableBTN, &QPushButton::clicked, this,
             &VersionCheckResultsWD::VersChecResWDdisableBTN_Action);
-    VersChecResWDcancBTN =
-        MakeButton(this, "VersChecResWDcancBTN", {224, 306, 100, 20}, QStringLiteral("Later"));
+    VersChecResWDcancBTN = FixedControls::Button(this, "VersChecResWDcancBTN", {224, 306, 100, 20},
+                                                 QStringLiteral("Later"));
     connect(VersChecResWDcancBTN, &QPushButton::clicked, this,
             &VersionCheckResultsWD::VersChecResWDcancBTN_Action);
-    VersChecResWDokBTN =
-        MakeButton(this, "VersChecResWDokBTN", {335, 306, 100, 20}, QStringLiteral("Download"));
+    VersChecResWDokBTN = FixedControls::Button(this, "VersChecResWDokBTN", {335, 306, 100, 20},
+                                               QStringLiteral("Download"));
     VersChecResWDokBTN->setDefault(true);
     connect(VersChecResWDokBTN, &QPushButton::clicked, this,
             &VersionCheckResultsWD::VersChecResWDokBTN_Action);
 
     // Title and description come from the version file on the network: plain text only.
-    StaticText1 = new QLabel(this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(96, 35, 339, 56);
-    StaticText1->setTextFormat(Qt::PlainText);
-    StaticText1->setWordWrap(true);
-    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bold = font();
     bold.setBold(true);
-    StaticText1->setFont(bold);
+    StaticText1 = FixedControls::Label(this, "StaticText1", {96, 35, 339, 56}, {},
+                                       Qt::AlignLeft | Qt::AlignTop, bold);
+    StaticText1->setWordWrap(true);
 
     EditField1 = new QPlainTextEdit(this);
     EditField1->setObjectName(QStringLiteral("EditField1"));

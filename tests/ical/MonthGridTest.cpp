@@ -13,61 +13,52 @@ void PrintTo(const Cell& cell, std::ostream* out)
     *out << "(row " << cell.row << ", column " << cell.column << ")";
 }
 
-// The days of one grid row, blanks as 0.
-std::array<qint32, 7> Row(const MonthGrid::Numbers& numbers, int row) { return numbers[row]; }
-
 TEST(MonthGrid, PlacesEachDayByItsWeekOfTheMonthSundayFirst)
 {
     struct Case {
         QDate month;
-        QList<std::array<qint32, 7>> rows;
+        MonthGrid::Numbers rows;
     };
+    // 31 days from a Saturday: six rows
+    const MonthGrid::Numbers saturdayFirst = {{{0, 0, 0, 0, 0, 0, 1},
+                                               {2, 3, 4, 5, 6, 7, 8},
+                                               {9, 10, 11, 12, 13, 14, 15},
+                                               {16, 17, 18, 19, 20, 21, 22},
+                                               {23, 24, 25, 26, 27, 28, 29},
+                                               {30, 31, 0, 0, 0, 0, 0}}};
     const QList<Case> cases = {
-        // the first on a Saturday: six rows
-        {{2008, 3, 14},
-         {{0, 0, 0, 0, 0, 0, 1},
-          {2, 3, 4, 5, 6, 7, 8},
-          {9, 10, 11, 12, 13, 14, 15},
-          {16, 17, 18, 19, 20, 21, 22},
-          {23, 24, 25, 26, 27, 28, 29},
-          {30, 31, 0, 0, 0, 0, 0}}},
+        {{2008, 3, 14}, saturdayFirst},
         // 28 days from a Sunday: four rows, two blank
         {{2009, 2, 1},
-         {{1, 2, 3, 4, 5, 6, 7},
-          {8, 9, 10, 11, 12, 13, 14},
-          {15, 16, 17, 18, 19, 20, 21},
-          {22, 23, 24, 25, 26, 27, 28},
-          {0, 0, 0, 0, 0, 0, 0},
-          {0, 0, 0, 0, 0, 0, 0}}},
+         {{{1, 2, 3, 4, 5, 6, 7},
+           {8, 9, 10, 11, 12, 13, 14},
+           {15, 16, 17, 18, 19, 20, 21},
+           {22, 23, 24, 25, 26, 27, 28},
+           {0, 0, 0, 0, 0, 0, 0},
+           {0, 0, 0, 0, 0, 0, 0}}}},
         // the months at the turn of a year, where week-of-year numbers restart
         {{2008, 12, 31},
-         {{0, 1, 2, 3, 4, 5, 6},
-          {7, 8, 9, 10, 11, 12, 13},
-          {14, 15, 16, 17, 18, 19, 20},
-          {21, 22, 23, 24, 25, 26, 27},
-          {28, 29, 30, 31, 0, 0, 0},
-          {0, 0, 0, 0, 0, 0, 0}}},
-        {{2011, 1, 1},
-         {{0, 0, 0, 0, 0, 0, 1},
-          {2, 3, 4, 5, 6, 7, 8},
-          {9, 10, 11, 12, 13, 14, 15},
-          {16, 17, 18, 19, 20, 21, 22},
-          {23, 24, 25, 26, 27, 28, 29},
-          {30, 31, 0, 0, 0, 0, 0}}},
+         {{{0, 1, 2, 3, 4, 5, 6},
+           {7, 8, 9, 10, 11, 12, 13},
+           {14, 15, 16, 17, 18, 19, 20},
+           {21, 22, 23, 24, 25, 26, 27},
+           {28, 29, 30, 31, 0, 0, 0},
+           {0, 0, 0, 0, 0, 0, 0}}}},
+        {{2011, 1, 1}, saturdayFirst},
         // a leap February from a Friday
         {{2008, 2, 29},
-         {{0, 0, 0, 0, 0, 1, 2},
-          {3, 4, 5, 6, 7, 8, 9},
-          {10, 11, 12, 13, 14, 15, 16},
-          {17, 18, 19, 20, 21, 22, 23},
-          {24, 25, 26, 27, 28, 29, 0},
-          {0, 0, 0, 0, 0, 0, 0}}},
+         {{{0, 0, 0, 0, 0, 1, 2},
+           {3, 4, 5, 6, 7, 8, 9},
+           {10, 11, 12, 13, 14, 15, 16},
+           {17, 18, 19, 20, 21, 22, 23},
+           {24, 25, 26, 27, 28, 29, 0},
+           {0, 0, 0, 0, 0, 0, 0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.month.toString(Qt::ISODate).toStdString());
         const MonthGrid::Numbers numbers = MonthGrid::Fill(c.month);
         for (int row = 0; row < MonthGrid::Rows; ++row)
-            EXPECT_EQ(Row(numbers, row), c.rows.at(row)) << "row " << row;
+            EXPECT_EQ(numbers[row], c.rows[row]) << "row " << row;
     }
 }
 
