@@ -23,12 +23,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry,
     return FixedControls::Label(parent, name, geometry, text, alignment | Qt::AlignVCenter, font);
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry,
-                        const QString& text)
-{
-    return FixedControls::Button(parent, name, geometry, text);
-}
-
 } // namespace
 
 AskDialWD::AskDialWD(const QString& name, const QString& number, bool noDialRules)
@@ -76,10 +70,10 @@ void AskDialWD::CreateControls()
     phoneTXT = MakeLabel(this, "phoneTXT", {205, 68, 255, 18}, Qt::AlignLeft, small);
     numberTXT = MakeLabel(this, "numberTXT", {205, 90, 255, 18}, Qt::AlignLeft, small);
 
-    dialBTN = MakeButton(this, "dialBTN", {380, 120, 80, 20}, QStringLiteral("Dial"));
+    dialBTN = FixedControls::Button(this, "dialBTN", {380, 120, 80, 20}, QStringLiteral("Dial"));
     dialBTN->setDefault(true);
     connect(dialBTN, &QPushButton::clicked, this, &AskDialWD::dialBTN_Action);
-    cancelBTN = MakeButton(this, "cancelBTN", {288, 120, 80, 20}, QStringLiteral("Cancel"));
+    cancelBTN = FixedControls::Button(this, "cancelBTN", {288, 120, 80, 20}, QStringLiteral("Cancel"));
     connect(cancelBTN, &QPushButton::clicked, this, &AskDialWD::cancelBTN_Action);
     setTabOrder(dialBTN, cancelBTN);
 }

@@ -20,9 +20,6 @@ namespace {
 // How long a command line may take to leave the port (a 60-byte line needs about 60 ms at
 // 9600 bit/s); a modem that holds CTS low must not hang the program.
 constexpr int kWriteTimeoutMs = 2000;
-// The touch-tone and silence lengths the settings offer, in milliseconds.
-constexpr qint32 kMinToneMs = 20;
-constexpr qint32 kMaxToneMs = 255;
 // Input that never forms an answer is cut back to its last bytes once it grows past this,
 // keeping the start of an answer that may still be arriving.
 constexpr qsizetype kMaxPendingInput = 4096;
@@ -131,8 +128,10 @@ void Dialer::Dial(const QString& number)
             dtmf = std::make_unique<DTMFplayer>();
             // A stored duration far outside what the settings offer would ask for gigabytes
             // of samples.
-            dtmf->ToneDuration = std::clamp(location.DTMFToneDuration, kMinToneMs, kMaxToneMs);
-            dtmf->SilenceDuration = std::clamp(location.DTMFPauseDuration, kMinToneMs, kMaxToneMs);
+            dtmf->ToneDuration = std::clamp(location.DTMFToneDuration, Location::MinDTMFDuration,
+                                            Location::MaxDTMFDuration);
+            dtmf->SilenceDuration = std::clamp(location.DTMFPauseDuration, Location::MinDTMFDuration,
+                                               Location::MaxDTMFDuration);
             dtmf->CallChangedVolume = Globals::CallVolumeChanged;
             dtmf->Play(number);
             return;

@@ -66,26 +66,16 @@ QPainterPath PlatePath(qreal w, qreal h)
 // press on the text drags the panel.
 QLabel* MakeText(QWidget* panel, const char* name, const QRect& geometry, const QColor& colour)
 {
-    auto* text = new QLabel(StartText, panel);
-    text->setObjectName(QLatin1StringView(name));
-    text->setGeometry(geometry);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bold = panel->font();
     bold.setBold(true);
-    text->setFont(bold);
+    QLabel* text =
+        FixedControls::Label(panel, name, geometry, StartText, Qt::AlignLeft | Qt::AlignTop, bold);
+    text->setWordWrap(true);
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, colour);
     text->setPalette(palette);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     return text;
-}
-
-QPushButton* MakeButton(QWidget* panel, const char* name, const QRect& geometry,
-                        const QString& caption)
-{
-    return FixedControls::Button(panel, name, geometry, caption);
 }
 
 // The end of the message: what OK will restore.
@@ -141,9 +131,9 @@ void restartActionsWD::CreateControls()
     // The shadow is made first, so the white text lies above it.
     StaticText1Shad = MakeText(this, "StaticText1Shad", {127, 16, 343, 63}, Qt::black);
     StaticText1 = MakeText(this, "StaticText1", {126, 15, 343, 63}, Qt::white);
-    okBTN = MakeButton(this, "okBTN", {390, 94, 80, 20}, QStringLiteral("OK"));
+    okBTN = FixedControls::Button(this, "okBTN", {390, 94, 80, 20}, QStringLiteral("OK"));
     connect(okBTN, &QPushButton::clicked, this, &restartActionsWD::okBTN_Action);
-    CancelBTN = MakeButton(this, "CancelBTN", {298, 94, 80, 20}, QStringLiteral("Cancel"));
+    CancelBTN = FixedControls::Button(this, "CancelBTN", {298, 94, 80, 20}, QStringLiteral("Cancel"));
     connect(CancelBTN, &QPushButton::clicked, this, &restartActionsWD::CancelBTN_Action);
 }
 

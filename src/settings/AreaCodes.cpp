@@ -7,8 +7,7 @@ QStringList AreaCodes::FromText(const QString& text)
 
 QString AreaCodes::Text(const QStringList& codes)
 {
-    QString text;
-    for (const QString& code : codes)
-        text += code + QLatin1Char(' ');
-    return text.trimmed();
+    QStringList shown = codes;
+    shown.removeAll(QString());
+    return shown.join(QLatin1Char(' '));
 }

@@ -24,6 +24,9 @@ public:
     bool DoNotShowInDock = false;
     qint32 DTMFPauseDuration = 150;
     qint32 DTMFToneDuration = 150;
+    // The touch-tone and pause lengths the settings offer, in ms.
+    static constexpr qint32 MinDTMFDuration = 20;
+    static constexpr qint32 MaxDTMFDuration = 255;
     qint32 FlashDuration = 700;
     qint32 HangupDelay = 10;
     QString IntlChangePrefix;

@@ -51,10 +51,7 @@ ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& l
     StaticText2->setFont(bold);
     StaticText2->setText(QStringLiteral("An error occurred."));
 
-    detailBTN = new QPushButton(ShowDetails, this);
-    detailBTN->setObjectName(QStringLiteral("detailBTN"));
-    detailBTN->setGeometry(20, 123, 159, 20);
-    detailBTN->setAutoDefault(false);
+    detailBTN = FixedControls::Button(this, "detailBTN", QRect(20, 123, 159, 20), ShowDetails);
     connect(detailBTN, &QPushButton::clicked, this, &ErrorWD::detailBTN_Action);
 
     // The note takes a second line above the buttons when a failure needs it; the tool tip

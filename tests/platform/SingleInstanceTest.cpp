@@ -57,23 +57,7 @@ TEST(SingleInstance, LockIsFreeAgainWhenTheFirstCopyEnds)
     EXPECT_FALSE(next.IsAnotherCopyRunning());
 }
 
-TEST(SingleInstance, LaterLaunchHandsItsLinkToTheRunningCopy)
-{
-    QTemporaryDir runtime;
-    SingleInstance running(kIdentifier, runtime.path());
-    ASSERT_FALSE(running.IsAnotherCopyRunning());
-    QSignalSpy received(&running, &SingleInstance::MessageReceived);
-
-    SingleInstance later(kIdentifier, runtime.path());
-    ASSERT_TRUE(later.IsAnotherCopyRunning());
-    const QString link = QStringLiteral("telvanta://com.velnorware.telvanta?action=ask&name=Zoë&phone=%2B44");
-    ASSERT_TRUE(later.SendMessage(link));
-    ASSERT_TRUE(received.wait(5000));
-    EXPECT_EQ(received.at(0).at(0).toString(), link);
-
-}
-
-TEST(SingleInstance, EveryLinkArrivesWholeOrIsRefusedBeforeItIsSent)
+TEST(SingleInstance, LaterLaunchHandsItsLinkWholeToTheRunningCopy)
 {
     QTemporaryDir runtime;
     SingleInstance running(kIdentifier, runtime.path());
@@ -84,6 +68,7 @@ TEST(SingleInstance, EveryLinkArrivesWholeOrIsRefusedBeforeItIsSent)
 
     const QString prefix = "telvanta://com.velnorware.telvanta?action=ask&phone=1&name=";
     const QStringList links = {
+        QStringLiteral("telvanta://com.velnorware.telvanta?action=ask&name=Zoë&phone=%2B44"),
         prefix + "two\nlines\r\nand a \\n that is text",
         prefix + QString(200 * 1024, 'x'),
     };

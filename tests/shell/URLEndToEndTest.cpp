@@ -2,9 +2,6 @@
 #include "ProgramRun.h"
 #include "dialing/RecentCallsFile.h"
 #include "platform/DBusService.h"
-#include "platform/PreferencesDomain.h"
-#include "platform/SerialPortCatalog.h"
-#include "settings/SettingsState.h"
 #include "support/SimulatedModem.h"
 
 #include <QDBusConnection>
