@@ -486,6 +486,14 @@ void SetupWD::Canvas1_Open()
 
 void SetupWD::RedrawCanvas1() { Canvas1->repaint(); }
 
+void SetupWD::ChoiceMade(const char* label)
+{
+    ExceptionHandler::Guarded(label, [this] {
+        ContinueBTN->setEnabled(true);
+        RedrawCanvas1();
+    });
+}
+
 qint32 SetupWD::Page() const { return mainPanel->currentIndex(); }
 
 void SetupWD::ShowPage(qint32 page)
@@ -530,13 +538,7 @@ QString SetupWD::Resume() const
     });
 }
 
-void SetupWD::DialTypeRDO_Action(qint32)
-{
-    ExceptionHandler::Guarded("SetupWD.DialTypeRDO.Action", [this] {
-        ContinueBTN->setEnabled(true);
-        RedrawCanvas1();
-    });
-}
+void SetupWD::DialTypeRDO_Action(qint32) { ChoiceMade("SetupWD.DialTypeRDO().Action"); }
 
 void SetupWD::portPOP_Open()
 {
@@ -548,25 +550,13 @@ void SetupWD::portPOP_Open()
     });
 }
 
-void SetupWD::portPOP_Change()
-{
-    ExceptionHandler::Guarded("SetupWD.portPOP.Change", [this] {
-        ContinueBTN->setEnabled(true);
-        RedrawCanvas1();
-    });
-}
+void SetupWD::portPOP_Change() { ChoiceMade("SetupWD.portPOP.Change"); }
 
-void SetupWD::mobileRDO_Action(qint32)
-{
-    ExceptionHandler::Guarded("SetupWD.mobileRDO.Action", [this] {
-        ContinueBTN->setEnabled(true);
-        RedrawCanvas1();
-    });
-}
+void SetupWD::mobileRDO_Action(qint32) { ChoiceMade("SetupWD.mobileRDO().Action"); }
 
 void SetupWD::ClassRDO_Action(qint32)
 {
-    ExceptionHandler::Guarded("SetupWD.ClassRDO.Action", [this] {
+    ExceptionHandler::Guarded("SetupWD.ClassRDO().Action", [this] {
         if (BlindDialRDO->Selected() != SetupChoices::NoChoice)
             ContinueBTN->setEnabled(true);
         RedrawCanvas1();
@@ -575,20 +565,14 @@ void SetupWD::ClassRDO_Action(qint32)
 
 void SetupWD::BlindDialRDO_Action(qint32)
 {
-    ExceptionHandler::Guarded("SetupWD.BlindDialRDO.Action", [this] {
+    ExceptionHandler::Guarded("SetupWD.BlindDialRDO().Action", [this] {
         if (ClassRDO->Selected() != SetupChoices::NoChoice)
             ContinueBTN->setEnabled(true);
         RedrawCanvas1();
     });
 }
 
-void SetupWD::deprefixRDO_Action(qint32)
-{
-    ExceptionHandler::Guarded("SetupWD.deprefixRDO.Action", [this] {
-        ContinueBTN->setEnabled(true);
-        RedrawCanvas1();
-    });
-}
+void SetupWD::deprefixRDO_Action(qint32) { ChoiceMade("SetupWD.deprefixRDO().Action"); }
 
 void SetupWD::SettingsListPOP_Open()
 {
@@ -651,13 +635,7 @@ void SetupWD::PushButton1_Action()
     });
 }
 
-void SetupWD::updatesCHK_Action(qint32)
-{
-    ExceptionHandler::Guarded("SetupWD.updatesCHK.Action", [this] {
-        ContinueBTN->setEnabled(true);
-        RedrawCanvas1();
-    });
-}
+void SetupWD::updatesCHK_Action(qint32) { ChoiceMade("SetupWD.updatesCHK().Action"); }
 
 void SetupWD::ContinueBTN_Action()
 {
