@@ -9,6 +9,7 @@
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 #include "toolkit/PhoneEditField.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 #include "toolkit/Ticker.h"
 
@@ -104,7 +105,7 @@ void ModemAdvancedWD::CreateControls()
     TestFieldEDT->setToolTip(QStringLiteral("Type a phone number to test settings."));
     TestFieldEDT->setText(QStringLiteral("1234567890ABCD"));
     connect(TestFieldEDT, &QLineEdit::textChanged, this, &ModemAdvancedWD::TestFieldEDT_TextChange);
-    TestToneBTN = SheetControls::Button(this, "TestToneBTN", {266, 66, 114, 24},
+    TestToneBTN = FixedControls::Button(this, "TestToneBTN", {266, 66, 114, 24},
                                         QStringLiteral("Test settings"));
     TestToneBTN->setFont(small);
     TestToneBTN->setToolTip(QStringLiteral("Press to test the current settings."));
@@ -147,11 +148,11 @@ void ModemAdvancedWD::CreateControls()
     StaticText30 = Label(this, "StaticText30", {284, 210, 100, 20},
                          QStringLiteral("milliseconds"));
 
-    ResetToDefaultsBTN = SheetControls::Button(this, "ResetToDefaultsBTN", {20, 262, 150, 24},
+    ResetToDefaultsBTN = FixedControls::Button(this, "ResetToDefaultsBTN", {20, 262, 150, 24},
                                                QStringLiteral("Reset to defaults"));
     connect(ResetToDefaultsBTN, &QPushButton::clicked, this,
             &ModemAdvancedWD::ResetToDefaultsBTN_Action);
-    CloseBTN = SheetControls::Button(this, "CloseBTN", {300, 262, 80, 24}, QStringLiteral("Close"));
+    CloseBTN = FixedControls::Button(this, "CloseBTN", {300, 262, 80, 24}, QStringLiteral("Close"));
     CloseBTN->setDefault(true);
     connect(CloseBTN, &QPushButton::clicked, this, &ModemAdvancedWD::CloseBTN_Action);
 
