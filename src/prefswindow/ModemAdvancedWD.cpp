@@ -2,14 +2,15 @@
 
 #include "dialing/DTMFplayer.h"
 #include "prefswindow/ArrowStepRule.h"
+#include "prefswindow/PreferencesControls.h"
 #include "prefswindow/PreferencesSheetHost.h"
 #include "prefswindow/SheetControls.h"
 #include "prefswindow/UpDownArrows.h"
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
-#include "toolkit/PhoneEditField.h"
 #include "toolkit/FixedControls.h"
+#include "toolkit/PhoneEditField.h"
 #include "toolkit/SystemFonts.h"
 #include "toolkit/Ticker.h"
 
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <cmath>
-#include <initializer_list>
 
 using SheetControls::Label;
 
@@ -186,21 +186,17 @@ void ModemAdvancedWD::Event_Open()
 
 void ModemAdvancedWD::SetEnabledStates()
 {
-    using Controls = std::initializer_list<QWidget*>;
+    using PreferencesControls::SetAllEnabled;
     if (host.SerialPortRow() < 1) {
-        for (QWidget* control : Controls{StaticText23, hangupSLD, StaticText28, FlashDurationTXT,
-                                         LittleArrows4, StaticText30})
-            control->setEnabled(false);
+        SetAllEnabled({StaticText23, hangupSLD, StaticText28, FlashDurationTXT, LittleArrows4, StaticText30},
+                      false);
         return;
     }
-    for (QWidget* control : Controls{StaticText16, ToneDurationTXT, StaticText17, PauseDurationTXT,
-                                     StaticText19, TestFieldEDT, TestToneBTN, LittleArrows1,
-                                     LittleArrows2})
-        control->setEnabled(false);
-    if (host.MobileChecked()) {
-        StaticText23->setEnabled(false);
-        hangupSLD->setEnabled(false);
-    }
+    SetAllEnabled({StaticText16, ToneDurationTXT, StaticText17, PauseDurationTXT, StaticText19, TestFieldEDT,
+                   TestToneBTN, LittleArrows1, LittleArrows2},
+                  false);
+    if (host.MobileChecked())
+        SetAllEnabled({StaticText23, hangupSLD}, false);
 }
 
 void ModemAdvancedWD::StepArrow(const char* label, QLabel* text, const ArrowStepRule& rule,

@@ -27,6 +27,7 @@
 
 using PreferencesControls::Check;
 using PreferencesControls::Label;
+using PreferencesControls::SetAllEnabled;
 
 namespace {
 
@@ -146,26 +147,23 @@ void PreferencesWD::RefreshSample()
     });
 }
 
+void PreferencesWD::ApplyAddLocalRule()
+{
+    SetAllEnabled({AddLocalCHK, AddLocal1TXT, AddLocal2TXT, AddLocal3TXT, AddLocal4TXT},
+                  !LocalAddEDT->text().isEmpty() && !LocalCodeEDT->text().isEmpty());
+}
+
 void PreferencesWD::ApplyLocalPrefixRule()
 {
-    const bool enabled = !LocalAddEDT->text().isEmpty() && !LocalCodeEDT->text().isEmpty();
-    for (QWidget* control : {static_cast<QWidget*>(AddLocalCHK), static_cast<QWidget*>(AddLocal1TXT),
-                             static_cast<QWidget*>(AddLocal2TXT), static_cast<QWidget*>(AddLocal3TXT),
-                             static_cast<QWidget*>(AddLocal4TXT)})
-        control->setEnabled(enabled);
+    ApplyAddLocalRule();
     AddLocal1TXT->setText(LocalAddEDT->text());
 }
 
 void PreferencesWD::ApplyAreaCodesRule()
 {
     const QString codes = LocalCodeEDT->text();
-    const bool addEnabled = !codes.isEmpty() && !LocalAddEDT->text().isEmpty();
-    for (QWidget* control : {static_cast<QWidget*>(AddLocalCHK), static_cast<QWidget*>(AddLocal1TXT),
-                             static_cast<QWidget*>(AddLocal2TXT), static_cast<QWidget*>(AddLocal3TXT),
-                             static_cast<QWidget*>(AddLocal4TXT)})
-        control->setEnabled(addEnabled);
-    StripLocalCHK->setEnabled(!codes.isEmpty());
-    StripLocalTXT->setEnabled(!codes.isEmpty());
+    ApplyAddLocalRule();
+    SetAllEnabled({StripLocalCHK, StripLocalTXT}, !codes.isEmpty());
     AddLocal4TXT->setText(codes);
     StripLocalTXT->setText(codes);
 }

@@ -25,6 +25,7 @@
 
 using PreferencesControls::Check;
 using PreferencesControls::Label;
+using PreferencesControls::SetAllEnabled;
 
 namespace {
 
@@ -104,11 +105,9 @@ void PreferencesWD::CreateModemTab(QWidget* page)
         Place(Tickers[i], {tickLefts[i], 374, 1, 5});
     }
 
-    for (QWidget* control : {static_cast<QWidget*>(mobileCHK), static_cast<QWidget*>(NoCallToneCHK),
-                             static_cast<QWidget*>(DialToneCHK), static_cast<QWidget*>(PulseDialCHK),
-                             static_cast<QWidget*>(ModemPortBusyCHK), static_cast<QWidget*>(SoftHangupCHK),
-                             static_cast<QWidget*>(StaticText13), static_cast<QWidget*>(SoundVolumePOP)})
-        control->setEnabled(false);
+    SetAllEnabled({mobileCHK, NoCallToneCHK, DialToneCHK, PulseDialCHK, ModemPortBusyCHK, SoftHangupCHK,
+                   StaticText13, SoundVolumePOP},
+                  false);
 }
 
 void PreferencesWD::ConnectModemTab()
@@ -128,11 +127,8 @@ void PreferencesWD::ConnectModemTab()
 
 void PreferencesWD::ApplyLandLineRule()
 {
-    const bool landLine = !mobileCHK->isChecked();
-    for (QWidget* control : {static_cast<QWidget*>(SoundVolumePOP), static_cast<QWidget*>(StaticText13),
-                             static_cast<QWidget*>(DialToneCHK), static_cast<QWidget*>(NoCallToneCHK),
-                             static_cast<QWidget*>(SoftHangupCHK), static_cast<QWidget*>(PulseDialCHK)})
-        control->setEnabled(landLine);
+    SetAllEnabled({SoundVolumePOP, StaticText13, DialToneCHK, NoCallToneCHK, SoftHangupCHK, PulseDialCHK},
+                  !mobileCHK->isChecked());
 }
 
 void PreferencesWD::ApplyPortRule()
@@ -143,11 +139,9 @@ void PreferencesWD::ApplyPortRule()
         ApplyLandLineRule();
         return;
     }
-    for (QWidget* control : {static_cast<QWidget*>(SoftHangupCHK), static_cast<QWidget*>(ModemPortBusyCHK),
-                             static_cast<QWidget*>(PulseDialCHK), static_cast<QWidget*>(NoCallToneCHK),
-                             static_cast<QWidget*>(DialToneCHK), static_cast<QWidget*>(SoundVolumePOP),
-                             static_cast<QWidget*>(StaticText13), static_cast<QWidget*>(mobileCHK)})
-        control->setEnabled(false);
+    SetAllEnabled({SoftHangupCHK, ModemPortBusyCHK, PulseDialCHK, NoCallToneCHK, DialToneCHK, SoundVolumePOP,
+                   StaticText13, mobileCHK},
+                  false);
 }
 
 void PreferencesWD::ApplyVolumeRule()

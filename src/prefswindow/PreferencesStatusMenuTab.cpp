@@ -16,16 +16,7 @@
 
 using PreferencesControls::Check;
 using PreferencesControls::Label;
-
-namespace {
-
-void SetAllEnabled(std::initializer_list<QWidget*> controls, bool enabled)
-{
-    for (QWidget* control : controls)
-        control->setEnabled(enabled);
-}
-
-} // namespace
+using PreferencesControls::SetAllEnabled;
 
 void PreferencesWD::CreateStatusMenuTab(QWidget* page)
 {

@@ -288,6 +288,8 @@ private:
     void ApplyPortRule();
     void ApplyLandLineRule();
     void ApplyVolumeRule();
+    // The add-prefix group: only with both a national prefix and area codes.
+    void ApplyAddLocalRule();
     void ApplyLocalPrefixRule();
     void ApplyAreaCodesRule();
     void ApplyShowMenuRule();
