@@ -171,8 +171,7 @@ void PreferencesWD::ApplyAreaCodesRule()
 void PreferencesWD::dePrefixCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.dePrefixCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().Deprefix = dePrefixCHK->isChecked();
+        StoreCheck(&Location::Deprefix, dePrefixCHK);
         RefreshSample();
     });
 }
@@ -269,8 +268,7 @@ void PreferencesWD::LocalCodeEDT_TextChange()
 void PreferencesWD::AddLocalCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.AddLocalCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().AddLocalPrefix = AddLocalCHK->isChecked();
+        StoreCheck(&Location::AddLocalPrefix, AddLocalCHK);
         RefreshSample();
     });
 }
@@ -278,8 +276,7 @@ void PreferencesWD::AddLocalCHK_Action()
 void PreferencesWD::StripLocalCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.StripLocalCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().StripLocalCode = StripLocalCHK->isChecked();
+        StoreCheck(&Location::StripLocalCode, StripLocalCHK);
         RefreshSample();
     });
 }

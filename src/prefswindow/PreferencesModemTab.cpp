@@ -174,8 +174,7 @@ void PreferencesWD::serialPortsPOP_Change()
 void PreferencesWD::mobileCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.mobileCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().isMobile = mobileCHK->isChecked();
+        StoreCheck(&Location::isMobile, mobileCHK);
         ApplyLandLineRule();
     });
 }
@@ -183,32 +182,28 @@ void PreferencesWD::mobileCHK_Action()
 void PreferencesWD::NoCallToneCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.NoCallToneCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().NoCallTone = NoCallToneCHK->isChecked();
+        StoreCheck(&Location::NoCallTone, NoCallToneCHK);
     });
 }
 
 void PreferencesWD::DialToneCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.DialToneCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().WaitDialTone = DialToneCHK->isChecked();
+        StoreCheck(&Location::WaitDialTone, DialToneCHK);
     });
 }
 
 void PreferencesWD::PulseDialCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.PulseDialCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().PulseDialing = PulseDialCHK->isChecked();
+        StoreCheck(&Location::PulseDialing, PulseDialCHK);
     });
 }
 
 void PreferencesWD::SoftHangupCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.SoftHangupCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().SoftHangup = SoftHangupCHK->isChecked();
+        StoreCheck(&Location::SoftHangup, SoftHangupCHK);
     });
 }
 
@@ -223,9 +218,8 @@ void PreferencesWD::SoundVolumePOP_Change()
 void PreferencesWD::ModemPortBusyCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.ModemPortBusyCHK.Action", [&] {
-        if (ChangeFromOpen)
+        if (!StoreCheck(&Location::KeepModemPortBusy, ModemPortBusyCHK))
             return;
-        Edited().KeepModemPortBusy = ModemPortBusyCHK->isChecked();
         // A dialler in the middle of a call stays: its hang-up releases it.
         if (!ModemPortBusyCHK->isChecked() && PreferencesRules::KeptDialerIsIdle())
             Globals::mainDialer.reset();
@@ -235,8 +229,7 @@ void PreferencesWD::ModemPortBusyCHK_Action()
 void PreferencesWD::changeVolCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.changeVolCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().changeVolume = changeVolCHK->isChecked();
+        StoreCheck(&Location::changeVolume, changeVolCHK);
         ApplyVolumeRule();
     });
 }
