@@ -156,16 +156,13 @@ void PreferencesWD::serialPortsPOP_Change()
         const qint32 row = serialPortsPOP->currentIndex();
         if (!ChangeFromOpen && row >= 0) {
             Edited().modemPort = row;
-            if (row > 0) {
-                const std::optional<SerialPortCatalog::Port> port = SerialPortCatalog::At(row - 2);
+            // The system's list is read once for the box and the dialler alike.
+            const std::optional<SerialPortCatalog::Port> port =
+                row > 0 ? SerialPortCatalog::At(row - 2) : std::nullopt;
+            if (row > 0)
                 SoftHangupCHK->setChecked(port && Globals::isiMacG5modem(port->name));
-            }
-            if (EditsCurrentLocation()) {
-                if (row > 0)
-                    Globals::DialerPort = SerialPortCatalog::At(row - 2);
-                else
-                    Globals::DialerPort.reset();
-            }
+            if (EditsCurrentLocation())
+                Globals::DialerPort = port;
         }
         ApplyPortRule();
     });
