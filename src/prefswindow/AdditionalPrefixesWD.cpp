@@ -5,6 +5,7 @@
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/PhoneLimitedEditField.h"
 #include "toolkit/SystemFonts.h"
 
@@ -117,7 +118,7 @@ void AdditionalPrefixesWD::CreateControls()
         previous = field;
     }
 
-    closeBTN = SheetControls::Button(this, "closeBTN", {350, 261, 80, 20}, QStringLiteral("Close"));
+    closeBTN = FixedControls::Button(this, "closeBTN", {350, 261, 80, 20}, QStringLiteral("Close"));
     closeBTN->setDefault(true);
     connect(closeBTN, &QPushButton::clicked, this, &AdditionalPrefixesWD::closeBTN_Action);
     setTabOrder(previous, closeBTN);

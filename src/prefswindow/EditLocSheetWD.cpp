@@ -6,6 +6,7 @@
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,15 +45,15 @@ void EditLocSheetWD::CreateControls()
     locationsLST->setAttribute(Qt::WA_MacShowFocusRect, false);
     locationsLST->setUniformItemSizes(true);
 
-    duplicateBTN = SheetControls::Button(this, "duplicateBTN", {236, 36, 100, 24},
+    duplicateBTN = FixedControls::Button(this, "duplicateBTN", {236, 36, 100, 24},
                                          QStringLiteral("Duplicate"));
-    renameBTN = SheetControls::Button(this, "renameBTN", {236, 75, 100, 24},
+    renameBTN = FixedControls::Button(this, "renameBTN", {236, 75, 100, 24},
                                       QStringLiteral("Rename"));
-    deleteBTN = SheetControls::Button(this, "deleteBTN", {236, 115, 100, 24},
+    deleteBTN = FixedControls::Button(this, "deleteBTN", {236, 115, 100, 24},
                                       QStringLiteral("Delete"));
-    cancelBTN = SheetControls::Button(this, "cancelBTN", {164, 168, 80, 24},
+    cancelBTN = FixedControls::Button(this, "cancelBTN", {164, 168, 80, 24},
                                       QStringLiteral("Cancel"));
-    doneBTN = SheetControls::Button(this, "doneBTN", {256, 168, 80, 24}, QStringLiteral("Done"));
+    doneBTN = FixedControls::Button(this, "doneBTN", {256, 168, 80, 24}, QStringLiteral("Done"));
     doneBTN->setDefault(true);
 
     connect(locationsLST, &QListWidget::itemSelectionChanged, this,

@@ -2,12 +2,14 @@
 
 #include "dialing/DTMFplayer.h"
 #include "prefswindow/ArrowStepRule.h"
+#include "prefswindow/PreferencesControls.h"
 #include "prefswindow/PreferencesSheetHost.h"
 #include "prefswindow/SheetControls.h"
 #include "prefswindow/UpDownArrows.h"
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SystemFonts.h"
 #include "toolkit/Ticker.h"
@@ -18,7 +20,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <cmath>
-#include <initializer_list>
 
 using SheetControls::Label;
 
@@ -104,7 +105,7 @@ void ModemAdvancedWD::CreateControls()
     TestFieldEDT->setToolTip(QStringLiteral("Type a phone number to test settings."));
     TestFieldEDT->setText(QStringLiteral("1234567890ABCD"));
     connect(TestFieldEDT, &QLineEdit::textChanged, this, &ModemAdvancedWD::TestFieldEDT_TextChange);
-    TestToneBTN = SheetControls::Button(this, "TestToneBTN", {266, 66, 114, 24},
+    TestToneBTN = FixedControls::Button(this, "TestToneBTN", {266, 66, 114, 24},
                                         QStringLiteral("Test settings"));
     TestToneBTN->setFont(small);
     TestToneBTN->setToolTip(QStringLiteral("Press to test the current settings."));
@@ -147,11 +148,11 @@ void ModemAdvancedWD::CreateControls()
     StaticText30 = Label(this, "StaticText30", {284, 210, 100, 20},
                          QStringLiteral("milliseconds"));
 
-    ResetToDefaultsBTN = SheetControls::Button(this, "ResetToDefaultsBTN", {20, 262, 150, 24},
+    ResetToDefaultsBTN = FixedControls::Button(this, "ResetToDefaultsBTN", {20, 262, 150, 24},
                                                QStringLiteral("Reset to defaults"));
     connect(ResetToDefaultsBTN, &QPushButton::clicked, this,
             &ModemAdvancedWD::ResetToDefaultsBTN_Action);
-    CloseBTN = SheetControls::Button(this, "CloseBTN", {300, 262, 80, 24}, QStringLiteral("Close"));
+    CloseBTN = FixedControls::Button(this, "CloseBTN", {300, 262, 80, 24}, QStringLiteral("Close"));
     CloseBTN->setDefault(true);
     connect(CloseBTN, &QPushButton::clicked, this, &ModemAdvancedWD::CloseBTN_Action);
 
@@ -185,21 +186,17 @@ void ModemAdvancedWD::Event_Open()
 
 void ModemAdvancedWD::SetEnabledStates()
 {
-    using Controls = std::initializer_list<QWidget*>;
+    using PreferencesControls::SetAllEnabled;
     if (host.SerialPortRow() < 1) {
-        for (QWidget* control : Controls{StaticText23, hangupSLD, StaticText28, FlashDurationTXT,
-                                         LittleArrows4, StaticText30})
-            control->setEnabled(false);
+        SetAllEnabled({StaticText23, hangupSLD, StaticText28, FlashDurationTXT, LittleArrows4, StaticText30},
+                      false);
         return;
     }
-    for (QWidget* control : Controls{StaticText16, ToneDurationTXT, StaticText17, PauseDurationTXT,
-                                     StaticText19, TestFieldEDT, TestToneBTN, LittleArrows1,
-                                     LittleArrows2})
-        control->setEnabled(false);
-    if (host.MobileChecked()) {
-        StaticText23->setEnabled(false);
-        hangupSLD->setEnabled(false);
-    }
+    SetAllEnabled({StaticText16, ToneDurationTXT, StaticText17, PauseDurationTXT, StaticText19, TestFieldEDT,
+                   TestToneBTN, LittleArrows1, LittleArrows2},
+                  false);
+    if (host.MobileChecked())
+        SetAllEnabled({StaticText23, hangupSLD}, false);
 }
 
 void ModemAdvancedWD::StepArrow(const char* label, QLabel* text, const ArrowStepRule& rule,

@@ -4,6 +4,7 @@
 #include "prefswindow/SheetControls.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +28,9 @@ void NewLocSheetWD::CreateControls()
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(20, 38, 270, 22);
     EditField1->setText(QStringLiteral("Untitled"));
-    PushButton2 = SheetControls::Button(this, "PushButton2", {118, 76, 80, 24},
+    PushButton2 = FixedControls::Button(this, "PushButton2", {118, 76, 80, 24},
                                         QStringLiteral("Cancel"));
-    PushButton1 = SheetControls::Button(this, "PushButton1", {210, 76, 80, 24},
+    PushButton1 = FixedControls::Button(this, "PushButton1", {210, 76, 80, 24},
                                         QStringLiteral("OK"));
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, &NewLocSheetWD::PushButton1_Action);

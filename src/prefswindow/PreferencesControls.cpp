@@ -39,4 +39,10 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
     return button;
 }
 
+void SetAllEnabled(std::initializer_list<QWidget*> controls, bool enabled)
+{
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
+}
+
 } // namespace PreferencesControls

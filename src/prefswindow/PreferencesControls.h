@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <Qt>
+#include <initializer_list>
 
 class QCheckBox;
 class QLabel;
@@ -18,5 +19,8 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text,
               Qt::Alignment alignment = Qt::AlignLeft, bool small = false);
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
                     const QString& helpTag = {});
+
+// One enabled state for a group of controls that a rule switches together.
+void SetAllEnabled(std::initializer_list<QWidget*> controls, bool enabled);
 
 } // namespace PreferencesControls

@@ -27,6 +27,7 @@
 
 using PreferencesControls::Check;
 using PreferencesControls::Label;
+using PreferencesControls::SetAllEnabled;
 
 namespace {
 
@@ -146,26 +147,23 @@ void PreferencesWD::RefreshSample()
     });
 }
 
+void PreferencesWD::ApplyAddLocalRule()
+{
+    SetAllEnabled({AddLocalCHK, AddLocal1TXT, AddLocal2TXT, AddLocal3TXT, AddLocal4TXT},
+                  !LocalAddEDT->text().isEmpty() && !LocalCodeEDT->text().isEmpty());
+}
+
 void PreferencesWD::ApplyLocalPrefixRule()
 {
-    const bool enabled = !LocalAddEDT->text().isEmpty() && !LocalCodeEDT->text().isEmpty();
-    for (QWidget* control : {static_cast<QWidget*>(AddLocalCHK), static_cast<QWidget*>(AddLocal1TXT),
-                             static_cast<QWidget*>(AddLocal2TXT), static_cast<QWidget*>(AddLocal3TXT),
-                             static_cast<QWidget*>(AddLocal4TXT)})
-        control->setEnabled(enabled);
+    ApplyAddLocalRule();
     AddLocal1TXT->setText(LocalAddEDT->text());
 }
 
 void PreferencesWD::ApplyAreaCodesRule()
 {
     const QString codes = LocalCodeEDT->text();
-    const bool addEnabled = !codes.isEmpty() && !LocalAddEDT->text().isEmpty();
-    for (QWidget* control : {static_cast<QWidget*>(AddLocalCHK), static_cast<QWidget*>(AddLocal1TXT),
-                             static_cast<QWidget*>(AddLocal2TXT), static_cast<QWidget*>(AddLocal3TXT),
-                             static_cast<QWidget*>(AddLocal4TXT)})
-        control->setEnabled(addEnabled);
-    StripLocalCHK->setEnabled(!codes.isEmpty());
-    StripLocalTXT->setEnabled(!codes.isEmpty());
+    ApplyAddLocalRule();
+    SetAllEnabled({StripLocalCHK, StripLocalTXT}, !codes.isEmpty());
     AddLocal4TXT->setText(codes);
     StripLocalTXT->setText(codes);
 }
@@ -173,8 +171,7 @@ void PreferencesWD::ApplyAreaCodesRule()
 void PreferencesWD::dePrefixCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.dePrefixCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().Deprefix = dePrefixCHK->isChecked();
+        StoreCheck(&Location::Deprefix, dePrefixCHK);
         RefreshSample();
     });
 }
@@ -271,8 +268,7 @@ void PreferencesWD::LocalCodeEDT_TextChange()
 void PreferencesWD::AddLocalCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.AddLocalCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().AddLocalPrefix = AddLocalCHK->isChecked();
+        StoreCheck(&Location::AddLocalPrefix, AddLocalCHK);
         RefreshSample();
     });
 }
@@ -280,8 +276,7 @@ void PreferencesWD::AddLocalCHK_Action()
 void PreferencesWD::StripLocalCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.StripLocalCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().StripLocalCode = StripLocalCHK->isChecked();
+        StoreCheck(&Location::StripLocalCode, StripLocalCHK);
         RefreshSample();
     });
 }

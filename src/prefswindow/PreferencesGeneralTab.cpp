@@ -128,9 +128,8 @@ void PreferencesWD::DoNotShowInDockCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.DoNotShowInDockCHK.Action", [&] {
         ApplyDockRule();
-        if (ChangeFromOpen)
+        if (!StoreCheck(&Location::DoNotShowInDock, DoNotShowInDockCHK))
             return;
-        Edited().DoNotShowInDock = DoNotShowInDockCHK->isChecked();
         if (EditsCurrentLocation())
             Preferences::SetLSUIElement(DoNotShowInDockCHK->isChecked());
     });
@@ -139,17 +138,15 @@ void PreferencesWD::DoNotShowInDockCHK_Action()
 void PreferencesWD::dblClickListCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.dblClickListCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().dblClickDial = dblClickListCHK->isChecked();
+        StoreCheck(&Location::dblClickDial, dblClickListCHK);
     });
 }
 
 void PreferencesWD::HideMainCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.HideMainCHK.Action", [&] {
-        if (ChangeFromOpen)
+        if (!StoreCheck(&Location::AutoHideMain, HideMainCHK))
             return;
-        Edited().AutoHideMain = HideMainCHK->isChecked();
         SubsystemServices& services = SubsystemServices::Current();
         if (EditsCurrentLocation() && services.isMainWDOpen())
             services.SetPhoneBookHideOnSuspend(Edited().AutoHideMain);
@@ -159,9 +156,8 @@ void PreferencesWD::HideMainCHK_Action()
 void PreferencesWD::LastNameCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.LastNameCHK.Action", [&] {
-        if (ChangeFromOpen)
+        if (!StoreCheck(&Location::LastNameFirst, LastNameCHK))
             return;
-        Edited().LastNameFirst = LastNameCHK->isChecked();
         if (!EditsCurrentLocation())
             return;
         SubsystemServices& services = SubsystemServices::Current();
@@ -182,16 +178,14 @@ void PreferencesWD::talkingRDO_Action(qint32)
 void PreferencesWD::pauseiTunesCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.pauseiTunesCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().pauseiTunesIfPlaying = pauseiTunesCHK->isChecked();
+        StoreCheck(&Location::pauseiTunesIfPlaying, pauseiTunesCHK);
     });
 }
 
 void PreferencesWD::awayiChatCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.awayiChatCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().awayiChatIfConnected = awayiChatCHK->isChecked();
+        StoreCheck(&Location::awayiChatIfConnected, awayiChatCHK);
         ApplyAwayMessageRule();
     });
 }
@@ -207,15 +201,13 @@ void PreferencesWD::awayiChatMessageEDT_TextChange()
 void PreferencesWD::LogCallsCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.LogCallsCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().LogCalls = LogCallsCHK->isChecked();
+        StoreCheck(&Location::LogCalls, LogCallsCHK);
     });
 }
 
 void PreferencesWD::LogEventsCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.LogEventsCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().LogEvents = LogEventsCHK->isChecked();
+        StoreCheck(&Location::LogEvents, LogEventsCHK);
     });
 }

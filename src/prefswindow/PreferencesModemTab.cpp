@@ -25,6 +25,7 @@
 
 using PreferencesControls::Check;
 using PreferencesControls::Label;
+using PreferencesControls::SetAllEnabled;
 
 namespace {
 
@@ -104,11 +105,9 @@ void PreferencesWD::CreateModemTab(QWidget* page)
         Place(Tickers[i], {tickLefts[i], 374, 1, 5});
     }
 
-    for (QWidget* control : {static_cast<QWidget*>(mobileCHK), static_cast<QWidget*>(NoCallToneCHK),
-                             static_cast<QWidget*>(DialToneCHK), static_cast<QWidget*>(PulseDialCHK),
-                             static_cast<QWidget*>(ModemPortBusyCHK), static_cast<QWidget*>(SoftHangupCHK),
-                             static_cast<QWidget*>(StaticText13), static_cast<QWidget*>(SoundVolumePOP)})
-        control->setEnabled(false);
+    SetAllEnabled({mobileCHK, NoCallToneCHK, DialToneCHK, PulseDialCHK, ModemPortBusyCHK, SoftHangupCHK,
+                   StaticText13, SoundVolumePOP},
+                  false);
 }
 
 void PreferencesWD::ConnectModemTab()
@@ -128,11 +127,8 @@ void PreferencesWD::ConnectModemTab()
 
 void PreferencesWD::ApplyLandLineRule()
 {
-    const bool landLine = !mobileCHK->isChecked();
-    for (QWidget* control : {static_cast<QWidget*>(SoundVolumePOP), static_cast<QWidget*>(StaticText13),
-                             static_cast<QWidget*>(DialToneCHK), static_cast<QWidget*>(NoCallToneCHK),
-                             static_cast<QWidget*>(SoftHangupCHK), static_cast<QWidget*>(PulseDialCHK)})
-        control->setEnabled(landLine);
+    SetAllEnabled({SoundVolumePOP, StaticText13, DialToneCHK, NoCallToneCHK, SoftHangupCHK, PulseDialCHK},
+                  !mobileCHK->isChecked());
 }
 
 void PreferencesWD::ApplyPortRule()
@@ -143,11 +139,9 @@ void PreferencesWD::ApplyPortRule()
         ApplyLandLineRule();
         return;
     }
-    for (QWidget* control : {static_cast<QWidget*>(SoftHangupCHK), static_cast<QWidget*>(ModemPortBusyCHK),
-                             static_cast<QWidget*>(PulseDialCHK), static_cast<QWidget*>(NoCallToneCHK),
-                             static_cast<QWidget*>(DialToneCHK), static_cast<QWidget*>(SoundVolumePOP),
-                             static_cast<QWidget*>(StaticText13), static_cast<QWidget*>(mobileCHK)})
-        control->setEnabled(false);
+    SetAllEnabled({SoftHangupCHK, ModemPortBusyCHK, PulseDialCHK, NoCallToneCHK, DialToneCHK, SoundVolumePOP,
+                   StaticText13, mobileCHK},
+                  false);
 }
 
 void PreferencesWD::ApplyVolumeRule()
@@ -162,16 +156,13 @@ void PreferencesWD::serialPortsPOP_Change()
         const qint32 row = serialPortsPOP->currentIndex();
         if (!ChangeFromOpen && row >= 0) {
             Edited().modemPort = row;
-            if (row > 0) {
-                const std::optional<SerialPortCatalog::Port> port = SerialPortCatalog::At(row - 2);
+            // The system's list is read once for the box and the dialler alike.
+            const std::optional<SerialPortCatalog::Port> port =
+                row > 0 ? SerialPortCatalog::At(row - 2) : std::nullopt;
+            if (row > 0)
                 SoftHangupCHK->setChecked(port && Globals::isiMacG5modem(port->name));
-            }
-            if (EditsCurrentLocation()) {
-                if (row > 0)
-                    Globals::DialerPort = SerialPortCatalog::At(row - 2);
-                else
-                    Globals::DialerPort.reset();
-            }
+            if (EditsCurrentLocation())
+                Globals::DialerPort = port;
         }
         ApplyPortRule();
     });
@@ -180,8 +171,7 @@ void PreferencesWD::serialPortsPOP_Change()
 void PreferencesWD::mobileCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.mobileCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().isMobile = mobileCHK->isChecked();
+        StoreCheck(&Location::isMobile, mobileCHK);
         ApplyLandLineRule();
     });
 }
@@ -189,32 +179,28 @@ void PreferencesWD::mobileCHK_Action()
 void PreferencesWD::NoCallToneCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.NoCallToneCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().NoCallTone = NoCallToneCHK->isChecked();
+        StoreCheck(&Location::NoCallTone, NoCallToneCHK);
     });
 }
 
 void PreferencesWD::DialToneCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.DialToneCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().WaitDialTone = DialToneCHK->isChecked();
+        StoreCheck(&Location::WaitDialTone, DialToneCHK);
     });
 }
 
 void PreferencesWD::PulseDialCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.PulseDialCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().PulseDialing = PulseDialCHK->isChecked();
+        StoreCheck(&Location::PulseDialing, PulseDialCHK);
     });
 }
 
 void PreferencesWD::SoftHangupCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.SoftHangupCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().SoftHangup = SoftHangupCHK->isChecked();
+        StoreCheck(&Location::SoftHangup, SoftHangupCHK);
     });
 }
 
@@ -229,9 +215,8 @@ void PreferencesWD::SoundVolumePOP_Change()
 void PreferencesWD::ModemPortBusyCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.ModemPortBusyCHK.Action", [&] {
-        if (ChangeFromOpen)
+        if (!StoreCheck(&Location::KeepModemPortBusy, ModemPortBusyCHK))
             return;
-        Edited().KeepModemPortBusy = ModemPortBusyCHK->isChecked();
         // A dialler in the middle of a call stays: its hang-up releases it.
         if (!ModemPortBusyCHK->isChecked() && PreferencesRules::KeptDialerIsIdle())
             Globals::mainDialer.reset();
@@ -241,8 +226,7 @@ void PreferencesWD::ModemPortBusyCHK_Action()
 void PreferencesWD::changeVolCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.changeVolCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().changeVolume = changeVolCHK->isChecked();
+        StoreCheck(&Location::changeVolume, changeVolCHK);
         ApplyVolumeRule();
     });
 }

@@ -16,16 +16,7 @@
 
 using PreferencesControls::Check;
 using PreferencesControls::Label;
-
-namespace {
-
-void SetAllEnabled(std::initializer_list<QWidget*> controls, bool enabled)
-{
-    for (QWidget* control : controls)
-        control->setEnabled(enabled);
-}
-
-} // namespace
+using PreferencesControls::SetAllEnabled;
 
 void PreferencesWD::CreateStatusMenuTab(QWidget* page)
 {
@@ -174,10 +165,7 @@ void PreferencesWD::ApplyRecentDialsRule()
 
 void PreferencesWD::StoreAndRebuild(bool Location::*setting, const QCheckBox* box)
 {
-    if (ChangeFromOpen)
-        return;
-    Edited().*setting = box->isChecked();
-    if (EditsCurrentLocation())
+    if (StoreCheck(setting, box) && EditsCurrentLocation())
         SubsystemServices::Current().RefreshABmenu();
 }
 
@@ -252,48 +240,42 @@ void PreferencesWD::RecentDialsMenuCHK_Action()
 void PreferencesWD::menuDialNowCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.menuDialNowCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().menuActionDial = menuDialNowCHK->isChecked();
+        StoreCheck(&Location::menuActionDial, menuDialNowCHK);
     });
 }
 
 void PreferencesWD::menuShowNumberCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.menuShowNumberCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().menuActionShow = menuShowNumberCHK->isChecked();
+        StoreCheck(&Location::menuActionShow, menuShowNumberCHK);
     });
 }
 
 void PreferencesWD::menuCopyClipCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.menuCopyClipCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().menuActionClip = menuCopyClipCHK->isChecked();
+        StoreCheck(&Location::menuActionClip, menuCopyClipCHK);
     });
 }
 
 void PreferencesWD::menuShowCardCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.menuShowCardCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().menuActionCard = menuShowCardCHK->isChecked();
+        StoreCheck(&Location::menuActionCard, menuShowCardCHK);
     });
 }
 
 void PreferencesWD::menuScheduleCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.menuScheduleCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().menuActionSchedule = menuScheduleCHK->isChecked();
+        StoreCheck(&Location::menuActionSchedule, menuScheduleCHK);
     });
 }
 
 void PreferencesWD::menuSendSMSCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.menuSendSMSCHK.Action", [&] {
-        if (!ChangeFromOpen)
-            Edited().menuActionSMS = menuSendSMSCHK->isChecked();
+        StoreCheck(&Location::menuActionSMS, menuSendSMSCHK);
     });
 }
 

@@ -67,9 +67,8 @@ void PreferencesWD::SetCheckIdle(bool idle)
 void PreferencesWD::updateCHK_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.updateCHK.Action", [&] {
-        if (ChangeFromOpen)
+        if (!StoreCheck(&Location::AutoCheckSWUpdates, updateCHK))
             return;
-        Edited().AutoCheckSWUpdates = updateCHK->isChecked();
         if (EditsCurrentLocation())
             Checked::Deref(AppGlobals::SWcheckTimer)
                 .SetMode(updateCHK->isChecked() ? ModeTimer::Mode::Repeat : ModeTimer::Mode::Off);

@@ -115,6 +115,14 @@ bool PreferencesWD::EditsCurrentLocation() const
     return m_sl == Preferences::cl;
 }
 
+bool PreferencesWD::StoreCheck(bool Location::*setting, const QCheckBox* box)
+{
+    if (ChangeFromOpen)
+        return false;
+    Edited().*setting = box->isChecked();
+    return true;
+}
+
 void PreferencesWD::CreateControls()
 {
     const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, kContentSize);

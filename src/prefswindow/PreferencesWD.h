@@ -288,6 +288,8 @@ private:
     void ApplyPortRule();
     void ApplyLandLineRule();
     void ApplyVolumeRule();
+    // The add-prefix group: only with both a national prefix and area codes.
+    void ApplyAddLocalRule();
     void ApplyLocalPrefixRule();
     void ApplyAreaCodesRule();
     void ApplyShowMenuRule();
@@ -298,6 +300,9 @@ private:
     // The same rules once more after a load, whatever change events the load raised.
     void ApplyLoadedState();
 
+    // Stores a box's state into the edited location, except while a location is being
+    // loaded; true when it stored.
+    bool StoreCheck(bool Location::*setting, const QCheckBox* box);
     // The three country fields' common handler; own is the field whose text changed.
     void CountryFieldChanged(QLineEdit* own, QString Location::*setting);
     // A box of the Status Menu tab whose change rebuilds the status menu.

@@ -3,7 +3,6 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QPushButton>
 
 namespace SheetControls {
 
@@ -29,11 +28,6 @@ QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QStri
               Qt::Alignment alignment, const QFont& font)
 {
     return FixedControls::Label(parent, name, place, text, alignment | Qt::AlignVCenter, font);
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QRect& place, const QString& text)
-{
-    return FixedControls::Button(parent, name, place, text);
 }
 
 QFont Bold(const QFont& font)

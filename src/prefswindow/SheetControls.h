@@ -6,7 +6,6 @@
 
 class QDialog;
 class QLabel;
-class QPushButton;
 class QWidget;
 
 // The plain controls of the preferences window's sheets, made at fixed places as their
@@ -21,9 +20,6 @@ QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QStri
               Qt::Alignment alignment = Qt::AlignLeft);
 QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QString& text,
               Qt::Alignment alignment, const QFont& font);
-
-// A push button that Return does not press unless it is made the default button.
-QPushButton* Button(QWidget* parent, const char* name, const QRect& place, const QString& text);
 
 QFont Bold(const QFont& font);
 

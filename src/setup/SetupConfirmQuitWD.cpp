@@ -57,14 +57,8 @@ SetupConfirmQuitWD::SetupConfirmQuitWD(SetupWD& assistant)
     StaticText2 = MakeText(this, "StaticText2", {106, 58, 288, 35}, SystemFonts::Small(font()),
                            QStringLiteral("You will have to run the Setup Assistant again from the beginning "
                                           "if you abort now."));
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(226, 97, 81, 20);
-    PushButton2->setAutoDefault(false);
-    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(319, 97, 82, 20);
-    PushButton1->setAutoDefault(false);
+    PushButton2 = FixedControls::Button(this, "PushButton2", {226, 97, 81, 20}, QStringLiteral("Cancel"));
+    PushButton1 = FixedControls::Button(this, "PushButton1", {319, 97, 82, 20}, QStringLiteral("OK"));
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, &SetupConfirmQuitWD::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &SetupConfirmQuitWD::PushButton2_Action);

@@ -9,8 +9,6 @@
 #include "shell/AppGlobals.h"
 #include "shell/SubsystemServices.h"
 
-#include <QStringList>
-
 namespace SetupFinish {
 
 void WriteLocation(const SetupChoices& choices, Location& location, const QString& portName)

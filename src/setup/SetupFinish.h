@@ -2,8 +2,6 @@
 
 #include "setup/SetupChoices.h"
 
-#include <QStringList>
-
 class Location;
 
 // Finish: the one place where the setup assistant changes settings. It writes the

@@ -17,6 +17,7 @@
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
 #include "toolkit/AreaCodesLimitedField.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SystemFonts.h"
 
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -53,13 +53,8 @@ const QChar TagSeparator(9);
 QLabel* PlaceText(QWidget* page, int& top, const char* name, const QString& text,
                   const QFont& font, int gapAfter = 10)
 {
-    auto* label = new QLabel(page);
-    label->setObjectName(QLatin1StringView(name));
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = FixedControls::Label(page, name, {}, text, Qt::AlignLeft | Qt::AlignTop, font);
     label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(font);
-    label->setText(text);
     const int height = label->heightForWidth(TextWidth);
     label->setGeometry(TextLeft, top, TextWidth, height);
     top += height + gapAfter;
@@ -70,6 +65,12 @@ void PlaceControl(QWidget* control, int& top, int gapAfter = 2)
 {
     control->setGeometry(ControlLeft, top, ControlWidth, RowHeight);
     top += RowHeight + gapAfter;
+}
+
+void PlaceRadio(QRadioButton* button, int& top, const QString& caption, int gapAfter = 2)
+{
+    button->setText(caption);
+    PlaceControl(button, top, gapAfter);
 }
 
 QCheckBox* PlaceCheck(QWidget* page, int& top, const char* name, const QString& caption,
@@ -85,12 +86,8 @@ QCheckBox* PlaceCheck(QWidget* page, int& top, const char* name, const QString& 
 // A one-line label, right-aligned, at the left of the field of its row.
 QLabel* PlaceLabel(QWidget* page, const char* name, const QString& text, int top, int width)
 {
-    auto* label = new QLabel(text, page);
-    label->setObjectName(QLatin1StringView(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(TextLeft, top, width, RowHeight);
-    return label;
+    return FixedControls::Label(page, name, {TextLeft, top, width, RowHeight}, text,
+                                Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void PlaceField(QWidget* field, const char* name, int top, int labelWidth, int width)
@@ -99,20 +96,13 @@ void PlaceField(QWidget* field, const char* name, int top, int labelWidth, int w
     field->setGeometry(TextLeft + labelWidth + 6, top, width, RowHeight);
 }
 
-QWidget* NewPage(QStackedWidget* panel)
+// A new page of the panel; its controls start at the top of the card.
+QWidget* NewPage(QStackedWidget* panel, int& top)
 {
     auto* page = new QWidget;
     panel->addWidget(page);
+    top = FirstTop;
     return page;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1StringView(name));
-    // Return presses Continue only, wherever the focus is.
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -193,12 +183,12 @@ void SetupWD::CreateControls()
     mainPanel->setGeometry(CardRect);
     CreatePages();
 
-    ContinueBTN = MakeButton(content, "ContinueBTN", QStringLiteral("Continue"));
-    ContinueBTN->setGeometry(528, 391, 94, 20);
+    // Return presses Continue only, wherever the focus is.
+    ContinueBTN =
+        FixedControls::Button(content, "ContinueBTN", {528, 391, 94, 20}, QStringLiteral("Continue"));
     ContinueBTN->setDefault(true);
     connect(ContinueBTN, &QPushButton::clicked, this, &SetupWD::ContinueBTN_Action);
-    GoBackBTN = MakeButton(content, "GoBackBTN", QStringLiteral("Go back"));
-    GoBackBTN->setGeometry(422, 391, 94, 20);
+    GoBackBTN = FixedControls::Button(content, "GoBackBTN", {422, 391, 94, 20}, QStringLiteral("Go back"));
     GoBackBTN->setEnabled(false);
     connect(GoBackBTN, &QPushButton::clicked, this, &SetupWD::GoBackBTN_Action);
 
@@ -216,11 +206,8 @@ void SetupWD::CreateControls()
         {"StaticText33", "Conclusion"},
     };
     for (const auto& [name, title] : titles) {
-        auto* label = new QLabel(QString::fromUtf8(title));
-        label->setObjectName(QLatin1StringView(name));
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(bold);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        QLabel* label = FixedControls::Label(titlePanel, name, {}, QString::fromUtf8(title),
+                                             Qt::AlignLeft | Qt::AlignVCenter, bold);
         label->setContentsMargins(TextLeft, 0, 0, 0);
         titlePanel->addWidget(label);
     }
@@ -235,11 +222,10 @@ void SetupWD::CreatePages()
     bold.setBold(true);
     QFont italic = system;
     italic.setItalic(true);
-    int top = FirstTop;
+    int top = 0;
 
     // 0 Introduction.
-    QWidget* page = NewPage(mainPanel);
-    top = FirstTop;
+    QWidget* page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText2",
               QStringLiteral("Welcome to the Telvanta Setup Assistant.\n\nTelvanta can dial phone numbers "
                              "for you from your contacts in your Address Book.\n\nThis Asstistant will "
@@ -250,8 +236,7 @@ void SetupWD::CreatePages()
               system);
 
     // 1 Dialing mode.
-    page = NewPage(mainPanel);
-    top = FirstTop;
+    page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText3",
               QStringLiteral("Telvanta can use your Address Book contacts to dial phone numbers.\n\nTo do "
                              "so, you need a modem or a mobile phone connected via Bluetooth, IrDA or "
@@ -260,17 +245,14 @@ void SetupWD::CreatePages()
                              "dialing mode you prefer:"),
               system);
     DialTypeRDO = new SetupRadioPair(QStringLiteral("DialTypeRDO"), page);
-    DialTypeRDO->Button(0)->setText(QStringLiteral("Use a modem to dial."));
-    PlaceControl(DialTypeRDO->Button(0), top);
-    DialTypeRDO->Button(1)->setText(QStringLiteral("Use the speaker to dial."));
-    PlaceControl(DialTypeRDO->Button(1), top, 12);
+    PlaceRadio(DialTypeRDO->Button(0), top, QStringLiteral("Use a modem to dial."));
+    PlaceRadio(DialTypeRDO->Button(1), top, QStringLiteral("Use the speaker to dial."), 12);
     PlaceText(page, top, "StaticText6", QStringLiteral("This setting can be changed at anytime later."),
               system);
     connect(DialTypeRDO, &SetupRadioPair::Action, this, &SetupWD::DialTypeRDO_Action);
 
     // 2 Modem port.
-    page = NewPage(mainPanel);
-    top = FirstTop;
+    page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText4",
               QStringLiteral("Below is a list of all the serial ports available to your computer.\n\nIf "
                              "your computer has an Internal Modem, then it's most likely named as "
@@ -288,18 +270,15 @@ void SetupWD::CreatePages()
     connect(portPOP, &QComboBox::currentIndexChanged, this, &SetupWD::portPOP_Change);
 
     // 3 Modem type: the standard modem (index 1) stands above the mobile phone (index 0).
-    page = NewPage(mainPanel);
-    top = FirstTop;
+    page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText5",
               QStringLiteral("Mobile phone modems are slightly different from standard modems, and must "
                              "use a different mode.\n\nTo correctly configure Telvanta for your device, "
                              "please specify the type of modem you are about to use:"),
               system);
     mobileRDO = new SetupRadioPair(QStringLiteral("mobileRDO"), page);
-    mobileRDO->Button(1)->setText(QStringLiteral("Use a standard modem and phone line to dial."));
-    PlaceControl(mobileRDO->Button(1), top);
-    mobileRDO->Button(0)->setText(QStringLiteral("Use a mobile phone with modem to dial."));
-    PlaceControl(mobileRDO->Button(0), top, 12);
+    PlaceRadio(mobileRDO->Button(1), top, QStringLiteral("Use a standard modem and phone line to dial."));
+    PlaceRadio(mobileRDO->Button(0), top, QStringLiteral("Use a mobile phone with modem to dial."), 12);
     PlaceText(page, top, "StaticText8",
               QStringLiteral("Please pay attention and select the correct configuration. An incorrect "
                              "setting can prevent Telvanta from working properly.\n\nThis setting can be "
@@ -308,8 +287,7 @@ void SetupWD::CreatePages()
     connect(mobileRDO, &SetupRadioPair::Action, this, &SetupWD::mobileRDO_Action);
 
     // 4 Modem options: two pairs, each a group of its own.
-    page = NewPage(mainPanel);
-    top = FirstTop;
+    page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText36",
               QStringLiteral("Standard analog modems exists in two variants: US-Class modems for North "
                              "American market and W-Class modems for the rest of the world.\nThey are not "
@@ -318,10 +296,8 @@ void SetupWD::CreatePages()
                              "please refer to where you bought it."),
               system);
     ClassRDO = new SetupRadioPair(QStringLiteral("ClassRDO"), page);
-    ClassRDO->Button(0)->setText(QStringLiteral("I have an US modem (US-Class)"));
-    PlaceControl(ClassRDO->Button(0), top);
-    ClassRDO->Button(1)->setText(QStringLiteral("I have an International modem (W-Class)"));
-    PlaceControl(ClassRDO->Button(1), top, 12);
+    PlaceRadio(ClassRDO->Button(0), top, QStringLiteral("I have an US modem (US-Class)"));
+    PlaceRadio(ClassRDO->Button(1), top, QStringLiteral("I have an International modem (W-Class)"), 12);
     PlaceText(page, top, "StaticText37",
               QStringLiteral("In some countries, you need to wait for the dial tone before dialing any "
                              "phone number. Please select how Telvanta should dial."),
@@ -331,17 +307,14 @@ void SetupWD::CreatePages()
     canvas3->setGeometry(ControlLeft - 8, top, 398, 66);
     BlindDialRDO = new SetupRadioPair(QStringLiteral("BlindDialRDO"), page);
     top += 4;
-    BlindDialRDO->Button(0)->setText(QStringLiteral("Wait for a dial tone before dialing any number"));
-    PlaceControl(BlindDialRDO->Button(0), top);
-    BlindDialRDO->Button(1)->setText(
-        QStringLiteral("Do not wait for a dial tone before dialing (blind dialing)"));
-    PlaceControl(BlindDialRDO->Button(1), top);
+    PlaceRadio(BlindDialRDO->Button(0), top, QStringLiteral("Wait for a dial tone before dialing any number"));
+    PlaceRadio(BlindDialRDO->Button(1), top,
+               QStringLiteral("Do not wait for a dial tone before dialing (blind dialing)"));
     connect(ClassRDO, &SetupRadioPair::Action, this, &SetupWD::ClassRDO_Action);
     connect(BlindDialRDO, &SetupRadioPair::Action, this, &SetupWD::BlindDialRDO_Action);
 
     // 5 Phone numbers handling.
-    page = NewPage(mainPanel);
-    top = FirstTop;
+    page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText9",
               QStringLiteral("ll mobile phones, as oppose to standard phone lines, always accept numbers "
                              "in the long form variant, so you could choose to prefix numbers with "
@@ -353,15 +326,12 @@ void SetupWD::CreatePages()
                              "wether or not you want Telvanta to de-prefix phone numbers:"),
               system);
     deprefixRDO = new SetupRadioPair(QStringLiteral("deprefixRDO"), page);
-    deprefixRDO->Button(0)->setText(QStringLiteral("Yes, let Telvanta de-prefix phone numbers."));
-    PlaceControl(deprefixRDO->Button(0), top);
-    deprefixRDO->Button(1)->setText(QStringLiteral("No, my phone numbers are in local related form."));
-    PlaceControl(deprefixRDO->Button(1), top);
+    PlaceRadio(deprefixRDO->Button(0), top, QStringLiteral("Yes, let Telvanta de-prefix phone numbers."));
+    PlaceRadio(deprefixRDO->Button(1), top, QStringLiteral("No, my phone numbers are in local related form."));
     connect(deprefixRDO, &SetupRadioPair::Action, this, &SetupWD::deprefixRDO_Action);
 
     // 6 De-prefix settings.
-    page = NewPage(mainPanel);
-    top = FirstTop;
+    page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText10",
               QStringLiteral("Select your country from the list or select Custom to customize the settings:"),
               system, 6);
@@ -394,12 +364,8 @@ void SetupWD::CreatePages()
     PlaceLabel(page, "StaticText16", QStringLiteral("My Local Area Codes are:"), top, areaLabelWidth);
     LocalCodeEDT = new AreaCodesLimitedField(page);
     PlaceField(LocalCodeEDT, "LocalCodeEDT", top, areaLabelWidth, 154);
-    auto* separatedBy = new QLabel(QStringLiteral("(separated by spaces)"), page);
-    separatedBy->setObjectName(QStringLiteral("StaticText17"));
-    separatedBy->setTextFormat(Qt::PlainText);
-    separatedBy->setFont(small);
-    separatedBy->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    separatedBy->setGeometry(TextLeft, top + RowHeight, areaLabelWidth, 16);
+    FixedControls::Label(page, "StaticText17", {TextLeft, top + RowHeight, areaLabelWidth, 16},
+                         QStringLiteral("(separated by spaces)"), Qt::AlignRight | Qt::AlignTop, small);
     top += RowHeight + 24;
     PlaceText(page, top, "StaticText18", QStringLiteral("These settings can be changed at any time later."),
               system);
@@ -408,8 +374,7 @@ void SetupWD::CreatePages()
     LocalCodeEDT->SetKeyDownHandler([this](const QString& key) { return LocalCodeEDT_KeyDown(key); });
 
     // 7 Status menu.
-    page = NewPage(mainPanel);
-    top = FirstTop;
+    page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText29",
               QStringLiteral("Telvanta can place your Phone Book in the menu bar adding a menu that's always "
                              "available to all applications.\n\nThis will permit you to easily dial all phone "
@@ -436,8 +401,7 @@ void SetupWD::CreatePages()
         connect(box, &QCheckBox::clicked, this, &SetupWD::StatusMenuCheck_Action);
 
     // 8 Address Book Plug-In.
-    page = NewPage(mainPanel);
-    top = FirstTop;
+    page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText39",
               QStringLiteral("Telvanta can be used as an external dialer to dial directly from the Address "
                              "Book application."),
@@ -452,23 +416,20 @@ void SetupWD::CreatePages()
               QStringLiteral("To let Address Book dial phone numbers with Telvanta, an Address Book Plug-in "
                              "must be installed.\n\nDo you want to install the plug-in now?"),
               system, 8);
-    PushButton1 = MakeButton(page, "PushButton1", QStringLiteral("Install Plug-In"));
-    PushButton1->setGeometry((CardRect.width() - 140) / 2, top, 140, RowHeight);
+    PushButton1 = FixedControls::Button(page, "PushButton1",
+                                        {(CardRect.width() - 140) / 2, top, 140, RowHeight},
+                                        QStringLiteral("Install Plug-In"));
     top += RowHeight + 10;
     PlaceText(page, top, "StaticText40",
               QStringLiteral("You can install the Plug-In now or later, at any time, using the Tools menu and "
                              "selecting \"Install Address Book Plug-In\"."),
               system, 6);
-    StaticText41 = new QLabel(page);
-    StaticText41->setObjectName(QStringLiteral("StaticText41"));
-    StaticText41->setTextFormat(Qt::PlainText);
-    StaticText41->setFont(bold);
-    StaticText41->setGeometry(TextLeft, top, TextWidth, RowHeight);
+    StaticText41 = FixedControls::Label(page, "StaticText41", {TextLeft, top, TextWidth, RowHeight}, {},
+                                        Qt::AlignLeft | Qt::AlignVCenter, bold);
     connect(PushButton1, &QPushButton::clicked, this, &SetupWD::PushButton1_Action);
 
     // 9 Version check.
-    page = NewPage(mainPanel);
-    top = FirstTop;
+    page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText32",
               QStringLiteral("Telvanta, can periodically check for new versions or updates and tell you when "
                              "they are available.\n\nThis feature lets you stay informed on updates and take "
@@ -479,29 +440,22 @@ void SetupWD::CreatePages()
     PlaceText(page, top, "StaticText44",
               QStringLiteral("Please select wether or not you want to be informed about updates:"), system, 4);
     updatesCHK = new SetupRadioPair(QStringLiteral("updatesCHK"), page);
-    updatesCHK->Button(0)->setText(QStringLiteral("Yes, tell me when updates are available."));
+    PlaceRadio(updatesCHK->Button(0), top, QStringLiteral("Yes, tell me when updates are available."));
+    PlaceRadio(updatesCHK->Button(1), top, QStringLiteral("No, I'll check manually."), 12);
     updatesCHK->SetValue(0, true);
-    PlaceControl(updatesCHK->Button(0), top);
-    updatesCHK->Button(1)->setText(QStringLiteral("No, I'll check manually."));
-    PlaceControl(updatesCHK->Button(1), top, 12);
     PlaceText(page, top, "StaticText20", QStringLiteral("Manual check can be performed in Telvanta preferences."),
               system);
     connect(updatesCHK, &SetupRadioPair::Action, this, &SetupWD::updatesCHK_Action);
 
     // 10 Conclusion.
-    page = NewPage(mainPanel);
-    top = FirstTop;
+    page = NewPage(mainPanel, top);
     PlaceText(page, top, "StaticText21",
               QStringLiteral("Congratulations! Telvanta has been setup on your computer.\nTelvanta was "
                              "configured with the following options:"),
               system, 6);
-    finalConfTXT = new QLabel(page);
-    finalConfTXT->setObjectName(QStringLiteral("finalConfTXT"));
-    finalConfTXT->setTextFormat(Qt::PlainText);
+    finalConfTXT = FixedControls::Label(page, "finalConfTXT", {TextLeft, top, TextWidth, 221}, {},
+                                        Qt::AlignLeft | Qt::AlignTop, small);
     finalConfTXT->setWordWrap(true);
-    finalConfTXT->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    finalConfTXT->setFont(small);
-    finalConfTXT->setGeometry(TextLeft, top, TextWidth, 221);
     top += 221 + 6;
     PlaceText(page, top, "StaticText35",
               QStringLiteral("Use this Setup Assistant again if you want to change any of these settings."),
@@ -531,6 +485,14 @@ void SetupWD::Canvas1_Open()
 }
 
 void SetupWD::RedrawCanvas1() { Canvas1->repaint(); }
+
+void SetupWD::ChoiceMade(const char* label)
+{
+    ExceptionHandler::Guarded(label, [this] {
+        ContinueBTN->setEnabled(true);
+        RedrawCanvas1();
+    });
+}
 
 qint32 SetupWD::Page() const { return mainPanel->currentIndex(); }
 
@@ -576,13 +538,7 @@ QString SetupWD::Resume() const
     });
 }
 
-void SetupWD::DialTypeRDO_Action(qint32)
-{
-    ExceptionHandler::Guarded("SetupWD.DialTypeRDO.Action", [this] {
-        ContinueBTN->setEnabled(true);
-        RedrawCanvas1();
-    });
-}
+void SetupWD::DialTypeRDO_Action(qint32) { ChoiceMade("SetupWD.DialTypeRDO().Action"); }
 
 void SetupWD::portPOP_Open()
 {
@@ -594,25 +550,13 @@ void SetupWD::portPOP_Open()
     });
 }
 
-void SetupWD::portPOP_Change()
-{
-    ExceptionHandler::Guarded("SetupWD.portPOP.Change", [this] {
-        ContinueBTN->setEnabled(true);
-        RedrawCanvas1();
-    });
-}
+void SetupWD::portPOP_Change() { ChoiceMade("SetupWD.portPOP.Change"); }
 
-void SetupWD::mobileRDO_Action(qint32)
-{
-    ExceptionHandler::Guarded("SetupWD.mobileRDO.Action", [this] {
-        ContinueBTN->setEnabled(true);
-        RedrawCanvas1();
-    });
-}
+void SetupWD::mobileRDO_Action(qint32) { ChoiceMade("SetupWD.mobileRDO().Action"); }
 
 void SetupWD::ClassRDO_Action(qint32)
 {
-    ExceptionHandler::Guarded("SetupWD.ClassRDO.Action", [this] {
+    ExceptionHandler::Guarded("SetupWD.ClassRDO().Action", [this] {
         if (BlindDialRDO->Selected() != SetupChoices::NoChoice)
             ContinueBTN->setEnabled(true);
         RedrawCanvas1();
@@ -621,20 +565,14 @@ void SetupWD::ClassRDO_Action(qint32)
 
 void SetupWD::BlindDialRDO_Action(qint32)
 {
-    ExceptionHandler::Guarded("SetupWD.BlindDialRDO.Action", [this] {
+    ExceptionHandler::Guarded("SetupWD.BlindDialRDO().Action", [this] {
         if (ClassRDO->Selected() != SetupChoices::NoChoice)
             ContinueBTN->setEnabled(true);
         RedrawCanvas1();
     });
 }
 
-void SetupWD::deprefixRDO_Action(qint32)
-{
-    ExceptionHandler::Guarded("SetupWD.deprefixRDO.Action", [this] {
-        ContinueBTN->setEnabled(true);
-        RedrawCanvas1();
-    });
-}
+void SetupWD::deprefixRDO_Action(qint32) { ChoiceMade("SetupWD.deprefixRDO().Action"); }
 
 void SetupWD::SettingsListPOP_Open()
 {
@@ -697,13 +635,7 @@ void SetupWD::PushButton1_Action()
     });
 }
 
-void SetupWD::updatesCHK_Action(qint32)
-{
-    ExceptionHandler::Guarded("SetupWD.updatesCHK.Action", [this] {
-        ContinueBTN->setEnabled(true);
-        RedrawCanvas1();
-    });
-}
+void SetupWD::updatesCHK_Action(qint32) { ChoiceMade("SetupWD.updatesCHK().Action"); }
 
 void SetupWD::ContinueBTN_Action()
 {

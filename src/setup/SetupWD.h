@@ -120,6 +120,8 @@ private:
     void ShowPage(qint32 page);
     void Finish();
     void RedrawCanvas1();
+    // What a handler does once its page's choice is made: Continue on, the card redrawn.
+    void ChoiceMade(const char* label);
 
     MenuHandlers m_menuCommands;
     bool m_appQuitting = false;
