@@ -24,6 +24,24 @@ QLabel* FixedControls::Label(QWidget* parent, const char* name, const QRect& pla
     return label;
 }
 
+QLabel* FixedControls::WrappedLabel(QWidget* parent, const char* name, const QRect& place,
+                                    const QString& text, const QFont& font)
+{
+    QLabel* label = Label(parent, name, place, text, Qt::AlignLeft | Qt::AlignTop, font);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* FixedControls::Picture(QWidget* parent, const char* name, const QRect& place, const QPixmap& picture)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1StringView(name));
+    label->setGeometry(place);
+    label->setScaledContents(true);
+    label->setPixmap(picture);
+    return label;
+}
+
 QPushButton* FixedControls::Button(QWidget* parent, const char* name, const QRect& place,
                                    const QString& text)
 {

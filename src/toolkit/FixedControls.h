@@ -5,6 +5,7 @@
 
 class QFont;
 class QLabel;
+class QPixmap;
 class QPushButton;
 class QWidget;
 
@@ -17,6 +18,12 @@ QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QStri
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QString& text,
               Qt::Alignment alignment, const QFont& font);
+
+// A message of several lines: from the top left, wrapped at the label's width.
+QLabel* WrappedLabel(QWidget* parent, const char* name, const QRect& place, const QString& text,
+                     const QFont& font);
+// A picture drawn to fill its place.
+QLabel* Picture(QWidget* parent, const char* name, const QRect& place, const QPixmap& picture);
 
 QPushButton* Button(QWidget* parent, const char* name, const QRect& place, const QString& text);
 
