@@ -1,13 +1,11 @@
 #include "prefswindow/PreferencesFixture.h"
 
+#include "support/LocalHttpServer.h"
 #include "support/ModalDriver.h"
 #include "update/UpdateFixtures.h"
 #include "update_plugin_about/VersionCheckClass.h"
 
-#include <QHostAddress>
 #include <QProgressBar>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace {
 
@@ -17,28 +15,12 @@ protected:
     void SetUp() override
     {
         PreferencesTest::SetUp();
-        server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
-        });
-        qputenv("TELVANTA_VERSION_URL",
-                QStringLiteral("http://127.0.0.1:%1/versioncheck/versioncheck.txt").arg(server.serverPort()).toUtf8());
+        qputenv("TELVANTA_VERSION_URL", server.Url().toUtf8());
     }
     void TearDown() override
     {
         qunsetenv("TELVANTA_VERSION_URL");
         PreferencesTest::TearDown();
-    }
-
-    void Answer(QTcpSocket* socket)
-    {
-        if (silent || !socket->peek(64 * 1024).contains("\r\n\r\n"))
-            return;
-        socket->readAll();
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
     }
 
     static bool WaitUntilIdle(const PreferencesWD& w)
@@ -49,18 +31,14 @@ protected:
     }
 
     ScopedNetworkStatus online{true};
-    QTcpServer server;
-    int status = 200;
-    QByteArray body;
-    // The request is held unanswered.
-    bool silent = false;
+    LocalHttpServer server;
 };
 
 } // namespace
 
 TEST_F(PreferencesCheckNow, RunningVersionIsUpToDate)
 {
-    body = VersionFileText(AppGlobals::kAppVersion(), AppGlobals::kAppStageVersion(),
+    server.body = VersionFileText(AppGlobals::kAppVersion(), AppGlobals::kAppStageVersion(),
                            AppGlobals::kAppNonReleaseVersion());
     Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck, 0);
     PreferencesWD& w = Open();
@@ -78,7 +56,7 @@ TEST_F(PreferencesCheckNow, RunningVersionIsUpToDate)
 
 TEST_F(PreferencesCheckNow, MissingFileIsAnUnknownErrorWithItsStatus)
 {
-    status = 404;
+    server.status = 404;
     Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck, 0);
     PreferencesWD& w = Open();
     Click(w.CheckNowBTN);
@@ -89,7 +67,7 @@ TEST_F(PreferencesCheckNow, MissingFileIsAnUnknownErrorWithItsStatus)
 
 TEST_F(PreferencesCheckNow, NewerVersionShowsTheUpdateFoundWindow)
 {
-    body = VersionFileText(AppGlobals::kAppVersion() + 10, 0, 0, "https://example.com/T.zip", "Telvanta 9.9");
+    server.body = VersionFileText(AppGlobals::kAppVersion() + 10, 0, 0, "https://example.com/T.zip", "Telvanta 9.9");
     PreferencesWD& w = Open();
     QString shown;
     ModalDriver driver([&](QWidget* window) { shown = window->metaObject()->className(); });
@@ -105,14 +83,14 @@ TEST_F(PreferencesCheckNow, NewerVersionShowsTheUpdateFoundWindow)
 
 TEST_F(PreferencesCheckNow, ClosingTheWindowEndsACheckThatHasNotAnswered)
 {
-    silent = true;
+    server.silent = true;
     PreferencesWD& w = Open();
     Click(w.CheckNowBTN);
     QTest::qWait(200);
     ASSERT_TRUE(AppGlobals::updateCheckInProgress);
     CloseWindow();
     EXPECT_FALSE(AppGlobals::updateCheckInProgress);
-    silent = false;
+    server.silent = false;
     QTest::qWait(200);
     EXPECT_EQ(beeps.Count(), 0);
     EXPECT_FALSE(AppGlobals::updateCheckInProgress);

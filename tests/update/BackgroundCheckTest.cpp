@@ -1,4 +1,4 @@
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "UpdateFixtures.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"

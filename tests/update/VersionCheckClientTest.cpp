@@ -1,4 +1,4 @@
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "UpdateFixtures.h"
 #include "support/QtPrinters.h"
 #include "update_plugin_about/CheckSocket.h"
