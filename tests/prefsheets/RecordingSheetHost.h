@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prefswindow/PreferencesSheetHost.h"
+#include "support/CurrentLocationScope.h"
 #include "settings/Preferences.h"
 
 #include <QStringList>
@@ -44,38 +45,3 @@ public:
     QStringList calls;
 };
 
-// Puts a list of locations with the given names in place while it lives, the first one
-// current, and the previous list back afterwards.
-class LocationsScope {
-public:
-    explicit LocationsScope(const QStringList& names, qint32 current = 0)
-        : savedLocations(Preferences::Locations), savedIndex(Preferences::cl)
-    {
-        Preferences::Locations.clear();
-        for (const QString& name : names) {
-            auto location = std::make_shared<Location>();
-            location->LocationName = name;
-            Preferences::Locations.append(location);
-        }
-        Preferences::cl = current;
-    }
-    ~LocationsScope()
-    {
-        Preferences::Locations = savedLocations;
-        Preferences::cl = savedIndex;
-    }
-    LocationsScope(const LocationsScope&) = delete;
-    LocationsScope& operator=(const LocationsScope&) = delete;
-
-    static QStringList Names()
-    {
-        QStringList names;
-        for (const LocationRef& location : std::as_const(Preferences::Locations))
-            names << location->LocationName;
-        return names;
-    }
-
-private:
-    QList<LocationRef> savedLocations;
-    qint32 savedIndex;
-};

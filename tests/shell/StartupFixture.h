@@ -14,6 +14,7 @@
 #include "shell/MainApp.h"
 #include "shell/Menu.h"
 #include "shell/SubsystemServices.h"
+#include "support/CurrentLocationScope.h"
 #include "support/FakeStatusItem.h"
 #include "support/RecordingAlerts.h"
 #include "support/TestPaths.h"
@@ -175,14 +176,10 @@ protected:
     // Writes stored settings of these location names, with current the current one.
     static void StoreSettings(const QStringList& names, qint32 current)
     {
-        Preferences::Locations.clear();
-        for (const QString& name : names) {
-            auto location = std::make_shared<Location>();
-            location->LocationName = name;
-            Preferences::Locations.append(location);
+        {
+            const LocationsScope stored(names, current);
+            Preferences::Save();
         }
-        Preferences::cl = current;
-        Preferences::Save();
         Preferences::Locations.clear();
         Preferences::cl = 0;
     }
