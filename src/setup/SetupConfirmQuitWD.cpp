@@ -3,6 +3,7 @@
 #include "setup/SetupWD.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
@@ -42,23 +43,23 @@ SetupConfirmQuitWD::SetupConfirmQuitWD(SetupWD& assistant)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(assistant.windowTitle());
-    setFixedSize(421, 137);
+    QWidget* content = WindowMenuBar::InstallFixed(*this, QSize(421, 137)).content;
 
     QFont bold = font();
     bold.setBold(true);
 
-    Canvas1 = new QLabel(this);
+    Canvas1 = new QLabel(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setGeometry(25, 14, 64, 64);
     Canvas1->setScaledContents(true);
     Canvas1->setPixmap(Globals::myIcon());
-    StaticText1 = MakeText(this, "StaticText1", {106, 14, 288, 40}, bold,
+    StaticText1 = MakeText(content, "StaticText1", {106, 14, 288, 40}, bold,
                            QStringLiteral("Are you sure you want to abort the Setup Assistant?"));
-    StaticText2 = MakeText(this, "StaticText2", {106, 58, 288, 35}, SystemFonts::Small(font()),
+    StaticText2 = MakeText(content, "StaticText2", {106, 58, 288, 35}, SystemFonts::Small(font()),
                            QStringLiteral("You will have to run the Setup Assistant again from the beginning "
                                           "if you abort now."));
-    PushButton2 = FixedControls::Button(this, "PushButton2", {226, 97, 81, 20}, QStringLiteral("Cancel"));
-    PushButton1 = FixedControls::Button(this, "PushButton1", {319, 97, 82, 20}, QStringLiteral("OK"));
+    PushButton2 = FixedControls::Button(content, "PushButton2", {226, 97, 81, 20}, QStringLiteral("Cancel"));
+    PushButton1 = FixedControls::Button(content, "PushButton1", {319, 97, 82, 20}, QStringLiteral("OK"));
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, &SetupConfirmQuitWD::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &SetupConfirmQuitWD::PushButton2_Action);
