@@ -14,7 +14,6 @@
 #include "toolkit/SystemFonts.h"
 #include "toolkit/Ticker.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -65,7 +64,7 @@ ModemAdvancedWD* ModemAdvancedWD::Instance(PreferencesSheetHost& host)
 }
 
 ModemAdvancedWD::ModemAdvancedWD(PreferencesSheetHost& host)
-    : QDialog(host.SheetParent())
+    : NoCancelDialog(host.SheetParent())
     , host(host)
 {
     CreateControls();
@@ -300,16 +299,7 @@ void ModemAdvancedWD::done(int result)
     if (OpenSheet() == this)
         OpenSheet() = nullptr;
     StopTest();
-    QDialog::done(result);
-}
-
-void ModemAdvancedWD::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    NoCancelDialog::done(result);
 }
 
 void ModemAdvancedWD::StopTest()
