@@ -9,8 +9,6 @@
 #include "toolkit/PhoneLimitedEditField.h"
 #include "toolkit/SystemFonts.h"
 
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 
 using SheetControls::Label;
@@ -38,7 +36,7 @@ AdditionalPrefixesWD* AdditionalPrefixesWD::Instance(PreferencesSheetHost& host)
 }
 
 AdditionalPrefixesWD::AdditionalPrefixesWD(PreferencesSheetHost& host)
-    : QDialog(host.SheetParent())
+    : NoCancelDialog(host.SheetParent())
     , host(host)
     , window(host.SheetParent())
 {
@@ -51,14 +49,11 @@ void AdditionalPrefixesWD::CreateControls()
     SheetControls::SetUpSheet(*this, "AdditionalPrefixesWD", 450, 309);
     Label(this, "StaticText1", {20, 14, 410, 20}, QStringLiteral("Additional dial prefixes"),
           Qt::AlignLeft, SheetControls::Bold(font()));
-    QLabel* explanation =
-        Label(this, "StaticText8", {20, 37, 410, 46},
-              QStringLiteral("For each type of number, a different prefix can be dialed before "
-                             "and after the number itself. The \"All phone numbers\" setting "
-                             "will always be dialed."),
-              Qt::AlignLeft, SystemFonts::Small(font()));
-    explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    explanation->setWordWrap(true);
+    FixedControls::WrappedLabel(this, "StaticText8", {20, 37, 410, 46},
+                                QStringLiteral("For each type of number, a different prefix can be dialed "
+                                               "before and after the number itself. The \"All phone "
+                                               "numbers\" setting will always be dialed."),
+                                SystemFonts::Small(font()));
     Label(this, "StaticText6", {BeforeColumn, 83, 98, 20}, QStringLiteral("before"),
           Qt::AlignHCenter);
     Label(this, "StaticText7", {AfterColumn, 83, 98, 20}, QStringLiteral("after"),
@@ -206,7 +201,7 @@ void AdditionalPrefixesWD::done(int result)
     // A closed sheet is no longer the open one, even before it has been released.
     if (OpenSheet() == this)
         OpenSheet() = nullptr;
-    QDialog::done(result);
+    NoCancelDialog::done(result);
     Event_Close();
 }
 
@@ -218,13 +213,4 @@ void AdditionalPrefixesWD::Event_Close()
         if (window)
             host.RefreshSample();
     });
-}
-
-void AdditionalPrefixesWD::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

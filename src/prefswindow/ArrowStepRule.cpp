@@ -1,8 +1,10 @@
 #include "prefswindow/ArrowStepRule.h"
 
+#include "settings/Location.h"
+
 #include <algorithm>
 
-const ArrowStepRule ArrowStepRule::DTMFDuration{20, 255, 1};
+const ArrowStepRule ArrowStepRule::DTMFDuration{Location::MinDTMFDuration, Location::MaxDTMFDuration, 1};
 const ArrowStepRule ArrowStepRule::FlashDuration{10, 2550, 10};
 
 std::optional<qint32> ArrowStepRule::Down(qint32 shown) const

@@ -14,7 +14,6 @@
 #include "toolkit/SystemFonts.h"
 #include "toolkit/Ticker.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -65,7 +64,7 @@ ModemAdvancedWD* ModemAdvancedWD::Instance(PreferencesSheetHost& host)
 }
 
 ModemAdvancedWD::ModemAdvancedWD(PreferencesSheetHost& host)
-    : QDialog(host.SheetParent())
+    : NoCancelDialog(host.SheetParent())
     , host(host)
 {
     CreateControls();
@@ -79,41 +78,41 @@ ModemAdvancedWD::~ModemAdvancedWD()
 
 void ModemAdvancedWD::CreateControls()
 {
-    SheetControls::SetUpSheet(*this, "ModemAdvancedWD", 400, 305);
+    QWidget* content = SheetControls::SetUpSheetWithMenuBar(*this, "ModemAdvancedWD", QSize(400, 305));
     const QFont bold = SheetControls::Bold(font());
     const QFont small = SystemFonts::Small(font());
 
-    StaticText16 = Label(this, "StaticText16", {20, 12, 240, 20},
+    StaticText16 = Label(content, "StaticText16", {20, 12, 240, 20},
                          QStringLiteral("DTMF dialing speed"));
-    StaticText17 = Label(this, "StaticText17", {40, 38, 140, 20},
+    StaticText17 = Label(content, "StaticText17", {40, 38, 140, 20},
                          QStringLiteral("Tone duration (ms):"), Qt::AlignRight);
-    ToneDurationTXT = Label(this, "ToneDurationTXT", {186, 38, 40, 20}, QStringLiteral("255"),
+    ToneDurationTXT = Label(content, "ToneDurationTXT", {186, 38, 40, 20}, QStringLiteral("255"),
                             Qt::AlignHCenter, bold);
-    LittleArrows1 = MakeArrows(this, "LittleArrows1", {230, 34, 15, 28},
+    LittleArrows1 = MakeArrows(content, "LittleArrows1", {230, 34, 15, 28},
                                QStringLiteral("Increase/decrease the touch tone duration."));
-    StaticText19 = Label(this, "StaticText19", {40, 68, 140, 20},
+    StaticText19 = Label(content, "StaticText19", {40, 68, 140, 20},
                          QStringLiteral("Pause duration (ms):"), Qt::AlignRight);
-    PauseDurationTXT = Label(this, "PauseDurationTXT", {186, 68, 40, 20}, QStringLiteral("255"),
+    PauseDurationTXT = Label(content, "PauseDurationTXT", {186, 68, 40, 20}, QStringLiteral("255"),
                              Qt::AlignHCenter, bold);
-    LittleArrows2 = MakeArrows(this, "LittleArrows2", {230, 64, 15, 28},
+    LittleArrows2 = MakeArrows(content, "LittleArrows2", {230, 64, 15, 28},
                                QStringLiteral("Increase/decrease the pause duration beetween tones."));
 
-    TestFieldEDT = new PhoneEditField(this);
+    TestFieldEDT = new PhoneEditField(content);
     TestFieldEDT->setObjectName(QStringLiteral("TestFieldEDT"));
     TestFieldEDT->setGeometry(266, 37, 114, 22);
     TestFieldEDT->setFont(small);
     TestFieldEDT->setToolTip(QStringLiteral("Type a phone number to test settings."));
     TestFieldEDT->setText(QStringLiteral("1234567890ABCD"));
     connect(TestFieldEDT, &QLineEdit::textChanged, this, &ModemAdvancedWD::TestFieldEDT_TextChange);
-    TestToneBTN = FixedControls::Button(this, "TestToneBTN", {266, 66, 114, 24},
+    TestToneBTN = FixedControls::Button(content, "TestToneBTN", {266, 66, 114, 24},
                                         QStringLiteral("Test settings"));
     TestToneBTN->setFont(small);
     TestToneBTN->setToolTip(QStringLiteral("Press to test the current settings."));
     connect(TestToneBTN, &QPushButton::clicked, this, &ModemAdvancedWD::TestToneBTN_Action);
 
-    StaticText23 = Label(this, "StaticText23", {20, 114, 240, 20},
+    StaticText23 = Label(content, "StaticText23", {20, 114, 240, 20},
                          QStringLiteral("Auto-hangup delay:"));
-    hangupSLD = new QSlider(Qt::Horizontal, this);
+    hangupSLD = new QSlider(Qt::Horizontal, content);
     hangupSLD->setObjectName(QStringLiteral("hangupSLD"));
     hangupSLD->setGeometry(SliderLeft, 141, 330, 17);
     hangupSLD->setRange(1, 20);
@@ -124,35 +123,35 @@ void ModemAdvancedWD::CreateControls()
     hangupSLD->setTickPosition(QSlider::NoTicks);
     connect(hangupSLD, &QSlider::valueChanged, this, &ModemAdvancedWD::hangupSLD_ValueChanged);
     for (int value = 1; value <= 20; ++value) {
-        auto* tick = new Ticker(this);
+        auto* tick = new Ticker(content);
         tick->setObjectName(QStringLiteral("Line%1").arg(value));
         tick->setGeometry(TickX(value), TickRow, 1, 5);
     }
     const QRect scale(0, 171, 40, 14);
-    Label(this, "StaticText1", scale.translated(TickX(1) - 2, 0), QStringLiteral("1 sec"),
+    Label(content, "StaticText1", scale.translated(TickX(1) - 2, 0), QStringLiteral("1 sec"),
           Qt::AlignLeft, small);
-    Label(this, "StaticText2", scale.translated(TickX(5) - 20, 0), QStringLiteral("5"),
+    Label(content, "StaticText2", scale.translated(TickX(5) - 20, 0), QStringLiteral("5"),
           Qt::AlignHCenter, small);
-    Label(this, "StaticText3", scale.translated(TickX(10) - 20, 0), QStringLiteral("10"),
+    Label(content, "StaticText3", scale.translated(TickX(10) - 20, 0), QStringLiteral("10"),
           Qt::AlignHCenter, small);
-    Label(this, "StaticText4", scale.translated(TickX(15) - 20, 0), QStringLiteral("15"),
+    Label(content, "StaticText4", scale.translated(TickX(15) - 20, 0), QStringLiteral("15"),
           Qt::AlignHCenter, small);
-    Label(this, "StaticText5", scale.translated(TickX(20) - 12, 0), QStringLiteral("20 sec"),
+    Label(content, "StaticText5", scale.translated(TickX(20) - 12, 0), QStringLiteral("20 sec"),
           Qt::AlignLeft, small);
 
-    StaticText28 = Label(this, "StaticText28", {20, 210, 190, 20},
+    StaticText28 = Label(content, "StaticText28", {20, 210, 190, 20},
                          QStringLiteral("Flash dial modifier duration:"));
-    FlashDurationTXT = Label(this, "FlashDurationTXT", {212, 210, 48, 20}, QStringLiteral("700"),
+    FlashDurationTXT = Label(content, "FlashDurationTXT", {212, 210, 48, 20}, QStringLiteral("700"),
                              Qt::AlignHCenter, bold);
-    LittleArrows4 = MakeArrows(this, "LittleArrows4", {262, 206, 15, 28}, QString());
-    StaticText30 = Label(this, "StaticText30", {284, 210, 100, 20},
+    LittleArrows4 = MakeArrows(content, "LittleArrows4", {262, 206, 15, 28}, QString());
+    StaticText30 = Label(content, "StaticText30", {284, 210, 100, 20},
                          QStringLiteral("milliseconds"));
 
-    ResetToDefaultsBTN = FixedControls::Button(this, "ResetToDefaultsBTN", {20, 262, 150, 24},
+    ResetToDefaultsBTN = FixedControls::Button(content, "ResetToDefaultsBTN", {20, 262, 150, 24},
                                                QStringLiteral("Reset to defaults"));
     connect(ResetToDefaultsBTN, &QPushButton::clicked, this,
             &ModemAdvancedWD::ResetToDefaultsBTN_Action);
-    CloseBTN = FixedControls::Button(this, "CloseBTN", {300, 262, 80, 24}, QStringLiteral("Close"));
+    CloseBTN = FixedControls::Button(content, "CloseBTN", {300, 262, 80, 24}, QStringLiteral("Close"));
     CloseBTN->setDefault(true);
     connect(CloseBTN, &QPushButton::clicked, this, &ModemAdvancedWD::CloseBTN_Action);
 
@@ -300,16 +299,7 @@ void ModemAdvancedWD::done(int result)
     if (OpenSheet() == this)
         OpenSheet() = nullptr;
     StopTest();
-    QDialog::done(result);
-}
-
-void ModemAdvancedWD::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    NoCancelDialog::done(result);
 }
 
 void ModemAdvancedWD::StopTest()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/Location.h"
+#include "toolkit/NoCancelDialog.h"
 
-#include <QDialog>
 #include <memory>
 #include <optional>
 
@@ -19,8 +19,8 @@ struct ArrowStepRule;
 // speaker dialling, the auto-hang-up delay and the flash duration of a land-line modem,
 // for the location the window edits. Every change goes into that location at once; there
 // is no Apply or Cancel, and "Close" only closes. "Test settings" plays a number with the
-// tone values shown.
-class ModemAdvancedWD : public QDialog {
+// tone values shown. "Close" is no cancel button: Escape leaves the sheet open.
+class ModemAdvancedWD : public NoCancelDialog {
     Q_OBJECT
 public:
     // The sheet that is open or, when none is, a new one loaded from the edited location.
@@ -47,8 +47,6 @@ public:
 protected:
     // Every way the sheet closes ends a test that still sounds.
     void done(int result) override;
-    // "Close" is no cancel button: Escape leaves the sheet open.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     using Step = std::optional<qint32> (ArrowStepRule::*)(qint32) const;

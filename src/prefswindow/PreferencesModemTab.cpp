@@ -14,6 +14,7 @@
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+#include "toolkit/FixedControls.h"
 #include "toolkit/Ticker.h"
 
 #include <QCheckBox>
@@ -31,15 +32,6 @@ namespace {
 
 // How long the test beep plays at the chosen volume before the old one comes back.
 constexpr unsigned long kVolumeTestMs = 50;
-
-QLabel* Picture(QWidget* parent, const char* name, const QPixmap& picture)
-{
-    auto* canvas = new QLabel(parent);
-    canvas->setObjectName(QLatin1StringView(name));
-    canvas->setScaledContents(true);
-    canvas->setPixmap(picture);
-    return canvas;
-}
 
 } // namespace
 
@@ -80,9 +72,9 @@ void PreferencesWD::CreateModemTab(QWidget* page)
     changeVolCHK = Check(page, "changeVolCHK", QStringLiteral("Change the main volume temporarily while dialing:"),
                          QStringLiteral("Since internal modems play through the main speaker, this option lets you set a different master volume that is used while dialing. The previous setting will be reset after Telvanta is done dialing."));
     Place(changeVolCHK, {85, 319, 447, 20});
-    Canvas2 = Picture(page, "Canvas2", ProjectResources::speakerQuiet());
+    Canvas2 = FixedControls::Picture(page, "Canvas2", {}, ProjectResources::speakerQuiet());
     Place(Canvas2, {111, 340, 32, 32});
-    Canvas3 = Picture(page, "Canvas3", ProjectResources::speakerloud());
+    Canvas3 = FixedControls::Picture(page, "Canvas3", {}, ProjectResources::speakerloud());
     Place(Canvas3, {386, 340, 32, 32});
     volumeSLD = new QSlider(Qt::Horizontal, page);
     volumeSLD->setObjectName(QStringLiteral("volumeSLD"));

@@ -10,6 +10,8 @@
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/FixedControls.h"
+#include "toolkit/SystemFonts.h"
 #include "update_plugin_about/VersionCheckClass.h"
 #include "update_plugin_about/VersionCheckResultsWD.h"
 
@@ -27,13 +29,12 @@ void PreferencesWD::CreateVersionCheckTab(QWidget* page)
     updateCHK = Check(page, "updateCHK", QStringLiteral("Check for software updates"),
                       QStringLiteral("Enable this option to let Telvanta automatically check for updates."));
     Place(updateCHK, {65, 122, 467, 20});
-    StaticText10 = Label(page, "StaticText10",
-                         QStringLiteral("This application, can periodically check for updates to let you take advantage of new and improved features.\n"
-                                        "Version checking requires a network connection.\n"
-                                        "No personal information about you is sent."),
-                         Qt::AlignLeft, true);
-    StaticText10->setWordWrap(true);
-    StaticText10->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StaticText10 = FixedControls::WrappedLabel(
+        page, "StaticText10", {},
+        QStringLiteral("This application, can periodically check for updates to let you take advantage of new and improved features.\n"
+                       "Version checking requires a network connection.\n"
+                       "No personal information about you is sent."),
+        SystemFonts::Small(page->font()));
     Place(StaticText10, {86, 144, 367, 63});
     CheckNowBTN = PreferencesControls::Button(page, "CheckNowBTN", QStringLiteral("Check Now"),
                                               QStringLiteral("Manually start the update checking."));

@@ -1,4 +1,6 @@
 #include "prefswindow/SheetControls.h"
+
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 
 #include <QDialog>
@@ -6,7 +8,9 @@
 
 namespace SheetControls {
 
-void SetUpSheet(QDialog& sheet, const char* name, int width, int height)
+namespace {
+
+void SetUpSheetWindow(QDialog& sheet, const char* name)
 {
     sheet.setObjectName(QLatin1StringView(name));
     // Attached to its window: nothing to minimise or maximise, only the close box that
@@ -15,7 +19,20 @@ void SetUpSheet(QDialog& sheet, const char* name, int width, int height)
                          | Qt::WindowCloseButtonHint);
     sheet.setAttribute(Qt::WA_DeleteOnClose);
     sheet.setWindowTitle(QString());
+}
+
+} // namespace
+
+void SetUpSheet(QDialog& sheet, const char* name, int width, int height)
+{
+    SetUpSheetWindow(sheet, name);
     sheet.setFixedSize(width, height);
+}
+
+QWidget* SetUpSheetWithMenuBar(QDialog& sheet, const char* name, const QSize& contentSize)
+{
+    SetUpSheetWindow(sheet, name);
+    return WindowMenuBar::InstallFixed(sheet, contentSize).content;
 }
 
 QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QString& text,

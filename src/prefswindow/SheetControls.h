@@ -6,6 +6,7 @@
 
 class QDialog;
 class QLabel;
+class QSize;
 class QWidget;
 
 // The plain controls of the preferences window's sheets, made at fixed places as their
@@ -14,6 +15,9 @@ namespace SheetControls {
 
 // A sheet of the given window: no title, a fixed size, released when it closes.
 void SetUpSheet(QDialog& sheet, const char* name, int width, int height);
+// The same with the shared menu bar above a content area of contentSize, which holds the
+// controls at their places; the sheet grows by the bar's height.
+QWidget* SetUpSheetWithMenuBar(QDialog& sheet, const char* name, const QSize& contentSize);
 
 // A static text; text from the program only, still shown as plain text.
 QLabel* Label(QWidget* parent, const char* name, const QRect& place, const QString& text,

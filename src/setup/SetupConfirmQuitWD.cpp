@@ -3,6 +3,7 @@
 #include "setup/SetupWD.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
@@ -13,15 +14,6 @@
 namespace {
 
 QPointer<SetupConfirmQuitWD> openSheet;
-
-QLabel* MakeText(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
-                 const QString& text)
-{
-    QLabel* label =
-        FixedControls::Label(parent, name, geometry, text, Qt::AlignLeft | Qt::AlignTop, font);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -42,23 +34,21 @@ SetupConfirmQuitWD::SetupConfirmQuitWD(SetupWD& assistant)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(assistant.windowTitle());
-    setFixedSize(421, 137);
+    QWidget* content = WindowMenuBar::InstallFixed(*this, QSize(421, 137)).content;
 
     QFont bold = font();
     bold.setBold(true);
 
-    Canvas1 = new QLabel(this);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(25, 14, 64, 64);
-    Canvas1->setScaledContents(true);
-    Canvas1->setPixmap(Globals::myIcon());
-    StaticText1 = MakeText(this, "StaticText1", {106, 14, 288, 40}, bold,
-                           QStringLiteral("Are you sure you want to abort the Setup Assistant?"));
-    StaticText2 = MakeText(this, "StaticText2", {106, 58, 288, 35}, SystemFonts::Small(font()),
-                           QStringLiteral("You will have to run the Setup Assistant again from the beginning "
-                                          "if you abort now."));
-    PushButton2 = FixedControls::Button(this, "PushButton2", {226, 97, 81, 20}, QStringLiteral("Cancel"));
-    PushButton1 = FixedControls::Button(this, "PushButton1", {319, 97, 82, 20}, QStringLiteral("OK"));
+    Canvas1 = FixedControls::Picture(content, "Canvas1", {25, 14, 64, 64}, Globals::myIcon());
+    StaticText1 = FixedControls::WrappedLabel(
+        content, "StaticText1", {106, 14, 288, 40},
+        QStringLiteral("Are you sure you want to abort the Setup Assistant?"), bold);
+    StaticText2 = FixedControls::WrappedLabel(
+        content, "StaticText2", {106, 58, 288, 35},
+        QStringLiteral("You will have to run the Setup Assistant again from the beginning if you abort now."),
+        SystemFonts::Small(font()));
+    PushButton2 = FixedControls::Button(content, "PushButton2", {226, 97, 81, 20}, QStringLiteral("Cancel"));
+    PushButton1 = FixedControls::Button(content, "PushButton1", {319, 97, 82, 20}, QStringLiteral("OK"));
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, &SetupConfirmQuitWD::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &SetupConfirmQuitWD::PushButton2_Action);

@@ -25,7 +25,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -53,8 +52,7 @@ const QChar TagSeparator(9);
 QLabel* PlaceText(QWidget* page, int& top, const char* name, const QString& text,
                   const QFont& font, int gapAfter = 10)
 {
-    QLabel* label = FixedControls::Label(page, name, {}, text, Qt::AlignLeft | Qt::AlignTop, font);
-    label->setWordWrap(true);
+    QLabel* label = FixedControls::WrappedLabel(page, name, {}, text, font);
     const int height = label->heightForWidth(TextWidth);
     label->setGeometry(TextLeft, top, TextWidth, height);
     top += height + gapAfter;
@@ -141,7 +139,7 @@ void SetupWD::InstallServices()
 }
 
 SetupWD::SetupWD()
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : NoCancelDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
 {
     openWindow = this;
@@ -167,11 +165,7 @@ void SetupWD::CreateControls()
     MenuBar = frame.menuBar;
     QWidget* content = frame.content;
 
-    Canvas2 = new QLabel(content);
-    Canvas2->setObjectName(QStringLiteral("Canvas2"));
-    Canvas2->setGeometry(-41, 58, 308, 308);
-    Canvas2->setScaledContents(true);
-    Canvas2->setPixmap(ProjectResources::SetupBG());
+    Canvas2 = FixedControls::Picture(content, "Canvas2", {-41, 58, 308, 308}, ProjectResources::SetupBG());
 
     Canvas1 = new QLabel(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
@@ -406,11 +400,8 @@ void SetupWD::CreatePages()
               QStringLiteral("Telvanta can be used as an external dialer to dial directly from the Address "
                              "Book application."),
               system, 8);
-    auto* canvas4 = new QLabel(page);
-    canvas4->setObjectName(QStringLiteral("Canvas4"));
-    canvas4->setGeometry((CardRect.width() - 164) / 2, top, 164, 60);
-    canvas4->setScaledContents(true);
-    canvas4->setPixmap(ProjectResources::plugin());
+    FixedControls::Picture(page, "Canvas4", {(CardRect.width() - 164) / 2, top, 164, 60},
+                           ProjectResources::plugin());
     top += 60 + 8;
     PlaceText(page, top, "StaticText42",
               QStringLiteral("To let Address Book dial phone numbers with Telvanta, an Address Book Plug-in "
@@ -453,9 +444,8 @@ void SetupWD::CreatePages()
               QStringLiteral("Congratulations! Telvanta has been setup on your computer.\nTelvanta was "
                              "configured with the following options:"),
               system, 6);
-    finalConfTXT = FixedControls::Label(page, "finalConfTXT", {TextLeft, top, TextWidth, 221}, {},
-                                        Qt::AlignLeft | Qt::AlignTop, small);
-    finalConfTXT->setWordWrap(true);
+    finalConfTXT =
+        FixedControls::WrappedLabel(page, "finalConfTXT", {TextLeft, top, TextWidth, 221}, {}, small);
     top += 221 + 6;
     PlaceText(page, top, "StaticText35",
               QStringLiteral("Use this Setup Assistant again if you want to change any of these settings."),
@@ -717,14 +707,5 @@ void SetupWD::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    QDialog::closeEvent(event);
-}
-
-void SetupWD::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    NoCancelDialog::closeEvent(event);
 }

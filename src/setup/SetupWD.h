@@ -3,8 +3,7 @@
 #include "setup/SetupChoices.h"
 #include "shell/MenuCommandTarget.h"
 #include "shell/MenuHandlers.h"
-
-#include <QDialog>
+#include "toolkit/NoCancelDialog.h"
 
 class AreaCodesLimitedField;
 class PhoneEditField;
@@ -21,7 +20,7 @@ class SetupRadioPair;
 // "Continue" at the bottom right. Its pages change no setting; Finish on the last page
 // writes the choices into the current location, saves and closes. There is at most one;
 // every opening after a close starts anew on page 0 from the layout's values.
-class SetupWD : public QDialog, public MenuCommandTarget {
+class SetupWD : public NoCancelDialog, public MenuCommandTarget {
     Q_OBJECT
 public:
     // The open assistant, or null.
@@ -109,7 +108,6 @@ protected:
     bool warnOnQuit = false;
 
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SetupWD();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -80,6 +81,28 @@ TEST_F(ModemAdvancedTest, OpeningShowsTheEditedLocationsValues)
     EXPECT_EQ(Shown(sheet, "FlashDurationTXT"), "1200");
     EXPECT_EQ(Control<QLineEdit>(sheet, "TestFieldEDT")->text(), "1234567890ABCD");
     EXPECT_EQ(ModemAdvancedWD::Instance(host), sheet) << "one sheet at a time";
+}
+
+TEST_F(ModemAdvancedTest, TheSharedMenuBarStandsAboveTheControls)
+{
+    ModemAdvancedWD* sheet = Open();
+    auto* bar = sheet->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    const int barHeight = bar->sizeHint().height();
+    EXPECT_EQ(sheet->size(), QSize(400, 305 + barHeight));
+    EXPECT_EQ(sheet->minimumSize(), sheet->maximumSize()) << "not resizable";
+    const struct {
+        const char* name;
+        QRect place;
+    } controls[] = {
+        {"StaticText16", {20, 12, 240, 20}},      {"TestFieldEDT", {266, 37, 114, 22}},
+        {"hangupSLD", {40, 141, 330, 17}},        {"LittleArrows4", {262, 206, 15, 28}},
+        {"ResetToDefaultsBTN", {20, 262, 150, 24}}, {"CloseBTN", {300, 262, 80, 24}},
+    };
+    for (const auto& control : controls)
+        EXPECT_EQ(Control(sheet, control.name)->mapTo(sheet, QPoint()),
+                  control.place.topLeft() + QPoint(0, barHeight))
+            << control.name;
 }
 
 TEST_F(ModemAdvancedTest, EnabledStatesFollowTheSpeakerSerialPortAndMobilePhone)

@@ -2,11 +2,16 @@
 #include "prefswindow/PreferencesSheets.h"
 #include "prefswindow/SheetPresentation.h"
 #include "RecordingSheetHost.h"
+#include "shell/FocusedMenuTargets.h"
+#include "shell/Menu.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -48,7 +53,39 @@ TEST_F(NewLocSheetTest, OpensWithUntitledSelected)
     EXPECT_EQ(Field(sheet)->text(), "Untitled");
     EXPECT_EQ(Field(sheet)->selectedText(), "Untitled");
     EXPECT_TRUE(sheet->windowTitle().isEmpty());
-    EXPECT_EQ(sheet->size(), QSize(310, 113));
+}
+
+TEST_F(NewLocSheetTest, TheSharedMenuBarStandsAboveTheControlsAndItsCommandsReachTheSheet)
+{
+    NewLocSheetWD* sheet = Open();
+    auto* bar = sheet->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(sheet->size(), QSize(310, 113 + bar->sizeHint().height()));
+    EXPECT_EQ(sheet->minimumSize(), sheet->maximumSize()) << "not resizable";
+    QWidget* content = Field(sheet)->parentWidget();
+    EXPECT_EQ(content->geometry(), QRect(0, bar->sizeHint().height(), 310, 113));
+    EXPECT_EQ(Field(sheet)->geometry(), QRect(20, 38, 270, 22));
+    EXPECT_EQ(Button(sheet, "PushButton1")->geometry(), QRect(210, 76, 80, 24));
+    EXPECT_EQ(Button(sheet, "PushButton2")->geometry(), QRect(118, 76, 80, 24));
+
+    Menu::Shared().SetTargetLookup(FocusedMenuTargets::Find);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    Field(sheet)->setFocus();
+    Field(sheet)->selectAll();
+    QAction* cut = nullptr;
+    for (QAction* title : bar->actions()) {
+        if (title->text() == "Edit")
+            for (QAction* item : title->menu()->actions())
+                if (item->text() == "Cut")
+                    cut = item;
+    }
+    ASSERT_NE(cut, nullptr);
+    cut->trigger();
+    Menu::Shared().SetTargetLookup({});
+    EXPECT_EQ(Field(sheet)->text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "Untitled");
+    QTest::keyClick(Field(sheet), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible()) << "the sheet still cancels on Escape";
 }
 
 TEST_F(NewLocSheetTest, OkTwiceAppendsTwoDefaultLocationsAndTurnsTheWindowToEach)

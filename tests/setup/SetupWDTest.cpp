@@ -6,6 +6,7 @@
 #include "shell/ProjectResources.h"
 
 #include <QKeyEvent>
+#include <QMenuBar>
 
 namespace {
 
@@ -385,7 +386,11 @@ TEST_F(SetupWindow, TheSheetShowsItsQuestionOnTheAssistant)
         seen = qobject_cast<SetupConfirmQuitWD*>(modal);
         ASSERT_NE(seen, nullptr);
         EXPECT_EQ(seen->parentWidget(), window.data());
-        EXPECT_EQ(seen->size(), QSize(421, 137));
+        auto* bar = seen->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr) << "the shared menu bar";
+        EXPECT_EQ(seen->size(), QSize(421, 137 + bar->sizeHint().height()));
+        EXPECT_EQ(seen->PushButton1->geometry(), QRect(319, 97, 82, 20));
+        EXPECT_EQ(seen->Canvas1->geometry(), QRect(25, 14, 64, 64));
         EXPECT_EQ(seen->StaticText1->text(), "Are you sure you want to abort the Setup Assistant?");
         EXPECT_EQ(seen->StaticText2->text(),
                   "You will have to run the Setup Assistant again from the beginning if you abort now.");
