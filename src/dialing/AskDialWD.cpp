@@ -9,7 +9,6 @@
 #include "toolkit/SystemFonts.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,7 +25,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry,
 } // namespace
 
 AskDialWD::AskDialWD(const QString& name, const QString& number, bool noDialRules)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : NoCancelDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowMinimizeButtonHint)
 {
     ExceptionHandler::Guarded("AskDialWD.Constructor", [&] {
@@ -52,11 +51,7 @@ void AskDialWD::CreateControls()
     bold.setBold(true);
     const QFont small = SystemFonts::Small(font());
 
-    Canvas1 = new QLabel(this);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(20, 14, 64, 64);
-    Canvas1->setScaledContents(true);
-    Canvas1->setPixmap(Globals::myIcon());
+    Canvas1 = FixedControls::Picture(this, "Canvas1", {20, 14, 64, 64}, Globals::myIcon());
 
     StaticText1 = MakeLabel(this, "StaticText1", {96, 14, 364, 20}, Qt::AlignLeft, bold,
                             QStringLiteral("Do you want to dial the following phone number?"));
@@ -117,13 +112,4 @@ void AskDialWD::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void AskDialWD::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

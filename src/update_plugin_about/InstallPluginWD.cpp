@@ -7,7 +7,6 @@
 #include "toolkit/SystemFonts.h"
 #include "update_plugin_about/AddressBookPlugin.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -25,7 +24,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
 } // namespace
 
 InstallPluginWD::InstallPluginWD()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : NoCancelDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("InstallPluginWD"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -74,12 +73,12 @@ void InstallPluginWD::CreateControls()
                             QStringLiteral("Install Address Book Plugin"));
     StaticText3 = MakeLabel(this, "StaticText3", {20, 37, 203, 20}, SystemFonts::Small(font()),
                             QStringLiteral("Dial within Address Book"));
-    StaticText2 = MakeLabel(
-        this, "StaticText2", {20, 86, 399, 86}, font(),
+    StaticText2 = FixedControls::WrappedLabel(
+        this, "StaticText2", {20, 86, 399, 86},
         QStringLiteral("Telvanta can be used to dial directly from the Address Book application. "
                        "To let Address Book dial phone numbers with Telvanta, an Address Book "
-                       "Plugin must be installed.\n\nDo you want to install the plugin now?"));
-    StaticText2->setWordWrap(true);
+                       "Plugin must be installed.\n\nDo you want to install the plugin now?"),
+        font());
 
     NotNowBTN =
         FixedControls::Button(this, "NotNowBTN", {241, 184, 83, 20}, QStringLiteral("Not Now"));
@@ -113,13 +112,4 @@ void InstallPluginWD::InstallBTN_Action()
 void InstallPluginWD::NotNowBTN_Action()
 {
     ExceptionHandler::Guarded("InstallPluginWD.NotNowBTN.Action", [this] { close(); });
-}
-
-void InstallPluginWD::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -61,11 +61,7 @@ void VersionCheckResultsWD::CreateControls()
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(455, 348);
 
-    Canvas1 = new QLabel(this);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(20, 15, 70, 70);
-    Canvas1->setScaledContents(true);
-    Canvas1->setPixmap(Globals::myIcon());
+    Canvas1 = FixedControls::Picture(this, "Canvas1", {20, 15, 70, 70}, Globals::myIcon());
 
     VersChecResWDdisableBTN = FixedControls::Button(this, "VersChecResWDdisableBTN",
                                                     {20, 306, 160, 20},
@@ -85,9 +81,7 @@ void VersionCheckResultsWD::CreateControls()
     // Title and description come from the version file on the network: plain text only.
     QFont bold = font();
     bold.setBold(true);
-    StaticText1 = FixedControls::Label(this, "StaticText1", {96, 35, 339, 56}, {},
-                                       Qt::AlignLeft | Qt::AlignTop, bold);
-    StaticText1->setWordWrap(true);
+    StaticText1 = FixedControls::WrappedLabel(this, "StaticText1", {96, 35, 339, 56}, {}, bold);
 
     EditField1 = new QPlainTextEdit(this);
     EditField1->setObjectName(QStringLiteral("EditField1"));
