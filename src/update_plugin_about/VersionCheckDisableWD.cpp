@@ -5,6 +5,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
@@ -42,28 +43,30 @@ void VersionCheckDisableWD::CreateControls()
     setObjectName(QStringLiteral("VersionCheckDisableWD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(400, 130);
 
-    VersCheckDisableWDokBTN = FixedControls::Button(this, "VersCheckDisableWDokBTN",
+    QWidget* content = WindowMenuBar::InstallFixed(*this, QSize(400, 130)).content;
+    content->setObjectName(QStringLiteral("Content"));
+
+    VersCheckDisableWDokBTN = FixedControls::Button(content, "VersCheckDisableWDokBTN",
                                                     {300, 90, 80, 20}, QStringLiteral("OK"));
     VersCheckDisableWDokBTN->setDefault(true);
     connect(VersCheckDisableWDokBTN, &QPushButton::clicked, this,
             &VersionCheckDisableWD::VersCheckDisableWDokBTN_Action);
 
-    Canvas1 = FixedControls::Picture(this, "Canvas1", {20, 13, 64, 64}, Globals::myIcon());
+    Canvas1 = FixedControls::Picture(content, "Canvas1", {20, 13, 64, 64}, Globals::myIcon());
 
     QFont bold = font();
     bold.setBold(true);
     VersCheckDisableWDInfo1TEXT = FixedControls::WrappedLabel(
-        this, "VersCheckDisableWDInfo1TEXT", {105, 13, 275, 30},
+        content, "VersCheckDisableWDInfo1TEXT", {105, 13, 275, 30},
         QStringLiteral("Software Update Checking disabled."), bold);
     VersCheckDisableWDInfo2TEXT = FixedControls::WrappedLabel(
-        this, "VersCheckDisableWDInfo2TEXT", {105, 39, 275, 39},
+        content, "VersCheckDisableWDInfo2TEXT", {105, 39, 275, 39},
         QStringLiteral("You can enable the Software Update Checking at any time in the preferences."),
         SystemFonts::Small(font()));
 
     VersCheckDisableWDEnableBTN =
-        FixedControls::Button(this, "VersCheckDisableWDEnableBTN", {128, 90, 160, 20},
+        FixedControls::Button(content, "VersCheckDisableWDEnableBTN", {128, 90, 160, 20},
                               QStringLiteral("Enable Checking"));
     connect(VersCheckDisableWDEnableBTN, &QPushButton::clicked, this,
             &VersionCheckDisableWD::VersCheckDisableWDEnableBTN_Action);
