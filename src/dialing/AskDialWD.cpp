@@ -5,11 +5,11 @@
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,7 +26,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry,
 } // namespace
 
 AskDialWD::AskDialWD(const QString& name, const QString& number, bool noDialRules)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : NoCancelDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowMinimizeButtonHint)
 {
     ExceptionHandler::Guarded("AskDialWD.Constructor", [&] {
@@ -46,34 +46,34 @@ void AskDialWD::CreateControls()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Dial Confirmation"));
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(480, 165);
+
+    QWidget* content = WindowMenuBar::InstallFixed(*this, QSize(480, 165)).content;
+    content->setObjectName(QStringLiteral("Content"));
 
     QFont bold = font();
     bold.setBold(true);
     const QFont small = SystemFonts::Small(font());
 
-    Canvas1 = new QLabel(this);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(20, 14, 64, 64);
-    Canvas1->setScaledContents(true);
-    Canvas1->setPixmap(Globals::myIcon());
+    Canvas1 = FixedControls::Picture(content, "Canvas1", {20, 14, 64, 64}, Globals::myIcon());
 
-    StaticText1 = MakeLabel(this, "StaticText1", {96, 14, 364, 20}, Qt::AlignLeft, bold,
+    StaticText1 = MakeLabel(content, "StaticText1", {96, 14, 364, 20}, Qt::AlignLeft, bold,
                             QStringLiteral("Do you want to dial the following phone number?"));
-    StaticText2 = MakeLabel(this, "StaticText2", {96, 46, 97, 18}, Qt::AlignRight, small,
+    StaticText2 = MakeLabel(content, "StaticText2", {96, 46, 97, 18}, Qt::AlignRight, small,
                             QStringLiteral("Contact name:"));
-    StaticText3 = MakeLabel(this, "StaticText3", {96, 68, 97, 18}, Qt::AlignRight, small,
+    StaticText3 = MakeLabel(content, "StaticText3", {96, 68, 97, 18}, Qt::AlignRight, small,
                             QStringLiteral("Phone number:"));
-    StaticText4 = MakeLabel(this, "StaticText4", {54, 90, 139, 18}, Qt::AlignRight, small,
+    StaticText4 = MakeLabel(content, "StaticText4", {54, 90, 139, 18}, Qt::AlignRight, small,
                             QStringLiteral("Number to dial:"));
-    contactTXT = MakeLabel(this, "contactTXT", {205, 46, 255, 18}, Qt::AlignLeft, small);
-    phoneTXT = MakeLabel(this, "phoneTXT", {205, 68, 255, 18}, Qt::AlignLeft, small);
-    numberTXT = MakeLabel(this, "numberTXT", {205, 90, 255, 18}, Qt::AlignLeft, small);
+    contactTXT = MakeLabel(content, "contactTXT", {205, 46, 255, 18}, Qt::AlignLeft, small);
+    phoneTXT = MakeLabel(content, "phoneTXT", {205, 68, 255, 18}, Qt::AlignLeft, small);
+    numberTXT = MakeLabel(content, "numberTXT", {205, 90, 255, 18}, Qt::AlignLeft, small);
 
-    dialBTN = FixedControls::Button(this, "dialBTN", {380, 120, 80, 20}, QStringLiteral("Dial"));
+    dialBTN =
+        FixedControls::Button(content, "dialBTN", {380, 120, 80, 20}, QStringLiteral("Dial"));
     dialBTN->setDefault(true);
     connect(dialBTN, &QPushButton::clicked, this, &AskDialWD::dialBTN_Action);
-    cancelBTN = FixedControls::Button(this, "cancelBTN", {288, 120, 80, 20}, QStringLiteral("Cancel"));
+    cancelBTN = FixedControls::Button(content, "cancelBTN", {288, 120, 80, 20},
+                                      QStringLiteral("Cancel"));
     connect(cancelBTN, &QPushButton::clicked, this, &AskDialWD::cancelBTN_Action);
     setTabOrder(dialBTN, cancelBTN);
 }
@@ -117,13 +117,4 @@ void AskDialWD::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void AskDialWD::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/NoCancelDialog.h"
+
 #include <QString>
 
 class QLabel;
@@ -8,9 +9,9 @@ class QPushButton;
 
 // "Dial Confirmation": asks the user before a number that another program handed over is
 // dialled. It shows the contact, the number as received and the dial string the current
-// location makes of it. Dial closes it and dials; Cancel only closes it. Each request gets
-// a window of its own, shown at once, which frees itself when it closes.
-class AskDialWD : public QDialog {
+// location makes of it. Dial closes it and dials; Cancel only closes it; Escape does nothing.
+// Each request gets a window of its own, shown at once, which frees itself when it closes.
+class AskDialWD : public NoCancelDialog {
     Q_OBJECT
 public:
     AskDialWD(const QString& name, const QString& number, bool noDialRules);
@@ -26,8 +27,6 @@ public:
     void cancelBTN_Action();
 
 protected:
-    // Neither button is a cancel button: Escape does not close the window.
-    void keyPressEvent(QKeyEvent* event) override;
     // Only Dial and Cancel close it; the window manager's close (its box, Alt+F4) does not.
     void closeEvent(QCloseEvent* event) override;
 

@@ -68,9 +68,7 @@ QLabel* MakeText(QWidget* panel, const char* name, const QRect& geometry, const 
 {
     QFont bold = panel->font();
     bold.setBold(true);
-    QLabel* text =
-        FixedControls::Label(panel, name, geometry, StartText, Qt::AlignLeft | Qt::AlignTop, bold);
-    text->setWordWrap(true);
+    QLabel* text = FixedControls::WrappedLabel(panel, name, geometry, StartText, bold);
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, colour);
     text->setPalette(palette);

@@ -44,21 +44,18 @@ SMSwarningWD::~SMSwarningWD()
 
 void SMSwarningWD::CreateControls()
 {
-    Canvas1 = new QLabel(this);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(20, 14, 64, 64);
-    Canvas1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(64, 64));
-    Canvas1->setScaledContents(true);
+    Canvas1 = FixedControls::Picture(
+        this, "Canvas1", {20, 14, 64, 64},
+        style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(64, 64));
 
-    StaticText1 = FixedControls::Label(
+    StaticText1 = FixedControls::WrappedLabel(
         this, "StaticText1", {96, 14, 364, 97},
         QStringLiteral(
             "WARNING: This service requires an active AIM/iChat account and is not available to "
             "all countries. If you get a reply telling you the requested user is not online, "
             "then the recipient you are trying to send the SMS message is probably located in "
             "an unsupported country."),
-        Qt::AlignLeft | Qt::AlignTop);
-    StaticText1->setWordWrap(true);
+        font());
 
     dontShowAgainCHK = new QCheckBox(QStringLiteral("Do not show this dialog again"), this);
     dontShowAgainCHK->setObjectName(QStringLiteral("dontShowAgainCHK"));

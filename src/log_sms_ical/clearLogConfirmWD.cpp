@@ -51,11 +51,9 @@ clearLogConfirmWD::~clearLogConfirmWD()
 
 void clearLogConfirmWD::CreateControls()
 {
-    Canvas1 = new QLabel(this);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(20, 14, 64, 64);
-    Canvas1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(64, 64));
-    Canvas1->setScaledContents(true);
+    Canvas1 = FixedControls::Picture(
+        this, "Canvas1", {20, 14, 64, 64},
+        style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(64, 64));
 
     QFont bold = font();
     bold.setBold(true);

@@ -5,7 +5,6 @@
 #include "toolkit/SystemFonts.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,7 +26,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry)
 
 ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& logNote,
                  QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : NoCancelDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       message(message), detail(detail)
 {
     setObjectName(QStringLiteral("ErrorWD"));
@@ -36,14 +35,13 @@ ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& l
     setFixedSize(WindowWidth, HiddenDetailsHeight);
     const QFont smallFont = SystemFonts::Small(font());
 
-    StaticText1 = MakeLabel(this, "StaticText1", QRect(96, 36, 339, 56));
-    StaticText1->setWordWrap(true);
-    StaticText1->setText(this->message);
+    StaticText1 = FixedControls::WrappedLabel(this, "StaticText1", QRect(96, 36, 339, 56),
+                                              this->message, font());
 
-    Canvas1 = MakeLabel(this, "Canvas1", QRect(20, 15, 64, 64));
-    const QPixmap stop = style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64);
+    QPixmap stop = style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64);
     if (!stop.isNull())
-        Canvas1->setPixmap(stop.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        stop = stop.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    Canvas1 = FixedControls::Picture(this, "Canvas1", QRect(20, 15, 64, 64), stop);
 
     StaticText2 = MakeLabel(this, "StaticText2", QRect(96, 15, 339, 20));
     QFont bold = font();
@@ -56,10 +54,8 @@ ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& l
 
     // The note takes a second line above the buttons when a failure needs it; the tool tip
     // holds the whole text should even that be too short.
-    StaticText3 = MakeLabel(this, "StaticText3", QRect(96, 91, 339, 30));
-    StaticText3->setFont(smallFont);
-    StaticText3->setWordWrap(true);
-    StaticText3->setText(logNote);
+    StaticText3 = FixedControls::WrappedLabel(this, "StaticText3", QRect(96, 91, 339, 30), logNote,
+                                              smallFont);
     StaticText3->setToolTip(logNote);
 
     closeBTN = new QPushButton(QStringLiteral("Close"), this);
@@ -104,16 +100,6 @@ void ErrorWD::detailBTN_Action()
 }
 
 void ErrorWD::closeBTN_Action() { accept(); }
-
-void ErrorWD::keyPressEvent(QKeyEvent* event)
-{
-    // Neither button is a cancel button: Escape does not close the window.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void ErrorWD::resizeEvent(QResizeEvent* event)
 {

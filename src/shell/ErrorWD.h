@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/NoCancelDialog.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -8,8 +8,8 @@ class QPushButton;
 
 // The window that tells the user a fatal error occurred: the stop icon, the message, a
 // note on the error log, the backtrace behind "Show details", and a button that closes it
-// ("Quit" when the program will quit once it has closed).
-class ErrorWD : public QDialog {
+// ("Quit" when the program will quit once it has closed). Escape does nothing.
+class ErrorWD : public NoCancelDialog {
     Q_OBJECT
 public:
     static constexpr int WindowWidth = 455;
@@ -24,7 +24,6 @@ public:
     void closeBTN_Action();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -82,11 +82,8 @@ void AboutWindow::CreateControls()
     Content = WindowMenuBar::InstallFixed(*this, QSize(Width, HeightWithCredits)).content;
     Content->setObjectName(QStringLiteral("Content"));
 
-    AppIconCanvas = new QLabel(Content);
-    AppIconCanvas->setObjectName(QStringLiteral("AppIconCanvas"));
-    AppIconCanvas->setGeometry(110, 8, 64, 64);
-    AppIconCanvas->setScaledContents(true);
-    AppIconCanvas->setPixmap(Globals::myIcon());
+    AppIconCanvas =
+        FixedControls::Picture(Content, "AppIconCanvas", {110, 8, 64, 64}, Globals::myIcon());
 
     StatAppName = MakeLabel(Content, "StatAppName", {20, 86, 244, 16}, 14, QStringLiteral("Telvanta"));
     QFont bold = StatAppName->font();

@@ -3,11 +3,11 @@
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 #include "update_plugin_about/AddressBookPlugin.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -25,12 +25,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
 } // namespace
 
 InstallPluginWD::InstallPluginWD()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : NoCancelDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("InstallPluginWD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Install Plugin"));
-    setFixedSize(440, 219);
     CreateControls();
 }
 
@@ -61,31 +60,34 @@ void InstallPluginWD::ShowModal()
 
 void InstallPluginWD::CreateControls()
 {
+    QWidget* content = WindowMenuBar::InstallFixed(*this, QSize(440, 219)).content;
+    content->setObjectName(QStringLiteral("Content"));
+
     QFont bold = font();
     bold.setBold(true);
 
-    Canvas1 = new QLabel(this);
+    Canvas1 = new QLabel(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setGeometry(255, 14, 164, 60);
     Canvas1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Canvas1->setPixmap(ProjectResources::plugin());
 
-    StaticText1 = MakeLabel(this, "StaticText1", {20, 14, 235, 20}, bold,
+    StaticText1 = MakeLabel(content, "StaticText1", {20, 14, 235, 20}, bold,
                             QStringLiteral("Install Address Book Plugin"));
-    StaticText3 = MakeLabel(this, "StaticText3", {20, 37, 203, 20}, SystemFonts::Small(font()),
+    StaticText3 = MakeLabel(content, "StaticText3", {20, 37, 203, 20}, SystemFonts::Small(font()),
                             QStringLiteral("Dial within Address Book"));
-    StaticText2 = MakeLabel(
-        this, "StaticText2", {20, 86, 399, 86}, font(),
+    StaticText2 = FixedControls::WrappedLabel(
+        content, "StaticText2", {20, 86, 399, 86},
         QStringLiteral("Telvanta can be used to dial directly from the Address Book application. "
                        "To let Address Book dial phone numbers with Telvanta, an Address Book "
-                       "Plugin must be installed.\n\nDo you want to install the plugin now?"));
-    StaticText2->setWordWrap(true);
+                       "Plugin must be installed.\n\nDo you want to install the plugin now?"),
+        font());
 
     NotNowBTN =
-        FixedControls::Button(this, "NotNowBTN", {241, 184, 83, 20}, QStringLiteral("Not Now"));
+        FixedControls::Button(content, "NotNowBTN", {241, 184, 83, 20}, QStringLiteral("Not Now"));
     connect(NotNowBTN, &QPushButton::clicked, this, &InstallPluginWD::NotNowBTN_Action);
     InstallBTN =
-        FixedControls::Button(this, "InstallBTN", {336, 184, 83, 20}, QStringLiteral("Install"));
+        FixedControls::Button(content, "InstallBTN", {336, 184, 83, 20}, QStringLiteral("Install"));
     InstallBTN->setDefault(true);
     connect(InstallBTN, &QPushButton::clicked, this, &InstallPluginWD::InstallBTN_Action);
     setTabOrder(InstallBTN, NotNowBTN);
@@ -113,13 +115,4 @@ void InstallPluginWD::InstallBTN_Action()
 void InstallPluginWD::NotNowBTN_Action()
 {
     ExceptionHandler::Guarded("InstallPluginWD.NotNowBTN.Action", [this] { close(); });
-}
-
-void InstallPluginWD::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/NoCancelDialog.h"
 
 class QLabel;
 class QPushButton;
 
 // "Install Plugin": offers to install the address book's plug-in, through which contacts
 // programs and browsers dial with this program. Install closes the window, installs and
-// tells how that went; Not Now only closes it. There is at most one; each opener shows it
-// modally and goes on once it has closed.
-class InstallPluginWD : public QDialog {
+// tells how that went; Not Now only closes it; Escape does nothing. There is at most one;
+// each opener shows it modally and goes on once it has closed.
+class InstallPluginWD : public NoCancelDialog {
     Q_OBJECT
 public:
     ~InstallPluginWD() override;
@@ -22,10 +22,6 @@ public:
 
     void InstallBTN_Action();
     void NotNowBTN_Action();
-
-protected:
-    // Not Now is no cancel button: Escape does not close the window.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     InstallPluginWD();

@@ -5,11 +5,11 @@
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -22,15 +22,6 @@ QPointer<VersionCheckDisableWD>& OpenWindow()
     return window;
 }
 
-QLabel* MakeText(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
-                 const QString& text)
-{
-    QLabel* label =
-        FixedControls::Label(parent, name, geometry, text, Qt::AlignLeft | Qt::AlignTop, font);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 VersionCheckDisableWD* VersionCheckDisableWD::Get()
@@ -41,7 +32,7 @@ VersionCheckDisableWD* VersionCheckDisableWD::Get()
 }
 
 VersionCheckDisableWD::VersionCheckDisableWD()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : NoCancelDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowMinimizeButtonHint)
 {
     CreateControls();
@@ -52,30 +43,30 @@ void VersionCheckDisableWD::CreateControls()
     setObjectName(QStringLiteral("VersionCheckDisableWD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(400, 130);
 
-    VersCheckDisableWDokBTN = FixedControls::Button(this, "VersCheckDisableWDokBTN",
+    QWidget* content = WindowMenuBar::InstallFixed(*this, QSize(400, 130)).content;
+    content->setObjectName(QStringLiteral("Content"));
+
+    VersCheckDisableWDokBTN = FixedControls::Button(content, "VersCheckDisableWDokBTN",
                                                     {300, 90, 80, 20}, QStringLiteral("OK"));
     VersCheckDisableWDokBTN->setDefault(true);
     connect(VersCheckDisableWDokBTN, &QPushButton::clicked, this,
             &VersionCheckDisableWD::VersCheckDisableWDokBTN_Action);
 
-    Canvas1 = new QLabel(this);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(20, 13, 64, 64);
-    Canvas1->setScaledContents(true);
-    Canvas1->setPixmap(Globals::myIcon());
+    Canvas1 = FixedControls::Picture(content, "Canvas1", {20, 13, 64, 64}, Globals::myIcon());
 
     QFont bold = font();
     bold.setBold(true);
-    VersCheckDisableWDInfo1TEXT = MakeText(this, "VersCheckDisableWDInfo1TEXT", {105, 13, 275, 30},
-                                           bold, QStringLiteral("Software Update Checking disabled."));
-    VersCheckDisableWDInfo2TEXT = MakeText(
-        this, "VersCheckDisableWDInfo2TEXT", {105, 39, 275, 39}, SystemFonts::Small(font()),
-        QStringLiteral("You can enable the Software Update Checking at any time in the preferences."));
+    VersCheckDisableWDInfo1TEXT = FixedControls::WrappedLabel(
+        content, "VersCheckDisableWDInfo1TEXT", {105, 13, 275, 30},
+        QStringLiteral("Software Update Checking disabled."), bold);
+    VersCheckDisableWDInfo2TEXT = FixedControls::WrappedLabel(
+        content, "VersCheckDisableWDInfo2TEXT", {105, 39, 275, 39},
+        QStringLiteral("You can enable the Software Update Checking at any time in the preferences."),
+        SystemFonts::Small(font()));
 
     VersCheckDisableWDEnableBTN =
-        FixedControls::Button(this, "VersCheckDisableWDEnableBTN", {128, 90, 160, 20},
+        FixedControls::Button(content, "VersCheckDisableWDEnableBTN", {128, 90, 160, 20},
                               QStringLiteral("Enable Checking"));
     connect(VersCheckDisableWDEnableBTN, &QPushButton::clicked, this,
             &VersionCheckDisableWD::VersCheckDisableWDEnableBTN_Action);
@@ -110,16 +101,6 @@ void VersionCheckDisableWD::CloseByButton()
 {
     closingByButton = true;
     close();
-}
-
-void VersionCheckDisableWD::keyPressEvent(QKeyEvent* event)
-{
-    // No cancel button: Escape presses nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void VersionCheckDisableWD::closeEvent(QCloseEvent* event)

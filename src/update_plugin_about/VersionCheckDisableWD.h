@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/NoCancelDialog.h"
 
 class QLabel;
 class QPushButton;
 
 // Confirms that the daily update check has just been turned off and offers to turn it on
 // again. Only its two buttons close it; Escape and the window manager's close do nothing.
-class VersionCheckDisableWD : public QDialog {
+class VersionCheckDisableWD : public NoCancelDialog {
     Q_OBJECT
 public:
     // The open window, or a new one.
@@ -21,7 +21,6 @@ public:
     void VersCheckDisableWDEnableBTN_Action();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

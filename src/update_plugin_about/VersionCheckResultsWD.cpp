@@ -6,6 +6,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "update_plugin_about/VersionCheckDisableWD.h"
 
@@ -59,25 +60,23 @@ void VersionCheckResultsWD::CreateControls()
     setObjectName(QStringLiteral("VersionCheckResultsWD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(455, 348);
 
-    Canvas1 = new QLabel(this);
-    Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(20, 15, 70, 70);
-    Canvas1->setScaledContents(true);
-    Canvas1->setPixmap(Globals::myIcon());
+    QWidget* content = WindowMenuBar::InstallFixed(*this, QSize(455, 348)).content;
+    content->setObjectName(QStringLiteral("Content"));
 
-    VersChecResWDdisableBTN = FixedControls::Button(this, "VersChecResWDdisableBTN",
+    Canvas1 = FixedControls::Picture(content, "Canvas1", {20, 15, 70, 70}, Globals::myIcon());
+
+    VersChecResWDdisableBTN = FixedControls::Button(content, "VersChecResWDdisableBTN",
                                                     {20, 306, 160, 20},
                                                     QStringLiteral("Disable Checking"));
     connect(VersChecResWDdisableBTN, &QPushButton::clicked, this,
             &VersionCheckResultsWD::VersChecResWDdisableBTN_Action);
-    VersChecResWDcancBTN = FixedControls::Button(this, "VersChecResWDcancBTN", {224, 306, 100, 20},
-                                                 QStringLiteral("Later"));
+    VersChecResWDcancBTN = FixedControls::Button(content, "VersChecResWDcancBTN",
+                                                 {224, 306, 100, 20}, QStringLiteral("Later"));
     connect(VersChecResWDcancBTN, &QPushButton::clicked, this,
             &VersionCheckResultsWD::VersChecResWDcancBTN_Action);
-    VersChecResWDokBTN = FixedControls::Button(this, "VersChecResWDokBTN", {335, 306, 100, 20},
-                                               QStringLiteral("Download"));
+    VersChecResWDokBTN = FixedControls::Button(content, "VersChecResWDokBTN",
+                                               {335, 306, 100, 20}, QStringLiteral("Download"));
     VersChecResWDokBTN->setDefault(true);
     connect(VersChecResWDokBTN, &QPushButton::clicked, this,
             &VersionCheckResultsWD::VersChecResWDokBTN_Action);
@@ -85,11 +84,9 @@ void VersionCheckResultsWD::CreateControls()
     // Title and description come from the version file on the network: plain text only.
     QFont bold = font();
     bold.setBold(true);
-    StaticText1 = FixedControls::Label(this, "StaticText1", {96, 35, 339, 56}, {},
-                                       Qt::AlignLeft | Qt::AlignTop, bold);
-    StaticText1->setWordWrap(true);
+    StaticText1 = FixedControls::WrappedLabel(content, "StaticText1", {96, 35, 339, 56}, {}, bold);
 
-    EditField1 = new QPlainTextEdit(this);
+    EditField1 = new QPlainTextEdit(content);
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(20, 97, 415, 190);
     EditField1->setReadOnly(true);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -41,7 +42,13 @@ TEST(InstallPluginWD, ShowsTheOfferWithInstallAsTheDefault)
 {
     ModalDriver driver([](QWidget* window) {
         EXPECT_EQ(window->windowTitle(), "Install Plugin");
-        EXPECT_EQ(window->size(), QSize(440, 219));
+        const QMenuBar* menuBar = window->findChild<QMenuBar*>();
+        ASSERT_NE(menuBar, nullptr) << "the application's menu bar";
+        auto* content = window->findChild<QWidget*>("Content");
+        EXPECT_EQ(content->size(), QSize(440, 219));
+        EXPECT_EQ(content->y(), menuBar->height()) << "the content lies under the bar";
+        EXPECT_EQ(window->size(), QSize(440, 219 + menuBar->height()));
+        EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
         EXPECT_EQ(Text(window, "StaticText1"), "Install Address Book Plugin");
         EXPECT_EQ(Text(window, "StaticText3"), "Dial within Address Book");
         EXPECT_EQ(Text(window, "StaticText2"),

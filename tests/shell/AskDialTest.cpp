@@ -1,6 +1,7 @@
 #include "AppleEventFixture.h"
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QCloseEvent>
 #include <QTest>
@@ -53,7 +54,14 @@ TEST_F(AskDial, ShowsTheRequestAsPlainTextInItsLayout)
 
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Dial Confirmation");
-    EXPECT_EQ(window->size(), QSize(480, 165));
+    const QMenuBar* menuBar = window->findChild<QMenuBar*>();
+    ASSERT_NE(menuBar, nullptr) << "the application's menu bar";
+    auto* content = window->findChild<QWidget*>("Content");
+    EXPECT_EQ(content->size(), QSize(480, 165));
+    EXPECT_EQ(content->y(), menuBar->height()) << "the content lies under the bar";
+    EXPECT_EQ(window->size(), QSize(480, 165 + menuBar->height()));
+    for (const QWidget* control : content->findChildren<QWidget*>())
+        EXPECT_EQ(control->parentWidget(), content) << control->objectName().toStdString();
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
     EXPECT_TRUE(window->isModal());
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
