@@ -80,12 +80,7 @@ void PreferencesWD::CheckNowBTN_Action()
 {
     ExceptionHandler::Guarded("PreferencesWD.CheckNowBTN.Action", [&] {
         VersionCheckClass& check = Checked::Deref(UpdateCheck);
-        check.productLocalization = QStringLiteral("english");
-        check.productName = QStringLiteral("Telvanta");
-        check.productTag = QStringLiteral("telvanta");
-        check.productVersion = AppGlobals::kAppVersion();
-        check.productStage = AppGlobals::kAppStageVersion();
-        check.productNonRelease = AppGlobals::kAppNonReleaseVersion();
+        check.DescribeRunningProgram(QStringLiteral("telvanta"));
         AppGlobals::updateCheckInProgress = true;
         SetCheckIdle(false);
         check.CheckForUpdate();

@@ -8,12 +8,7 @@ void BgVersionCheckThread::Run()
 {
     ExceptionHandler::Guarded("BgVersionCheckThread.Run", [] {
         auto* check = new BgVersionCheck;
-        check->productLocalization = QStringLiteral("english");
-        check->productName = QStringLiteral("Telvanta");
-        check->productTag = QStringLiteral("Telvanta");
-        check->productVersion = AppGlobals::kAppVersion();
-        check->productStage = AppGlobals::kAppStageVersion();
-        check->productNonRelease = AppGlobals::kAppNonReleaseVersion();
+        check->DescribeRunningProgram(QStringLiteral("Telvanta"));
         AppGlobals::updateCheckInProgress = true;
         check->CheckForUpdate();
     });

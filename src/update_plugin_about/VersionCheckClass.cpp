@@ -1,6 +1,7 @@
 #include "update_plugin_about/VersionCheckClass.h"
 
 #include "platform/NetworkStatus.h"
+#include "shell/AppGlobals.h"
 #include "shell/ExceptionHandler.h"
 #include "update_plugin_about/CheckSocket.h"
 
@@ -15,6 +16,16 @@ QString VersionCheckClass::DefaultURL()
     if (!local.isEmpty())
         return local;
     return QStringLiteral("https://www.velnorware.com/versioncheck/versioncheck.txt");
+}
+
+void VersionCheckClass::DescribeRunningProgram(const QString& tag)
+{
+    productLocalization = QStringLiteral("english");
+    productName = QStringLiteral("Telvanta");
+    productTag = tag;
+    productVersion = AppGlobals::kAppVersion();
+    productStage = AppGlobals::kAppStageVersion();
+    productNonRelease = AppGlobals::kAppNonReleaseVersion();
 }
 
 void VersionCheckClass::CheckForUpdate()

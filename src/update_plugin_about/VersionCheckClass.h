@@ -36,6 +36,9 @@ public:
     qint32 updateStage = 0;
     qint32 updateNonRelease = 0;
 
+    // Fills the product fields with the running program's name, version and stage; the two
+    // roads to a check name the product differently (tag).
+    void DescribeRunningProgram(const QString& tag);
     // Starts one check and returns at once; Error(-2) before returning when there is no
     // network.
     void CheckForUpdate();
