@@ -1,4 +1,5 @@
 #include "PluginHome.h"
+#include "support/MenuBarFrame.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -42,12 +42,7 @@ TEST(InstallPluginWD, ShowsTheOfferWithInstallAsTheDefault)
 {
     ModalDriver driver([](QWidget* window) {
         EXPECT_EQ(window->windowTitle(), "Install Plugin");
-        const QMenuBar* menuBar = window->findChild<QMenuBar*>();
-        ASSERT_NE(menuBar, nullptr) << "the application's menu bar";
-        auto* content = window->findChild<QWidget*>("Content");
-        EXPECT_EQ(content->size(), QSize(440, 219));
-        EXPECT_EQ(content->y(), menuBar->height()) << "the content lies under the bar";
-        EXPECT_EQ(window->size(), QSize(440, 219 + menuBar->height()));
+        ExpectMenuBarAboveContent(*window, QSize(440, 219));
         EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
         EXPECT_EQ(Text(window, "StaticText1"), "Install Address Book Plugin");
         EXPECT_EQ(Text(window, "StaticText3"), "Dial within Address Book");

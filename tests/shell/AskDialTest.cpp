@@ -1,7 +1,8 @@
 #include "AppleEventFixture.h"
 
+#include "support/MenuBarFrame.h"
+
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QCloseEvent>
 #include <QTest>
@@ -54,12 +55,9 @@ TEST_F(AskDial, ShowsTheRequestAsPlainTextInItsLayout)
 
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Dial Confirmation");
-    const QMenuBar* menuBar = window->findChild<QMenuBar*>();
-    ASSERT_NE(menuBar, nullptr) << "the application's menu bar";
-    auto* content = window->findChild<QWidget*>("Content");
-    EXPECT_EQ(content->size(), QSize(480, 165));
-    EXPECT_EQ(content->y(), menuBar->height()) << "the content lies under the bar";
-    EXPECT_EQ(window->size(), QSize(480, 165 + menuBar->height()));
+    ExpectMenuBarAboveContent(*window, QSize(480, 165));
+    const auto* content = window->findChild<QWidget*>("Content");
+    ASSERT_NE(content, nullptr);
     for (const QWidget* control : content->findChildren<QWidget*>())
         EXPECT_EQ(control->parentWidget(), content) << control->objectName().toStdString();
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";

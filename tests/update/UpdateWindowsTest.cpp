@@ -1,5 +1,6 @@
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
+#include "support/MenuBarFrame.h"
 #include "support/CurrentLocationScope.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -56,13 +56,8 @@ TEST_F(UpdateWindows, ShowsTheUpdateAsPlainTextInItsLayout)
 {
     ASSERT_TRUE(ShowAndAct([](QWidget* window) {
         EXPECT_TRUE(qobject_cast<VersionCheckResultsWD*>(window));
-        const QMenuBar* menuBar = window->findChild<QMenuBar*>();
-        ASSERT_NE(menuBar, nullptr) << "the application's menu bar";
-        auto* content = window->findChild<QWidget*>("Content");
-        EXPECT_EQ(content->size(), QSize(455, 348));
-        EXPECT_EQ(content->y(), menuBar->height()) << "the content lies under the bar";
-        EXPECT_EQ(window->size(), QSize(455, 348 + menuBar->height()));
-        EXPECT_EQ(window->findChild<QLabel*>("StaticText1")->parentWidget(), content);
+        ExpectMenuBarAboveContent(*window, QSize(455, 348));
+        EXPECT_EQ(window->findChild<QLabel*>("StaticText1")->parentWidget(), window->findChild<QWidget*>("Content"));
         EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
         EXPECT_TRUE(window->windowTitle().isEmpty());
         EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
@@ -213,14 +208,7 @@ TEST_F(UpdateWindows, DisableCheckingThenOKOrEnable)
                 disableWindowShown = qobject_cast<VersionCheckDisableWD*>(disabled) != nullptr;
                 offWhileAsking = !location.location().AutoCheckSWUpdates
                     && AppGlobals::SWcheckTimer->GetMode() == ModeTimer::Mode::Off;
-                // Checked without returning early: only a button closes this window.
-                const QMenuBar* menuBar = disabled->findChild<QMenuBar*>();
-                const auto* content = disabled->findChild<QWidget*>("Content");
-                EXPECT_TRUE(menuBar && content) << "the application's menu bar above the content";
-                if (menuBar && content) {
-                    EXPECT_EQ(content->size(), QSize(400, 130));
-                    EXPECT_EQ(disabled->size(), QSize(400, 130 + menuBar->height()));
-                }
+                ExpectMenuBarAboveContent(*disabled, QSize(400, 130));
                 EXPECT_EQ(disabled->minimumSize(), disabled->maximumSize()) << "not resizable";
                 EXPECT_EQ(disabled->findChild<QLabel*>("VersCheckDisableWDInfo1TEXT")->text(),
                           "Software Update Checking disabled.");
