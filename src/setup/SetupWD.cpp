@@ -391,8 +391,11 @@ void SetupWD::CreatePages()
                                    QStringLiteral("Show the number on Phone Book"), true);
     menuActionClipCHK = PlaceCheck(page, top, "menuActionClipCHK",
                                    QStringLiteral("Copy the number to the Clipboard"), false);
-    for (QCheckBox* box : {showMenuCHK, alphaMenuCHK, menuActionDialCHK, menuActionShowCHK, menuActionClipCHK})
-        connect(box, &QCheckBox::clicked, this, &SetupWD::StatusMenuCheck_Action);
+    connect(showMenuCHK, &QCheckBox::clicked, this, &SetupWD::showMenuCHK_Action);
+    connect(alphaMenuCHK, &QCheckBox::clicked, this, &SetupWD::alphaMenuCHK_Action);
+    connect(menuActionDialCHK, &QCheckBox::clicked, this, &SetupWD::menuActionDialCHK_Action);
+    connect(menuActionShowCHK, &QCheckBox::clicked, this, &SetupWD::menuActionShowCHK_Action);
+    connect(menuActionClipCHK, &QCheckBox::clicked, this, &SetupWD::menuActionClipCHK_Action);
 
     // 8 Address Book Plug-In.
     page = NewPage(mainPanel, top);
@@ -608,10 +611,20 @@ bool SetupWD::LocalCodeEDT_KeyDown(const QString& key)
     });
 }
 
-void SetupWD::StatusMenuCheck_Action()
+void SetupWD::StatusMenuBoxClicked(const char* label)
 {
-    ExceptionHandler::Guarded("SetupWD.StatusMenuCheck.Action", [this] { RedrawCanvas1(); });
+    ExceptionHandler::Guarded(label, [this] { RedrawCanvas1(); });
 }
+
+void SetupWD::showMenuCHK_Action() { StatusMenuBoxClicked("SetupWD.showMenuCHK.Action"); }
+
+void SetupWD::alphaMenuCHK_Action() { StatusMenuBoxClicked("SetupWD.alphaMenuCHK.Action"); }
+
+void SetupWD::menuActionDialCHK_Action() { StatusMenuBoxClicked("SetupWD.menuActionDialCHK.Action"); }
+
+void SetupWD::menuActionShowCHK_Action() { StatusMenuBoxClicked("SetupWD.menuActionShowCHK.Action"); }
+
+void SetupWD::menuActionClipCHK_Action() { StatusMenuBoxClicked("SetupWD.menuActionClipCHK.Action"); }
 
 void SetupWD::PushButton1_Action()
 {

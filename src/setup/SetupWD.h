@@ -59,7 +59,11 @@ public:
     void SettingsListPOP_Open();
     void SettingsListPOP_Change();
     bool LocalCodeEDT_KeyDown(const QString& key);
-    void StatusMenuCheck_Action();
+    void showMenuCHK_Action();
+    void alphaMenuCHK_Action();
+    void menuActionDialCHK_Action();
+    void menuActionShowCHK_Action();
+    void menuActionClipCHK_Action();
     void PushButton1_Action();
     void updatesCHK_Action(qint32 index);
     void ContinueBTN_Action();
@@ -120,6 +124,8 @@ private:
     void RedrawCanvas1();
     // What a handler does once its page's choice is made: Continue on, the card redrawn.
     void ChoiceMade(const char* label);
+    // A status-menu box was clicked: only the sample picture follows it.
+    void StatusMenuBoxClicked(const char* label);
 
     MenuHandlers m_menuCommands;
     bool m_appQuitting = false;
