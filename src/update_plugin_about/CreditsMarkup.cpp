@@ -1,6 +1,7 @@
 #include "update_plugin_about/CreditsMarkup.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,7 +27,13 @@ qint32 FontTagSize(const QString& tag)
     return ok ? size : 0;
 }
 
-// The point size of the text at position, as it shows.
+// The document's own size, in pixels whatever unit its font was given in.
+qint32 OwnSize(const QTextDocument& document)
+{
+    return QFontInfo(document.defaultFont()).pixelSize();
+}
+
+// The pixel size of the text at position, as it shows.
 qint32 SizeAt(QTextDocument& document, qsizetype position)
 {
     QTextCursor probe(&document);
@@ -34,14 +41,15 @@ qint32 SizeAt(QTextDocument& document, qsizetype position)
     if (position < document.characterCount() - 1)
         probe.movePosition(QTextCursor::NextCharacter);
     const QTextCharFormat format = probe.charFormat();
-    return format.hasProperty(QTextFormat::FontPointSize) ? qint32(format.fontPointSize())
-                                                          : document.defaultFont().pointSize();
+    return format.hasProperty(QTextFormat::FontPixelSize)
+        ? format.intProperty(QTextFormat::FontPixelSize)
+        : OwnSize(document);
 }
 
 // Size 0 is the document's own size.
-void SetSize(QTextDocument& document, QTextCharFormat& format, qint32 size)
+void SetSize(const QTextDocument& document, QTextCharFormat& format, qint32 size)
 {
-    format.setFontPointSize(size > 0 ? size : document.defaultFont().pointSize());
+    format.setProperty(QTextFormat::FontPixelSize, size > 0 ? size : OwnSize(document));
 }
 
 } // namespace
