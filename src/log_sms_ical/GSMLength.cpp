@@ -4,6 +4,17 @@ namespace GSMLength {
 
 namespace {
 
+// The UTF-16 units of the character that begins at index: two for a surrogate pair, one
+// for any other unit, a lone surrogate included.
+qsizetype SizeAt(const QString& text, qsizetype index)
+{
+    const bool pair = text.at(index).isHighSurrogate() && index + 1 < text.size()
+        && text.at(index + 1).isLowSurrogate();
+    return pair ? 2 : 1;
+}
+
+// The units of the character that begins with c; the doubled ones all lie in the 16-bit
+// range, so the first UTF-16 unit tells.
 qint32 UnitsOf(QChar c)
 {
     switch (c.unicode()) {
@@ -28,9 +39,17 @@ qint32 UnitsOf(QChar c)
 qint32 Of(const QString& text)
 {
     qint32 length = 0;
-    for (const QChar c : text)
-        length += UnitsOf(c);
+    for (qsizetype i = 0; i < text.size(); i += SizeAt(text, i))
+        length += UnitsOf(text.at(i));
     return length;
+}
+
+qint32 Characters(const QString& text)
+{
+    qint32 count = 0;
+    for (qsizetype i = 0; i < text.size(); i += SizeAt(text, i))
+        ++count;
+    return count;
 }
 
 QString FittingStart(const QString& text, qint32 units)
@@ -39,11 +58,8 @@ QString FittingStart(const QString& text, qint32 units)
     qsizetype end = 0;
     while (end < text.size() && used + UnitsOf(text.at(end)) <= units) {
         used += UnitsOf(text.at(end));
-        ++end;
+        end += SizeAt(text, end);
     }
-    // A character outside the 16-bit range is never cut in half.
-    if (end > 0 && end < text.size() && text.at(end - 1).isHighSurrogate())
-        --end;
     return text.left(end);
 }
 

@@ -90,8 +90,11 @@ void MiniCalendar::YearDecrease() { Step("MiniCalendar.YearDecrease", -1, 0, 0);
 
 QString MiniCalendar::MonthStr() const
 {
-    return ExceptionHandler::Guarded("MiniCalendar.MonthStr",
-                                     [this] { return QLocale().monthName(pDate.date().month()); });
+    // The name stands alone in a title, so languages that inflect it in a date ("14 grudnia")
+    // take the nominative form here ("grudzień 2008").
+    return ExceptionHandler::Guarded("MiniCalendar.MonthStr", [this] {
+        return QLocale().standaloneMonthName(pDate.date().month());
+    });
 }
 
 QColor MiniCalendar::TextColor() const

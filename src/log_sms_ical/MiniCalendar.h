@@ -40,7 +40,8 @@ public:
     void YearIncrease();
     void YearDecrease();
 
-    // The name of the selected date's month in the user's language, without the year.
+    // The name of the selected date's month in the user's language, in the form it takes
+    // standing alone, without the year.
     QString MonthStr() const;
 
 signals:

@@ -85,8 +85,8 @@ bool SMSmessageField::Event_KeyDown(const QString& key)
 
 int SMSmessageField::RoomLeft() const
 {
-    const int selected = static_cast<int>(textCursor().selectedText().size());
-    return LimitText - static_cast<int>(toPlainText().size()) + selected;
+    return LimitText - GSMLength::Characters(toPlainText())
+        + GSMLength::Characters(textCursor().selectedText());
 }
 
 void SMSmessageField::keyPressEvent(QKeyEvent* event)
@@ -100,7 +100,7 @@ void SMSmessageField::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (Inserts(key) && RoomLeft() < key.size()) {
+    if (Inserts(key) && RoomLeft() < GSMLength::Characters(key)) {
         SystemBeep::Current().Beep();
         event->accept();
         return;
@@ -127,7 +127,7 @@ void SMSmessageField::inputMethodEvent(QInputMethodEvent* event)
         i += length - 1;
         if (Event_KeyDown(key))
             continue;
-        if (RoomLeft() < key.size()) {
+        if (RoomLeft() < GSMLength::Characters(key)) {
             SystemBeep::Current().Beep();
             continue;
         }

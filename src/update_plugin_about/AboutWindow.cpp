@@ -31,8 +31,11 @@ constexpr int HeightWithoutCredits = 178;
 constexpr int CopyrightTopWithCredits = 303;
 constexpr int CopyrightTopWithoutCredits = 132;
 
-// The labels' sizes are the layout's own: pixels, so that each text fits the box laid out
-// for it whatever the screen's resolution.
+// Every text size of the window is in pixels, the unit it is laid out in: each text fits
+// the box laid out for it, and the sizes keep their order (the 14 of the name above the 12
+// of the credits) whatever the screen's resolution.
+constexpr int CreditsSize = 12;
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, int pixelSize,
                   const QString& text)
 {
@@ -100,7 +103,7 @@ void AboutWindow::CreateControls()
     EditAppCredits->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     EditAppCredits->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont creditsFont = EditAppCredits->font();
-    creditsFont.setPointSize(12);
+    creditsFont.setPixelSize(CreditsSize);
     EditAppCredits->setFont(creditsFont);
     QPalette creditsColours = EditAppCredits->palette();
     creditsColours.setColor(QPalette::Base, Qt::white);

@@ -116,6 +116,27 @@ TEST_F(MiniCalendarTest, MonthNameAndFirstOfMonth)
     EXPECT_EQ(calendar.CurrentDate().date(), QDate(2008, 12, 14)) << "the date itself stays";
 }
 
+TEST_F(MiniCalendarTest, MonthNameStandsAloneInLanguagesThatInflectIt)
+{
+    struct Case {
+        QLocale locale;
+        QDate date;
+        QString name;
+    };
+    const QList<Case> cases = {
+        {QLocale(QLocale::Polish, QLocale::Poland), {2026, 12, 14}, QString::fromUtf8("grudzień")},
+        {QLocale(QLocale::Polish, QLocale::Poland), {2026, 3, 1}, QString::fromUtf8("marzec")},
+        {QLocale(QLocale::Russian, QLocale::Russia), {2026, 12, 14}, QString::fromUtf8("декабрь")},
+        {QLocale(QLocale::English, QLocale::UnitedStates), {2026, 12, 14}, "December"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        Show(c.date);
+        EXPECT_EQ(calendar.MonthStr(), c.name);
+    }
+}
+
 TEST_F(MiniCalendarTest, PressesOnTheGrid)
 {
     struct Case {

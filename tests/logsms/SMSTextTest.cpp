@@ -56,6 +56,29 @@ TEST(GSMLength, ExtensionCharactersCountTwo)
         EXPECT_EQ(GSMLength::Of(c.text), c.length) << c.text.toStdString();
 }
 
+TEST(GSMLength, ACharacterOutsideTheSixteenBitRangeCountsOnce)
+{
+    const QString lone(QChar(0xD83D));
+    const struct {
+        QString text;
+        qint32 length;
+        qint32 characters;
+    } cases[] = {
+        {QString::fromUtf8("😀"), 1, 1},
+        {QString::fromUtf8("a😀["), 4, 3},
+        {QString::fromUtf8("😀€𝄞"), 4, 3},
+        {QString::fromUtf8("😀").repeated(160), 160, 160},
+        {lone + "a", 2, 2},
+        {"a" + lone, 2, 2},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(GSMLength::Of(c.text), c.length);
+        EXPECT_EQ(GSMLength::Characters(c.text), c.characters);
+    }
+}
+
 TEST(GSMLength, FittingStartStopsBeforeTheCharacterThatWouldOverflow)
 {
     const struct {
@@ -69,7 +92,10 @@ TEST(GSMLength, FittingStartStopsBeforeTheCharacterThatWouldOverflow)
         {"abc", 10, "abc"},
         {"abc", 0, ""},
         {"abc", -3, ""},
-        {QString::fromUtf8("a😀"), 2, "a"},
+        {QString::fromUtf8("a😀"), 1, "a"},
+        {QString::fromUtf8("a😀"), 2, QString::fromUtf8("a😀")},
+        {QString::fromUtf8("😀😀😀"), 2, QString::fromUtf8("😀😀")},
+        {QString::fromUtf8("😀[b"), 2, QString::fromUtf8("😀")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GSMLength::FittingStart(c.text, c.units), c.start) << c.text.toStdString() << " " << c.units;

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +98,10 @@ TEST_F(SMSWindowTest, CountShowsWhatIsLeftOf160GSMUnits)
         {"|", "158"},
         {QString(160, u'a'), "0"},
         {QString(159, u'a') + "[", "-1"},
+        {QString::fromUtf8("😀"), "159"},
+        {QString::fromUtf8("a😀[€"), "154"},
+        {QString(159, u'a') + QString::fromUtf8("😀"), "0"},
+        {QString::fromUtf8("😀").repeated(161), "-1"},
     };
     for (const auto& c : cases) {
         window->SMSmessageEDT->setPlainText(c.message);
@@ -152,6 +157,40 @@ TEST_F(SMSWindowTest, BelowZeroTypingGoesOnUpTo160Characters)
     EXPECT_EQ(beep.Count(), 1);
 }
 
+TEST_F(SMSWindowTest, TheLimitOf160CharactersCountsAnEmojiOnce)
+{
+    SMSsendWD* window = Open();
+    SMSmessageField* field = window->SMSmessageEDT;
+    const QString emoji = QString::fromUtf8("😀");
+    const struct {
+        const char* way;
+        std::function<void(const QString&)> type;
+    } ways[] = {
+        {"keys", [&](const QString& text) { Type(window, text); }},
+        {"input method",
+         [&](const QString& text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QCoreApplication::sendEvent(field, &commit);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        // 80 characters, 159 units: the count is 1, so typing goes on below 0.
+        field->setPlainText(QString(79, u'[') + emoji);
+        AtEnd(field);
+        ASSERT_EQ(window->charcountTXT->text(), "1");
+        way.type("[" + QString(79, u'b'));
+        const QString full = QString(79, u'[') + emoji + "[" + QString(79, u'b');
+        EXPECT_EQ(field->toPlainText(), full) << "160 characters, the emoji among them";
+        EXPECT_EQ(window->charcountTXT->text(), "-80");
+        const int beeps = beep.Count();
+        way.type("y");
+        EXPECT_EQ(field->toPlainText(), full) << "the 161st character";
+        EXPECT_EQ(beep.Count(), beeps + 1);
+    }
+}
+
 TEST_F(SMSWindowTest, PastedTextIsCutToWhatIsLeftOfTheMessage)
 {
     SMSsendWD* window = Open();
@@ -168,6 +207,10 @@ TEST_F(SMSWindowTest, PastedTextIsCutToWhatIsLeftOfTheMessage)
         {QString(159, u'a'), QString::fromUtf8("€"), false, QString(159, u'a'), true},
         {QString(160, u'a'), "xyz", true, "xyz", false},
         {"Hi", QString::fromUtf8(" ê\r\nok"), false, QString::fromUtf8("Hi ê\nok"), false},
+        {QString(158, u'a'), QString::fromUtf8("😀😀😀"), false,
+         QString(158, u'a') + QString::fromUtf8("😀😀"), true},
+        {QString(150, u'a'), QString::fromUtf8("😀").repeated(10), false,
+         QString(150, u'a') + QString::fromUtf8("😀").repeated(10), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pasted.toStdString());

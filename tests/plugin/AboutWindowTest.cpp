@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QPlainTextDocumentLayout>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPointer>
@@ -133,11 +135,48 @@ TEST_F(AboutWindowTest, CreditsAreFormattedFromTheirMarkup)
     const QTextCharFormat name = FormatOfLine(field, "      Ilse");
     EXPECT_NE(name.fontWeight(), QFont::Bold);
     EXPECT_FALSE(name.fontItalic());
-    EXPECT_EQ(FormatOfLine(field, "To everyone").fontPointSize(), 10);
+    EXPECT_EQ(FormatOfLine(field, "To everyone").intProperty(QTextFormat::FontPixelSize), 10);
 
     // Laid out again on the next About command: the same text, formatted anew.
     Shown(true);
     EXPECT_EQ(Credits()->toPlainText(), text);
+}
+
+TEST_F(AboutWindowTest, TextSizesShareOneUnitAndHeadingsKeepToOneLine)
+{
+    Shown(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SATextArea& field = *Credits();
+    const int name = QFontInfo(Label("StatAppName")->font()).pixelSize();
+    const int credits = QFontInfo(field.font()).pixelSize();
+    const struct {
+        const char* text;
+        int pixels;
+        int laidOut;
+    } sizes[] = {
+        {"name", name, 14},
+        {"credits", credits, 12},
+        {"credits paragraph", FormatOfLine(field, "To everyone").intProperty(QTextFormat::FontPixelSize), 10},
+        {"version", QFontInfo(Label("StatAppVersion")->font()).pixelSize(), 10},
+        {"copyright", QFontInfo(Label("StatAppCopyright")->font()).pixelSize(), 10},
+    };
+    for (const auto& size : sizes)
+        EXPECT_EQ(size.pixels, size.laidOut) << size.text;
+    EXPECT_GT(name, credits) << "the name stands above the credits";
+
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(field.document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    const QStringList headings = {"Design and Programming", "Dial Rules and Country Tables",
+                                  "Pictures and Icons", "Testing and Good Advice", "Thanks"};
+    qsizetype seen = 0;
+    for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
+        if (!headings.contains(block.text()))
+            continue;
+        ++seen;
+        layout->ensureBlockLayout(block);
+        EXPECT_EQ(block.lineCount(), 1) << block.text().toStdString();
+    }
+    EXPECT_EQ(seen, headings.size());
 }
 
 TEST_F(AboutWindowTest, CloseWindowEndsTheInstance)

@@ -34,8 +34,9 @@ QList<Styled> RunsOf(QTextDocument& document)
         cursor.setPosition(int(i + 1));
         const QTextCharFormat format = cursor.charFormat();
         Styled run{QString(text.at(i)), format.fontWeight() >= QFont::Bold, format.fontItalic(),
-                format.hasProperty(QTextFormat::FontPointSize) ? int(format.fontPointSize())
-                                                               : document.defaultFont().pointSize()};
+                format.hasProperty(QTextFormat::FontPixelSize)
+                    ? format.intProperty(QTextFormat::FontPixelSize)
+                    : document.defaultFont().pixelSize()};
         if (!runs.isEmpty() && runs.last().bold == run.bold && runs.last().italic == run.italic
             && runs.last().size == run.size)
             runs.last().text += run.text;
@@ -49,7 +50,7 @@ QList<Styled> Formatted(const QString& markup)
 {
     QTextDocument document;
     QFont font = document.defaultFont();
-    font.setPointSize(OwnSize);
+    font.setPixelSize(OwnSize);
     document.setDefaultFont(font);
     document.setPlainText(markup);
     CreditsMarkup::Apply(document);
@@ -89,6 +90,48 @@ TEST(CreditsMarkup, TagsActFromTheirPlaceToTheEnd)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Formatted(c.markup), c.runs) << c.markup.toStdString();
+}
+
+TEST(CreditsMarkup, TagsAcrossLinesAndBesideOtherTags)
+{
+    struct Case {
+        QString markup;
+        QList<Styled> runs;
+    };
+    const QList<Case> cases = {
+        {"<b>a\nb</b>\nc", {{"a\nb", true}, {"\nc"}}},
+        {"a\n<i>\nb", {{"a\n"}, {"\nb", false, true}}},
+        {"a<b\n>b\nc", {{"ab\nc"}}},
+        {"a<b>b<\n/b>c", {{"a"}, {"bc", true}}},
+        // the size remembered where the next character is a line break, an empty line or a tag
+        {"<font size=\"14\">a\n<font size=\"18\">\nb</font>c",
+         {{"a\n", false, false, 14}, {"\nb", false, false, 18}, {"c", false, false, 14}}},
+        {"<font size=\"14\">a\n\n<font size=\"18\">b</font>c",
+         {{"a\n", false, false, 14}, {"\nb", false, false, 18}, {"c", false, false, 14}}},
+        {"<font size=\"14\">a<font size=\"18\"></font>b", {{"ab", false, false, 14}}},
+        {"<b><i><font size=\"16\">a</font></i></b>b", {{"a", true, true, 16}, {"b"}}},
+        // tags at the very end format nothing
+        {"a<font size=\"14\"><font size=\"18\"></font></font>", {{"a"}}},
+        {"a\n<b>", {{"a\n"}}},
+        {"<b>", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Formatted(c.markup), c.runs) << c.markup.toStdString();
+}
+
+TEST(CreditsMarkup, ManyTagsFormatEachStretch)
+{
+    const int pieces = 1000;
+    QString markup;
+    QList<Styled> runs;
+    for (int k = 0; k < pieces; ++k) {
+        const int size = 10 + k % 5;
+        markup += QStringLiteral("<b>x</b>y<i>z</i><font size=\"%1\">w</font>").arg(size);
+        runs << Styled{"x", true} << Styled{"y"} << Styled{"z", false, true}
+             << Styled{"w", false, false, size};
+    }
+    EXPECT_EQ(Formatted(markup), runs);
 }
 
 } // namespace
