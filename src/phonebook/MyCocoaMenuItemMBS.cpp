@@ -96,7 +96,8 @@ void MyCocoaMenuItemMBS::setTag(qint32 tag) { setData(tag); }
 void MyCocoaMenuItemMBS::SetToolTipDetail(const QString& detail)
 {
     const bool shortened = MenuItemTitle::IsShortened(m_title);
-    setToolTip(MenuItemTitle::PlainToolTip(shortened ? m_title + QLatin1Char('\n') + detail : detail));
+    setToolTip(
+        MenuItemTitle::PlainToolTip(shortened ? m_title + QLatin1Char('\n') + detail : detail));
 }
 
 MyCocoaMenuItemMBS* MyCocoaMenuItemMBS::FromHandle(qint32 handle)

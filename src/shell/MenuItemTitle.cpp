@@ -19,9 +19,11 @@ QString MenuItemTitle::Shortened(const QString& title)
     // accents, a surrogate pair.
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, title);
     finder.setPosition(kept - kept / 2);
-    const qsizetype headEnd = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
+    const qsizetype headEnd =
+        finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
     finder.setPosition(title.size() - kept / 2);
-    const qsizetype tailStart = finder.isAtBoundary() ? finder.position() : finder.toNextBoundary();
+    const qsizetype tailStart =
+        finder.isAtBoundary() ? finder.position() : finder.toNextBoundary();
     return title.left(headEnd) + ellipsis + title.mid(tailStart);
 }
 

@@ -339,7 +339,8 @@ TEST_F(StatusMenuActionTest, ATitleIsShortenedBetweenWholeCharactersAndItsToolTi
         {"an accent goes with its letter",
          QString(40, 'a') + QString(30, 'b') + accented + QString(28, 'c'),
          QString(30, 'a') + "…" + QString(28, 'c')},
-        {"markup is text", "<b>" + QString(70, 'z') + "</b>", "<b>" + QString(27, 'z') + "…" + QString(25, 'z') + "</b>"},
+        {"markup is text", "<b>" + QString(70, 'z') + "</b>",
+         "<b>" + QString(27, 'z') + "…" + QString(25, 'z') + "</b>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
