@@ -32,6 +32,7 @@ constexpr unsigned long kVolumeSettleMs = 50;
 // The status line's word when the touch tones of a call could not start.
 const QString kNoSoundOutput = QStringLiteral("The sound output is not available.");
 const QString kTooLong = QStringLiteral("The number is too long to dial.");
+const QString kPortNotAvailable = QStringLiteral("The selected modem port is not available.");
 
 // Why the last dial request failed, for the alert that its caller shows.
 enum class DialFailure { Port, SoundOutput, TooLong };
@@ -174,6 +175,9 @@ bool DialNumber(const QString& label, const QString& dialString)
             if (PhoneBookWindowView* window = PhoneBookWindowView::Current())
                 window->SetDialButtonEnabled(true);
             LogEventIfWanted(QStringLiteral("Modem error. Not available or not responding."));
+            // Every failed request says so where the user looks, also one from another
+            // program that shows no alert.
+            SetStatusMessage(kPortNotAvailable, true);
             return false;
         }
 
@@ -272,7 +276,7 @@ void ModemError()
                                      .arg(kMaxDialStringLength));
             break;
         case DialFailure::Port:
-            ErrorAlert(QStringLiteral("The selected modem port is not available."),
+            ErrorAlert(kPortNotAvailable,
                        QStringLiteral("Maybe it is in use by another application or the "
                                       "selected device is no longer available."));
             break;

@@ -28,8 +28,9 @@ extern std::optional<SerialPortCatalog::Port> DialerPort;
 
 // Starts a call of dialString, which the caller has already cleaned and rewritten as it
 // chose; label names the call in the call log. A running call is hung up first. False
-// when the modem port cannot be opened, or when dialString holds nothing a telephone
-// can dial; the caller reports it. Callers test ModemBusy first.
+// when the modem port cannot be opened (the status line says so for 5 s), or when
+// dialString holds nothing a telephone can dial; the caller reports it. Callers test
+// ModemBusy first.
 bool DialNumber(const QString& label, const QString& dialString);
 
 // End the call: the dialler hangs up and is released unless the current location keeps

@@ -95,10 +95,11 @@ bool Dialer::Init()
         const Location& location = Preferences::CurrentLocation();
         if (location.modemPort < 1)
             return true;
-        if (Opened && port->IsOpen())
+        if (Opened && port->IsOpen() && !port->DeviceGone())
             return true;
-        // The serial layer closes a device that vanished or failed: such a port is no
-        // longer open, and a kept dialler opens it afresh instead of dialling nowhere.
+        // A kept port whose device vanished or failed (the serial layer may have closed it
+        // already) is opened afresh instead of dialling nowhere; a device that is gone
+        // does not open.
         Opened = false;
         if (!Globals::DialerPort)
             Globals::DialerPort = SerialPortCatalog::At(location.modemPort - 2);

@@ -53,6 +53,10 @@ void ShowInPhoneBook(qint32 groupRow, const QString& number,
     PhoneBookSelectionView* window = PhoneBookSelectionView::Current();
     if (!window)
         return;
+    // A search would hide the number's row in a contact view; the Recent Calls view shows
+    // every call whatever the search holds.
+    if (groupRow >= 1)
+        window->ClearSearch();
     window->SelectGroupRow(groupRow);
     const qint32 rows = window->ListRowCount();
     for (qint32 row = 0; row < rows; ++row) {
@@ -73,9 +77,12 @@ void OpenCard(const QString& personID) { AddressBookCardLink::Open(personID); }
 } // namespace
 
 MyCocoaMenuItemMBS::MyCocoaMenuItemMBS(const QString& title, qint32 tag, QObject* parent)
-    : QAction(MenuItemTitle::Literal(title), parent), m_title(title), m_handle(NextHandle())
+    : QAction(MenuItemTitle::Literal(MenuItemTitle::Shortened(title)), parent), m_title(title),
+      m_handle(NextHandle())
 {
     setData(tag);
+    if (MenuItemTitle::IsShortened(title))
+        setToolTip(MenuItemTitle::PlainToolTip(title));
     LivingItems().insert(m_handle, this);
     connect(this, &QAction::triggered, this, [this] { Event_Action(); });
 }
@@ -85,6 +92,13 @@ MyCocoaMenuItemMBS::~MyCocoaMenuItemMBS() { LivingItems().remove(m_handle); }
 qint32 MyCocoaMenuItemMBS::tag() const { return data().toInt(); }
 
 void MyCocoaMenuItemMBS::setTag(qint32 tag) { setData(tag); }
+
+void MyCocoaMenuItemMBS::SetToolTipDetail(const QString& detail)
+{
+    const bool shortened = MenuItemTitle::IsShortened(m_title);
+    setToolTip(
+        MenuItemTitle::PlainToolTip(shortened ? m_title + QLatin1Char('\n') + detail : detail));
+}
 
 MyCocoaMenuItemMBS* MyCocoaMenuItemMBS::FromHandle(qint32 handle)
 {

@@ -16,8 +16,13 @@ public:
     qint32 tag() const;
     void setTag(qint32 tag);
 
-    // The title as given, "&" included (text() holds it escaped for display).
+    // The title as given, "&" included and never shortened: what the actions read.
+    // text() holds it escaped for display, with the middle of a long title left out; the
+    // tool tip then holds it whole.
     const QString& Title() const { return m_title; }
+    // Puts detail into the tool tip, below the whole title when the item shows a
+    // shortened one.
+    void SetToolTipDetail(const QString& detail);
 
     // A number that stands for this item while it lives: positive, never reused in a run.
     qint32 Handle() const { return m_handle; }

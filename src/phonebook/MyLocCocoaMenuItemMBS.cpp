@@ -11,9 +11,11 @@ constexpr qint32 LocationItemTag = -1;
 }
 
 MyLocCocoaMenuItemMBS::MyLocCocoaMenuItemMBS(const QString& title, qint32 tag, QObject* parent)
-    : QAction(MenuItemTitle::Literal(title), parent)
+    : QAction(MenuItemTitle::Literal(MenuItemTitle::Shortened(title)), parent)
 {
     setData(tag);
+    if (MenuItemTitle::IsShortened(title))
+        setToolTip(MenuItemTitle::PlainToolTip(title));
     setCheckable(true);
     connect(this, &QAction::triggered, this, [this](bool checked) {
         // Qt flips a checkable item's mark as it is chosen; the mark stays where the last

@@ -1089,6 +1089,19 @@ void PhoneBookPlainWD::FocusDialField() { DialField->setFocus(); }
 
 void PhoneBookPlainWD::SelectGroupRow(qint32 row) { GroupList->setCurrentRow(row); }
 
+void PhoneBookPlainWD::ClearSearch()
+{
+    if (SearchField->text().isEmpty() && !searchFIlter)
+        return;
+    SearchField->clear();
+    SearchField->setClearButtonEnabled(false);
+    searchFIlter.reset();
+    m_searchFields.reset();
+    // The pending refill would clear the selection that the caller is about to make.
+    SearchPause.reset();
+    UpdateView();
+}
+
 qint32 PhoneBookPlainWD::ListRowCount() const { return List->topLevelItemCount(); }
 
 QString PhoneBookPlainWD::ListCell(qint32 row, qint32 column) const

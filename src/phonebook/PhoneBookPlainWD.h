@@ -118,6 +118,7 @@ public:
 
     // PhoneBookSelectionView.
     void SelectGroupRow(qint32 row) override;
+    void ClearSearch() override;
     qint32 ListRowCount() const override;
     QString ListCell(qint32 row, qint32 column) const override;
     void SelectListRowAtTop(qint32 row) override;

@@ -20,6 +20,9 @@ public:
     // Selects a row of the group list (0 Recent Calls, 1 All, g + 1 group g of the
     // snapshot), which fills the contact list with that view.
     virtual void SelectGroupRow(qint32 row) = 0;
+    // Empties the search field and drops its filter, refilling a contact view it narrowed
+    // at once; a refill it still had pending is dropped with it.
+    virtual void ClearSearch() = 0;
 
     virtual qint32 ListRowCount() const = 0;
     virtual QString ListCell(qint32 row, qint32 column) const = 0;

@@ -45,6 +45,8 @@ void StatusMenu::SetRecentCallsSubmenu(const QList<RecentCallMenuItem>& items,
         return;
     AppGlobals::ABRecentsCallsMenuItems.clear();
     auto* submenu = new QMenu(qobject_cast<QWidget*>(recent->parent()));
+    // A call's long name shows whole in its item's tool tip.
+    submenu->setToolTipsVisible(true);
     for (const RecentCallMenuItem& entry : items) {
         auto* item = new MyCocoaMenuItemMBS(entry.title, entry.tag, submenu);
         if (!entry.image.isNull())

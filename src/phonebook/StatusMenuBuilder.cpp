@@ -181,6 +181,8 @@ void RefreshLocationsMenu()
             return;
         AppGlobals::ABLocationMenuItems.clear();
         auto* submenu = new QMenu(qobject_cast<QWidget*>(LocStatusMenu->parent()));
+        // A location's long name shows whole in its item's tool tip.
+        submenu->setToolTipsVisible(true);
         for (qint32 i = 0; i < Preferences::Locations.size(); ++i) {
             auto* item = new MyLocCocoaMenuItemMBS(Preferences::Locations.at(i)->LocationName, i,
                                                    submenu);

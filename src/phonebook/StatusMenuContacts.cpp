@@ -24,7 +24,8 @@ QString JoinNonEmpty(const QString& a, const QString& b)
 
 QString InitialOf(const QString& text) { return text.left(1).toUpper(); }
 
-// Phone items carry their number as tool tip, which a menu shows only when asked to.
+// Phone items carry their number as tool tip, and a long name shows whole in its tool tip;
+// a menu shows tool tips only when asked to.
 QMenu* NewSubmenu(QMenu& root)
 {
     auto* menu = new QMenu(&root);
@@ -190,7 +191,7 @@ private:
                          const AddressBookContact::Phone& phone, qint32 kind, qint32 g)
     {
         item.PhoneNumber = phone.value;
-        item.setToolTip(phone.value);
+        item.SetToolTipDetail(phone.value);
         item.Group = g;
         item.Type = kind;
         item.personID = contact.uniqueId;

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
+#include <poll.h>
 #include <termios.h>
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), port(new QSerialPort(this))
@@ -54,6 +55,17 @@ bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
 }
 
 bool SerialPort::IsOpen() const { return port->isOpen(); }
+
+bool SerialPort::DeviceGone() const
+{
+    if (!port->isOpen())
+        return false;
+    pollfd device {int(port->handle()), POLLIN, 0};
+    if (::poll(&device, 1, 0) < 0)
+        return false;
+    // A terminal whose device went away is hung up for good.
+    return (device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 void SerialPort::Close()
 {

@@ -33,6 +33,10 @@ public:
     // through ErrorOccurred: the result says it.
     bool Open(const QString& systemLocation, const Settings& settings);
     bool IsOpen() const;
+    // The open port's device has gone (an adapter pulled, the far end of a pseudo-terminal
+    // closed). The device tells at once; the serial layer notices it only once the event
+    // loop delivers the failing read, and a request may come first.
+    bool DeviceGone() const;
     void Close();
 
     // Queues bytes for sending; -1 when the port is not open.

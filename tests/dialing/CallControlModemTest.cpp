@@ -71,6 +71,18 @@ protected:
         return QTest::qWaitFor([&] { return modem.Received().endsWith(tail); }, kWaitMs);
     }
 
+    // Puts the current location on line, as the fixture puts it on its own modem.
+    void UseLine(const SimulatedModem& line)
+    {
+        qputenv("TELVANTA_SERIAL_PORTS", line.PortPath().toLocal8Bit());
+        const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
+        for (qsizetype i = 0; i < ports.size(); ++i) {
+            if (ports.at(i).systemLocation == line.PortPath())
+                location().modemPort = qint32(i) + 2;
+        }
+        Globals::DialerPort.reset();
+    }
+
     std::optional<CallControlState> call;
 };
 
@@ -255,16 +267,81 @@ TEST_F(CallControlModem, KeptPortServesCallAfterCallUnderAnyLocation)
     EXPECT_EQ(modem.OpenedElsewhere(), 1);
 }
 
-TEST_F(CallControlModem, PortThatWentAwayFailsTheRequest)
+TEST_F(CallControlModem, PortThatWentAwayFailsTheRequestAloud)
 {
-    modem.CloseLine();
-    EXPECT_FALSE(Globals::DialNumber("Anna", "0301234"));
-    EXPECT_FALSE(Globals::ModemBusy);
-    EXPECT_EQ(window().enabledHistory, QList<bool>({false, true}));
-    EXPECT_TRUE(window().dialButtonStates.isEmpty());
-    EXPECT_EQ(state().LogRecords(), QStringList{"Modem error. Not available or not responding."});
-    EXPECT_EQ(Globals::MenuIconChanger, nullptr);
-    EXPECT_TRUE(state().around->calls.isEmpty());
+    const QString portError = "The selected modem port is not available.";
+    const QString modemError = "Modem error. Not available or not responding.";
+    // A call on the location's line that ends with the port kept open.
+    const auto keptCall = [&](SimulatedModem& line) {
+        location().KeepModemPortBusy = true;
+        line.Answer("AT&F", {"OK\r\n"});
+        ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line.Received().endsWith("ATDT111\r"); }, kWaitMs));
+        Globals::HangUpPhone(QStringLiteral("Connection closed."));
+        ASSERT_NE(Globals::mainDialer, nullptr);
+        ASSERT_EQ(line.OpenedElsewhere(), 1);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SimulatedModem&)> vanish;
+    };
+    const QList<Case> cases = {
+        {"a new dialler on a path that no longer exists", [](SimulatedModem& line) { line.CloseLine(); }},
+        {"a kept dialler whose line went away a moment ago",
+         [&](SimulatedModem& line) {
+             keptCall(line);
+             line.CloseLine();
+         }},
+        {"a kept dialler whose line went away while it waited",
+         [&](SimulatedModem& line) {
+             keptCall(line);
+             line.CloseLine();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->shown.isEmpty(); }, kWaitMs));
+         }},
+        {"the port of the location gone from the list",
+         [&](SimulatedModem& line) {
+             Globals::DialerPort = SerialPortCatalog::At(location().modemPort - 2);
+             ASSERT_TRUE(Globals::DialerPort.has_value());
+             line.CloseLine();
+             qputenv("TELVANTA_SERIAL_PORTS", "");
+         }},
+        {"the row of the location gone from the list",
+         [](SimulatedModem& line) {
+             line.CloseLine();
+             qputenv("TELVANTA_SERIAL_PORTS", "");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        location().KeepModemPortBusy = false;
+        messages->shown.clear();
+        SimulatedModem line;
+        UseLine(line);
+        c.vanish(line);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const QStringList before = state().LogRecords();
+        window().enabledHistory.clear();
+        window().statusTexts.clear();
+        ScopedRecordingAlerts alerts;
+
+        EXPECT_FALSE(Globals::DialNumber("Bert", "222"));
+        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_EQ(window().enabledHistory, QList<bool>({false, true}));
+        EXPECT_EQ(window().statusTexts, QStringList{portError});
+        EXPECT_NE(Globals::stc, nullptr) << "the line shows idle again after a while";
+        EXPECT_EQ(state().LogRecords(), before + QStringList{modemError});
+        EXPECT_EQ(Globals::MenuIconChanger, nullptr);
+        EXPECT_EQ(Globals::sf, nullptr);
+        EXPECT_FALSE(menu().hangUpMenuEnabled);
+
+        // What the callers that answer the user show.
+        Globals::ModemError();
+        ASSERT_EQ(alerts->requests.size(), 1);
+        EXPECT_EQ(alerts->requests.first().error, portError);
+        Globals::mainDialer.reset();
+    }
 }
 
 TEST_F(CallControlModem, KeptPortWhoseLineWentAwayFailsTheNextRequest)

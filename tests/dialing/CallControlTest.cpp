@@ -130,6 +130,7 @@ TEST_F(CallControl, PortThatCannotBeOpenedUndoesTheMarksOfTheRequest)
         if (fresh.window) {
             EXPECT_EQ(fresh.window->enabledHistory, c.enabled);
             EXPECT_TRUE(fresh.window->dialButtonStates.isEmpty()) << "the state is left alone";
+            EXPECT_EQ(fresh.window->statusTexts, QStringList{PortError});
         }
         EXPECT_NE(Globals::mainDialer, nullptr) << "the dialler that failed stays";
         EXPECT_TRUE(volume.history.empty());

@@ -748,3 +748,51 @@ TEST_F(PhoneBookWindowTest, StatusMenuShowsARecentCallInTheOpenWindow)
     window->close();
     EXPECT_EQ(PhoneBookSelectionView::Current(), nullptr);
 }
+
+TEST_F(PhoneBookWindowTest, StatusMenuShowsAContactsNumberThatTheSearchHid)
+{
+    StatusMenu::InstallServices();
+    scope.location().menuActionShow = true;
+    MyCocoaMenuItemMBS home("Anna Smith", StatusMenuTag::ContactPhone);
+    home.PhoneNumber = "(030) 777";
+    home.personID = "anna";
+    const struct {
+        const char* what;
+        qint32 group; // the item's group in the snapshot: 0 all contacts, 1 "Friends"
+    } cases[] = {
+        {"the group shown", 0},
+        {"another group", 1},
+    };
+    PhoneBookPlainWD* window = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->GroupList->setCurrentRow(1);
+        QTest::keyClicks(window->SearchField, "jo");
+        window->SearchPause->Action();
+        ASSERT_EQ(Rows(window).size(), 1) << "the search leaves Bob Jones alone";
+
+        home.Group = c.group;
+        home.trigger();
+        EXPECT_EQ(window->SearchField->text(), "");
+        EXPECT_EQ(window->SearchPause, nullptr) << "no refill comes later to clear the selection";
+        EXPECT_EQ(window->GroupList->currentRow(), c.group + 1);
+        EXPECT_EQ(Rows(window).size(), c.group == 0 ? 4 : 3);
+        ASSERT_GE(window->List->ListIndex(), 0);
+        EXPECT_EQ(Rows(window).at(window->List->ListIndex()).number, "(030) 777");
+        EXPECT_EQ(window->DialField->text(), DialStringOf("(030) 777"));
+    }
+
+    // The Recent Calls view shows every call whatever the search holds: the search stays.
+    Globals::RecentNumbers = {{1, "Anna Smith", "home", "(030) 777", "anna"}};
+    window->GroupList->setCurrentRow(1);
+    QTest::keyClicks(window->SearchField, "jo");
+    window->SearchPause->Action();
+    MyCocoaMenuItemMBS recent("Anna Smith (home)", StatusMenuTag::RecentCall);
+    recent.PhoneNumber = "(030) 777";
+    recent.personID = "anna";
+    recent.trigger();
+    EXPECT_EQ(window->SearchField->text(), "jo");
+    EXPECT_TRUE(window->RecentCallsViewShown());
+    EXPECT_EQ(window->List->ListIndex(), 0);
+    EXPECT_EQ(window->DialField->text(), DialStringOf("(030) 777"));
+}

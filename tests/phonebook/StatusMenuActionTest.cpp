@@ -1,6 +1,7 @@
 #include "StatusMenuFixture.h"
 
 #include "phonebook/PhoneBookSelectionView.h"
+#include "phonebook/StatusMenuTags.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "shell/AppleEventFixture.h"
@@ -9,6 +10,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -25,6 +27,7 @@ public:
         group = row;
         events << QStringLiteral("group %1").arg(row);
     }
+    void ClearSearch() override { events << "clear search"; }
     qint32 ListRowCount() const override { return qint32(rows.value(group).size()); }
     QString ListCell(qint32 row, qint32 column) const override
     {
@@ -131,14 +134,14 @@ TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
     const QList<Case> cases = {
         {"defaults: shown in its group, nothing dialled", {"Work", smith, "mobile"},
          [](Location&) {},
-         {"show window", "group 2", "front"}, {}, before, "", {}},
+         {"show window", "clear search", "group 2", "front"}, {}, before, "", {}},
         {"shown in All: the number with its ID, compared ignoring case", {"All", smith, "mobile"},
          [](Location&) {},
-         {"show window", "group 1", "select 2", "focus", "front"}, {}, before, "", {}},
+         {"show window", "clear search", "group 1", "select 2", "focus", "front"}, {}, before, "", {}},
         {"every action on a phone item: its contact's name and its own label",
          {"All", smith, "mobile"},
          [](Location& l) { SetFlags(l, true, true, true, true, true, true); },
-         {"show window", "group 1", "select 2", "focus", "front",
+         {"show window", "clear search", "group 1", "select 2", "focus", "front",
           "ical " + smith + " (mobile) | 555-0102", "sms " + smith + " (mobile) | 5550102"},
          {DialLine(smith + " (mobile)", "555-0102")},
          QList<RecentCallEntry>{{1, smith, "mobile", "555-0102", "smith"}} + before,
@@ -250,6 +253,105 @@ TEST_F(StatusMenuActionTest, ContactItemsShowTheirNumberAsToolTip)
         EXPECT_TRUE(menu->toolTipsVisible());
     }
     EXPECT_EQ(world->Find({"All", "John Smith (Acme)", "work"})->toolTip(), "+1 (555) 010-0001");
+}
+
+// What a tool tip shows: Qt reads text that looks like markup as rich text.
+QString ShownToolTip(const QString& toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+}
+
+TEST_F(StatusMenuActionTest, LongTitlesShowShortenedAndWholeInTheirToolTip)
+{
+    const QString company = "Internationale Gesellschaft für Fernmeldetechnik und Wählverfahren mbH";
+    const QString person = "Maximiliane Konstanze Theodora von Hohenberg-Schwarzenfels zu Altenstein";
+    const QString place = "Ferienhaus am See bei den Großeltern, zweites Telefon im Keller & Garten";
+    world.reset();
+    world = std::make_unique<StatusMenuWorld>(
+        "BEGIN:VCARD\nVERSION:3.0\nUID:igf\nN:;;;;\nORG:" + company.toUtf8()
+        + "\nX-ABShowAs:COMPANY\nTEL;TYPE=WORK:555-0600\nEND:VCARD\n"
+          "BEGIN:VCARD\nVERSION:3.0\nUID:max\nN:von Hohenberg-Schwarzenfels zu Altenstein;"
+          "Maximiliane Konstanze Theodora;;;\nTEL;TYPE=WORK:555-0700\nTEL;TYPE=CELL:555-0701\n"
+          "END:VCARD\n"
+          "BEGIN:VCARD\nVERSION:3.0\nUID:bo\nN:Li;Bo;;;\nTEL;TYPE=HOME:555-0800\nEND:VCARD\n");
+    location().MenuShowGroups = false;
+    location().LocationName = place;
+    Globals::RecentNumbers = {{2, company, "work", "555-0600", "igf"}};
+    SetFlags(location(), false, true, false, false, false, false);
+    Globals::RefreshStatusMenu(true);
+
+    // The start and the end around an ellipsis, sixty characters in all; the tool tip holds
+    // the whole title, with the number of an item that dials one.
+    const auto shortened = [](const QString& title) { return title.left(30) + "…" + title.right(29); };
+    const QString recentCall = company + " (work)";
+    const struct {
+        QStringList path;
+        QString shown, toolTip;
+    } items[] = {
+        {{shortened(company)}, shortened(company), company + "\n555-0600"},
+        {{shortened(person)}, shortened(person), person},
+        {{"Recent Calls", shortened(recentCall)}, shortened(recentCall), recentCall},
+        {{"Telvanta", "Location", shortened(place)}, shortened(place).replace("&", "&&"), place},
+        {{"Bo Li"}, "Bo Li", "555-0800"},
+        {{shortened(person), "work"}, "work", "555-0700"},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.path.join(" > ").toStdString());
+        QAction* action = world->Find(item.path);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), item.shown);
+        EXPECT_EQ(ShownToolTip(action->toolTip()), item.toolTip);
+        ASSERT_FALSE(action->associatedObjects().isEmpty());
+        for (QObject* menu : action->associatedObjects()) {
+            if (auto* shownIn = qobject_cast<QMenu*>(menu))
+                EXPECT_TRUE(shownIn->toolTipsVisible());
+        }
+    }
+    EXPECT_EQ(shortened(company).size(), 60);
+
+    // The actions read the whole title.
+    world->Item({shortened(company)})->trigger();
+    world->Item({shortened(person), "work"})->trigger();
+    world->Item({"Recent Calls", shortened(recentCall)})->trigger();
+    EXPECT_EQ(Dialled(), (QStringList{DialLine(company + " (main)", "555-0600"),
+                                      DialLine(person + " (work)", "555-0700"),
+                                      DialLine(recentCall, "555-0600")}));
+    EXPECT_EQ(Globals::RecentNumbers.first().name, person) << "recorded under the whole name";
+}
+
+TEST_F(StatusMenuActionTest, ATitleIsShortenedBetweenWholeCharactersAndItsToolTipShowsAsTyped)
+{
+    const QString sixty(60, 'x');
+    const QString smile = QString::fromUtf8("\U0001F600");
+    const QString accented = QString("e") + QChar(0x0301);
+    const struct {
+        const char* what;
+        QString title, shown;
+    } cases[] = {
+        {"sixty characters stay whole", sixty, sixty},
+        {"one more loses its middle", sixty + "y", QString(30, 'x') + "…" + QString(28, 'x') + "y"},
+        {"a pair of surrogates at the cut stays whole",
+         QString(29, 'a') + smile + QString(40, 'b'), QString(29, 'a') + "…" + QString(29, 'b')},
+        {"an accent goes with its letter",
+         QString(40, 'a') + QString(30, 'b') + accented + QString(28, 'c'),
+         QString(30, 'a') + "…" + QString(28, 'c')},
+        {"markup is text", "<b>" + QString(70, 'z') + "</b>",
+         "<b>" + QString(27, 'z') + "…" + QString(25, 'z') + "</b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MyCocoaMenuItemMBS item(c.title, StatusMenuTag::ContactPhone);
+        MyLocCocoaMenuItemMBS location(c.title, 0);
+        for (QAction* action : {static_cast<QAction*>(&item), static_cast<QAction*>(&location)}) {
+            EXPECT_EQ(action->text(), c.shown);
+            EXPECT_EQ(ShownToolTip(action->toolTip()), c.title);
+        }
+        EXPECT_EQ(item.Title(), c.title);
+    }
 }
 
 TEST_F(StatusMenuActionTest, ClearListEmptiesTheCallsAndTheSubmenu)
