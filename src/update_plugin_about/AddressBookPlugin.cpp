@@ -25,6 +25,13 @@ const QByteArray ExecPlaceholder = "@TELVANTA_EXEC@";
 // The characters that make an argument of Exec need quotes.
 const QString ExecReserved = QStringLiteral(" \t'><~|&;*?#()");
 
+// The C0 controls, DEL and the C1 controls: a reader may end the line or the argument
+// at any of them.
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
+
 // The value of key in the [Desktop Entry] group; empty when it is not there.
 QString EntryValue(const QByteArray& entry, const QString& key)
 {
@@ -111,7 +118,7 @@ QString ExecProgram(const QString& program)
         return {};
     bool reserved = false;
     for (const QChar c : program) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('"')
+        if (IsControl(c) || c == QLatin1Char('"')
             || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')
             || c == QLatin1Char('%'))
             return {};

@@ -25,7 +25,7 @@ qint32 VersionOf(const QByteArray& entry);
 // The program as the Exec key of a desktop entry names it: its path, in double quotes
 // when it holds a blank or another character the shell would read. Empty for a path
 // that the programs reading desktop entries would read differently: one holding a double
-// quote, "`", "$", "\", "%" or a control character.
+// quote, "`", "$", "\", "%" or a control character (C0, DEL or C1).
 QString ExecProgram(const QString& program);
 
 } // namespace AddressBookPlugin

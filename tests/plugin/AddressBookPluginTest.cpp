@@ -87,6 +87,12 @@ TEST(AddressBookPlugin, ExecProgramQuotesPathsThatEveryReaderReadsAlike)
         {"/tmp/a\\b/Telvanta", ""},
         {"/tmp/100%/Telvanta", ""},
         {"/tmp/a\nExec=x/Telvanta", ""},
+        {"/tmp/a\x7F" "b/Telvanta", ""},
+        {QString("/tmp/a") + QChar(0x80) + "b/Telvanta", ""},
+        {QString("/tmp/a") + QChar(0x85) + "Exec=x/Telvanta", ""},
+        {QString("/tmp/a") + QChar(0x9F) + "b/Telvanta", ""},
+        {QString("/tmp/Caf") + QChar(0xE9) + QChar(0xA0) + "/Telvanta",
+         QString("/tmp/Caf") + QChar(0xE9) + QChar(0xA0) + "/Telvanta"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AddressBookPlugin::ExecProgram(c.program), c.exec) << c.program.toStdString();
