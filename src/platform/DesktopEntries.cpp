@@ -2,9 +2,11 @@
 
 #include "platform/MimeAppsList.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <functional>
@@ -63,6 +65,18 @@ bool DesktopEntries::Write(const QString& fileName, const QByteArray& contents)
     const QString folder = Folder();
     return !folder.isEmpty() && QDir().mkpath(folder)
            && WriteWhole(folder + QLatin1Char('/') + fileName, contents);
+}
+
+bool DesktopEntries::WriteIcon(const QString& fileName, const QByteArray& png)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QBuffer buffer;
+    buffer.setData(png);
+    const QSize size = QImageReader(&buffer).size();
+    if (data.isEmpty() || !size.isValid())
+        return false;
+    const QString folder = data + QStringLiteral("/icons/hicolor/%1x%2/apps").arg(size.width()).arg(size.height());
+    return QDir().mkpath(folder) && WriteWhole(folder + QLatin1Char('/') + fileName, png);
 }
 
 bool DesktopEntries::Remove(const QString& fileName)

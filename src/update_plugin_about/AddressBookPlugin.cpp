@@ -22,6 +22,7 @@ const QString AddressBookCreator = QStringLiteral("adrb");
 const QString VersionKey = QStringLiteral("X-Telvanta-Plugin-Version");
 const QString EntryGroup = QStringLiteral("[Desktop Entry]");
 const QByteArray ExecPlaceholder = "@TELVANTA_EXEC@";
+const QString ApplicationIcon = QStringLiteral("Telvanta.png");
 // The characters that make an argument of Exec need quotes.
 const QString ExecReserved = QStringLiteral(" \t'><~|&;*?#()");
 
@@ -77,6 +78,14 @@ qint32 InstalledVersion()
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return AddressBookPlugin::VersionOf(file.readAll());
+}
+
+// The bundle's application icon under the name the entry gives it.
+void InstallIcon(DesktopEntries& entries)
+{
+    QFile icon(Bundle::ResourcesPath() + QLatin1Char('/') + ApplicationIcon);
+    if (icon.open(QIODevice::ReadOnly))
+        entries.WriteIcon(AddressBookPlugin::IconName + QStringLiteral(".png"), icon.readAll());
 }
 
 // The address book gets no chance to keep an old plug-in in use: when it runs, it is
@@ -148,6 +157,7 @@ bool InstallPlugin()
             return false;
         entry.replace(ExecPlaceholder, exec.toUtf8());
         DesktopEntries& entries = DesktopEntries::Current();
+        InstallIcon(entries);
         if (!entries.Write(AddressBookPlugin::FileName, entry))
             return false;
         if (!entries.SetDefault(AddressBookPlugin::MimeType, AddressBookPlugin::FileName))

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -161,6 +162,17 @@ TEST(AddressBookPlugin, InstallCreatesTheFolderWritesTheEntryAndBecomesTheTelHan
     EXPECT_EQ(AddressBookPlugin::VersionOf(entry), AddressBookPlugin::VersionOf(ShippedEntry()));
     EXPECT_EQ(home.MimeApps(), "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;\n");
     EXPECT_TRUE(programs.processes.quitAsked.isEmpty()) << "no address book ran";
+
+    // The entry names the application's icon, which is in the user's icon theme.
+    EXPECT_TRUE(entry.contains("\nIcon=" + AddressBookPlugin::IconName.toUtf8() + "\n"));
+    QFile shipped(Bundle::ResourcesPath() + "/Telvanta.png");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray picture = shipped.readAll();
+    const QSize size = QImage::fromData(picture).size();
+    QFile icon(home.IconFolder(QString("%1x%2").arg(size.width()).arg(size.height())) + "/"
+               + AddressBookPlugin::IconName + ".png");
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly)) << icon.fileName().toStdString();
+    EXPECT_EQ(icon.readAll(), picture);
 
     // Installed now, and current: the start-up check stays quiet.
     ScopedRecordingAlerts alerts;
