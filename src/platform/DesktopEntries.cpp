@@ -2,9 +2,11 @@
 
 #include "platform/MimeAppsList.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <functional>
@@ -30,25 +32,25 @@ QString MimeAppsPath()
     return config.isEmpty() ? QString() : config + QStringLiteral("/mimeapps.list");
 }
 
-// Reads the user's mimeapps.list (none yet reads as empty), rewrites it and writes it
-// back whole.
-bool RewriteMimeApps(const std::function<QString(const QString&)>& rewrite)
+// Reads the user's mimeapps.list as it is on disk (none yet reads as empty), rewrites it
+// and writes it back whole; a text the rewrite leaves alone is not written.
+bool RewriteMimeApps(const std::function<QByteArray(const QByteArray&)>& rewrite)
 {
     const QString path = MimeAppsPath();
     if (path.isEmpty())
         return false;
-    QString text;
+    QByteArray text;
     QFile file(path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        text = QString::fromUtf8(file.readAll());
+        text = file.readAll();
         file.close();
     }
-    const QString changed = rewrite(text);
+    const QByteArray changed = rewrite(text);
     if (changed == text)
         return true;
-    return QDir().mkpath(QFileInfo(path).absolutePath()) && WriteWhole(path, changed.toUtf8());
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && WriteWhole(path, changed);
 }
 
 } // namespace
@@ -65,6 +67,18 @@ bool DesktopEntries::Write(const QString& fileName, const QByteArray& contents)
            && WriteWhole(folder + QLatin1Char('/') + fileName, contents);
 }
 
+bool DesktopEntries::WriteIcon(const QString& fileName, const QByteArray& png)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QBuffer buffer;
+    buffer.setData(png);
+    const QSize size = QImageReader(&buffer).size();
+    if (data.isEmpty() || !size.isValid())
+        return false;
+    const QString folder = data + QStringLiteral("/icons/hicolor/%1x%2/apps").arg(size.width()).arg(size.height());
+    return QDir().mkpath(folder) && WriteWhole(folder + QLatin1Char('/') + fileName, png);
+}
+
 bool DesktopEntries::Remove(const QString& fileName)
 {
     const QString folder = Folder();
@@ -77,14 +91,14 @@ bool DesktopEntries::Remove(const QString& fileName)
 
 bool DesktopEntries::SetDefault(const QString& mimeType, const QString& fileName)
 {
-    return RewriteMimeApps([&](const QString& text) {
+    return RewriteMimeApps([&](const QByteArray& text) {
         return MimeAppsList::WithDefault(text, mimeType, fileName);
     });
 }
 
 bool DesktopEntries::RemoveDefault(const QString& mimeType, const QString& fileName)
 {
-    return RewriteMimeApps([&](const QString& text) {
+    return RewriteMimeApps([&](const QByteArray& text) {
         return MimeAppsList::WithoutDefault(text, mimeType, fileName);
     });
 }

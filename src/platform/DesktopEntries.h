@@ -18,6 +18,11 @@ public:
     // first, renamed into place once whole, so a write that fails leaves the entry of that
     // name as it was. False when the entry was not replaced.
     virtual bool Write(const QString& fileName, const QByteArray& contents);
+    // Puts the picture png, named fileName ("telvanta.png"), among the user's own icons of
+    // the hicolor theme, in the folder of its size ($XDG_DATA_HOME/icons/hicolor/128x128/apps),
+    // where an entry's Icon key finds it by name; written whole as Write writes an entry.
+    // False when it was not written, or png is no picture.
+    virtual bool WriteIcon(const QString& fileName, const QByteArray& png);
     // Deletes the entry; false when it is still there afterwards.
     virtual bool Remove(const QString& fileName);
     // Makes the entry the preferred handler of mimeType ("x-scheme-handler/tel").

@@ -1,102 +1,149 @@
 #include "platform/MimeAppsList.h"
 
-#include <QStringList>
-#include <functional>
+#include <QList>
 
 namespace {
 
-const QString DefaultsGroup = QStringLiteral("[Default Applications]");
+const QByteArray DefaultsHeader = "[Default Applications]";
 
-bool IsGroupHeader(const QString& line) { return line.trimmed().startsWith(QLatin1Char('[')); }
-
-// The key of a "key=value" line, or empty for any other line.
-QString KeyOf(const QString& line)
+// The lines between the line ends; a last line end starts no further line.
+QList<QByteArray> LinesOf(const QByteArray& text)
 {
-    const qsizetype equals = line.indexOf(QLatin1Char('='));
-    return equals < 0 ? QString() : line.left(equals).trimmed();
-}
-
-QStringList EntriesOf(const QString& line)
-{
-    const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1);
-    QStringList entries;
-    for (const QString& entry : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (!entry.trimmed().isEmpty())
-            entries.append(entry.trimmed());
-    }
-    return entries;
-}
-
-QString LineOf(const QString& mimeType, const QStringList& entries)
-{
-    return mimeType + QLatin1Char('=') + entries.join(QLatin1Char(';')) + QLatin1Char(';');
-}
-
-// Lets change rewrite mimeType's list of defaults (empty when it has none) and writes the
-// result back: its line is replaced, dropped when the list is empty, or added at the end of
-// the group, which is added at the end of the text when missing.
-QString Rewrite(const QString& text, const QString& mimeType,
-                const std::function<QStringList(QStringList)>& change)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.last().isEmpty())
         lines.removeLast();
-    qsizetype group = -1;
-    for (qsizetype i = 0; i < lines.size() && group < 0; ++i) {
-        if (lines.at(i).trimmed() == DefaultsGroup)
-            group = i;
-    }
-    qsizetype end = lines.size();
-    qsizetype found = -1;
-    if (group >= 0) {
-        for (qsizetype i = group + 1; i < lines.size(); ++i) {
-            if (IsGroupHeader(lines.at(i))) {
-                end = i;
-                break;
-            }
-            if (found < 0 && KeyOf(lines.at(i)) == mimeType)
-                found = i;
+    return lines;
+}
+
+// A text rewritten line by line: the lines that were there keep their bytes.
+QByteArray TextOf(const QList<QByteArray>& lines)
+{
+    QByteArray text;
+    for (const QByteArray& line : lines)
+        text += line + '\n';
+    return text;
+}
+
+// Where the lines of a text stand as xdg-mime reads them.
+struct Layout {
+    QList<qsizetype> defaultLines; // the mime type's default lines, first the one that counts
+    qsizetype groupEnd = -1;       // after the first defaults group's last line; -1 without one
+};
+
+Layout LayoutOf(const QList<QByteArray>& lines, const QByteArray& prefix)
+{
+    Layout layout;
+    bool inDefaults = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        if (line.startsWith(DefaultsHeader)) {
+            inDefaults = true;
+            if (layout.groupEnd < 0)
+                layout.groupEnd = lines.size();
+        } else if (line.startsWith('[')) {
+            if (inDefaults && layout.groupEnd == lines.size())
+                layout.groupEnd = i;
+            inDefaults = false;
+        } else if (inDefaults && line.startsWith(prefix)) {
+            layout.defaultLines.append(i);
         }
     }
-    const QStringList entries = change(found >= 0 ? EntriesOf(lines.at(found)) : QStringList());
-    if (found >= 0 && entries.isEmpty()) {
-        lines.removeAt(found);
-    } else if (found >= 0) {
-        lines[found] = LineOf(mimeType, entries);
-    } else if (!entries.isEmpty() && group >= 0) {
-        // After the group's last setting, before any empty lines that end it.
-        qsizetype at = end;
-        while (at > group + 1 && lines.at(at - 1).trimmed().isEmpty())
-            --at;
-        lines.insert(at, LineOf(mimeType, entries));
-    } else if (!entries.isEmpty()) {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(DefaultsGroup);
-        lines.append(LineOf(mimeType, entries));
-    }
-    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return layout;
 }
+
+// A default line's value split at ";" into the handlers it names, blanks and all, so
+// that joining them again gives its bytes back.
+struct Handlers {
+    QList<QByteArray> parts;
+    bool namesEntry = false;  // entry is among them
+    bool namesOthers = false; // another handler is among them
+
+    Handlers(const QByteArray& value, const QByteArray& entry) : parts(value.split(';'))
+    {
+        for (const QByteArray& part : parts) {
+            const QByteArray name = part.trimmed();
+            namesEntry = namesEntry || name == entry;
+            namesOthers = namesOthers || (!name.isEmpty() && name != entry);
+        }
+    }
+
+    // xdg-mime takes the first handler as it is spelt, blanks and all.
+    bool EntryFirst(const QByteArray& entry) const { return parts.first() == entry; }
+
+    QByteArray Without(const QByteArray& entry) const
+    {
+        QList<QByteArray> kept;
+        for (const QByteArray& part : parts) {
+            if (part.trimmed() != entry)
+                kept.append(part);
+        }
+        return kept.join(';');
+    }
+};
 
 } // namespace
 
 namespace MimeAppsList {
 
-QString WithDefault(const QString& text, const QString& mimeType, const QString& entry)
+QByteArray WithDefault(const QByteArray& text, const QString& mimeType, const QString& entry)
 {
-    return Rewrite(text, mimeType, [&](QStringList entries) {
-        entries.removeAll(entry);
-        entries.prepend(entry);
-        return entries;
-    });
+    const QByteArray prefix = mimeType.toUtf8() + '=';
+    const QByteArray name = entry.toUtf8();
+    const QByteArray ownLine = prefix + name + ';';
+    QList<QByteArray> lines = LinesOf(text);
+    const Layout layout = LayoutOf(lines, prefix);
+    bool changed = false;
+    bool countingLineNamesNone = false;
+    for (const qsizetype i : layout.defaultLines) {
+        const Handlers handlers(lines.at(i).mid(prefix.size()), name);
+        if (!handlers.namesEntry && !handlers.namesOthers) {
+            countingLineNamesNone = countingLineNamesNone || i == layout.defaultLines.first();
+        } else if (!handlers.EntryFirst(name)) {
+            const QByteArray others = handlers.Without(name);
+            lines[i] = others.isEmpty() ? ownLine : ownLine + others;
+            changed = true;
+        }
+    }
+    if (countingLineNamesNone) {
+        // An empty line stays for the user; ours goes before it, so that it counts.
+        lines.insert(layout.defaultLines.first(), ownLine);
+        changed = true;
+    } else if (layout.defaultLines.isEmpty() && layout.groupEnd >= 0) {
+        // After the group's last setting, before any blank lines that end it.
+        qsizetype at = layout.groupEnd;
+        while (lines.at(at - 1).trimmed().isEmpty())
+            --at;
+        lines.insert(at, ownLine);
+        changed = true;
+    } else if (layout.defaultLines.isEmpty()) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QByteArray());
+        lines.append(DefaultsHeader);
+        lines.append(ownLine);
+        changed = true;
+    }
+    return changed ? TextOf(lines) : text;
 }
 
-QString WithoutDefault(const QString& text, const QString& mimeType, const QString& entry)
+QByteArray WithoutDefault(const QByteArray& text, const QString& mimeType, const QString& entry)
 {
-    return Rewrite(text, mimeType, [&](QStringList entries) {
-        entries.removeAll(entry);
-        return entries;
-    });
+    const QByteArray prefix = mimeType.toUtf8() + '=';
+    const QByteArray name = entry.toUtf8();
+    QList<QByteArray> lines = LinesOf(text);
+    const Layout layout = LayoutOf(lines, prefix);
+    bool changed = false;
+    // From the last line up, so that dropping one leaves the places of the others.
+    for (auto i = layout.defaultLines.crbegin(); i != layout.defaultLines.crend(); ++i) {
+        const Handlers handlers(lines.at(*i).mid(prefix.size()), name);
+        if (!handlers.namesEntry)
+            continue;
+        if (handlers.namesOthers)
+            lines[*i] = prefix + handlers.Without(name);
+        else
+            lines.removeAt(*i);
+        changed = true;
+    }
+    return changed ? TextOf(lines) : text;
 }
 
 } // namespace MimeAppsList

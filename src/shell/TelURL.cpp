@@ -36,6 +36,13 @@ bool IsNumberText(QStringView text, bool (*isDigit)(QChar))
     return anyDigit;
 }
 
+bool IsGlobalNumber(const QString& text)
+{
+    return text.startsWith(QLatin1Char('+')) && IsNumberText(QStringView(text).mid(1), IsDigit);
+}
+
+QString Decoded(const QString& text) { return QUrl::fromPercentEncoding(text.toUtf8()); }
+
 QString Digits(const QString& text)
 {
     QString digits;
@@ -60,29 +67,39 @@ std::optional<TelLink> Read(const QString& url)
     const QString trimmed = url.trimmed();
     if (!trimmed.startsWith(Scheme, Qt::CaseInsensitive))
         return std::nullopt;
-    QString rest = QUrl::fromPercentEncoding(trimmed.mid(Scheme.size()).toUtf8());
+    QString rest = trimmed.mid(Scheme.size());
     if (rest.startsWith(QLatin1String("//")))
         rest = rest.mid(2);
+    // Split before decoding: an escaped ";" or "=" belongs to the text it stands in.
     const QStringList parts = rest.split(QLatin1Char(';'));
 
     TelLink link;
-    link.number = parts.first().trimmed();
+    link.number = Decoded(parts.first()).trimmed();
     const bool global = link.number.startsWith(QLatin1Char('+'));
     const QStringView digits = global ? QStringView(link.number).mid(1) : QStringView(link.number);
     if (!IsNumberText(digits, global ? IsDigit : IsLocalDigit))
         return std::nullopt;
 
+    QString context;
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString parameter = parts.at(i).trimmed();
-        const qsizetype equals = parameter.indexOf(QLatin1Char('='));
-        const QString name = parameter.left(equals).trimmed();
-        if (name.compare(QLatin1String("ext"), Qt::CaseInsensitive) != 0 || equals < 0)
+        const qsizetype equals = parts.at(i).indexOf(QLatin1Char('='));
+        if (equals < 0)
             continue;
-        const QString extension = parameter.mid(equals + 1).trimmed();
-        if (!IsNumberText(extension, IsDigit))
-            return std::nullopt;
-        link.extension = Digits(extension);
+        const QString name = Decoded(parts.at(i).left(equals)).trimmed();
+        const QString value = Decoded(parts.at(i).mid(equals + 1)).trimmed();
+        if (name.compare(QLatin1String("phone-context"), Qt::CaseInsensitive) == 0) {
+            context = value;
+        } else if (name.compare(QLatin1String("ext"), Qt::CaseInsensitive) == 0) {
+            if (!IsNumberText(value, IsDigit))
+                return std::nullopt;
+            link.extension = Digits(value);
+        }
     }
+    // A local number under a global context is that number dialled from anywhere: the
+    // context's digits, then its own. Keypad keys and letters have no place in a global
+    // number, and a domain name gives no digits, so those numbers stay local.
+    if (!global && IsGlobalNumber(context) && IsNumberText(digits, IsDigit))
+        link.number = QLatin1Char('+') + Digits(context.mid(1)) + Digits(link.number);
     return link;
 }
 

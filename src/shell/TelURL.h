@@ -7,7 +7,8 @@
 // browsers pass numbers to the desktop's handler of that scheme.
 struct TelLink {
     QString number;    // "+" and digits for a global number, else the local digits, with
-                       // the link's visual separators kept
+                       // the link's visual separators kept (none in a number made with its
+                       // global context)
     QString extension; // the ";ext=" parameter's digits, or empty
 
     // The text the dial road takes: the number, then a pause and the extension.
@@ -16,11 +17,15 @@ struct TelLink {
 
 namespace TelURL {
 
-// The number of a "tel:" link (the scheme in any letter case, "tel://" accepted too),
-// percent-decoded. Visual separators ("-", ".", "(", ")" and blanks) may stand anywhere
-// in the number and the extension; parameters other than "ext" (such as "phone-context"
-// or "isdn-subaddress") are read past. Nothing for another scheme, a number without a
-// digit, a character that no telephone number holds, or an extension that is not digits.
+// The number of a "tel:" link (the scheme in any letter case, "tel://" accepted too). The
+// link is split into the number and its parameters before each part is percent-decoded,
+// so an escaped ";" or "=" is part of the number or value it stands in. Visual separators
+// ("-", ".", "(", ")" and blanks) may stand anywhere in the number and the extension. A
+// local number of decimal digits with a global "phone-context" ("+1-914-555") becomes the
+// global number of the context's digits and its own; under a domain-name context it stays
+// local. Other parameters (such as "isdn-subaddress") are read past. Nothing for another
+// scheme, a number without a digit, a character that no telephone number holds, or an
+// extension that is not digits.
 std::optional<TelLink> Read(const QString& url);
 
 } // namespace TelURL

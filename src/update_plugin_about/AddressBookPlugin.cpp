@@ -22,8 +22,16 @@ const QString AddressBookCreator = QStringLiteral("adrb");
 const QString VersionKey = QStringLiteral("X-Telvanta-Plugin-Version");
 const QString EntryGroup = QStringLiteral("[Desktop Entry]");
 const QByteArray ExecPlaceholder = "@TELVANTA_EXEC@";
+const QString ApplicationIcon = QStringLiteral("Telvanta.png");
 // The characters that make an argument of Exec need quotes.
 const QString ExecReserved = QStringLiteral(" \t'><~|&;*?#()");
+
+// The C0 controls, DEL and the C1 controls: a reader may end the line or the argument
+// at any of them.
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
 
 // The value of key in the [Desktop Entry] group; empty when it is not there.
 QString EntryValue(const QByteArray& entry, const QString& key)
@@ -72,6 +80,14 @@ qint32 InstalledVersion()
     return AddressBookPlugin::VersionOf(file.readAll());
 }
 
+// The bundle's application icon under the name the entry gives it.
+void InstallIcon(DesktopEntries& entries)
+{
+    QFile icon(Bundle::ResourcesPath() + QLatin1Char('/') + ApplicationIcon);
+    if (icon.open(QIODevice::ReadOnly))
+        entries.WriteIcon(AddressBookPlugin::IconName + QStringLiteral(".png"), icon.readAll());
+}
+
 // The address book gets no chance to keep an old plug-in in use: when it runs, it is
 // asked to quit, without waiting for it.
 void QuitAddressBook()
@@ -111,7 +127,7 @@ QString ExecProgram(const QString& program)
         return {};
     bool reserved = false;
     for (const QChar c : program) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('"')
+        if (IsControl(c) || c == QLatin1Char('"')
             || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')
             || c == QLatin1Char('%'))
             return {};
@@ -141,6 +157,7 @@ bool InstallPlugin()
             return false;
         entry.replace(ExecPlaceholder, exec.toUtf8());
         DesktopEntries& entries = DesktopEntries::Current();
+        InstallIcon(entries);
         if (!entries.Write(AddressBookPlugin::FileName, entry))
             return false;
         if (!entries.SetDefault(AddressBookPlugin::MimeType, AddressBookPlugin::FileName))

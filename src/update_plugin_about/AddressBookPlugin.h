@@ -13,6 +13,9 @@ namespace AddressBookPlugin {
 // The one file that is ever written or deleted, in the applications folder.
 inline const QString FileName = QStringLiteral("telvanta-dial.desktop");
 inline const QString MimeType = QStringLiteral("x-scheme-handler/tel");
+// The application's icon, as the entry's Icon key names it in the user's icon theme; the
+// program's own entry names it too.
+inline const QString IconName = QStringLiteral("telvanta");
 // An installed plug-in below this version is offered for update at start-up.
 inline constexpr qint32 RequiredVersion = 231;
 
@@ -25,7 +28,7 @@ qint32 VersionOf(const QByteArray& entry);
 // The program as the Exec key of a desktop entry names it: its path, in double quotes
 // when it holds a blank or another character the shell would read. Empty for a path
 // that the programs reading desktop entries would read differently: one holding a double
-// quote, "`", "$", "\", "%" or a control character.
+// quote, "`", "$", "\", "%" or a control character (C0, DEL or C1).
 QString ExecProgram(const QString& program);
 
 } // namespace AddressBookPlugin
@@ -33,7 +36,10 @@ QString ExecProgram(const QString& program);
 namespace Globals {
 
 // Puts the plug-in in place and makes it the handler of "tel:" links; true when both
-// worked. An installed copy is replaced in one step, so a failure keeps it.
+// worked. An installed copy is replaced in one step, so a failure keeps it. The
+// application's icon goes into the user's icon theme first, so that desktop menus and
+// "Open with" lists show it beside the entry; without it they show a generic icon, and
+// the plug-in works all the same.
 bool InstallPlugin();
 // -1 when the plug-in is not installed; otherwise asks the address book to quit and
 // deletes the plug-in: 0 when it is gone, 1 when it is still there.

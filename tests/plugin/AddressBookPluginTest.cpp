@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -87,6 +88,12 @@ TEST(AddressBookPlugin, ExecProgramQuotesPathsThatEveryReaderReadsAlike)
         {"/tmp/a\\b/Telvanta", ""},
         {"/tmp/100%/Telvanta", ""},
         {"/tmp/a\nExec=x/Telvanta", ""},
+        {"/tmp/a\x7F" "b/Telvanta", ""},
+        {QString("/tmp/a") + QChar(0x80) + "b/Telvanta", ""},
+        {QString("/tmp/a") + QChar(0x85) + "Exec=x/Telvanta", ""},
+        {QString("/tmp/a") + QChar(0x9F) + "b/Telvanta", ""},
+        {QString("/tmp/Caf") + QChar(0xE9) + QChar(0xA0) + "/Telvanta",
+         QString("/tmp/Caf") + QChar(0xE9) + QChar(0xA0) + "/Telvanta"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AddressBookPlugin::ExecProgram(c.program), c.exec) << c.program.toStdString();
@@ -155,6 +162,17 @@ TEST(AddressBookPlugin, InstallCreatesTheFolderWritesTheEntryAndBecomesTheTelHan
     EXPECT_EQ(AddressBookPlugin::VersionOf(entry), AddressBookPlugin::VersionOf(ShippedEntry()));
     EXPECT_EQ(home.MimeApps(), "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;\n");
     EXPECT_TRUE(programs.processes.quitAsked.isEmpty()) << "no address book ran";
+
+    // The entry names the application's icon, which is in the user's icon theme.
+    EXPECT_TRUE(entry.contains("\nIcon=" + AddressBookPlugin::IconName.toUtf8() + "\n"));
+    QFile shipped(Bundle::ResourcesPath() + "/Telvanta.png");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray picture = shipped.readAll();
+    const QSize size = QImage::fromData(picture).size();
+    QFile icon(home.IconFolder(QString("%1x%2").arg(size.width()).arg(size.height())) + "/"
+               + AddressBookPlugin::IconName + ".png");
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly)) << icon.fileName().toStdString();
+    EXPECT_EQ(icon.readAll(), picture);
 
     // Installed now, and current: the start-up check stays quiet.
     ScopedRecordingAlerts alerts;

@@ -12,9 +12,9 @@ const QString Ours = "telvanta-dial.desktop";
 TEST(MimeAppsList, DefaultsAreSetAndTakenOffLeavingEverythingElse)
 {
     struct Case {
-        QString before;
-        QString withOurs;    // after WithDefault
-        QString withoutOurs; // after WithoutDefault on withOurs
+        QByteArray before;
+        QByteArray withOurs;    // after WithDefault
+        QByteArray withoutOurs; // after WithoutDefault on withOurs
     };
     const QList<Case> cases = {
         {"", "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;\n", "[Default Applications]\n"},
@@ -40,10 +40,27 @@ TEST(MimeAppsList, DefaultsAreSetAndTakenOffLeavingEverythingElse)
          "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
          "x-scheme-handler/tel=telvanta-dial.desktop;\n",
          "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"},
+        // lines that only look like defaults to readers other than xdg-mime are not ours
+        {"[Default Applications]\n x-scheme-handler/tel=a.desktop;\nx-scheme-handler/tel =b.desktop\n",
+         "[Default Applications]\n x-scheme-handler/tel=a.desktop;\nx-scheme-handler/tel =b.desktop\n"
+         "x-scheme-handler/tel=telvanta-dial.desktop;\n",
+         "[Default Applications]\n x-scheme-handler/tel=a.desktop;\nx-scheme-handler/tel =b.desktop\n"},
+        // the handlers' own spelling, blanks and empty places, comes back as it was
+        {"[Default Applications]\nx-scheme-handler/tel=;a.desktop ; b.desktop\n",
+         "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;;a.desktop ; b.desktop\n",
+         "[Default Applications]\nx-scheme-handler/tel=;a.desktop ; b.desktop\n"},
+        // a second defaults group is read as one with the first
+        {"[Default Applications]\n[Added Associations]\nx-scheme-handler/tel=b.desktop;\n"
+         "[Default Applications]\nx-scheme-handler/tel=c.desktop;\n",
+         "[Default Applications]\n[Added Associations]\nx-scheme-handler/tel=b.desktop;\n"
+         "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;c.desktop;\n",
+         "[Default Applications]\n[Added Associations]\nx-scheme-handler/tel=b.desktop;\n"
+         "[Default Applications]\nx-scheme-handler/tel=c.desktop;\n"},
     };
     for (const Case& c : cases) {
-        const QString withOurs = MimeAppsList::WithDefault(c.before, Tel, Ours);
+        const QByteArray withOurs = MimeAppsList::WithDefault(c.before, Tel, Ours);
         EXPECT_EQ(withOurs, c.withOurs) << c.before.toStdString();
+        EXPECT_EQ(MimeAppsList::WithDefault(withOurs, Tel, Ours), withOurs) << "installed twice";
         EXPECT_EQ(MimeAppsList::WithoutDefault(withOurs, Tel, Ours), c.withoutOurs)
             << c.before.toStdString();
     }
@@ -51,9 +68,11 @@ TEST(MimeAppsList, DefaultsAreSetAndTakenOffLeavingEverythingElse)
 
 TEST(MimeAppsList, TakingOffAnEntryThatIsNotThereChangesNothing)
 {
-    const QString text = "[Default Applications]\nx-scheme-handler/tel=other.desktop;\n";
+    const QByteArray text = "[Default Applications]\nx-scheme-handler/tel=other.desktop;\n";
     EXPECT_EQ(MimeAppsList::WithoutDefault(text, Tel, Ours), text);
     EXPECT_EQ(MimeAppsList::WithoutDefault("", Tel, Ours), "");
+    const QByteArray unterminated = "[Default Applications]\nx-scheme-handler/tel=other.desktop;";
+    EXPECT_EQ(MimeAppsList::WithoutDefault(unterminated, Tel, Ours), unterminated);
 }
 
 } // namespace

@@ -30,6 +30,8 @@ public:
 
     QString Folder() const { return dir.path() + "/data/applications"; }
     QString EntryPath() const { return Folder() + "/" + AddressBookPlugin::FileName; }
+    // The user's icons of the hicolor theme in one size ("128x128").
+    QString IconFolder(const QString& size) const { return dir.path() + "/data/icons/hicolor/" + size + "/apps"; }
 
     void MakeFolder() const { ASSERT_TRUE(QDir().mkpath(Folder())); }
 

@@ -22,7 +22,10 @@ TEST_F(TelLinkDial, TelLinksDialAndBecomeRecentCalls)
         {"tel:+99-123-555-0100", "+99-123-555-0100", OwnDialString},
         {"tel:%2B99%20(123)%20555-0100", "+99 (123) 555-0100", OwnDialString},
         {"tel:+99-123-555-0100;ext=42", "+99-123-555-0100,42", OwnDialString + ",42"},
-        {"tel:555-0100;phone-context=+99-123", "555-0100", "9,5550100"},
+        // a local number under a global context is that global number, under the same rules
+        {"tel:555-0100;phone-context=+99-123", "+991235550100", OwnDialString},
+        {"tel:863-1234;phone-context=+1-914-555", "+19145558631234", "9,0019145558631234"},
+        {"tel:555-0100;phone-context=example.com", "555-0100", "9,5550100"},
         {"tel:+99-123-CALL-NOW", "", ""},
         {"tel:", "", ""},
     };

@@ -18,15 +18,20 @@ TEST(TelURL, NumbersOfLinks)
         {"tel://+44 20 7946 0000", "+44 20 7946 0000"},
         {"tel:%2B49%2030%201234", "+49 30 1234"},
         {"  tel:+331234  ", "+331234"},
-        // local numbers, keypad keys among them; their context only says where they hold
+        // local numbers, keypad keys among them
         {"tel:5550100", "5550100"},
-        {"tel:7042;phone-context=example.com", "7042"},
-        {"tel:*31#555;phone-context=+1-914", "*31#555"},
+        {"tel:*31#555", "*31#555"},
         // the extension follows a pause; other parameters are read past
         {"tel:+1-201-555-0123;ext=1234", "+1-201-555-0123,1234"},
         {"tel:+1-201-555-0123;isub=1411;EXT=12-34", "+1-201-555-0123,1234"},
         {"tel:555;ext=", std::nullopt},
         {"tel:555;ext=12a", std::nullopt},
+        // an escaped ";" or "=" is part of what it stands in, never a separator
+        {"tel:555%3Bext%3D12", std::nullopt},
+        {"tel:555;ext%3D12", "555"},
+        {"tel:555;ext=1%3B2", std::nullopt},
+        {"tel:555;%65xt=1%32", "555,12"},
+        {"tel:555;foo=a%3Bext%3D12", "555"},
         // not a telephone number
         {"tel:", std::nullopt},
         {"tel:+", std::nullopt},
@@ -43,6 +48,35 @@ TEST(TelURL, NumbersOfLinks)
         ASSERT_EQ(link.has_value(), c.dialText.has_value()) << c.url;
         if (link)
             EXPECT_EQ(link->DialText(), *c.dialText) << c.url;
+    }
+}
+
+// A local number under a global context is that global number; under a domain name it
+// stays local.
+TEST(TelURL, LocalNumbersWithTheirContext)
+{
+    struct Case {
+        const char* url;
+        const char* dialText;
+    };
+    const Case cases[] = {
+        {"tel:863-1234;phone-context=+1-914-555", "+19145558631234"},
+        {"tel:863-1234;PHONE-CONTEXT=+1.(914) 555;ext=22", "+19145558631234,22"},
+        {"tel:863-1234;ext=22;phone-context=%2B1-914-555", "+19145558631234,22"},
+        // a global number keeps its own digits
+        {"tel:+33-1-2345;phone-context=+1-914", "+33-1-2345"},
+        // no global number to be made
+        {"tel:7042;phone-context=example.com", "7042"},
+        {"tel:7042;phone-context=+", "7042"},
+        {"tel:7042;phone-context=+1-AB", "7042"},
+        {"tel:7042;phone-context%3D+1-914", "7042"},
+        {"tel:*31#555;phone-context=+1-914", "*31#555"},
+        {"tel:A7;phone-context=+1-914", "A7"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TelLink> link = TelURL::Read(QString::fromUtf8(c.url));
+        ASSERT_TRUE(link.has_value()) << c.url;
+        EXPECT_EQ(link->DialText(), QString::fromUtf8(c.dialText)) << c.url;
     }
 }
 
