@@ -1,7 +1,6 @@
 #include "setup/SetupSummaryText.h"
 
 #include <QFontMetricsF>
-#include <QScrollBar>
 #include <QStringList>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -32,9 +31,10 @@ void SetupSummaryText::SetSummary(const QString& summary)
     clear();
     const QFontMetricsF metrics(font());
     const qreal bulletWidth = metrics.horizontalAdvance(BulletStart);
-    // Where a sub-line's words begin: the first tab stop, then the two blanks.
-    const qreal subLineIndent = document()->defaultTextOption().tabStopDistance()
-                                + metrics.horizontalAdvance(SubLineStart.mid(1));
+    // A sub-line's TAB reaches one bullet's width in from its bullet line's words, and
+    // its words begin after the two blanks.
+    setTabStopDistance(2 * bulletWidth);
+    const qreal subLineIndent = tabStopDistance() + metrics.horizontalAdvance(SubLineStart.mid(1));
     QTextCursor cursor(document());
     const QStringList lines = summary.split(QChar(13));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -54,5 +54,6 @@ void SetupSummaryText::SetSummary(const QString& summary)
             cursor.insertBlock(paragraph);
         cursor.insertText(line);
     }
-    verticalScrollBar()->setValue(0);
+    // The caret went along with the text; the box shows the summary from its first line.
+    moveCursor(QTextCursor::Start);
 }

@@ -110,6 +110,7 @@ TEST_F(SetupWindow, TheSummaryKeepsWrappedLinesUnderTheirIndentAndScrollsToItsEn
         EXPECT_GT(layout.lineAt(0).x(), bulletX) << "a sub-line stands in from its bullet";
     }
 
+    EXPECT_EQ(summary->verticalScrollBar()->value(), 0) << "the summary shows from its first line";
     const QTextBlock last = document.lastBlock();
     EXPECT_EQ(last.text(), "\u2022 Automatically check for application updates.");
     ASSERT_GT(document.size().height(), summary->viewport()->height()) << "more lines than the box holds";
