@@ -1,5 +1,7 @@
 #include "platform/HotKeys.h"
 
+#include <QKeySequence>
+
 HotKeys::HotKeys(std::unique_ptr<HotKeyRegistrar> registrar, QObject* parent)
     : QObject(parent), registrar(std::move(registrar))
 {
@@ -20,6 +22,12 @@ quint32 HotKeys::Signature(QStringView signature)
         code = code << 8 | character.unicode();
     }
     return code;
+}
+
+QString HotKeys::ModifiersText(Qt::KeyboardModifiers modifiers)
+{
+    // A combination without a key: the desktop's names of the modifiers, in its order.
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(0))).toString(QKeySequence::NativeText);
 }
 
 bool HotKeys::Register(QChar key, Qt::KeyboardModifiers modifiers, quint32 signature, int id)

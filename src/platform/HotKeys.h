@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QStringView>
 #include <memory>
 
@@ -14,7 +15,7 @@
 class HotKeys : public QObject {
     Q_OBJECT
 public:
-    // The Mac's option-shift-command combination.
+    // The Mac's option-shift-command combination: Alt, Shift and Ctrl here.
     static constexpr Qt::KeyboardModifiers OptionShiftCommand =
         Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier;
 
@@ -26,6 +27,10 @@ public:
     // The four-character code of signature, first character in the high byte; 0 unless
     // it is four Latin-1 characters.
     static quint32 Signature(QStringView signature);
+
+    // The modifiers of a chord as the desktop writes them before its key, each followed
+    // by the joining plus: "Ctrl+Alt+Shift+" for OptionShiftCommand.
+    static QString ModifiersText(Qt::KeyboardModifiers modifiers);
 
     // False when the session has no global keys, key is not a character, the combination
     // is already registered under another ID, or another program holds it; the signature

@@ -15,6 +15,7 @@
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 #include "toolkit/AreaCodesLimitedField.h"
+#include "toolkit/ChoicePopup.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/PhoneLimitedEditField.h"
 #include "toolkit/SystemFonts.h"
@@ -50,7 +51,7 @@ void PreferencesWD::CreateDialRulesTab(QWidget* page)
     Place(dePrefixCHK, {65, 293, 467, 20});
     StaticText4 = Label(page, "StaticText4", QStringLiteral("Country settings for:"), Qt::AlignRight);
     Place(StaticText4, {61, 122, 135, 20});
-    SettingsListPOP = new QComboBox(page);
+    SettingsListPOP = new ChoicePopup(page);
     SettingsListPOP->setObjectName(QStringLiteral("SettingsListPOP"));
     SettingsListPOP->setToolTip(QStringLiteral("Select your country to automatically load predefined settings."));
     SettingsListPOP->addItem(QStringLiteral("Custom"));

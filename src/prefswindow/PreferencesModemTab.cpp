@@ -14,6 +14,7 @@
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+#include "toolkit/ChoicePopup.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/Ticker.h"
 
@@ -39,7 +40,7 @@ void PreferencesWD::CreateModemTab(QWidget* page)
 {
     StaticText1 = Label(page, "StaticText1", QStringLiteral("Modem port:"), Qt::AlignRight);
     Place(StaticText1, {48, 122, 99, 20});
-    serialPortsPOP = new QComboBox(page);
+    serialPortsPOP = new ChoicePopup(page);
     serialPortsPOP->setObjectName(QStringLiteral("serialPortsPOP"));
     serialPortsPOP->setToolTip(QStringLiteral("Select the serial port to use for dialing. Selecting \"Use speaker\" plays touch tones with the main speaker."));
     Place(serialPortsPOP, {157, 122, 274, 20});
@@ -52,7 +53,7 @@ void PreferencesWD::CreateModemTab(QWidget* page)
     Place(DialToneCHK, {85, 198, 447, 20});
     StaticText13 = Label(page, "StaticText13", QStringLiteral("Modem volume:"));
     Place(StaticText13, {86, 293, 107, 20});
-    SoundVolumePOP = new QComboBox(page);
+    SoundVolumePOP = new ChoicePopup(page);
     SoundVolumePOP->setObjectName(QStringLiteral("SoundVolumePOP"));
     SoundVolumePOP->setToolTip(QStringLiteral("This sets the modem speaker volume. For internal modems this does not change the master volume."));
     SoundVolumePOP->addItems({QStringLiteral("Off"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});

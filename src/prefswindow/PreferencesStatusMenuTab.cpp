@@ -4,12 +4,13 @@
 #include "prefswindow/PreferencesControls.h"
 #include "prefswindow/PreferencesWD.h"
 
+#include "platform/HotKeys.h"
 #include "platform/SystemBeep.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/SubsystemServices.h"
+#include "toolkit/HotKeyLetterField.h"
 #include "toolkit/NumberEditField.h"
-#include "toolkit/SAEditField.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -71,20 +72,24 @@ void PreferencesWD::CreateStatusMenuTab(QWidget* page)
     menuShowCardCHK = Check(page, "menuShowCardCHK", QStringLiteral("Show Card in Address Book"),
                             QStringLiteral("This action tells Telvanta to show the contact card relative to the phone number in Address Book."));
     Place(menuShowCardCHK, {108, 470, 424, 20});
-    DialClipHotKeyCHK = Check(page, "DialClipHotKeyCHK", QStringLiteral("Set global hotkey ⌥⇧⌘"));
-    Place(DialClipHotKeyCHK, {108, 269, 175, 20});
-    DialClipHotKeyEDT = new SAEditField(page);
+    // The captions name the modifiers that the hot keys are registered with, in the
+    // desktop's words; they take more room than three key symbols, so each box is as wide
+    // as its caption needs and its letter field follows it at the same distance.
+    const QString modifiers = HotKeys::ModifiersText(HotKeys::OptionShiftCommand);
+    const auto placePair = [&](QCheckBox* box, QRect boxPlace, HotKeyLetterField* field, QRect fieldPlace) {
+        const int grown = qMax(boxPlace.width(), box->sizeHint().width()) - boxPlace.width();
+        boxPlace.setWidth(boxPlace.width() + grown);
+        Place(box, boxPlace);
+        Place(field, fieldPlace.translated(grown, 0));
+    };
+    DialClipHotKeyCHK = Check(page, "DialClipHotKeyCHK", QStringLiteral("Set global hotkey ") + modifiers);
+    DialClipHotKeyEDT = new HotKeyLetterField(page);
     DialClipHotKeyEDT->setObjectName(QStringLiteral("DialClipHotKeyEDT"));
-    Place(DialClipHotKeyEDT, {286, 268, 25, 22});
-    HangupHotKeyCHK = Check(page, "HangupHotKeyCHK", QStringLiteral("Set global hotkey for hang-up ⌥⇧⌘"));
-    Place(HangupHotKeyCHK, {85, 293, 256, 20});
-    HangupHotKeyEDT = new QLineEdit(page);
+    placePair(DialClipHotKeyCHK, {108, 269, 175, 20}, DialClipHotKeyEDT, {286, 268, 25, 22});
+    HangupHotKeyCHK = Check(page, "HangupHotKeyCHK", QStringLiteral("Set global hotkey for hang-up ") + modifiers);
+    HangupHotKeyEDT = new HotKeyLetterField(page);
     HangupHotKeyEDT->setObjectName(QStringLiteral("HangupHotKeyEDT"));
-    Place(HangupHotKeyEDT, {346, 291, 25, 22});
-    for (QLineEdit* field : {static_cast<QLineEdit*>(DialClipHotKeyEDT), HangupHotKeyEDT}) {
-        field->setMaxLength(1);
-        field->setAlignment(Qt::AlignHCenter);
-    }
+    placePair(HangupHotKeyCHK, {85, 293, 256, 20}, HangupHotKeyEDT, {346, 291, 25, 22});
 }
 
 void PreferencesWD::ConnectStatusMenuTab()
@@ -107,8 +112,8 @@ void PreferencesWD::ConnectStatusMenuTab()
     RecentNumberEDT->SetKeyDownHandler([this](const QString& key) { return RecentNumberEDT_KeyDown(key); });
     RecentNumberEDT->installEventFilter(this);
     connect(RecentNumberEDT, &QLineEdit::textChanged, this, [this] { RecentNumberEDT_TextChange(); });
-    DialClipHotKeyEDT->installEventFilter(this);
-    HangupHotKeyEDT->installEventFilter(this);
+    DialClipHotKeyEDT->SetKeyDownHandler([this](const QString& key) { return DialClipHotKeyEDT_KeyDown(key); });
+    HangupHotKeyEDT->SetKeyDownHandler([this](const QString& key) { return HangupHotKeyEDT_KeyDown(key); });
     connect(DialClipHotKeyEDT, &QLineEdit::textChanged, this, [this] { DialClipHotKeyEDT_TextChange(); });
     connect(HangupHotKeyEDT, &QLineEdit::textChanged, this, [this] { HangupHotKeyEDT_TextChange(); });
 }

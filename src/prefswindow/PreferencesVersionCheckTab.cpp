@@ -11,6 +11,7 @@
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 #include "toolkit/FixedControls.h"
+#include "toolkit/ProgressWheel.h"
 #include "toolkit/SystemFonts.h"
 #include "update_plugin_about/VersionCheckClass.h"
 #include "update_plugin_about/VersionCheckResultsWD.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 
 using PreferencesControls::Check;
@@ -39,10 +39,8 @@ void PreferencesWD::CreateVersionCheckTab(QWidget* page)
     CheckNowBTN = PreferencesControls::Button(page, "CheckNowBTN", QStringLiteral("Check Now"),
                                               QStringLiteral("Manually start the update checking."));
     Place(CheckNowBTN, {88, 215, 86, 22});
-    ChasingArrows1 = new QProgressBar(page);
+    ChasingArrows1 = new ProgressWheel(page);
     ChasingArrows1->setObjectName(QStringLiteral("ChasingArrows1"));
-    ChasingArrows1->setRange(0, 0);
-    ChasingArrows1->setTextVisible(false);
     Place(ChasingArrows1, {180, 219, 16, 16});
     ChasingArrows1->hide();
     StaticText11 = Label(page, "StaticText11", QStringLiteral("Status:"), Qt::AlignLeft, true);

@@ -20,6 +20,8 @@
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
 #include "toolkit/AreaCodesLimitedField.h"
+#include "toolkit/ChoicePopup.h"
+#include "toolkit/HotKeyLetterField.h"
 #include "toolkit/NumberEditField.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/PhoneLimitedEditField.h"
@@ -29,7 +31,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -134,7 +135,7 @@ void PreferencesWD::CreateControls()
     StaticText27->setGeometry(20, 28, 147, 20);
     StaticText27->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    locationPOP = new QComboBox(content);
+    locationPOP = new ChoicePopup(content);
     locationPOP->setObjectName(QStringLiteral("locationPOP"));
     locationPOP->setGeometry(172, 28, 234, 20);
     locationPOP->setToolTip(QStringLiteral("Switch from one set of preferences to another for editing."));
@@ -468,21 +469,6 @@ bool PreferencesWD::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, [this] { EditField1_GotFocus(); });
     } else if (watched == RecentNumberEDT && event->type() == QEvent::FocusOut) {
         RecentNumberEDT_LostFocus();
-    } else if ((watched == DialClipHotKeyEDT || watched == HangupHotKeyEDT)
-               && event->type() == QEvent::KeyPress) {
-        auto* field = static_cast<QLineEdit*>(watched);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.size() != 1 || text.at(0).unicode() < 32
-            || (key->modifiers() & Qt::ControlModifier))
-            return false;
-        const bool refused = field == DialClipHotKeyEDT ? DialClipHotKeyEDT_KeyDown(text)
-                                                        : HangupHotKeyEDT_KeyDown(text);
-        // The field takes one letter, in upper case.
-        if (!refused && text.at(0).isLetter()
-            && (field->text().isEmpty() || field->hasSelectedText()))
-            field->insert(text.toUpper());
-        return true;
     }
     return ActivateDelegation::WindowDelegate::eventFilter(watched, event);
 }

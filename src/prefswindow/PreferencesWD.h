@@ -10,7 +10,9 @@
 #include <memory>
 
 class AreaCodesLimitedField;
+class HotKeyLetterField;
 class Location;
+class ProgressWheel;
 class NumberEditField;
 class PhoneEditField;
 class PhoneLimitedEditField;
@@ -20,7 +22,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -164,15 +165,15 @@ public:
     QCheckBox* menuSendSMSCHK = nullptr;
     QCheckBox* menuShowCardCHK = nullptr;
     QCheckBox* DialClipHotKeyCHK = nullptr;
-    SAEditField* DialClipHotKeyEDT = nullptr;
+    HotKeyLetterField* DialClipHotKeyEDT = nullptr;
     QCheckBox* HangupHotKeyCHK = nullptr;
-    QLineEdit* HangupHotKeyEDT = nullptr;
+    HotKeyLetterField* HangupHotKeyEDT = nullptr;
 
     // Version Check.
     QCheckBox* updateCHK = nullptr;
     QLabel* StaticText10 = nullptr;
     QPushButton* CheckNowBTN = nullptr;
-    QProgressBar* ChasingArrows1 = nullptr;
+    ProgressWheel* ChasingArrows1 = nullptr;
     QLabel* StaticText11 = nullptr;
     // The window's own update check; released when the window closes, which ends a
     // check still running.

@@ -9,6 +9,7 @@
 #include "setup/SetupPageFlow.h"
 #include "setup/SetupRadioPair.h"
 #include "setup/SetupResume.h"
+#include "setup/SetupSummaryText.h"
 #include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"
 #include "shell/CountryDialRuleReader.h"
@@ -17,6 +18,7 @@
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
 #include "toolkit/AreaCodesLimitedField.h"
+#include "toolkit/ChoicePopup.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SystemFonts.h"
@@ -255,7 +257,7 @@ void SetupWD::CreatePages()
                              "modem is connected:"),
               system);
     PlaceLabel(page, "StaticText7", QStringLiteral("Select port:"), top, 110);
-    portPOP = new QComboBox(page);
+    portPOP = new ChoicePopup(page);
     PlaceField(portPOP, "portPOP", top, 110, 214);
     top += RowHeight + 12;
     PlaceText(page, top, "StaticText24",
@@ -330,7 +332,7 @@ void SetupWD::CreatePages()
               QStringLiteral("Select your country from the list or select Custom to customize the settings:"),
               system, 6);
     PlaceLabel(page, "StaticText12", QStringLiteral("Settings for:"), top, 140);
-    SettingsListPOP = new QComboBox(page);
+    SettingsListPOP = new ChoicePopup(page);
     PlaceField(SettingsListPOP, "SettingsListPOP", top, 140, 239);
     SettingsListPOP->addItem(QStringLiteral("Custom"));
     top += RowHeight + 8;
@@ -364,7 +366,8 @@ void SetupWD::CreatePages()
     PlaceText(page, top, "StaticText18", QStringLiteral("These settings can be changed at any time later."),
               system);
     SettingsListPOP_Open();
-    connect(SettingsListPOP, &QComboBox::currentIndexChanged, this, &SetupWD::SettingsListPOP_Change);
+    // Every choice of a row fills the fields anew, the row already chosen included.
+    connect(SettingsListPOP, &QComboBox::activated, this, &SetupWD::SettingsListPOP_Change);
     LocalCodeEDT->SetKeyDownHandler([this](const QString& key) { return LocalCodeEDT_KeyDown(key); });
 
     // 7 Status menu.
@@ -447,8 +450,10 @@ void SetupWD::CreatePages()
               QStringLiteral("Congratulations! Telvanta has been setup on your computer.\nTelvanta was "
                              "configured with the following options:"),
               system, 6);
-    finalConfTXT =
-        FixedControls::WrappedLabel(page, "finalConfTXT", {TextLeft, top, TextWidth, 221}, {}, small);
+    finalConfTXT = new SetupSummaryText(page);
+    finalConfTXT->setObjectName(QStringLiteral("finalConfTXT"));
+    finalConfTXT->setFont(small);
+    finalConfTXT->setGeometry(TextLeft, top, TextWidth, 221);
     top += 221 + 6;
     PlaceText(page, top, "StaticText35",
               QStringLiteral("Use this Setup Assistant again if you want to change any of these settings."),
@@ -655,8 +660,7 @@ void SetupWD::ContinueBTN_Action()
         if (next == SetupPageFlow::NoPage)
             return;
         if (next == SetupPageFlow::Conclusion) {
-            // The platform's text view breaks lines at LF.
-            finalConfTXT->setText(Resume().replace(QChar(13), QChar(10)));
+            finalConfTXT->SetSummary(Resume());
             ContinueBTN->setText(QStringLiteral("Finish"));
         }
         ShowPage(next);

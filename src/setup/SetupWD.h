@@ -14,6 +14,7 @@ class QMenuBar;
 class QPushButton;
 class QStackedWidget;
 class SetupRadioPair;
+class SetupSummaryText;
 
 // The setup assistant: eleven pages, each with its title in a strip at the top and its
 // texts and controls on a translucent card, a picture at the left edge, and "Go back" and
@@ -105,7 +106,7 @@ public:
     QPushButton* PushButton1 = nullptr;
     QLabel* StaticText41 = nullptr;
     SetupRadioPair* updatesCHK = nullptr;
-    QLabel* finalConfTXT = nullptr;
+    SetupSummaryText* finalConfTXT = nullptr;
 
 protected:
     // Closing must ask first: set when Continue leaves the dialing-mode page.

@@ -5,7 +5,7 @@
 #include "update/UpdateFixtures.h"
 #include "update_plugin_about/VersionCheckClass.h"
 
-#include <QProgressBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -94,4 +94,28 @@ TEST_F(PreferencesCheckNow, ClosingTheWindowEndsACheckThatHasNotAnswered)
     QTest::qWait(200);
     EXPECT_EQ(beeps.Count(), 0);
     EXPECT_FALSE(AppGlobals::updateCheckInProgress);
+}
+
+TEST_F(PreferencesCheckNow, ProgressWheelTurnsWhileTheCheckRunsAndStopsAfter)
+{
+    server.silent = true;
+    server.body = VersionFileText(AppGlobals::kAppVersion(), AppGlobals::kAppStageVersion(),
+                                  AppGlobals::kAppNonReleaseVersion());
+    PreferencesWD& w = Open();
+    w.PagePanel1->setCurrentIndex(4);
+    EXPECT_FALSE(w.ChasingArrows1->isVisible()) << "nothing shows while idle";
+    EXPECT_FALSE(w.ChasingArrows1->IsTurning());
+
+    Click(w.CheckNowBTN);
+    EXPECT_TRUE(w.ChasingArrows1->isVisible());
+    EXPECT_TRUE(w.ChasingArrows1->IsTurning());
+    const int head = w.ChasingArrows1->Head();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.ChasingArrows1->Head() != head; }))
+        << "the wheel goes round while the answer is awaited";
+    ASSERT_FALSE(w.CheckNowBTN->isEnabled());
+
+    server.AnswerHeld();
+    ASSERT_TRUE(WaitUntilIdle(w));
+    EXPECT_FALSE(w.ChasingArrows1->isVisible());
+    EXPECT_FALSE(w.ChasingArrows1->IsTurning());
 }

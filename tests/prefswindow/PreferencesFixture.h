@@ -10,9 +10,11 @@
 #include "support/FakeSystemVolume.h"
 #include "support/QtPrinters.h"
 #include "toolkit/AreaCodesLimitedField.h"
+#include "toolkit/HotKeyLetterField.h"
 #include "toolkit/NumberEditField.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/PhoneLimitedEditField.h"
+#include "toolkit/ProgressWheel.h"
 #include "toolkit/SAEditField.h"
 
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 #include "prefswindow/PreferencesFixture.h"
 
 #include "dialing/CallStatus.h"
+#include "platform/HotKeys.h"
 #include "prefswindow/PreferencesRules.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingDesktopServices.h"
@@ -8,7 +9,11 @@
 #include "update_plugin_about/VersionCheckClass.h"
 #include "update_plugin_about/VersionCheckResultsWD.h"
 
-#include <QProgressBar>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMimeData>
 
 namespace {
 
@@ -425,6 +430,124 @@ TEST_F(PreferencesTabs, HotKeyLettersNeverShareOneLetter)
     Type(w.HangupHotKeyEDT, "1q");
     EXPECT_EQ(w.HangupHotKeyEDT->text(), "Q");
     EXPECT_EQ(At(0).MenuHangupHK, "Q");
+}
+
+namespace {
+
+// The user pastes text over the field's whole text with Ctrl+V.
+void PasteOver(QLineEdit* field, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The user drags text from another program and drops it on the field.
+void Drop(QLineEdit* field, const QString& text)
+{
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at = field->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(field, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(field, &drop);
+}
+
+// Both hot keys back on their default letters.
+void DefaultLetters(Location& location)
+{
+    location.MenuDialClipHK = "D";
+    location.MenuHangupHK = "H";
+}
+
+struct HotKeyField {
+    HotKeyLetterField* PreferencesWD::*field;
+    QString Location::*letter;
+};
+
+const HotKeyField hotKeyFields[] = {
+    {&PreferencesWD::DialClipHotKeyEDT, &Location::MenuDialClipHK},
+    {&PreferencesWD::HangupHotKeyEDT, &Location::MenuHangupHK},
+};
+
+} // namespace
+
+// Pasted and dropped text meets the rule of typed text: one letter, stored in upper case;
+// anything else is refused with the beep and stores nothing.
+TEST_F(PreferencesTabs, PastedAndDroppedHotKeyLettersFollowTheRuleOfTypedOnes)
+{
+    const struct {
+        bool drop;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {false, "z", true}, {false, " ", false}, {false, "5", false}, {false, "ab", false},
+        {true, "q", true},  {true, " ", false},  {true, "5", false},
+    };
+    for (const HotKeyField& hotKey : hotKeyFields) {
+        for (const auto& c : cases) {
+            DefaultLetters(At(0));
+            PreferencesWD& w = Open();
+            QLineEdit* field = w.*hotKey.field;
+            SCOPED_TRACE(field->objectName().toStdString() + (c.drop ? " drop " : " paste ") + c.text);
+            const QString before = At(0).*hotKey.letter;
+            const int beepsBefore = beeps.Count();
+            if (c.drop) {
+                field->clear();
+                Drop(field, c.text);
+            } else {
+                PasteOver(field, c.text);
+            }
+            const QString upper = QString::fromLatin1(c.text).toUpper();
+            EXPECT_EQ(field->text(), c.taken ? upper : c.drop ? QString() : before);
+            EXPECT_EQ(At(0).*hotKey.letter, c.taken ? upper : before);
+            EXPECT_EQ(beeps.Count() - beepsBefore, c.taken ? 0 : 1);
+            CloseWindow();
+        }
+    }
+}
+
+// Delete empties a hot-key field as Backspace does, wherever the caret stands; the empty
+// field stores nothing, and the next letter typed is stored.
+TEST_F(PreferencesTabs, DeleteRemovesAHotKeyLetter)
+{
+    for (const HotKeyField& hotKey : hotKeyFields) {
+        for (const Qt::Key caretKey : {Qt::Key_End, Qt::Key_Home}) {
+            DefaultLetters(At(0));
+            PreferencesWD& w = Open();
+            QLineEdit* field = w.*hotKey.field;
+            const QString before = At(0).*hotKey.letter;
+            field->setFocus();
+            QTest::keyClick(field, caretKey);
+            QTest::keyClick(field, Qt::Key_Delete);
+            EXPECT_EQ(field->text(), "") << field->objectName().toStdString();
+            EXPECT_EQ(At(0).*hotKey.letter, before);
+            QTest::keyClicks(field, "k");
+            EXPECT_EQ(At(0).*hotKey.letter, "K");
+            EXPECT_EQ(beeps.Count(), 0);
+            CloseWindow();
+        }
+    }
+}
+
+// The captions name the modifiers that the hot keys are registered with, as the desktop
+// writes them in the tray's menu, and the whole caption shows before its letter field.
+TEST_F(PreferencesTabs, HotKeyCaptionsNameTheRegisteredModifiers)
+{
+    PreferencesWD& w = Open();
+    EXPECT_EQ(w.DialClipHotKeyCHK->text(), "Set global hotkey Ctrl+Alt+Shift+");
+    EXPECT_EQ(w.HangupHotKeyCHK->text(), "Set global hotkey for hang-up Ctrl+Alt+Shift+");
+    EXPECT_EQ(HotKeys::ModifiersText(HotKeys::OptionShiftCommand) + "D",
+              QKeySequence(QKeyCombination(HotKeys::OptionShiftCommand, Qt::Key_D)).toString(QKeySequence::NativeText))
+        << "the caption and its letter read as the registered chord";
+    const std::pair<QCheckBox*, QLineEdit*> pairs[] = {{w.DialClipHotKeyCHK, w.DialClipHotKeyEDT},
+                                                       {w.HangupHotKeyCHK, w.HangupHotKeyEDT}};
+    for (const auto& [box, field] : pairs) {
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
+        EXPECT_GT(field->x(), box->geometry().right()) << field->objectName().toStdString();
+    }
 }
 
 TEST_F(PreferencesTabs, RecentCallsCount)

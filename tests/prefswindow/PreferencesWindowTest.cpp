@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QGroupBox>
-#include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 

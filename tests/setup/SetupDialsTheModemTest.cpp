@@ -43,7 +43,7 @@ TEST_F(SetupWindow, AFinishedAssistantDialsTheChosenModemUnderTheCountrysRules)
     Continue();
     Click(window->deprefixRDO->Button(0));
     Continue();
-    window->SettingsListPOP->setCurrentIndex(int(2 + k));
+    Choose(window->SettingsListPOP, int(2 + k));
     for (int page = 6; page <= 10; ++page)
         Continue();
     ASSERT_TRUE(Gone());

@@ -131,7 +131,7 @@ TEST_F(SetupWindow, TheStandardModemRouteClickedThroughWritesTheLocation)
 
     EXPECT_EQ(window->Page(), 6);
     EXPECT_FALSE(ContinueEnabled());
-    window->SettingsListPOP->setCurrentIndex(0);
+    Choose(window->SettingsListPOP, 0);
     EXPECT_TRUE(ContinueEnabled()) << "\"Custom\" is a choice";
     QTest::keyClicks(window->IntCodeEDT, "39");
     QTest::keyClicks(window->IntChangeEDT, "00");
@@ -154,9 +154,9 @@ TEST_F(SetupWindow, TheStandardModemRouteClickedThroughWritesTheLocation)
     EXPECT_EQ(window->Page(), 10);
     EXPECT_EQ(window->titlePanel->currentIndex(), 10);
     EXPECT_EQ(window->ContinueBTN->text(), "Finish");
-    EXPECT_TRUE(window->finalConfTXT->text().startsWith(
-        QString::fromUtf8("\u2022 Dial using a modem connected to the /tmp/telvanta-setup-b port.\n")));
-    EXPECT_EQ(window->finalConfTXT->text(), window->Resume().replace(QChar(13), QChar(10)));
+    EXPECT_TRUE(window->finalConfTXT->Summary().startsWith(
+        QString::fromUtf8("\u2022 Dial using a modem connected to the /tmp/telvanta-setup-b port.\r")));
+    EXPECT_EQ(window->finalConfTXT->Summary(), window->Resume());
     EXPECT_FALSE(QFile::exists(PreferencesDomain::FilePath())) << "the pages change no setting";
     EXPECT_EQ(Preferences::CurrentLocation().modemPort, 0);
 
@@ -211,15 +211,15 @@ TEST_F(SetupWindow, GoBackRetracesTheSpeakerRouteAndTheSummaryFollowsTheChoices)
         Continue();
         EXPECT_EQ(window->Page(), page);
     }
-    EXPECT_TRUE(window->finalConfTXT->text().startsWith(
-        QString::fromUtf8("\u2022 Use the computer speaker to dialing.\n")));
+    EXPECT_TRUE(window->finalConfTXT->Summary().startsWith(
+        QString::fromUtf8("\u2022 Use the computer speaker to dialing.\r")));
 
     GoBack();
     EXPECT_EQ(window->ContinueBTN->text(), "Continue");
     Click(window->showMenuCHK);
     Continue();
     EXPECT_EQ(window->ContinueBTN->text(), "Finish");
-    EXPECT_TRUE(window->finalConfTXT->text().contains("Do not show the Telvanta menu in the menu bar"));
+    EXPECT_TRUE(window->finalConfTXT->Summary().contains("Do not show the Telvanta menu in the menu bar"));
 
     for (int page : {9, 8, 7, 5, 1, 0}) {
         GoBack();
@@ -259,13 +259,13 @@ TEST_F(SetupWindow, TheCountryPopUpNumbersTheTableAfterCustomAndASeparator)
     QTest::keyClicks(window->IntCodeEDT, "1");
     window->LocalCodeEDT->setText("89");
     const qsizetype k = rules.size() - 1;
-    pop->setCurrentIndex(int(2 + k));
+    Choose(pop, int(2 + k));
     EXPECT_EQ(window->IntCodeEDT->text(), rules.at(k).countryCode) << "a country replaces typed values";
     EXPECT_EQ(window->IntChangeEDT->text(), rules.at(k).internationalPrefix);
     EXPECT_EQ(window->LocalAddEDT->text(), rules.at(k).nationalPrefix);
     EXPECT_EQ(window->LocalCodeEDT->text(), "89") << "the area codes stay";
 
-    pop->setCurrentIndex(0);
+    Choose(pop, 0);
     EXPECT_EQ(window->IntCodeEDT->text(), rules.at(k).countryCode) << "\"Custom\" keeps the values";
     EXPECT_EQ(window->Choices().CountryRow, 0);
 }

@@ -7,6 +7,7 @@
 #include "settings/SettingsState.h"
 #include "setup/SetupConfirmQuitWD.h"
 #include "setup/SetupRadioPair.h"
+#include "setup/SetupSummaryText.h"
 #include "setup/SetupWD.h"
 #include "shell/AppGlobals.h"
 #include "shell/SubsystemServices.h"
@@ -17,6 +18,7 @@
 #include "toolkit/AreaCodesLimitedField.h"
 #include "toolkit/PhoneEditField.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +74,15 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
     void Continue() { Click(window->ContinueBTN); }
+    // Chooses a row of a pop-up as the user does: opens its list and presses Return on
+    // the row, which is a choice even when the row is the one already chosen.
+    static void Choose(QComboBox* popup, int row)
+    {
+        popup->showPopup();
+        QAbstractItemView* list = popup->view();
+        list->setCurrentIndex(popup->model()->index(row, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    }
     void GoBack() { Click(window->GoBackBTN); }
     bool ContinueEnabled() const { return window->ContinueBTN->isEnabled(); }
 
