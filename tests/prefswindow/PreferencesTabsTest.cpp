@@ -9,6 +9,7 @@
 #include "update_plugin_about/VersionCheckResultsWD.h"
 
 #include <QProgressBar>
+#include <QUrl>
 
 namespace {
 
@@ -347,7 +348,7 @@ TEST_F(PreferencesTabs, AreaCodesSkipEmptyCodesAndRefuseTheNationalPrefixAtTheSt
     EXPECT_TRUE(alerts->requests[0].helpButton);
     EXPECT_EQ(beeps.Count(), 2);
     ASSERT_EQ(desktop->opened.size(), 1);
-    EXPECT_EQ(desktop->opened[0].fragment(), "Telvanta112");
+    EXPECT_EQ(QUrl(desktop->opened[0]).fragment(), "Telvanta112");
 
     Type(w.LocalCodeEDT, " 30 ");
     EXPECT_EQ(w.LocalCodeEDT->text(), "20  30 ");
