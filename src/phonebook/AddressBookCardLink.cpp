@@ -3,7 +3,6 @@
 #include "platform/AddressBook.h"
 #include "platform/DesktopServices.h"
 
-
 namespace AddressBookCardLink {
 
 QString FileOf(const QString& uniqueId)

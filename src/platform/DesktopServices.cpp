@@ -46,12 +46,13 @@ bool DesktopServices::Launch(const QString& url, std::function<void()> failed)
     auto* opener = new QProcess;
     opener->setProcessChannelMode(QProcess::ForwardedChannels);
     opener->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(opener, &QProcess::finished, opener,
-                     [opener, failed = std::move(failed)](int exitCode, QProcess::ExitStatus status) {
-                         opener->deleteLater();
-                         if (status != QProcess::NormalExit || exitCode != 0)
-                             failed();
-                     });
+    const auto ended = [opener, failed = std::move(failed)](int exitCode,
+                                                            QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if (status != QProcess::NormalExit || exitCode != 0)
+            failed();
+    };
+    QObject::connect(opener, &QProcess::finished, opener, ended);
     opener->start(QStringLiteral("xdg-open"), {url});
     if (!opener->waitForStarted()) {
         delete opener;

@@ -62,7 +62,8 @@ void CheckSocket::ReplyFinished()
 {
     if (!reply || released)
         return;
-    // A page with any HTTP status is a page, even where the client also calls it an error.
+    // A page that arrived whole is a page with any HTTP status, even where the client also
+    // calls that status an error.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || TransferFailed(reply->error())) {
         Event_Error(reply->error() == QNetworkReply::HostNotFoundError ? HostNotFound

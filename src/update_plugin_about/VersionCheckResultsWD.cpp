@@ -161,7 +161,8 @@ void VersionCheckResultsWD::VersChecResWDokBTN_Action()
 {
     ExceptionHandler::Guarded("VersionCheckResultsWD.VersChecResWDokBTN.Action", [this] {
         if (const auto url = WebAddress(AppGlobals::SWupdateURL))
-            DesktopServices::Current().OpenURL(*url, QStringLiteral("the update's download address"));
+            DesktopServices::Current().OpenURL(*url,
+                                               QStringLiteral("the update's download address"));
         close();
     });
 }
