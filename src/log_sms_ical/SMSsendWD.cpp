@@ -7,7 +7,6 @@
 #include "platform/DesktopServices.h"
 #include "platform/SystemBeep.h"
 #include "settings/Preferences.h"
-#include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
@@ -15,7 +14,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 namespace {
 
@@ -138,18 +136,12 @@ void SMSsendWD::SMSmessageEDT_TextChange()
 void SMSsendWD::SendBTN_Action()
 {
     ExceptionHandler::Guarded("SMSsendWD.SendBTN.Action", [this] {
-        const QString url = AIMURL::Make(phoneEDT->text(), SMSmessageEDT->toPlainText());
-        if (!DesktopServices::Current().OpenURL(QUrl(url))) {
-            // The message stays, so the user can copy it or send it once a chat program
-            // that opens these links is installed.
-            Globals::ShowStandardConfirm(
-                2, QStringLiteral("The message could not be handed to a chat program."),
-                QStringLiteral("No program on this computer opens \"aim:\" links. Install a chat "
-                               "program that does, then press Send again."),
-                QStringLiteral(" "), QString(), QString(), false, 1, 0, true, true);
-            return;
-        }
-        done(QDialog::Accepted);
+        // Where nothing took the link, the message stays, so the user can copy it or send it
+        // once a chat program that opens these links is installed.
+        if (DesktopServices::Current().OpenURL(
+                AIMURL::Make(phoneEDT->text(), SMSmessageEDT->toPlainText()),
+                QStringLiteral("the SMS message in a chat program")))
+            done(QDialog::Accepted);
     });
 }
 

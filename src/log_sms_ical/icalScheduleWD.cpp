@@ -27,18 +27,13 @@ constexpr QSize ContentSize(296, 414);
 
 QString LongDate(QDate date) { return QLocale().toString(date, QLocale::LongFormat); }
 
-// Tells the user when the item did not reach a calendar program, and where the file is.
-void ReportNotOpened(const CalendarService::Result& result)
+// Tells the user when the item's file could not be written. A file that no program
+// opens is told by the hand-over itself.
+void ReportNotWritten()
 {
-    const QString error = QStringLiteral("The item could not be put into your calendar.");
-    if (result.file.isEmpty())
-        Globals::ErrorAlert(error, QStringLiteral("The calendar file could not be written in \"")
-                                       + CalendarService::Folder() + QStringLiteral("\"."));
-    else
-        Globals::ErrorAlert(error, QStringLiteral("No program opened the calendar file \"")
-                                       + result.file
-                                       + QStringLiteral("\". Open it with your calendar program "
-                                                        "to add the item."));
+    Globals::ErrorAlert(QStringLiteral("The item could not be put into your calendar."),
+                        QStringLiteral("The calendar file could not be written in \"")
+                            + CalendarService::Folder() + QStringLiteral("\"."));
 }
 
 } // namespace
@@ -226,8 +221,8 @@ void icalScheduleWD::createBTN_Action()
                 : Globals::NewiCalEvent(MiniCalendar1->CurrentDate().date(), icalTitle->text(),
                                         link);
         close();
-        if (!result.opened)
-            ReportNotOpened(result);
+        if (result.file.isEmpty())
+            ReportNotWritten();
     });
 }
 

@@ -3,8 +3,6 @@
 #include "platform/AddressBook.h"
 #include "platform/DesktopServices.h"
 
-#include <QUrl>
-
 namespace AddressBookCardLink {
 
 QString FileOf(const QString& uniqueId)
@@ -18,7 +16,9 @@ QString FileOf(const QString& uniqueId)
 bool Open(const QString& uniqueId, const QString& sourceFile)
 {
     const QString path = sourceFile.isEmpty() ? FileOf(uniqueId) : sourceFile;
-    return !path.isEmpty() && DesktopServices::Current().OpenURL(QUrl::fromLocalFile(path));
+    return !path.isEmpty()
+        && DesktopServices::Current().OpenURL(DesktopServices::FileURL(path),
+                                              QStringLiteral("the contact's card"));
 }
 
 } // namespace AddressBookCardLink

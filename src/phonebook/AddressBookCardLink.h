@@ -12,7 +12,8 @@ namespace AddressBookCardLink {
 QString FileOf(const QString& uniqueId);
 
 // Opens sourceFile when it is given (the file of the very card a row or item stands for),
-// else the file of the card with that ID; false when there is no file or no program took it.
+// else the file of the card with that ID; false when there is no file or no program took it
+// (the user has then been told).
 bool Open(const QString& uniqueId, const QString& sourceFile = {});
 
 } // namespace AddressBookCardLink

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -57,7 +56,8 @@ CalendarService::Result CalendarService::HandOver(const QString& uid, const QByt
         || !file.commit())
         return result;
     result.file = path;
-    result.opened = DesktopServices::Current().OpenURL(QUrl::fromLocalFile(path));
+    DesktopServices::Current().OpenURL(DesktopServices::FileURL(path),
+                                       QStringLiteral("the calendar item"));
     return result;
 }
 

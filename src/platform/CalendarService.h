@@ -5,15 +5,14 @@
 #include <memory>
 
 // Puts a to-do or an event into the user's calendar program: the item is written as an
-// iCalendar file under a name of its own in the program's cache folder and opened with
-// the desktop's handler of calendar files, which imports it. Tests put a recorder in its
-// place.
+// iCalendar file under a name of its own in the program's cache folder and handed to the
+// desktop's handler of calendar files, which imports it; when none opens it, the user is
+// told (DesktopServices). Tests put a recorder in its place.
 class CalendarService {
 public:
     // Where an item went.
     struct Result {
-        QString file;        // the file written; empty when it could not be written
-        bool opened = false; // a program of the desktop took the file
+        QString file; // the file written; empty when it could not be written
     };
 
     virtual ~CalendarService() = default;

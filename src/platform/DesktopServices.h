@@ -1,18 +1,35 @@
 #pragma once
 
-#include <QUrl>
+#include <QString>
+#include <functional>
 #include <memory>
 
-// Opens a URL with the desktop's handler for its scheme (browser, mail, the address book,
-// the chat client). Tests put a recorder in its place.
+// Hands links and files to the desktop's opener (xdg-open), which starts the program that
+// the desktop registers for the link's scheme or the file's type: the browser, the chat
+// client, the calendar, the vCard reader. When nothing takes the link, or the opener ends
+// without having opened it, the user is told in an alert that names what was being opened.
+// Tests put a recorder of the hand-overs in place of the opener.
 class DesktopServices {
 public:
     virtual ~DesktopServices() = default;
 
-    // False when no handler took the URL.
-    virtual bool OpenURL(const QUrl& url);
+    // Hands over `url`, coded text that reaches the opener byte for byte; `what` names it
+    // for the user ("the contact's card"). False, once the user has been told, when nothing
+    // took it. True when it was handed over: should the opener fail later, the user is told
+    // then.
+    bool OpenURL(const QString& url, const QString& what);
+    // The URL of a local file as OpenURL takes it.
+    static QString FileURL(const QString& path);
 
     static DesktopServices& Current();
     // Tests put services of their own in place; nullptr restores the real ones.
     static void Install(std::unique_ptr<DesktopServices> services);
+
+protected:
+    // Starts the opener on `url`. False when it could not be started or nothing opens the
+    // link's scheme; otherwise `failed` is called if the opener ends without having opened it.
+    virtual bool Launch(const QString& url, std::function<void()> failed);
+
+private:
+    static void TellNotOpened(const QString& url, const QString& what);
 };

@@ -21,7 +21,11 @@ HelpBook::HelpBook(const QString& folder, Opener opener)
 
 QString HelpBook::DefaultFolder() { return Bundle::ResourcesPath() + QStringLiteral("/help"); }
 
-bool HelpBook::OpenWithSystem(const QUrl& url) { return DesktopServices::Current().OpenURL(url); }
+bool HelpBook::OpenWithSystem(const QUrl& url)
+{
+    return DesktopServices::Current().OpenURL(url.toString(QUrl::FullyEncoded),
+                                              QStringLiteral("the help"));
+}
 
 bool HelpBook::IsRegistered() const { return QFileInfo(QDir(m_folder).filePath(kIndexPage)).isFile(); }
 

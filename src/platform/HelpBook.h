@@ -9,7 +9,8 @@
 // Links of the form "help:anchor=NAME" open the index page at that anchor.
 class HelpBook {
 public:
-    // Hands a URL to the system's handler; true when it took it.
+    // Hands a URL to the system's handler; true when it took it. Where it could not be
+    // opened, the user has been told.
     using Opener = std::function<bool(const QUrl&)>;
 
     explicit HelpBook(const QString& folder = DefaultFolder(), Opener opener = OpenWithSystem);

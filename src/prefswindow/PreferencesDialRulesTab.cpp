@@ -5,7 +5,6 @@
 #include "prefswindow/PreferencesControls.h"
 #include "prefswindow/PreferencesWD.h"
 
-#include "platform/DesktopServices.h"
 #include "platform/HelpBook.h"
 #include "platform/SystemBeep.h"
 #include "prefswindow/PreferencesRules.h"
@@ -249,9 +248,7 @@ bool PreferencesWD::LocalCodeEDT_KeyDown(const QString& key)
             QStringLiteral("Please type a local dial code without prefix for local calls outside your area."),
             QStringLiteral("OK"), QString(), QString(), true, 1, 2, false, true);
         if (answer == 4)
-            HelpBook(HelpBook::DefaultFolder(), [](const QUrl& url) {
-                return DesktopServices::Current().OpenURL(url);
-            }).Open(QStringLiteral("help:anchor=Telvanta112"));
+            HelpBook().Open(QStringLiteral("help:anchor=Telvanta112"));
         return true;
     });
 }

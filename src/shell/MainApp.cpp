@@ -36,7 +36,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
-#include <QUrl>
 
 namespace {
 
@@ -422,7 +421,7 @@ bool MainApp::_AppleAboutTelvanta_Action()
 bool MainApp::_AppleVelnorHomePage_Action()
 {
     return ExceptionHandler::Guarded("MainApp.AppleVelnorHomePage", [] {
-        DesktopServices::Current().OpenURL(QUrl(HomePage));
+        DesktopServices::Current().OpenURL(HomePage, QStringLiteral("the Velnor home page"));
         return false;
     });
 }

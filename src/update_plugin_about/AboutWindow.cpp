@@ -22,7 +22,7 @@ namespace {
 
 AboutWindow* openWindow = nullptr;
 
-const QUrl HomePage(QStringLiteral("https://www.velnorware.com/"));
+const QString HomePage = QStringLiteral("https://www.velnorware.com/");
 const QString HomeHost = QStringLiteral("www.velnorware.com");
 
 constexpr int Width = 284;
@@ -160,8 +160,9 @@ bool AboutWindow::StaticText10_MouseDown()
 
 void AboutWindow::StaticText10_MouseUp()
 {
-    ExceptionHandler::Guarded("AboutWindow.StaticText10.MouseUp",
-                              [] { DesktopServices::Current().OpenURL(HomePage); });
+    ExceptionHandler::Guarded("AboutWindow.StaticText10.MouseUp", [] {
+        DesktopServices::Current().OpenURL(HomePage, QStringLiteral("the Velnor home page"));
+    });
 }
 
 void AboutWindow::Show(bool useCredits)

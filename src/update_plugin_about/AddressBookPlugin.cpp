@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
-#include <QUrl>
 #include <optional>
 
 namespace {
@@ -198,7 +197,8 @@ void CheckPlugin()
 void LaunchAB()
 {
     ExceptionHandler::Guarded("Globals.LaunchAB", [] {
-        DesktopServices::Current().OpenURL(QUrl::fromLocalFile(AddressBook::DefaultPath()));
+        DesktopServices::Current().OpenURL(DesktopServices::FileURL(AddressBook::DefaultPath()),
+                                           QStringLiteral("the address book"));
     });
 }
 

@@ -12,6 +12,13 @@ namespace {
 // The client's error codes that the preferences window names.
 constexpr qint32 TransportError = 100;
 constexpr qint32 HostNotFound = 103;
+
+// The client's errors of the connection itself (as against its errors for an HTTP status):
+// the transfer failed or broke off, so what arrived is no whole page, whatever its head said.
+bool TransferFailed(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
 } // namespace
 
 CheckSocket::CheckSocket(VersionCheckClass* check) : QObject(check), owner(check)
@@ -30,35 +37,55 @@ void CheckSocket::DoConnect()
 {
     ExceptionHandler::Guarded("CheckSocket.DoConnect", [this] {
         reply = network.get(QNetworkRequest(QUrl(owner->siteHostURL)));
+        // The client's own buffer is held to the same bound; each arrival is taken out of it.
+        reply->setReadBufferSize(MaxPageSize + 1);
+        connect(reply, &QNetworkReply::readyRead, this, &CheckSocket::ReadArrived);
         connect(reply, &QNetworkReply::finished, this, &CheckSocket::ReplyFinished);
         tc = std::make_unique<TimerOut>(this);
         tc->SetMode(ModeTimer::Mode::Once);
     });
 }
 
+void CheckSocket::ReadArrived()
+{
+    if (!reply || released)
+        return;
+    received += reply->read(MaxPageSize + 1 - received.size());
+    if (received.size() <= MaxPageSize)
+        return;
+    // A body without an HTTP status (another scheme than HTTP) counts as the file itself.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    Event_PageReceived(status.isValid() ? status.toInt() : 200, std::nullopt);
+}
+
 void CheckSocket::ReplyFinished()
 {
     if (!reply || released)
         return;
-    // A page with any HTTP status is a page, even where the client also calls it an error.
+    // A page that arrived whole is a page with any HTTP status, even where the client also
+    // calls that status an error.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
-        Event_PageReceived(status.toInt(), QString::fromUtf8(reply->readAll()));
+    if (!status.isValid() || TransferFailed(reply->error())) {
+        Event_Error(reply->error() == QNetworkReply::HostNotFoundError ? HostNotFound
+                                                                       : TransportError);
         return;
     }
-    Event_Error(reply->error() == QNetworkReply::HostNotFoundError ? HostNotFound : TransportError);
+    QPointer<CheckSocket> self(this);
+    ReadArrived();
+    if (self && !released)
+        Event_PageReceived(status.toInt(), QString::fromUtf8(received));
 }
 
-void CheckSocket::Event_PageReceived(qint32 status, const QString& content)
+void CheckSocket::Event_PageReceived(qint32 status, const std::optional<QString>& content)
 {
     ExceptionHandler::Guarded("CheckSocket.PageReceived", [this, status, &content] {
         StopTimeOut();
-        pageSource = content;
+        pageSource = content.value_or(QString());
         QPointer<CheckSocket> self(this);
         VersionCheckClass& check = *owner;
         if (status != 200)
             check.ErrorFound(status);
-        else if (!ParseResult(content))
+        else if (!content || !ParseResult(*content))
             check.ErrorFound(1);
         else if (VersionFile::IsNewer(check.productVersion, check.productStage,
                                       check.productNonRelease,

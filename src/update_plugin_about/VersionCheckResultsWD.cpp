@@ -26,15 +26,16 @@ QPointer<VersionCheckResultsWD>& OpenWindow()
 }
 
 // The download address comes from the network: only a web address with a host is handed
-// to the desktop, never a local file, a share, a script or another program's scheme.
-std::optional<QUrl> WebAddress(const QString& address)
+// to the desktop, never a local file, a share, a script or another program's scheme. A
+// character that an address must code (the blank in "Telvanta 2.3.2.tar.gz") is coded.
+std::optional<QString> WebAddress(const QString& address)
 {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || url.host().isEmpty())
         return std::nullopt;
-    return url;
+    return url.toString(QUrl::FullyEncoded);
 }
 
 } // namespace
@@ -160,7 +161,8 @@ void VersionCheckResultsWD::VersChecResWDokBTN_Action()
 {
     ExceptionHandler::Guarded("VersionCheckResultsWD.VersChecResWDokBTN.Action", [this] {
         if (const auto url = WebAddress(AppGlobals::SWupdateURL))
-            DesktopServices::Current().OpenURL(*url);
+            DesktopServices::Current().OpenURL(*url,
+                                               QStringLiteral("the update's download address"));
         close();
     });
 }

@@ -2,6 +2,7 @@
 #include "platform/ICalendarWriter.h"
 #include "shell/DialURL.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
 
 #include <QDir>
@@ -152,11 +153,10 @@ TEST_F(CalendarFiles, ATitleCannotAddPropertiesAndAnIndependentReaderAgrees)
 
     const CalendarService::Result todo = CalendarService().NewToDo(title, link);
     ASSERT_FALSE(todo.file.isEmpty());
-    EXPECT_TRUE(todo.opened);
     EXPECT_EQ(QFileInfo(todo.file).absolutePath(),
               QFileInfo(CalendarService::Folder()).absoluteFilePath());
     EXPECT_TRUE(todo.file.endsWith(".ics"));
-    ASSERT_EQ(desktop->opened, QList<QUrl>({QUrl::fromLocalFile(todo.file)}));
+    ASSERT_EQ(desktop->opened, QStringList{DesktopServices::FileURL(todo.file)});
 
     const QJsonArray parsed = ParsedByPythonIcalendar(todo.file);
     ASSERT_EQ(parsed.size(), 2) << QJsonDocument(parsed).toJson().toStdString();
@@ -199,10 +199,13 @@ TEST_F(CalendarFiles, AnEventFillsTheChosenDay)
 
 TEST_F(CalendarFiles, EachItemGetsAFileOfItsOwnAndAnUnopenedFileIsSaid)
 {
+    ScopedRecordingAlerts alerts;
     desktop->result = false;
     const CalendarService::Result first = CalendarService().NewToDo("A", "telvanta://x");
     const CalendarService::Result second = CalendarService().NewToDo("A", "telvanta://x");
-    EXPECT_FALSE(first.opened);
+    ASSERT_EQ(alerts->requests.size(), 2);
+    EXPECT_EQ(alerts->requests[0].error, "Could not open the calendar item.");
+    EXPECT_TRUE(alerts->requests[0].explanation.contains("\"" + first.file + "\""));
     EXPECT_NE(first.file, second.file);
     EXPECT_TRUE(QFileInfo::exists(first.file));
     EXPECT_TRUE(QFileInfo::exists(second.file));
@@ -218,7 +221,6 @@ TEST_F(CalendarFiles, AFolderThatCannotBeMadeIsReported)
 
     const CalendarService::Result result = CalendarService().NewToDo("A", "telvanta://x");
     EXPECT_TRUE(result.file.isEmpty());
-    EXPECT_FALSE(result.opened);
     EXPECT_TRUE(desktop->opened.isEmpty());
     QFile::remove(CalendarService::Folder());
 }

@@ -21,7 +21,7 @@ public:
     }
 
     QList<QStringList> items;
-    Result result{"/tmp/item.ics", true};
+    Result result{"/tmp/item.ics"};
 };
 
 // Puts a RecordingCalendarService in place for the life of the object.

@@ -6,10 +6,12 @@
 #include "shell/WindowOpeners.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
+#include "support/RecordingDesktopServices.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -305,29 +308,36 @@ TEST_F(icalSchedule, OnlyCancelEscapeAndCtrlPeriodCloseWithoutAnItem)
     EXPECT_TRUE(calendar->items.isEmpty());
 }
 
-TEST_F(icalSchedule, AnItemNoProgramTookIsReported)
+TEST_F(icalSchedule, AnItemThatCouldNotBeWrittenIsReported)
 {
-    struct Case {
-        CalendarService::Result result;
-        QString explanation;
-    };
-    const QList<Case> cases = {
-        {{"/home/u/.cache/Velnor/Telvanta/x.ics", false},
-         "No program opened the calendar file \"/home/u/.cache/Velnor/Telvanta/x.ics\". Open it "
-         "with your calendar program to add the item."},
-        {{"", false},
-         "The calendar file could not be written in \"" + CalendarService::Folder() + "\"."},
-    };
-    for (const Case& c : cases) {
-        alerts->requests.clear();
-        calendar->result = c.result;
-        Open();
-        QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
-        EXPECT_TRUE(Gone());
-        ASSERT_EQ(alerts->requests.size(), 1);
-        EXPECT_EQ(alerts->requests[0].error, "The item could not be put into your calendar.");
-        EXPECT_EQ(alerts->requests[0].explanation, c.explanation);
-    }
+    calendar->result = {""};
+    Open();
+    QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
+    EXPECT_TRUE(Gone());
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "The item could not be put into your calendar.");
+    EXPECT_EQ(alerts->requests[0].explanation,
+              "The calendar file could not be written in \"" + CalendarService::Folder() + "\".");
+}
+
+TEST_F(icalSchedule, ACalendarFileNothingOpensIsSaidNamingTheFile)
+{
+    CalendarService::Install(nullptr); // the real files, handed to a recorder that fails
+    ScopedRecordingDesktopServices desktop;
+    desktop->result = false;
+    Open();
+    QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
+    EXPECT_TRUE(Gone());
+
+    ASSERT_EQ(desktop->opened.size(), 1);
+    const QString file = QUrl(desktop->opened[0]).toLocalFile();
+    EXPECT_TRUE(file.endsWith(".ics"));
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "Could not open the calendar item.");
+    EXPECT_EQ(alerts->requests[0].explanation,
+              "No program on this computer opened the file \"" + file
+                  + "\". Open it with a program of your choice.");
+    EXPECT_TRUE(QFile::remove(file)) << "the file stays for the user to open";
 }
 
 TEST_F(icalSchedule, TheShellsRequestOpensAWindowOfItsOwnEachTime)

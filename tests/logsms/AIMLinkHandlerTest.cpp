@@ -1,10 +1,10 @@
 #include "platform/DesktopServices.h"
 #include "platform/SchemeHandlers.h"
+#include "support/RecordingAlerts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,9 +34,15 @@ private:
 
 TEST(AIMLinkHandler, FoundOnlyWhileADesktopEntryRegistersTheScheme)
 {
+    ScopedRecordingAlerts alerts;
     EXPECT_EQ(SchemeHandlers::DefaultHandler("aim"), "");
-    EXPECT_FALSE(DesktopServices::Current().OpenURL(QUrl("aim:goim?screenname=5&message=Hi")))
+    EXPECT_FALSE(DesktopServices::Current().OpenURL("aim:goim?screenname=5&message=Hi",
+                                                    "the SMS message in a chat program"))
         << "a link nobody opens is not reported as opened";
+    ASSERT_EQ(alerts->requests.size(), 1) << "and the user is told";
+    EXPECT_EQ(alerts->requests[0].error, "Could not open the SMS message in a chat program.");
+    EXPECT_EQ(alerts->requests[0].explanation,
+              "No program on this computer opened the link \"aim:goim?screenname=5&message=Hi\".");
     {
         AIMHandlerEntry entry;
         EXPECT_EQ(SchemeHandlers::DefaultHandler("aim"), "telvanta-test-aim.desktop");

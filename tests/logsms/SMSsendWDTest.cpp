@@ -232,11 +232,12 @@ TEST_F(SMSWindowTest, SendOpensTheAIMLinkAndCloses)
 {
     const struct {
         QString number, message;
-        QByteArray url;
+        QString url; // exactly as handed to the desktop
     } cases[] = {
         {"+12125550123", "Hi there & bye", "aim:goim?screenname=%2B12125550123&message=Hi+there+%26+bye"},
         {"(212) 555-0123", "1+1", "aim:goim?screenname=%28212%29%20555-0123&message=1%2B1"},
         {"", "Hi", "aim:goim?screenname=&message=Hi"},
+        {"5", "a_b~c<d>", "aim:goim?screenname=5&message=a%5Fb%7Ec<d>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
@@ -244,7 +245,7 @@ TEST_F(SMSWindowTest, SendOpensTheAIMLinkAndCloses)
         Type(window, c.message);
         QTest::mouseClick(window->SendBTN, Qt::LeftButton);
         ASSERT_EQ(desktop->opened.size(), 1);
-        EXPECT_EQ(desktop->opened.takeFirst().toEncoded(), c.url);
+        EXPECT_EQ(desktop->opened.takeFirst(), c.url);
         EXPECT_TRUE(Closed(window));
     }
     EXPECT_TRUE(alerts->requests.isEmpty());
@@ -258,7 +259,8 @@ TEST_F(SMSWindowTest, WithoutALinkHandlerTheUserIsToldAndTheMessageStays)
     QTest::mouseClick(window->SendBTN, Qt::LeftButton);
     EXPECT_EQ(desktop->opened.size(), 1);
     ASSERT_EQ(alerts->requests.size(), 1);
-    EXPECT_TRUE(alerts->requests[0].explanation.contains("\"aim:\" links"));
+    EXPECT_EQ(alerts->requests[0].error, "Could not open the SMS message in a chat program.");
+    EXPECT_TRUE(alerts->requests[0].explanation.contains("\"aim:goim?screenname=%2B12125550123&"));
     ASSERT_FALSE(Closed(window));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->SMSmessageEDT->toPlainText(), "See you at 8");

@@ -410,11 +410,11 @@ TEST_F(PhoneBookWindowTest, EveryCardShowsItsOwnNumbersAndOpensItsOwnFile)
         for (const QString command : {"ContactShowinAddressBook", "ContactEditinAddressBook"}) {
             desktop->opened.clear();
             window->MenuCommands().Invoke(command, -1);
-            EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(c.file)}) << command.toStdString();
+            EXPECT_EQ(desktop->opened, QStringList{DesktopServices::FileURL(c.file)}) << command.toStdString();
         }
         desktop->opened.clear();
         window->PhoneBookToolbar1->showCardItem->trigger();
-        EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(c.file)});
+        EXPECT_EQ(desktop->opened, QStringList{DesktopServices::FileURL(c.file)});
     }
 
     // The status menu's card action takes the same road, by the card's ID.
@@ -426,7 +426,22 @@ TEST_F(PhoneBookWindowTest, EveryCardShowsItsOwnNumbersAndOpensItsOwnFile)
     item.personID = AddressBook::Current().People().first()->uniqueId;
     desktop->opened.clear();
     item.trigger();
-    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(urnFile)});
+    EXPECT_EQ(desktop->opened, QStringList{DesktopServices::FileURL(urnFile)});
+
+    // A card that nothing opens is said, by each road, naming its file.
+    desktop->result = false;
+    alerts->requests.clear();
+    window->List->SetListIndex(RowOf(window, "111"));
+    window->MenuCommands().Invoke("ContactShowinAddressBook", -1);
+    window->MenuCommands().Invoke("ContactEditinAddressBook", -1);
+    window->PhoneBookToolbar1->showCardItem->trigger();
+    item.trigger();
+    ASSERT_EQ(alerts->requests.size(), 4);
+    for (const Alerts::Request& request : alerts->requests) {
+        EXPECT_EQ(request.error, "Could not open the contact's card.");
+        EXPECT_EQ(request.explanation, "No program on this computer opened the file \"" + urnFile
+                                           + "\". Open it with a program of your choice.");
+    }
 }
 
 TEST_F(PhoneBookWindowTest, GroupListAndContactViewAreFilledFromTheAddressBook)

@@ -127,7 +127,7 @@ TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
         QStringList dialled;
         QList<RecentCallEntry> recent;
         QString clipboard;
-        QList<QUrl> opened;
+        QStringList opened;
     };
     const QString smith = "John Smith (Acme)";
     const QList<RecentCallEntry> before = Globals::RecentNumbers;
@@ -146,7 +146,7 @@ TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
          {DialLine(smith + " (mobile)", "555-0102")},
          QList<RecentCallEntry>{{1, smith, "mobile", "555-0102", "smith"}} + before,
          "555-0102",
-         {QUrl::fromLocalFile(world->CardFile())}},
+         {DesktopServices::FileURL(world->CardFile())}},
         {"a contact's one number is recorded as main, the number as stored",
          {"All", "Acme Corp"},
          [](Location& l) { SetFlags(l, false, true, true, false, false, false); },
@@ -214,7 +214,7 @@ TEST_F(StatusMenuActionTest, RecentCallRunsTheActionsWithoutRecordingItAgain)
     events().clear();
     world->Item({"Recent Calls", "John Smith (work)"})->trigger();
     EXPECT_EQ(events().mid(0, 4), (QStringList{"show window", "group 0", "select 2", "focus"}));
-    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(world->CardFile())});
+    EXPECT_EQ(desktop->opened, QStringList{DesktopServices::FileURL(world->CardFile())});
 }
 
 TEST_F(StatusMenuActionTest, AmpersandsShowAsTypedAndReachTheActionsRaw)

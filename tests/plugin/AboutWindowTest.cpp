@@ -1,6 +1,7 @@
 #include "platform/Bundle.h"
 #include "support/CurrentLocationScope.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
 #include "support/TestPaths.h"
 #include "toolkit/SATextArea.h"
@@ -107,7 +108,22 @@ TEST_F(AboutWindowTest, TheLinkOpensTheHomePageOnReleaseWhereverThePointerIs)
     QTest::mousePress(link, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(desktop->opened.isEmpty()) << "not on the press";
     QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-40, -200));
-    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl("https://www.velnorware.com/")});
+    EXPECT_EQ(desktop->opened, QStringList{"https://www.velnorware.com/"});
+}
+
+TEST_F(AboutWindowTest, AHomePageNothingOpensIsSaid)
+{
+    ScopedRecordingDesktopServices desktop;
+    ScopedRecordingAlerts alerts;
+    desktop->result = false;
+    Shown(true);
+    QLabel* link = Label("StaticText10");
+    QTest::mousePress(link, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "Could not open the Velnor home page.");
+    EXPECT_EQ(alerts->requests[0].explanation,
+              "No program on this computer opened the link \"https://www.velnorware.com/\".");
 }
 
 TEST_F(AboutWindowTest, CreditsAreFormattedFromTheirMarkup)

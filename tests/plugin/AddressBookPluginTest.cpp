@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 namespace {
 
@@ -264,8 +263,8 @@ TEST(AddressBookPlugin, LaunchABOpensTheAddressBookWithTheDesktopsHandler)
     qputenv("TELVANTA_ADDRESS_BOOK", "/tmp/telvanta-contacts.vcf");
     Globals::LaunchAB();
     qunsetenv("TELVANTA_ADDRESS_BOOK");
-    const QList<QUrl> opened = {QUrl::fromLocalFile(QFileInfo(home.Folder()).path() + "/contacts"),
-                                QUrl::fromLocalFile("/tmp/telvanta-contacts.vcf")};
+    const QStringList opened = {DesktopServices::FileURL(QFileInfo(home.Folder()).path() + "/contacts"),
+                                DesktopServices::FileURL("/tmp/telvanta-contacts.vcf")};
     EXPECT_EQ(desktop->opened, opened);
 }
 

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -352,7 +353,7 @@ TEST_F(PreferencesTabs, AreaCodesSkipEmptyCodesAndRefuseTheNationalPrefixAtTheSt
     EXPECT_TRUE(alerts->requests[0].helpButton);
     EXPECT_EQ(beeps.Count(), 2);
     ASSERT_EQ(desktop->opened.size(), 1);
-    EXPECT_EQ(desktop->opened[0].fragment(), "Telvanta112");
+    EXPECT_EQ(QUrl(desktop->opened[0]).fragment(), "Telvanta112");
 
     Type(w.LocalCodeEDT, " 30 ");
     EXPECT_EQ(w.LocalCodeEDT->text(), "20  30 ");

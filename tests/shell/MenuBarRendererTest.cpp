@@ -4,6 +4,7 @@
 #include "shell/Menu.h"
 #include "shell/MenuBarRenderer.h"
 #include "shell/MenuCommandTarget.h"
+#include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
 
 #include <QAction>
@@ -255,8 +256,17 @@ TEST(MenuBarRenderer, HelpEntryAndF1OpenTheHelpBook)
     Activate(&window);
     ActionTexted(MenuTitled(window.menuBar(), "Help"), "Telvanta Help")->trigger();
     QTest::keyClick(&window, Qt::Key_F1);
-    const QUrl index = HelpBook().IndexUrl();
-    EXPECT_EQ(desktop->opened, (QList<QUrl>{index, index}));
+    const QString index = HelpBook().IndexUrl().toString(QUrl::FullyEncoded);
+    EXPECT_EQ(desktop->opened, (QStringList{index, index}));
+
+    ScopedRecordingAlerts alerts;
+    desktop->result = false;
+    QTest::keyClick(&window, Qt::Key_F1);
+    ASSERT_EQ(alerts->requests.size(), 1) << "help that nothing opens is said";
+    EXPECT_EQ(alerts->requests[0].error, "Could not open the help.");
+    EXPECT_EQ(alerts->requests[0].explanation,
+              "No program on this computer opened the file \"" + HelpBook().IndexUrl().toLocalFile()
+                  + "\". Open it with a program of your choice.");
 }
 
 TEST(MenuBarRenderer, WindowActivationAndAltReleaseRunEnablingPasses)

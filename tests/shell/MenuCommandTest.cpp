@@ -12,7 +12,6 @@
 #include "toolkit/SAEditField.h"
 
 #include <QTest>
-#include <QUrl>
 #include <QWidget>
 #include <optional>
 
@@ -76,7 +75,7 @@ protected:
 struct CommandCase {
     const char* item;
     QStringList calls;
-    QList<QUrl> opened;
+    QStringList opened;
     const char* label;
 };
 
@@ -85,7 +84,7 @@ const QList<CommandCase>& Commands()
     static const QList<CommandCase> cases = {
         {"EditPreferences", {"ShowPreferencesWindow"}, {}, "MainApp.EditPreferences"},
         {"AppleAboutTelvanta", {"ShowAboutWindow credits=1"}, {}, "MainApp.AppleAboutTelvanta"},
-        {"AppleVelnorHomePage", {}, {QUrl("https://www.velnorware.com/")}, "MainApp.AppleVelnorHomePage"},
+        {"AppleVelnorHomePage", {}, {"https://www.velnorware.com/"}, "MainApp.AppleVelnorHomePage"},
         {"WindowPhoneBook", {"ShowPhoneBookWindow"}, {}, "MainApp.WindowPhoneBook"},
         {"WindowAddressBook", {"LaunchAB"}, {}, "MainApp.WindowAddressBook"},
         {"ToolsTelvantaSetupAssistant", {"ShowSetupAssistant"}, {}, "MainApp.ToolsTelvantaSetupAssistant"},
@@ -97,8 +96,8 @@ const QList<CommandCase>& Commands()
 
 // Desktop services that fail the way a run-time error does.
 class FailingDesktopServices : public DesktopServices {
-public:
-    bool OpenURL(const QUrl&) override { throw NilObjectException(); }
+protected:
+    bool Launch(const QString&, std::function<void()>) override { throw NilObjectException(); }
 };
 
 // Records the windows brought forward, in order.

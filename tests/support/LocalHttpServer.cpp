@@ -39,11 +39,52 @@ void LocalHttpServer::Read(QTcpSocket* socket)
 
 void LocalHttpServer::Answer(QTcpSocket* socket)
 {
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\n"
-                  "Content-Type: text/plain\r\n"
-                  "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
-                  "Connection: close\r\n\r\n" + body);
+    switch (delivery) {
+    case Delivery::Whole:
+        socket->write(Head("Content-Length: " + QByteArray::number(body.size())) + body);
+        bodyBytesSent += body.size();
+        break;
+    case Delivery::CutShort:
+        socket->write(Head("Content-Length: " + QByteArray::number(2 * body.size())) + body);
+        bodyBytesSent += body.size();
+        break;
+    case Delivery::ChunkedCutShort:
+        socket->write(Head("Transfer-Encoding: chunked"));
+        WriteChunk(socket, body);
+        break;
+    case Delivery::Endless:
+        socket->write(Head("Transfer-Encoding: chunked"));
+        // The next chunk goes once the last one has reached the system, so the server's own
+        // buffer stays small and the client sets the pace.
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { SendEndless(socket); });
+        SendEndless(socket);
+        return;
+    }
     socket->disconnectFromHost();
+}
+
+QByteArray LocalHttpServer::Head(const QByteArray& framing) const
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n"
+           "Content-Type: text/plain\r\n" + framing + "\r\n"
+           "Connection: close\r\n\r\n";
+}
+
+void LocalHttpServer::WriteChunk(QTcpSocket* socket, const QByteArray& data)
+{
+    socket->write(QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n");
+    bodyBytesSent += data.size();
+}
+
+void LocalHttpServer::SendEndless(QTcpSocket* socket)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+        return;
+    if (bodyBytesSent >= EndlessLimit) {
+        socket->disconnectFromHost();
+        return;
+    }
+    WriteChunk(socket, body);
 }
 
 void LocalHttpServer::AnswerHeld()

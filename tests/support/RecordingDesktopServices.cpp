@@ -1,6 +1,6 @@
 #include "support/RecordingDesktopServices.h"
 
-bool RecordingDesktopServices::OpenURL(const QUrl& url)
+bool RecordingDesktopServices::Launch(const QString& url, std::function<void()>)
 {
     opened.append(url);
     return result;

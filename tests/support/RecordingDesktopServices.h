@@ -2,15 +2,18 @@
 
 #include "platform/DesktopServices.h"
 
-#include <QList>
+#include <QStringList>
 
-// Desktop services that open nothing: each URL is recorded and answered with `result`.
+// Desktop services that open nothing: each URL handed over is recorded as the exact text
+// it was, and answered with `result`. A false result is a hand-over that nothing took, so
+// the user is told as by the real opener.
 class RecordingDesktopServices : public DesktopServices {
 public:
-    bool OpenURL(const QUrl& url) override;
-
-    QList<QUrl> opened;
+    QStringList opened;
     bool result = true;
+
+protected:
+    bool Launch(const QString& url, std::function<void()> failed) override;
 };
 
 // Puts a RecordingDesktopServices in place for the life of the object.

@@ -4,6 +4,7 @@
 #include "support/CurrentLocationScope.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
 #include "update_plugin_about/VersionCheckCron.h"
 #include "update_plugin_about/VersionCheckDisableWD.h"
@@ -130,6 +131,9 @@ TEST_F(UpdateWindows, DownloadOpensOnlyAWebAddressAndClosesEitherWay)
         {"http://example.com/a?b=c", "http://example.com/a?b=c"},
         {"HTTPS://Example.com/x", "https://example.com/x"},
         {"\n  https://example.com/x \n", "https://example.com/x"},
+        {"https://example.com/Telvanta 2.3.2.tar.gz", "https://example.com/Telvanta%202.3.2.tar.gz"},
+        {"https://example.com/get?file=Telvanta 2.3.2.zip&from=\"menu\"",
+         "https://example.com/get?file=Telvanta%202.3.2.zip&from=%22menu%22"},
         {"", ""},
         {"example.com/Telvanta.zip", ""},
         {"/Telvanta.zip", ""},
@@ -139,6 +143,7 @@ TEST_F(UpdateWindows, DownloadOpensOnlyAWebAddressAndClosesEitherWay)
         {"telvanta://com.velnorware.telvanta?action=dial&phone=900", ""},
         {"https:///no-host", ""},
         {"http://exa mple.com/", ""},
+        {"file:///tmp/Telvanta 2.3.2.tar.gz", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
@@ -153,8 +158,26 @@ TEST_F(UpdateWindows, DownloadOpensOnlyAWebAddressAndClosesEitherWay)
         if (c.opened.isEmpty())
             EXPECT_TRUE(opener->opened.isEmpty());
         else
-            EXPECT_EQ(opener->opened, QList<QUrl>{QUrl(c.opened)});
+            EXPECT_EQ(opener->opened, QStringList{c.opened});
     }
+}
+
+TEST_F(UpdateWindows, ADownloadAddressNothingOpensIsSaidAndTheWindowClosesAllTheSame)
+{
+    ScopedRecordingAlerts alerts;
+    opener->result = false;
+    AppGlobals::SWupdateURL = "https://example.com/Telvanta 2.3.2.tar.gz";
+    bool closed = false;
+    ASSERT_TRUE(ShowAndAct([&](QWidget* window) {
+        Click(window, "VersChecResWDokBTN");
+        closed = !window->isVisible();
+    }));
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "Could not open the update's download address.");
+    EXPECT_EQ(alerts->requests[0].explanation,
+              "No program on this computer opened the link "
+              "\"https://example.com/Telvanta%202.3.2.tar.gz\".");
 }
 
 TEST_F(UpdateWindows, ReturnAndEnterDownload)
@@ -165,7 +188,7 @@ TEST_F(UpdateWindows, ReturnAndEnterDownload)
             // Also from the text area: it selects, but does not take Return.
             QTest::keyClick(window->findChild<QPlainTextEdit*>("EditField1"), key);
         }));
-        EXPECT_EQ(opener->opened, QList<QUrl>{QUrl("https://example.com/Telvanta.zip")}) << key;
+        EXPECT_EQ(opener->opened, QStringList{"https://example.com/Telvanta.zip"}) << key;
     }
 }
 

@@ -108,6 +108,68 @@ TEST_F(VersionCheckClient, ReportsOneOutcomePerAnswer)
     }
 }
 
+TEST_F(VersionCheckClient, APageLongerThanAnyVersionFileIsNotReadToItsEnd)
+{
+    // A valid file at the start of each page: only a page within the bound may be read.
+    const QByteArray file = VersionFileText(232, 0, 0);
+    const QByteArray padding(CheckSocket::MaxPageSize - file.size(), ' ');
+    struct Case {
+        const char* what;
+        int status;
+        QByteArray body;
+        LocalHttpServer::Delivery delivery;
+        QString report;
+    };
+    const QList<Case> cases = {
+        {"exactly the bound", 200, file + padding, LocalHttpServer::Delivery::Whole, "UpdateAvailable"},
+        {"one byte more", 200, file + padding + ' ', LocalHttpServer::Delivery::Whole, "Error(1)"},
+        {"without end", 200, file.repeated(256), LocalHttpServer::Delivery::Endless, "Error(1)"},
+        {"without end, not found", 404, file.repeated(256), LocalHttpServer::Delivery::Endless,
+         "Error(404)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        MarkUpdateProperties();
+        server.status = c.status;
+        server.body = c.body;
+        server.delivery = c.delivery;
+        server.bodyBytesSent = 0;
+        check.siteTimeout = 600000; // only the page itself can end the request
+
+        check.CheckForUpdate();
+        ASSERT_TRUE(WaitDone());
+
+        EXPECT_EQ(reports, QStringList{c.report});
+        EXPECT_EQ(UpdatePropertiesUnchanged(), c.report != "UpdateAvailable");
+        // What the server got rid of before the client closed: the bound, plus at most what
+        // the system's socket buffers on both sides can hold.
+        EXPECT_LT(server.bodyBytesSent, 16 * CheckSocket::MaxPageSize);
+    }
+}
+
+TEST_F(VersionCheckClient, ATransferCutShortIsAFailedRequestNotAPage)
+{
+    const std::pair<const char*, LocalHttpServer::Delivery> deliveries[] = {
+        {"shorter than its length", LocalHttpServer::Delivery::CutShort},
+        {"chunked, without its last chunk", LocalHttpServer::Delivery::ChunkedCutShort},
+    };
+    for (const auto& [what, delivery] : deliveries) {
+        SCOPED_TRACE(what);
+        reports.clear();
+        MarkUpdateProperties();
+        // Whole as far as it goes: read as a page, it would say "up to date".
+        server.body = VersionFileText(231, 3, 0);
+        server.delivery = delivery;
+
+        check.CheckForUpdate();
+        ASSERT_TRUE(WaitDone());
+
+        EXPECT_EQ(reports, QStringList{"Error(100)"});
+        EXPECT_TRUE(UpdatePropertiesUnchanged());
+    }
+}
+
 TEST_F(VersionCheckClient, SendsAPlainGetOfTheVersionFile)
 {
     server.body = VersionFileText(231, 3, 0);
