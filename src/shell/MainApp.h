@@ -44,7 +44,8 @@ public:
     // The start-up.
     void Open();
     // The end of a run, once the event loop has ended and the windows have closed: saves
-    // the settings and the recent calls unless the start was refused.
+    // the settings and the recent calls unless the start was refused; the settings also
+    // not when a first run was quit from its setup assistant.
     void Close();
     // A quit as the user asks for one (File > Quit, the status menu's Quit): the open
     // windows that have a say (QuitQuestion) are asked first, frontmost first, while the
