@@ -711,7 +711,13 @@ bool SetupWD::_FileCloseWindow_Action()
     return true;
 }
 
-bool SetupWD::CancelQuit() { return Event_CancelClose(true); }
+bool SetupWD::CancelQuit()
+{
+    // The quit may come from another window's menu: the question appears on the
+    // assistant, which comes to the front for it.
+    Globals::SelectWindow(this);
+    return Event_CancelClose(true);
+}
 
 void SetupWD::closeEvent(QCloseEvent* event)
 {
