@@ -721,7 +721,7 @@ bool SetupWD::CancelQuit()
 
 void SetupWD::closeEvent(QCloseEvent* event)
 {
-    // Once a quit is under way the event loop has ended, and a refusal could not keep the
+    // Once a quit is under way the event loop is ending, and a refusal could not keep the
     // program running: the window closes without a question. A quit that asks has asked
     // through CancelQuit before.
     if (!MainApp::QuitUnderWay() && Event_CancelClose(false)) {
