@@ -65,9 +65,8 @@ int main(int argc, char** argv)
     }
 
     TerminationSignals terminationSignals;
-    // A signal is a quit as File > Quit is one: windows open now open again at the next start.
     QObject::connect(&terminationSignals, &TerminationSignals::Received, &mainApp,
-                     [&mainApp] { mainApp._FileQuit_Action(); });
+                     &MainApp::QuitOnSignal);
 
     return mainApp.Run(link);
 }

@@ -39,18 +39,20 @@ QString FreeBadPath(const QString& path)
     return candidate;
 }
 
-void MoveAside(const QString& path, const QString& problem)
+// Where the file went; empty when it could not be moved.
+QString MoveAside(const QString& path, const QString& problem)
 {
     const QString badPath = FreeBadPath(path);
     if (QFile::rename(path, badPath)) {
         Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2). It was kept as "
                               "%3; the settings start anew.")
                    .arg(path, problem, badPath));
-    } else {
-        Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2) and could not "
-                              "be moved to %3; the settings start anew.")
-                   .arg(path, problem, badPath));
+        return badPath;
     }
+    Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2) and could not "
+                          "be moved to %3; the settings start anew.")
+               .arg(path, problem, badPath));
+    return {};
 }
 
 } // namespace
@@ -72,7 +74,7 @@ PreferencesDomain::PreferencesDomain()
         values = root->value<OrderedDict>();
         return;
     }
-    MoveAside(path, root ? QStringLiteral("its root is not a dictionary") : problem);
+    keptAs = MoveAside(path, root ? QStringLiteral("its root is not a dictionary") : problem);
 }
 
 bool PreferencesDomain::Has(const QString& key) const { return values.Has(key); }

@@ -18,6 +18,9 @@ public:
 
     static QString FilePath();
 
+    // Where this read moved a damaged file; empty when it moved none.
+    QString DamagedFileKeptAs() const { return keptAs; }
+
     bool Has(const QString& key) const;
     // The stored value, or an invalid QVariant when the key is absent.
     QVariant Get(const QString& key) const;
@@ -31,4 +34,5 @@ public:
 
 private:
     OrderedDict values;
+    QString keptAs;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/OrderedDict.h"
 #include "platform/PreferencesDomain.h"
+#include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
@@ -334,6 +335,20 @@ void CreateDefault()
         doNotShowAIMdialog = false;
         currentGroup = 1;
         splitPosition = 140;
+    });
+}
+
+void ShowDamagedFileNotice(const QString& keptAs)
+{
+    ExceptionHandler::Guarded("Preferences.ShowDamagedFileNotice", [&keptAs] {
+        if (keptAs.isEmpty())
+            return;
+        Globals::ShowStandardConfirm(
+            2, QStringLiteral("Your settings could not be read."),
+            QStringLiteral("The settings file was damaged. It has been kept as\n%1\n\nTelvanta "
+                           "starts with new settings, as at its first launch.")
+                .arg(keptAs),
+            QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
     });
 }
 

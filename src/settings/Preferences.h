@@ -36,5 +36,8 @@ Location& CurrentLocation();
 void Load();
 void Save();
 void CreateDefault();
+// Tells the user on screen that the settings file could not be read and was kept aside
+// as keptAs, so the settings start anew; nothing when keptAs is empty.
+void ShowDamagedFileNotice(const QString& keptAs);
 
 } // namespace Preferences

@@ -14,6 +14,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/CountryDialRuleReader.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/MainApp.h"
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
@@ -23,7 +24,6 @@
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SystemFonts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -150,9 +150,6 @@ SetupWD::SetupWD()
     setWindowTitle(QStringLiteral("Telvanta Setup Assistant"));
     CreateControls();
     AddMenuHandlers();
-    // The quit has ended the event loop by the time the windows are asked to close, so a
-    // refused close could not keep the program running.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_appQuitting = true; });
 }
 
 SetupWD::~SetupWD()
@@ -692,10 +689,10 @@ void SetupWD::Finish()
     close();
 }
 
-bool SetupWD::Event_CancelClose(bool appQuitting)
+bool SetupWD::Event_CancelClose(bool)
 {
     return ExceptionHandler::Guarded("SetupWD.CancelClose", [&] {
-        if (closeConfirmed || appQuitting)
+        if (closeConfirmed)
             return false;
         if (!warnOnQuit && !AppGlobals::isFirstRun)
             return false;
@@ -718,9 +715,20 @@ bool SetupWD::_FileCloseWindow_Action()
     return true;
 }
 
+bool SetupWD::CancelQuit()
+{
+    // The quit may come from another window's menu: the question appears on the
+    // assistant, which comes to the front for it.
+    Globals::SelectWindow(this);
+    return Event_CancelClose(true);
+}
+
 void SetupWD::closeEvent(QCloseEvent* event)
 {
-    if (Event_CancelClose(m_appQuitting)) {
+    // Once a quit is under way the event loop is ending, and a refusal could not keep the
+    // program running: the window closes without a question. A quit that asks has asked
+    // through CancelQuit before.
+    if (!MainApp::QuitUnderWay() && Event_CancelClose(false)) {
         event->ignore();
         return;
     }

@@ -3,6 +3,7 @@
 #include "setup/SetupChoices.h"
 #include "shell/MenuCommandTarget.h"
 #include "shell/MenuHandlers.h"
+#include "shell/QuitQuestion.h"
 #include "toolkit/NoCancelDialog.h"
 
 class AreaCodesLimitedField;
@@ -21,7 +22,7 @@ class SetupSummaryText;
 // "Continue" at the bottom right. Its pages change no setting; Finish on the last page
 // writes the choices into the current location, saves and closes. There is at most one;
 // every opening after a close starts anew on page 0 from the layout's values.
-class SetupWD : public NoCancelDialog, public MenuCommandTarget {
+class SetupWD : public NoCancelDialog, public MenuCommandTarget, public QuitQuestion {
     Q_OBJECT
 public:
     // The open assistant, or null.
@@ -70,8 +71,10 @@ public:
     void ContinueBTN_Action();
     void GoBackBTN_Action();
     // A request to close; True refuses it. appQuitting: the request is part of the
-    // program's quit.
+    // program's quit, which meets the same rule as the close box.
     bool Event_CancelClose(bool appQuitting);
+    // The program's quit asks as a close does; True (the sheet's Cancel) keeps it running.
+    bool CancelQuit() override;
     void Event_Open();
     bool _FileCloseWindow_Action();
 
@@ -129,5 +132,4 @@ private:
     void StatusMenuBoxClicked(const char* label);
 
     MenuHandlers m_menuCommands;
-    bool m_appQuitting = false;
 };

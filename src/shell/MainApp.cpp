@@ -28,6 +28,7 @@
 #include "shell/Menu.h"
 #include "shell/MyEvents.h"
 #include "shell/ProjectResources.h"
+#include "shell/QuitQuestion.h"
 #include "shell/SubsystemServices.h"
 #include "shell/TaskbarPresence.h"
 #include "shell/TelURL.h"
@@ -36,6 +37,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QWidget>
 
 namespace {
 
@@ -127,7 +130,8 @@ int MainApp::Run(const QString& launchLink)
         },
         Qt::QueuedConnection);
     const int exitCode = QApplication::exec();
-    QApplication::closeAllWindows();
+    m_quitting = true;
+    CloseWindows();
     // Close runs after the event loop, where no event frame reports what its catch-all
     // raises: report it here, as the loop would have.
     try {
@@ -178,10 +182,12 @@ void MainApp::Open()
         Preferences::LastSWUpdateCheck = QDateTime::currentDateTimeUtc();
         services.RegisterABNotificationReceiver();
 
-        if (PreferencesDomain().Has(QStringLiteral("PrefVersion"))) {
+        const PreferencesDomain stored;
+        if (stored.Has(QStringLiteral("PrefVersion"))) {
             Preferences::Load();
             FillLocationMenu();
         } else {
+            Preferences::ShowDamagedFileNotice(stored.DamagedFileKeptAs());
             Preferences::CreateDefault();
         }
         m_settingsLoaded = true;
@@ -197,6 +203,15 @@ void MainApp::Open()
         if (AppGlobals::isFirstRun) {
             services.ShowSetupAssistantModal();
             AppGlobals::isFirstRun = false;
+            // A quit while the assistant was open ends the start here. When the user asked
+            // for it (and so left the assistant before its end), the defaults of this first
+            // run are not written: the next start finds no settings and runs the assistant
+            // again.
+            if (m_quitting) {
+                if (m_quitAsked)
+                    m_settingsLoaded = false;
+                return;
+            }
         }
         services.RefreshABmenu();
         if (Preferences::mainWDOpen)
@@ -216,7 +231,7 @@ void MainApp::Refuse(const QString& error, const QString& explanation)
     Globals::ErrorAlert(error, explanation);
     AppGlobals::prematureQuit = true;
     AppGlobals::calledByQuit = true;
-    Quit();
+    QuitAtOnce();
 }
 
 void MainApp::FillLocationMenu()
@@ -268,7 +283,57 @@ void MainApp::Close()
     });
 }
 
-void MainApp::Quit() { QCoreApplication::exit(0); }
+bool MainApp::Quit()
+{
+    if (m_askingWindows || QuitCancelled())
+        return false;
+    m_quitAsked = true;
+    QuitAtOnce();
+    return true;
+}
+
+void MainApp::QuitAtOnce()
+{
+    m_quitting = true;
+    QCoreApplication::exit(0);
+}
+
+void MainApp::QuitOnSignal()
+{
+    AppGlobals::calledByQuit = true;
+    QuitAtOnce();
+}
+
+bool MainApp::QuitUnderWay() { return theApp && theApp->m_quitting; }
+
+bool MainApp::QuitCancelled()
+{
+    const QScopedValueRollback<bool> asking(m_askingWindows, true);
+    // The order is taken once; a window that an earlier answer closed is passed over.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : WindowList::Current().Windows())
+        windows.append(window);
+    for (const QPointer<QWidget>& window : windows) {
+        auto* question = dynamic_cast<QuitQuestion*>(window.data());
+        if (question && window->isVisible() && question->CancelQuit())
+            return true;
+    }
+    return false;
+}
+
+void MainApp::CloseWindows()
+{
+    // Each window is asked to close once. A window that stays visible after its close was
+    // accepted would otherwise be asked again and again (QApplication::closeAllWindows
+    // starts over until no window is visible), and the run would never end.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget>& window : windows) {
+        if (window && window->isVisible() && window->windowType() != Qt::Desktop)
+            window->close();
+    }
+}
 
 bool MainApp::IsAlreadyRunning()
 {
@@ -465,8 +530,11 @@ bool MainApp::_WindowAddressBook_Action()
 bool MainApp::_FileQuit_Action()
 {
     return ExceptionHandler::Guarded("MainApp.FileQuit", [this] {
-        AppGlobals::calledByQuit = true;
-        Quit();
+        // The flag is set only for a quit that goes on: the windows close after the
+        // event loop, so they still see it, and a quit that a window cancelled leaves the
+        // next quit as it would have been.
+        if (Quit())
+            AppGlobals::calledByQuit = true;
         return false;
     });
 }

@@ -44,10 +44,22 @@ public:
     // The start-up.
     void Open();
     // The end of a run, once the event loop has ended and the windows have closed: saves
-    // the settings and the recent calls unless the start was refused.
+    // the settings and the recent calls unless the start was refused; the settings also
+    // not when a first run was quit from its setup assistant.
     void Close();
-    // Asks the event loop to end, exit code 0.
-    void Quit();
+    // A quit as the user asks for one (File > Quit, the status menu's Quit): the open
+    // windows that have a say (QuitQuestion) are asked first, frontmost first, while the
+    // event loop runs; the first that cancels ends the attempt and the program runs on.
+    // Otherwise the event loop ends, exit code 0. False when a window cancelled the quit.
+    bool Quit();
+    // Ends the event loop, exit code 0, asking no window: a refused start.
+    void QuitAtOnce();
+    // A termination signal (SIGTERM, Ctrl-C): a quit as File > Quit is one, so the windows
+    // open now open again at the next start, but nothing is asked.
+    void QuitOnSignal();
+    // A quit is under way: the event loop is ending or has ended, so a window that closes
+    // now cannot keep the program running and asks nothing.
+    static bool QuitUnderWay();
 
     // Makes the File menu's Location submenu list the locations anew, the current one
     // checked.
@@ -120,6 +132,10 @@ private:
     void FillLocationMenu();
     void GetAppSupportFolder();
     void GetRecentCalls();
+    // Asks the windows that have a say whether the quit may go on; true when one cancels.
+    bool QuitCancelled();
+    // Closes every open window once, after the event loop has ended.
+    void CloseWindows();
     // The application's step of each enabling pass: File > Location while the preferences
     // window is closed, and the Phone Book toolbar's card button after the Option key.
     void EnableMenuItems();
@@ -133,6 +149,11 @@ private:
     // early never replaces the user's files with empty ones.
     bool m_settingsLoaded = false;
     bool m_recentCallsLoaded = false;
+    bool m_quitting = false;
+    // The quit under way is one that the user asked for (Quit), not a signal or a refusal.
+    bool m_quitAsked = false;
+    // The windows are being asked; a second quit meanwhile does not ask again.
+    bool m_askingWindows = false;
 };
 
 // The application object of the run; raises a NIL object error when there is none.

@@ -411,9 +411,10 @@ TEST_F(SetupWindow, TheSheetShowsItsQuestionOnTheAssistant)
     EXPECT_FALSE(Gone()) << "Escape in the sheet answers Cancel";
     EXPECT_EQ(window->Page(), 2);
 
-    // The program's quit has ended the event loop by then: a refusal could not keep it
-    // running, so the assistant does not ask.
+    // A close that is part of the program's quit meets the same rule as the close box.
+    auto ok = AnswerSheet("PushButton1");
     EXPECT_FALSE(window->Event_CancelClose(true));
+    EXPECT_TRUE(ok->acted());
 }
 
 TEST_F(SetupWindow, TheFirstLaunchWaitsForTheAssistantAndGoesOn)
