@@ -42,14 +42,12 @@ bool LogTextArea::Continues(const QTextBlock& block) { return block.userState() 
 void LogTextArea::Step(bool first)
 {
     // One edit block per step: the view hears one change, and the first step's replacement of
-    // the old text and its first slice are one change too.
+    // the old text and its first slice are one change too. Clearing the document drops a
+    // large old text at once, where removing it through the cursor would take seconds.
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     if (first) {
-        cursor.select(QTextCursor::Document);
-        cursor.removeSelectedText();
-        QTextBlock only = cursor.block();
-        only.setUserState(-1);
+        document()->clear();
         m_pieceLength = 0;
     } else {
         cursor.movePosition(QTextCursor::End);

@@ -149,11 +149,19 @@ TEST_F(LogWindowTest, CopyingPartOfALongLineGivesItAsStored)
 
 TEST_F(LogWindowTest, TabStopsKeepDateTimeAndEventApart)
 {
-    const QDate date(2026, 12, 14);
-    for (const QTime time : {QTime(3, 41, 22), QTime(11, 41, 22), QTime(23, 59, 59)}) {
-        SCOPED_TRACE(time.toString().toStdString());
-        const QString shortDate = DateForms::ShortDate(date);
-        const QString longTime = DateForms::LongTime(time);
+    // "3:41:22 AM" in American English filled Qt's default tab stop to the pixel.
+    const struct {
+        QLocale::Language language;
+        QTime time;
+    } cases[] = {{QLocale::English, QTime(3, 41, 22)},
+                 {QLocale::English, QTime(11, 41, 22)},
+                 {QLocale::German, QTime(23, 59, 59)}};
+    const QLocale before;
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(c.language, QLocale::AnyTerritory));
+        const QString shortDate = DateForms::ShortDate(QDate(2026, 12, 14));
+        const QString longTime = DateForms::LongTime(c.time);
+        SCOPED_TRACE((shortDate + '|' + longTime).toStdString());
         WriteLog((shortDate + '\t' + longTime + "\tThe sound output is not available.\n").toUtf8());
         LogWD* window = ShownWindow();
         LogTextArea* view = window->LogFieldEDT;
@@ -170,6 +178,7 @@ TEST_F(LogWindowTest, TabStopsKeepDateTimeAndEventApart)
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    QLocale::setDefault(before);
 }
 
 TEST_F(LogWindowTest, SearchFieldHasItsCaptionUnderItAsTheButtonsHave)
