@@ -2,7 +2,8 @@
 // lines, then refreshed (Reload), then refreshed with a search text that few lines hold. For each: the longest time the event loop did not turn
 // (a 5 ms timer notes the gaps between its ticks), the time until the text is all in, and
 // the memory the window holds afterwards and at its peak over what the program held before.
-//     bench_LogWindowBench [RUNS]        (3 runs when not given)
+//     bench_LogWindowBench [RUNS [LOG...]]   RUNS 3 when not given; LOG one of 1, 5, 50 (MB),
+//                                            all three when none is given
 #include "dialing/LogModule.h"
 #include "dialing/ProgramFolder.h"
 #include "log_sms_ical/LogTextArea.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -58,10 +60,14 @@ struct Run {
 };
 
 // Runs start (which begins a fill of the window's text) and the event loop until the fill
-// is done.
+// is done. Memory held is counted once what the fill freed on its way went back to the
+// system; the peak counts everything.
 Run Measure(const std::function<void()>& start)
 {
     QCoreApplication::processEvents();
+    // Memory freed before (a closed window's text) goes back to the system first, so that
+    // what stays resident afterwards is what this fill holds.
+    malloc_trim(0);
     const double before = MemoryMB().first;
     ResetPeak();
     QElapsedTimer clock;
@@ -83,8 +89,9 @@ Run Measure(const std::function<void()>& start)
     run.totalMs = double(clock.nsecsElapsed()) / 1e6;
     stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6);
     run.stallMs = stall;
-    const auto [rss, peak] = MemoryMB();
-    run.heldMB = rss - before;
+    const double peak = MemoryMB().second;
+    malloc_trim(0);
+    run.heldMB = MemoryMB().first - before;
     run.peakMB = peak - before;
     return run;
 }
@@ -160,14 +167,21 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Bundle::SetAppPath(QStringLiteral(TELVANTA_APP_DIR));
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    QStringList logs = app.arguments().mid(2);
+    if (logs.isEmpty())
+        logs = {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("50")};
 
-    Bench("one 1 MB line", OneLine(1024 * 1024), runs);
-    Bench("one 5 MB line", OneLine(5 * 1024 * 1024), runs);
-    QByteArray lines;
-    lines.reserve(50 * 1024 * 1024 + 64);
-    for (int i = 0; lines.size() < 50 * 1024 * 1024; ++i)
-        lines += "14.12.26\t03:41:22\tDial Ann Smith (mobile)\t+44 20 7946 " + QByteArray::number(1000 + i % 9000)
-                 + "\n";
-    Bench("50 MB of call lines", std::move(lines), runs);
+    if (logs.contains(QLatin1String("1")))
+        Bench("one 1 MB line", OneLine(1024 * 1024), runs);
+    if (logs.contains(QLatin1String("5")))
+        Bench("one 5 MB line", OneLine(5 * 1024 * 1024), runs);
+    if (logs.contains(QLatin1String("50"))) {
+        QByteArray lines;
+        lines.reserve(50 * 1024 * 1024 + 64);
+        for (int i = 0; lines.size() < 50 * 1024 * 1024; ++i)
+            lines += "14.12.26\t03:41:22\tDial Ann Smith (mobile)\t+44 20 7946 "
+                     + QByteArray::number(1000 + i % 9000) + "\n";
+        Bench("50 MB of call lines", std::move(lines), runs);
+    }
     return 0;
 }

@@ -57,10 +57,12 @@ void LogTextArea::Step(bool first)
     if (m_source->AtEnd()) {
         m_source.reset();
         m_steps.stop();
+        // Once, at the end: scrolling after every step would lay out every line the view
+        // passes on its way down and keep those layouts, more than doubling the memory.
+        ScrollToEnd();
     } else {
         m_steps.start();
     }
-    ScrollToEnd();
 }
 
 void LogTextArea::Append(QTextCursor& cursor, const QString& slice)

@@ -12,7 +12,7 @@ class QTextCursor;
 // The log window's text area: the log read-only, one block per line, a line longer than
 // PieceLength in blocks of that length that continue one another, because laying out one
 // block costs far more than its length grows. It is filled a step at a time, the first step
-// at once and the others from the event loop, and stays scrolled to the end meanwhile.
+// at once and the others from the event loop, and scrolled to the end when the last is in.
 // Copying joins the pieces again, so a copied line is the line as stored. Tab stops stand
 // one date or time field and a gap apart, so the fields of a log line never run together.
 class LogTextArea : public SATextArea {

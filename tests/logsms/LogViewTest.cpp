@@ -83,6 +83,8 @@ TEST_F(LogWindowTest, LargeLogsComeInStepsBetweenWhichTheProgramAnswers)
         EXPECT_TRUE(opening.turnedWhileFilling);
         EXPECT_LE(LongestBlock(document), LogTextArea::PieceLength);
         EXPECT_EQ(document->blockCount(), c.blocks);
+        EXPECT_EQ(document->findBlockByNumber(c.blocks / 2).layout()->lineCount(), 0)
+            << "only what the view shows is laid out, not every line it filled";
         EXPECT_EQ(CopiedWhole(window), QString::fromUtf8(c.bytes).replace("\r\n", "\n"))
             << "copying joins the pieces of a line";
         EXPECT_TRUE(ScrolledToEnd(window));
