@@ -1,30 +1,39 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringDecoder>
 #include <memory>
+#include <optional>
 
-// The text the log window shows, handed out a slice at a time, so that a large log reaches
-// the view in steps and the program keeps answering between them. A slice never ends
-// between the CR and the LF of one line end, nor inside a character.
+// What the log window shows of the log file, read a slice at a time, so that a large log
+// reaches the view in steps and the program keeps answering between them: the whole file
+// as stored, or the lines that the search filter finds. A slice never ends between the CR
+// and the LF of one line end, nor inside a character.
 class LogSlices {
 public:
-    // A text already read.
-    explicit LogSlices(QString text);
-    // The content of the file at path, decoded as UTF-8 and read as the slices are asked
-    // for; the empty text when the file cannot be opened.
+    // The file at path as stored, decoded as UTF-8; the empty text when it cannot be opened.
     static std::unique_ptr<LogSlices> OfFile(const QString& path);
+    // The lines of the file at path in which filter finds a match, in file order, joined by
+    // "\n" with no line end before the first or after the last (as LogFilter::FilteredLines
+    // gives them at once); null when the file cannot be opened.
+    static std::unique_ptr<LogSlices> MatchingLines(const QString& path, const QRegularExpression& filter);
 
     bool AtEnd() const;
-    // The next slice: about size characters, fewer only at the end.
+    // The next slice: what the next `size` bytes of the file give.
     QString Next(qsizetype size);
 
 private:
-    LogSlices() = default;
+    explicit LogSlices(const QString& path);
 
-    QString m_text;
-    qsizetype m_at = 0;
-    std::unique_ptr<QFile> m_file;
+    QString NextMatching(qsizetype size);
+
+    QFile m_file;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
+    std::optional<QRegularExpression> m_filter;
+    // The start of a line whose end has not been read yet.
+    QByteArray m_partial;
+    bool m_keptAny = false;
 };

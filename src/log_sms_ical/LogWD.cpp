@@ -182,10 +182,9 @@ void LogWD::RefreshView()
         if (LogModule::LogFile.isEmpty())
             LogModule::LogFileCreate();
         const QString path = LogModule::LogFile;
-        if (RegExFilter && !RegExFilter->pattern().isEmpty() && !path.isEmpty()) {
-            QString lines = LogFilter::FilteredLines(path, *RegExFilter);
-            if (!lines.isNull()) {
-                LogFieldEDT->Fill(std::make_unique<LogSlices>(std::move(lines)));
+        if (RegExFilter && !RegExFilter->pattern().isEmpty()) {
+            if (std::unique_ptr<LogSlices> lines = LogSlices::MatchingLines(path, *RegExFilter)) {
+                LogFieldEDT->Fill(std::move(lines));
                 return;
             }
         }

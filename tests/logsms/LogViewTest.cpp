@@ -107,8 +107,8 @@ TEST_F(LogWindowTest, ARefreshDuringAFillStartsItAfresh)
     ASSERT_TRUE(view->Filling());
     window->SearchField->setText("dial");
     window->LogToolbar1->ReloadItem->trigger();
-    EXPECT_FALSE(view->Filling()) << "a short filtered log comes in one step";
-    ASSERT_TRUE(QTest::qWaitFor([window] { return !window->FilterPause->isActive(); }));
+    ASSERT_TRUE(view->Filling()) << "the search goes through the file in steps too";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FilterPause->isActive() && !view->Filling(); }, 60000));
     EXPECT_EQ(Shown(window), "01.02.07\t10:07:00\tDial Bob (work)\t5551234")
         << "nothing of the fills it replaced";
 
