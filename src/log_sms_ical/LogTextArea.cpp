@@ -43,7 +43,7 @@ void LogTextArea::Step(bool first)
 {
     // One edit block per step: the view hears one change, and the first step's replacement of
     // the old text and its first slice are one change too. Clearing the document drops a
-    // large old text at once, where removing it through the cursor would take seconds.
+    // large old text at once, where removing it through the cursor takes a second and more.
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     if (first) {
