@@ -15,6 +15,11 @@ QString CleanQuery(const QString& text);
 // The case-blind expression of a pattern made by CleanQuery.
 QRegularExpression Expression(const QString& pattern);
 
+// Appends to result the lines of bytes (each ending in LF, CR or CR LF, the last perhaps in
+// none) in which filter finds a match, read as UTF-8, each after a "\n" unless result is
+// still empty.
+void KeepMatching(QByteArrayView bytes, const QRegularExpression& filter, QString& result);
+
 // The lines of the file at path in which filter finds a match, in file order, joined by
 // "\n" with no line end before the first or after the last. Lines end in LF, CR or CR LF
 // and are read as UTF-8. Null when the file cannot be opened.

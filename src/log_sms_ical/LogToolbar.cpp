@@ -2,6 +2,7 @@
 
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+#include "toolkit/ToolbarCaption.h"
 
 LogToolbar::LogToolbar(QWidget* parent)
     : QToolBar(parent)
@@ -37,4 +38,8 @@ QAction* LogToolbar::PushItem(const char* name, const QString& caption, const QS
     return item;
 }
 
-void LogToolbar::AppendSearchField(QWidget* field) { addWidget(field); }
+void LogToolbar::AppendSearchField(QWidget* field, const QString& caption)
+{
+    addWidget(field);
+    new ToolbarCaption(caption, field, this);
+}

@@ -15,8 +15,8 @@ public:
     QAction* MarkItem = nullptr;
     QAction* ToolItem2 = nullptr;
 
-    // Puts the window's search field after the last item.
-    void AppendSearchField(QWidget* field);
+    // Puts the window's search field after the last item, with its caption under it.
+    void AppendSearchField(QWidget* field, const QString& caption);
 
 signals:
     void Action(QAction* item);

@@ -2,6 +2,8 @@
 
 #include "dialing/LogModule.h"
 #include "log_sms_ical/LogFilter.h"
+#include "log_sms_ical/LogSlices.h"
+#include "log_sms_ical/LogTextArea.h"
 #include "log_sms_ical/LogToolbar.h"
 #include "log_sms_ical/SMSsendWD.h"
 #include "log_sms_ical/clearLogConfirmWD.h"
@@ -9,14 +11,12 @@
 #include "shell/Menu.h"
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
-#include "toolkit/SATextArea.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -87,7 +87,7 @@ void LogWD::CreateControls()
     LogToolbar1 = new LogToolbar(this);
     layout->addWidget(LogToolbar1);
 
-    LogFieldEDT = new SATextArea(this);
+    LogFieldEDT = new LogTextArea(this);
     LogFieldEDT->setObjectName(QStringLiteral("LogFieldEDT"));
     LogFieldEDT->setReadOnly(true);
     LogFieldEDT->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -158,7 +158,7 @@ void LogWD::Open()
 {
     ExceptionHandler::Guarded("LogWD.Open", [this] {
         SetBottomBorder(BottomBar);
-        LogToolbar1->AppendSearchField(SearchField);
+        LogToolbar1->AppendSearchField(SearchField, QStringLiteral("Search"));
         setTabOrder(LogFieldEDT, SearchField);
         const int chrome = MenuBar->sizeHint().height() + LogToolbar1->sizeHint().height() + BottomBar;
         setMinimumSize(MinimumContentSize.width(), MinimumContentSize.height() + chrome);
@@ -179,26 +179,19 @@ void LogWD::Open()
 void LogWD::RefreshView()
 {
     ExceptionHandler::Guarded("LogWD.RefreshView", [this] {
-        QString text;
+        if (LogModule::LogFile.isEmpty())
+            LogModule::LogFileCreate();
+        const QString path = LogModule::LogFile;
         if (RegExFilter && !RegExFilter->pattern().isEmpty()) {
-            if (LogModule::LogFile.isEmpty())
-                LogModule::LogFileCreate();
-            if (!LogModule::LogFile.isEmpty())
-                text = LogFilter::FilteredLines(LogModule::LogFile, *RegExFilter);
-            if (text.isNull())
-                text = LogModule::LogGet();
-        } else {
-            text = LogModule::LogGet();
+            if (std::unique_ptr<LogSlices> lines = LogSlices::MatchingLines(path, *RegExFilter)) {
+                LogFieldEDT->Fill(std::move(lines));
+                return;
+            }
         }
-        LogFieldEDT->setPlainText(text);
-        ScrollToEnd();
+        // The whole log as stored, what LogModule::LogGet gives, but read as the view takes
+        // it in, so that a large log is never held twice.
+        LogFieldEDT->Fill(LogSlices::OfFile(path));
     });
-}
-
-void LogWD::ScrollToEnd()
-{
-    QScrollBar* bar = LogFieldEDT->verticalScrollBar();
-    bar->setValue(bar->maximum());
 }
 
 QString LogWD::CleanQuery(const QString& text)

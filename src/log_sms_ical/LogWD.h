@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log_sms_ical/FilterTimer.h"
+#include "log_sms_ical/LogTextArea.h"
 #include "shell/MenuCommandTarget.h"
 #include "shell/MenuHandlers.h"
 #include "toolkit/WindowDelegate.h"
@@ -14,7 +15,6 @@ class Menu;
 class QAction;
 class QLineEdit;
 class QMenuBar;
-class SATextArea;
 
 // "Telvanta Log": the call log read-only under a toolbar (Clear, Reload, Mark) with a
 // search field. While the field holds text only the lines that contain it, letter case
@@ -41,14 +41,15 @@ public:
     std::unique_ptr<FilterTimer> FilterPause;
 
     // Controls.
-    SATextArea* LogFieldEDT = nullptr;
+    LogTextArea* LogFieldEDT = nullptr;
     LogToolbar* LogToolbar1 = nullptr;
     QLineEdit* SearchField = nullptr;
     // The search field's cancel button, shown while the field holds text.
     QAction* SearchCancel = nullptr;
     QMenuBar* MenuBar = nullptr;
 
-    // Reads the log again through the current filter and scrolls to its end.
+    // Reads the log again through the current filter and scrolls to its end. A large log
+    // reaches the text area in steps from the event loop (LogTextArea::Fill).
     void RefreshView();
     // The search text as a pattern that matches it literally.
     static QString CleanQuery(const QString& text);
@@ -67,7 +68,6 @@ private:
     void AddMenuHandlers();
     void EnableMenuItems(Menu& bar);
     void Open();
-    void ScrollToEnd();
 
     MenuHandlers m_menuCommands;
 };
