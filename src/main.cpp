@@ -7,8 +7,10 @@
 #include "platform/TerminationSignals.h"
 #include "setup/SetupWD.h"
 #include "shell/Application.h"
+#include "shell/ErrorWD.h"
 #include "shell/MainApp.h"
 #include "shell/Menu.h"
+#include "shell/MyEvents.h"
 #include "update_plugin_about/PluginAboutServices.h"
 #include "update_plugin_about/VersionCheckCron.h"
 
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
     Application::setOrganizationName(QStringLiteral("Velnor"));
     Application::setApplicationVersion(QStringLiteral(TELVANTA_SHORT_VERSION));
 
+    ErrorWD::InstallServices();
+    MyEvents::InstallServices();
     PhoneBookPlainWD::InstallServices();
     LogWD::InstallServices();
     StatusMenu::InstallServices();

@@ -104,6 +104,7 @@ PhoneBookPlainWD* PhoneBookPlainWD::Show()
 void PhoneBookPlainWD::InstallServices()
 {
     SubsystemServices& services = SubsystemServices::Current();
+    services.RegisterABNotificationReceiver = Globals::RegisterABNotificationReceiver;
     services.isMainWDOpen = [] { return openWindow != nullptr; };
     services.ShowPhoneBookWindow = [] { Show(); };
     services.UpdatePhoneBookView = [] {

@@ -4,8 +4,8 @@
 #include "platform/FileLocations.h"
 #include "platform/SystemInfo.h"
 #include "shell/DateForms.h"
-#include "shell/ErrorWD.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/SubsystemServices.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -59,9 +59,6 @@ void ErrorException::ShowError(bool writeLog)
                       ? QStringLiteral("A detailed error log was saved on your Desktop folder.")
                       : QStringLiteral("The error log could not be saved: ") + failure;
     }
-    {
-        ErrorWD window(Message, history, logNote);
-        window.exec();
-    }
+    SubsystemServices::Current().ShowErrorWindowModal(Message, history, logNote);
     ExceptionHandler::HandlePostException();
 }

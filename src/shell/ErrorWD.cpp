@@ -1,6 +1,7 @@
 #include "shell/ErrorWD.h"
 
 #include "shell/ExceptionHandler.h"
+#include "shell/SubsystemServices.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
@@ -23,6 +24,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry)
 }
 
 } // namespace
+
+void ErrorWD::InstallServices()
+{
+    SubsystemServices::Current().ShowErrorWindowModal =
+        [](const QString& message, const QString& detail, const QString& logNote) {
+            ErrorWD window(message, detail, logNote);
+            window.exec();
+        };
+}
 
 ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& logNote,
                  QWidget* parent)

@@ -20,6 +20,9 @@ public:
     ErrorWD(const QString& message, const QString& detail, const QString& logNote,
             QWidget* parent = nullptr);
 
+    // Gives the error reporting this window.
+    static void InstallServices();
+
     void detailBTN_Action();
     void closeBTN_Action();
 

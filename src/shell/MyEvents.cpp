@@ -7,6 +7,7 @@
 #include "settings/DialRules.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/SubsystemServices.h"
 
 #include <QCoreApplication>
 
@@ -65,6 +66,17 @@ void SetProgramHotKeys(std::unique_ptr<HotKeys> keys)
 } // namespace Globals
 
 MyEvents::MyEvents(QObject* parent) : QObject(parent) {}
+
+void MyEvents::Start()
+{
+    Globals::EventHandler = std::make_unique<MyEvents>();
+    Globals::EventHandler->Listen();
+}
+
+void MyEvents::InstallServices()
+{
+    SubsystemServices::Current().StartEventHandler = Start;
+}
 
 void MyEvents::Listen() { listening = true; }
 

@@ -20,6 +20,11 @@ public:
 
     explicit MyEvents(QObject* parent = nullptr);
 
+    // Start-up's event handler: a new MyEvents in Globals.EventHandler, listening.
+    static void Start();
+    // Gives start-up this event handler.
+    static void InstallServices();
+
     // From now on presses of Globals::ProgramHotKeys() and Services requests are handled.
     void Listen();
     bool IsListening() const { return listening; }

@@ -1,7 +1,6 @@
 #include "shell/SubsystemServices.h"
 
-#include "phonebook/AddressBookSnapshot.h"
-#include "shell/MyEvents.h"
+#include <cstdio>
 
 namespace {
 
@@ -26,13 +25,9 @@ std::unique_ptr<ModeTimer> SubsystemServices::NoVersionCheckCron()
     return std::make_unique<IdleVersionCheckCron>();
 }
 
-void SubsystemServices::StartMyEvents()
+void SubsystemServices::ReportErrorOnStandardError(const QString& message, const QString& detail,
+                                                   const QString& logNote)
 {
-    Globals::EventHandler = std::make_unique<MyEvents>();
-    Globals::EventHandler->Listen();
-}
-
-void SubsystemServices::RegisterABChanges()
-{
-    Globals::RegisterABNotificationReceiver();
+    std::fprintf(stderr, "%s\n%s\n%s\n", qUtf8Printable(message), qUtf8Printable(logNote),
+                 qUtf8Printable(detail));
 }

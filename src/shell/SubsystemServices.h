@@ -20,7 +20,7 @@ struct SubsystemServices {
     // Globals.RefreshABmenu: places the status item, builds its menu, registers hot keys.
     std::function<void()> RefreshABmenu = [] {};
     // Makes Globals.NotifReceiver and registers it for address-book changes.
-    std::function<void()> RegisterABNotificationReceiver = RegisterABChanges;
+    std::function<void()> RegisterABNotificationReceiver = [] {};
     // Globals.isMainWDOpen: the Phone Book window is open.
     std::function<bool()> isMainWDOpen = [] { return false; };
     // Shows the one Phone Book window, opening it when it is closed.
@@ -83,7 +83,13 @@ struct SubsystemServices {
     std::function<void(bool useCredits)> ShowAboutWindow = [](bool) {};
 
     // Makes Globals.EventHandler and starts it listening for hot keys and Services.
-    std::function<void()> StartEventHandler = StartMyEvents;
+    std::function<void()> StartEventHandler = [] {};
+
+    // The application's error window: shows the fatal error's message, its backtrace and
+    // the note on the error log, and returns when the user has closed it. Until the
+    // application fills it, the error goes to standard error.
+    std::function<void(const QString& message, const QString& detail, const QString& logNote)>
+        ShowErrorWindowModal = ReportErrorOnStandardError;
 
     // The services of this run.
     static SubsystemServices& Current();
@@ -91,9 +97,6 @@ struct SubsystemServices {
     // An update timer whose ticks check nothing, for as long as no update check exists.
     static std::unique_ptr<ModeTimer> NoVersionCheckCron();
 
-    // The shell's own event handler: a new MyEvents in Globals.EventHandler, listening.
-    static void StartMyEvents();
-
-    // The phone book's receiver of address-book changes in Globals.NotifReceiver, registered.
-    static void RegisterABChanges();
+    static void ReportErrorOnStandardError(const QString& message, const QString& detail,
+                                           const QString& logNote);
 };

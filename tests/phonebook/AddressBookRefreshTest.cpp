@@ -58,7 +58,7 @@ TEST_F(AddressBookRefresh, AFileChangeMarksStaleAndTheRebuildReplacesTheSnapshot
     const auto held = Globals::Groups->Contacts(0);
     ASSERT_EQ(held->ContactCount(), 1);
 
-    SubsystemServices::RegisterABChanges();
+    Globals::RegisterABNotificationReceiver();
     QSignalSpy spy(&AddressBook::Current(), &AddressBook::Notification);
     book.Write("a.vcf", Card("1", "New;N") + Card("2", "Two;T"));
     ASSERT_TRUE(spy.wait(3000));

@@ -74,7 +74,7 @@ TEST_F(AppleEventDBus, RequestsOverTheBusReachTheStartedApplication)
     // Services requests wait for start-up's event handler.
     call.emplace();
     EXPECT_EQ(Call("DialNumber", {"555"}).arguments(), QList<QVariant>{false});
-    SubsystemServices::StartMyEvents();
+    MyEvents::Start();
 
     using Entries = QList<RecentCallEntry>;
     struct Case {
@@ -136,7 +136,7 @@ TEST_F(AppleEventDBus, ANumberTooLongToDialIsRefusedAtOnce)
 {
     MainApp& mainApp = MakeApp();
     mainApp.Open();
-    SubsystemServices::StartMyEvents();
+    MyEvents::Start();
     FakeSoundOutputs outputs;
     ScopedRecordingAttention attention;
     CallControlState call;

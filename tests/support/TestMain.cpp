@@ -1,5 +1,6 @@
 #include "platform/Bundle.h"
 #include "shell/Application.h"
+#include "shell/ErrorWD.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     else
         app = std::make_unique<QApplication>(argc, argv);
     Bundle::SetAppPath(TestPaths::AppDir());
+    ErrorWD::InstallServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
