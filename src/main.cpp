@@ -1,4 +1,5 @@
 #include "log_sms_ical/LogWD.h"
+#include "log_sms_ical/SMSsendWD.h"
 #include "log_sms_ical/icalScheduleWD.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/StatusMenu.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     MyEvents::InstallServices();
     PhoneBookPlainWD::InstallServices();
     LogWD::InstallServices();
+    SMSsendWD::InstallServices();
     StatusMenu::InstallServices();
     PreferencesWD::InstallServices();
     PluginAboutServices::InstallServices();

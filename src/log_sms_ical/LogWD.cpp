@@ -5,7 +5,6 @@
 #include "log_sms_ical/LogSlices.h"
 #include "log_sms_ical/LogTextArea.h"
 #include "log_sms_ical/LogToolbar.h"
-#include "log_sms_ical/SMSsendWD.h"
 #include "log_sms_ical/clearLogConfirmWD.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/Menu.h"
@@ -54,11 +53,7 @@ LogWD* LogWD::Show()
 
 void LogWD::InstallServices()
 {
-    SubsystemServices& services = SubsystemServices::Current();
-    services.ShowLogWindow = [] { Show(); };
-    services.OpenSMSsendWD = [](const QString& name, const QString& number) {
-        new SMSsendWD(name, number);
-    };
+    SubsystemServices::Current().ShowLogWindow = [] { Show(); };
 }
 
 LogWD::LogWD()

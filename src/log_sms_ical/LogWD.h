@@ -30,7 +30,7 @@ public:
     static LogWD* Get();
     // Shows the one window, making it when none is open, and brings it to the front.
     static LogWD* Show();
-    // Fills the program's hooks for the log window and the SMS window.
+    // Fills the program's hook for the log window.
     static void InstallServices();
 
     ~LogWD() override;

@@ -8,6 +8,7 @@
 #include "platform/SystemBeep.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/PhoneSMSLimitedEditField.h"
@@ -34,6 +35,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& geometry
 }
 
 } // namespace
+
+void SMSsendWD::InstallServices()
+{
+    SubsystemServices::Current().OpenSMSsendWD = [](const QString& name, const QString& number) {
+        new SMSsendWD(name, number);
+    };
+}
 
 SMSsendWD::SMSsendWD(const QString& name, const QString& number)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint

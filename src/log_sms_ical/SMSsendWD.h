@@ -18,6 +18,9 @@ class SMSsendWD : public QDialog {
 public:
     SMSsendWD(const QString& name, const QString& number);
 
+    // Fills the program's hook that opens an SMS window for a contact's number.
+    static void InstallServices();
+
     // The name and number the caller gave, unchanged.
     QString contactName;
     QString contactNumber;

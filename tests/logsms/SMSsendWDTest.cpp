@@ -1,4 +1,3 @@
-#include "log_sms_ical/LogWD.h"
 #include "log_sms_ical/SMSmessageField.h"
 #include "log_sms_ical/SMSsendWD.h"
 #include "log_sms_ical/SMSwarningWD.h"
@@ -295,7 +294,7 @@ TEST_F(SMSWindowTest, NumberFieldTakesDigitsAndPlusOnly)
 
 TEST_F(SMSWindowTest, SendSMSRequestOpensAWindowOfItsOwn)
 {
-    LogWD::InstallServices();
+    SMSsendWD::InstallServices();
     Globals::SendSMS("Ann", "555");
     Globals::SendSMS("Bob", "666");
     QStringList names;
