@@ -1,6 +1,6 @@
 // The credits mark-up applied to texts of many tags ("<b>x" over and over, 4 to 64 KB):
 // the work should grow with the text, not with the square of its tags.
-#include "update_plugin_about/CreditsMarkup.h"
+#include "about/CreditsMarkup.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

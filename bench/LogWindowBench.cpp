@@ -6,9 +6,9 @@
 //                                            all three when none is given
 #include "dialing/LogModule.h"
 #include "dialing/ProgramFolder.h"
-#include "log_sms_ical/LogTextArea.h"
-#include "log_sms_ical/LogToolbar.h"
-#include "log_sms_ical/LogWD.h"
+#include "log/LogTextArea.h"
+#include "log/LogToolbar.h"
+#include "log/LogWD.h"
 #include "platform/Bundle.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #   telvanta_core_library(SOURCE_DIR BUNDLE_ID VERSION)
 function(telvanta_core_library source_dir bundle_id version)
   set(subsystems shell settings dialing toolkit phonebook prefswindow setup
-      log_sms_ical update_plugin_about platform)
+      app log sms calendar update plugin about platform)
   set(sources)
   foreach(dir ${subsystems})
     file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${source_dir}/${dir}/*.cpp ${source_dir}/${dir}/*.h)

@@ -1,5 +1,7 @@
 #include "phonebook/MyCocoaMenuItemMBS.h"
 
+#include "app/MainApp.h"
+#include "app/WindowOpeners.h"
 #include "dialing/CallControl.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/RecentCalls.h"
@@ -11,10 +13,8 @@
 #include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
-#include "shell/MainApp.h"
 #include "shell/MenuItemTitle.h"
 #include "shell/SubsystemServices.h"
-#include "shell/WindowOpeners.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "phonebook/MyLocCocoaMenuItemMBS.h"
 
-#include "shell/MenuItemTitle.h"
-#include "settings/LocationSwitching.h"
+#include "app/LocationSwitching.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/MenuItemTitle.h"
 #include "shell/SubsystemServices.h"
 
 namespace {

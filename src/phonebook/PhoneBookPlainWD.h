@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dialing/PhoneBookWindowView.h"
-#include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/ContactSearch.h"
 #include "phonebook/ContactSearchFields.h"
+#include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/SearchTimer.h"
 #include "shell/MenuCommandTarget.h"
 #include "shell/MenuHandlers.h"

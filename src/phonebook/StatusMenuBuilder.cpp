@@ -1,5 +1,6 @@
 #include "phonebook/StatusMenuBuilder.h"
 
+#include "app/MyEvents.h"
 #include "dialing/CallStatus.h"
 #include "dialing/RecentCalls.h"
 #include "phonebook/AddressBookSnapshot.h"
@@ -11,7 +12,6 @@
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "shell/ExceptionHandler.h"
-#include "shell/MyEvents.h"
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
 

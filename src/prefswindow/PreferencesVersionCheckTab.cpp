@@ -13,8 +13,8 @@
 #include "toolkit/FixedControls.h"
 #include "toolkit/ProgressWheel.h"
 #include "toolkit/SystemFonts.h"
-#include "update_plugin_about/VersionCheckClass.h"
-#include "update_plugin_about/VersionCheckResultsWD.h"
+#include "update/VersionCheckClass.h"
+#include "update/VersionCheckResultsWD.h"
 
 #include <QCheckBox>
 #include <QDateTime>

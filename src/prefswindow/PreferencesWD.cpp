@@ -1,5 +1,7 @@
 #include "prefswindow/PreferencesWD.h"
 
+#include "app/LocationSwitching.h"
+#include "app/MainApp.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/PhoneBookToolbar.h"
 #include "phonebook/StatusMenuItems.h"
@@ -7,14 +9,12 @@
 #include "prefswindow/PreferencesRules.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "settings/AreaCodes.h"
-#include "settings/LocationSwitching.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/CountryDialRuleReader.h"
 #include "shell/ExceptionHandler.h"
-#include "shell/MainApp.h"
 #include "shell/Menu.h"
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
@@ -25,7 +25,7 @@
 #include "toolkit/NumberEditField.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/PhoneLimitedEditField.h"
-#include "update_plugin_about/VersionCheckClass.h"
+#include "update/VersionCheckClass.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,5 +1,6 @@
 #include "setup/SetupWD.h"
 
+#include "app/MainApp.h"
 #include "platform/SerialPortCatalog.h"
 #include "platform/SystemBeep.h"
 #include "settings/Preferences.h"
@@ -14,7 +15,6 @@
 #include "shell/AppGlobals.h"
 #include "shell/CountryDialRuleReader.h"
 #include "shell/ExceptionHandler.h"
-#include "shell/MainApp.h"
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"

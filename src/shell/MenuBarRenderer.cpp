@@ -1,10 +1,10 @@
 #include "shell/MenuBarRenderer.h"
 
-#include "shell/Menu.h"
-#include "shell/MenuShortcut.h"
 #include "platform/HelpBook.h"
+#include "shell/Menu.h"
 #include "shell/MenuEnablingPasses.h"
 #include "shell/MenuItemTitle.h"
+#include "shell/MenuShortcut.h"
 
 #include <QAction>
 #include <QMenu>

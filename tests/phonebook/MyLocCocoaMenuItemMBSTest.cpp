@@ -1,5 +1,5 @@
+#include "app/StartupFixture.h"
 #include "phonebook/MyLocCocoaMenuItemMBS.h"
-#include "shell/StartupFixture.h"
 
 #include <QMenu>
 

@@ -1,4 +1,4 @@
-#include "shell/ProgramRun.h"
+#include "app/ProgramRun.h"
 
 #include "platform/OrderedDict.h"
 #include "platform/PropertyList.h"

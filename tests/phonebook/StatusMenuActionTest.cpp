@@ -1,10 +1,10 @@
 #include "StatusMenuFixture.h"
 
+#include "app/AppleEventFixture.h"
 #include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/StatusMenuTags.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
-#include "shell/AppleEventFixture.h"
 #include "support/RecordingDesktopServices.h"
 
 #include <QClipboard>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MyEvents.h"
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/MyCocoaMenuItemMBS.h"
 #include "phonebook/MyLocCocoaMenuItemMBS.h"
@@ -9,7 +10,6 @@
 #include "phonebook/StatusMenuItems.h"
 #include "platform/AddressBook.h"
 #include "shell/AppGlobals.h"
-#include "shell/MyEvents.h"
 #include "shell/SubsystemServices.h"
 #include "support/FakeHotKeyRegistrar.h"
 #include "support/FakeStatusItem.h"

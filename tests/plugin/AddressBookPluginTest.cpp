@@ -1,6 +1,8 @@
 #include "PluginHome.h"
 #include "platform/AddressBook.h"
 #include "platform/Bundle.h"
+#include "plugin/AddressBookPlugin.h"
+#include "plugin/InstallPluginWD.h"
 #include "support/FakeOtherPrograms.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
@@ -8,8 +10,6 @@
 #include "support/RecordingAttention.h"
 #include "support/RecordingDesktopServices.h"
 #include "support/TestPaths.h"
-#include "update_plugin_about/AddressBookPlugin.h"
-#include "update_plugin_about/InstallPluginWD.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "PluginHome.h"
+#include "plugin/InstallPluginWD.h"
 #include "support/MenuBarFrame.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
-#include "update_plugin_about/InstallPluginWD.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "PluginHome.h"
+#include "about/AboutWindow.h"
+#include "app/PluginAboutServices.h"
 #include "shell/SubsystemServices.h"
 #include "support/CurrentLocationScope.h"
-#include "update_plugin_about/AboutWindow.h"
-#include "update_plugin_about/PluginAboutServices.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/DesktopEntries.h"
-#include "update_plugin_about/AddressBookPlugin.h"
+#include "plugin/AddressBookPlugin.h"
 
 #include <QByteArray>
 #include <QDir>

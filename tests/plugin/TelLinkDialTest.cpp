@@ -1,4 +1,4 @@
-#include "shell/AppleEventFixture.h"
+#include "app/AppleEventFixture.h"
 
 namespace {
 

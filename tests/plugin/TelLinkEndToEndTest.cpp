@@ -1,8 +1,8 @@
+#include "app/AppleEventFixture.h"
+#include "app/ProgramRun.h"
 #include "platform/PreferencesDomain.h"
 #include "platform/SerialPortCatalog.h"
 #include "settings/SettingsState.h"
-#include "shell/AppleEventFixture.h"
-#include "shell/ProgramRun.h"
 #include "support/SimulatedModem.h"
 
 #include <QDir>

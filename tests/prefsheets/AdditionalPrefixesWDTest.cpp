@@ -1,7 +1,7 @@
+#include "RecordingSheetHost.h"
 #include "prefswindow/AdditionalPrefixesWD.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "support/CountingSystemBeep.h"
-#include "RecordingSheetHost.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>

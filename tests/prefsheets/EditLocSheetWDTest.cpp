@@ -1,8 +1,8 @@
+#include "RecordingSheetHost.h"
 #include "prefswindow/EditLocSheetWD.h"
 #include "prefswindow/InPlaceEditList.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "prefswindow/SheetPresentation.h"
-#include "RecordingSheetHost.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>

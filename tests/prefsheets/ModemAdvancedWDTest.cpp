@@ -1,3 +1,4 @@
+#include "RecordingSheetHost.h"
 #include "dialing/CallVolume.h"
 #include "dialing/DTMFplayer.h"
 #include "prefswindow/ModemAdvancedWD.h"
@@ -6,7 +7,6 @@
 #include "support/CountingSystemBeep.h"
 #include "support/FakeSoundOutput.h"
 #include "support/FakeSystemVolume.h"
-#include "RecordingSheetHost.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
+#include "RecordingSheetHost.h"
 #include "prefswindow/NewLocSheetWD.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "prefswindow/SheetPresentation.h"
-#include "RecordingSheetHost.h"
 #include "shell/FocusedMenuTargets.h"
 #include "shell/Menu.h"
 #include "support/ModalDriver.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "prefswindow/PreferencesSheetHost.h"
-#include "support/CurrentLocationScope.h"
 #include "settings/Preferences.h"
+#include "support/CurrentLocationScope.h"
 
 #include <QStringList>
 #include <QWidget>

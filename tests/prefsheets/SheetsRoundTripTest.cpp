@@ -1,3 +1,4 @@
+#include "RecordingSheetHost.h"
 #include "platform/OrderedDict.h"
 #include "platform/PreferencesDomain.h"
 #include "prefswindow/AdditionalPrefixesWD.h"
@@ -6,7 +7,6 @@
 #include "prefswindow/ModemAdvancedWD.h"
 #include "prefswindow/NewLocSheetWD.h"
 #include "prefswindow/UpDownArrows.h"
-#include "RecordingSheetHost.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

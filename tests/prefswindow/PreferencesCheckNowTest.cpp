@@ -3,7 +3,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/ModalDriver.h"
 #include "update/UpdateFixtures.h"
-#include "update_plugin_about/VersionCheckClass.h"
+#include "update/VersionCheckClass.h"
 
 #include <QTabWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/StartupFixture.h"
+#include "app/StartupFixture.h"
 
 #include "dialing/CallControl.h"
 #include "platform/SerialPortCatalog.h"

@@ -6,8 +6,8 @@
 #include "support/ModalDriver.h"
 #include "support/RecordingDesktopServices.h"
 #include "update/UpdateFixtures.h"
-#include "update_plugin_about/VersionCheckClass.h"
-#include "update_plugin_about/VersionCheckResultsWD.h"
+#include "update/VersionCheckClass.h"
+#include "update/VersionCheckResultsWD.h"
 
 #include <QClipboard>
 #include <QDropEvent>

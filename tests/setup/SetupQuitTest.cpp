@@ -1,9 +1,9 @@
 #include "SetupWindowFixture.h"
 
-#include "shell/MainApp.h"
+#include "app/MainApp.h"
+#include "app/QuitTimer.h"
+#include "app/StartupFixture.h"
 #include "shell/Menu.h"
-#include "shell/QuitTimer.h"
-#include "shell/StartupFixture.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

@@ -1,6 +1,6 @@
+#include "app/LocationMenu.h"
 #include "platform/HelpBook.h"
 #include "shell/FocusedMenuTargets.h"
-#include "shell/LocationMenu.h"
 #include "shell/Menu.h"
 #include "shell/MenuBarRenderer.h"
 #include "shell/MenuCommandTarget.h"

@@ -1,4 +1,4 @@
-#include "shell/LocationMenu.h"
+#include "app/LocationMenu.h"
 #include "shell/Menu.h"
 
 #include <QSignalSpy>

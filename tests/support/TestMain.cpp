@@ -1,6 +1,6 @@
+#include "app/Application.h"
+#include "app/ErrorWD.h"
 #include "platform/Bundle.h"
-#include "shell/Application.h"
-#include "shell/ErrorWD.h"
 #include "support/TestPaths.h"
 
 #include <QApplication>

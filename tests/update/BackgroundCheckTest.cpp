@@ -1,13 +1,13 @@
-#include "support/LocalHttpServer.h"
 #include "UpdateFixtures.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "support/CurrentLocationScope.h"
+#include "support/LocalHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAttention.h"
-#include "update_plugin_about/VersionCheckCron.h"
-#include "update_plugin_about/VersionCheckResultsWD.h"
+#include "update/VersionCheckCron.h"
+#include "update/VersionCheckResultsWD.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

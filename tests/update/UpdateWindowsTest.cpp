@@ -1,14 +1,14 @@
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
-#include "support/MenuBarFrame.h"
 #include "support/CurrentLocationScope.h"
+#include "support/MenuBarFrame.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
-#include "update_plugin_about/VersionCheckCron.h"
-#include "update_plugin_about/VersionCheckDisableWD.h"
-#include "update_plugin_about/VersionCheckResultsWD.h"
+#include "update/VersionCheckCron.h"
+#include "update/VersionCheckDisableWD.h"
+#include "update/VersionCheckResultsWD.h"
 
 #include <QApplication>
 #include <QLabel>

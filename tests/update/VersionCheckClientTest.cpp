@@ -1,8 +1,8 @@
-#include "support/LocalHttpServer.h"
 #include "UpdateFixtures.h"
+#include "support/LocalHttpServer.h"
 #include "support/QtPrinters.h"
-#include "update_plugin_about/CheckSocket.h"
-#include "update_plugin_about/VersionCheckClass.h"
+#include "update/CheckSocket.h"
+#include "update/VersionCheckClass.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

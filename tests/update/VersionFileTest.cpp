@@ -1,5 +1,5 @@
 #include "support/QtPrinters.h"
-#include "update_plugin_about/VersionFile.h"
+#include "update/VersionFile.h"
 
 #include <QList>
 #include <gtest/gtest.h>

@@ -1,0 +1,15 @@
+#include "app/Application.h"
+
+#include "shell/ExceptionHandler.h"
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ExceptionHandler::HandleUnhandled(std::current_exception());
+        return true;
+    }
+}

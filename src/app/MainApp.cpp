@@ -1,0 +1,618 @@
+#include "app/MainApp.h"
+
+#include "app/LocationMenu.h"
+#include "app/LocationSwitching.h"
+#include "app/MyEvents.h"
+#include "dialing/AskDialWD.h"
+#include "dialing/CallControl.h"
+#include "dialing/PhoneBookWindowView.h"
+#include "dialing/ProgramFolder.h"
+#include "dialing/RecentCalls.h"
+#include "dialing/RecentCallsFile.h"
+#include "platform/Bundle.h"
+#include "platform/DesktopServices.h"
+#include "platform/DiskImageMarker.h"
+#include "platform/HelpBook.h"
+#include "platform/ModifierKeys.h"
+#include "platform/PreferencesDomain.h"
+#include "platform/SerialPortCatalog.h"
+#include "platform/WindowList.h"
+#include "settings/DialRules.h"
+#include "settings/DockIconSwitch.h"
+#include "settings/Preferences.h"
+#include "shell/AlertFunctions.h"
+#include "shell/AppGlobals.h"
+#include "shell/Checked.h"
+#include "shell/DialURL.h"
+#include "shell/ExceptionHandler.h"
+#include "shell/FocusedMenuTargets.h"
+#include "shell/Menu.h"
+#include "shell/ProjectResources.h"
+#include "shell/QuitQuestion.h"
+#include "shell/SubsystemServices.h"
+#include "shell/TaskbarPresence.h"
+#include "shell/TelURL.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QWidget>
+
+namespace {
+
+MainApp* theApp = nullptr;
+
+constexpr int VersionCheckPeriod = 60000;
+
+const QString LocationMenuName = QStringLiteral("LocationMenu");
+
+// The maker's home page, opened by the application menu's home-page item.
+const QString HomePage = QStringLiteral("https://www.velnorware.com/");
+
+// Gives the Phone Book toolbar's card button this caption and picture, unless it shows
+// the caption already (in any letter case).
+void SetCardButton(QAction& button, const QString& caption, const QPixmap& picture)
+{
+    if (button.text().compare(caption, Qt::CaseInsensitive) == 0)
+        return;
+    button.setText(caption);
+    button.setIcon(QIcon(picture));
+}
+
+// The Uninstall command's alert for each result of the plug-in's removal.
+struct UninstallReport {
+    qint32 result;
+    qint32 alertType;
+    const char* message;
+    const char* explanation;
+};
+constexpr UninstallReport UninstallReports[] = {
+    {0, 1, "The Plug-In was successfully removed.",
+     "Address Book no longer permit to dial with Telvanta."},
+    {1, 2, "An error occurred during the Plug-In deletion.",
+     "Please ensure it's not locked and try removing it again."},
+    {-1, 1, "The Plug-In is not installed.", "You do not need to remove anything."},
+};
+
+} // namespace
+
+MainApp& App() { return Checked::Deref(theApp); }
+
+MainApp::MainApp(Menu& bar) : MainApp(bar, Platform()) {}
+
+MainApp::MainApp(Menu& bar, Platform platform)
+    : m_bar(bar)
+    , m_platform(std::move(platform))
+    , m_instance(Bundle::BundleIdentifier(), m_platform.instanceDirectory)
+{
+    theApp = this;
+    MenuHandlers& handlers = m_bar.ApplicationHandlers();
+    handlers.Bind(QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
+    handlers.Bind(QStringLiteral("AppleAboutTelvanta"), [this] { return _AppleAboutTelvanta_Action(); });
+    handlers.Bind(QStringLiteral("AppleVelnorHomePage"), [this] { return _AppleVelnorHomePage_Action(); });
+    handlers.Bind(QStringLiteral("WindowPhoneBook"), [this] { return _WindowPhoneBook_Action(); });
+    handlers.Bind(QStringLiteral("WindowBringAlltofront"), [this] { return _WindowBringAlltofront_Action(); });
+    handlers.Bind(QStringLiteral("WindowAddressBook"), [this] { return _WindowAddressBook_Action(); });
+    handlers.Bind(QStringLiteral("FileQuit"), [this] { return _FileQuit_Action(); });
+    handlers.Bind(QStringLiteral("ToolsTelvantaSetupAssistant"),
+                  [this] { return _ToolsTelvantaSetupAssistant_Action(); });
+    handlers.Bind(QStringLiteral("ToolsInstallPlugIn"), [this] { return _ToolsInstallPlugIn_Action(); });
+    handlers.Bind(QStringLiteral("EditClearRecentCalls"), [this] { return _EditClearRecentCalls_Action(); });
+    handlers.Bind(QStringLiteral("WindowCallLog"), [this] { return _WindowCallLog_Action(); });
+    handlers.BindArray(LocationMenuName, [this](qint32 index) { return _LocationMenu_Action(index); });
+    handlers.Bind(QStringLiteral("ToolsUninstallPlugIn"), [this] { return _ToolsUninstallPlugIn_Action(); });
+    handlers.SetEnabler([this](Menu&) { EnableMenuItems(); });
+    // Commands reach the focused control and its window before the application.
+    m_bar.SetTargetLookup(FocusedMenuTargets::Find);
+    // Bring All to Front needs the windows' order from the first window on.
+    WindowList::Current();
+    connect(&m_instance, &SingleInstance::MessageReceived, this, &MainApp::OpenLink);
+    if (Preferences::GetLSUIElement())
+        QCoreApplication::instance()->installEventFilter(new TaskbarPresence(this));
+}
+
+MainApp::~MainApp()
+{
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+int MainApp::Run(const QString& launchLink)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, launchLink] {
+            Open();
+            if (!launchLink.isEmpty() && !AppGlobals::prematureQuit)
+                OpenLink(launchLink);
+        },
+        Qt::QueuedConnection);
+    const int exitCode = QApplication::exec();
+    m_quitting = true;
+    CloseWindows();
+    // Close runs after the event loop, where no event frame reports what its catch-all
+    // raises: report it here, as the loop would have.
+    try {
+        Close();
+    } catch (...) {
+        ExceptionHandler::HandleUnhandled(std::current_exception());
+    }
+    return exitCode;
+}
+
+void MainApp::Open()
+{
+    ExceptionHandler::Guarded("MainApp.Open", [this] {
+        SubsystemServices& services = SubsystemServices::Current();
+
+        if (!HelpBook().IsRegistered()) {
+            Globals::ShowStandardConfirm(2, QStringLiteral("Help was not successfully registered."),
+                                         QStringLiteral("Please verify that your Telvanta copy is not corrupted."),
+                                         QStringLiteral("OK"), QString(), QString(), false, 1, 2,
+                                         false, true);
+        }
+        if (!Globals::isTiger()) {
+            Refuse(QStringLiteral("This application needs MacOS X 10.4 or later."),
+                   QStringLiteral("Please upgrade your MacOS X to the latest version."));
+            return;
+        }
+        if (isInDiskImage()) {
+            Refuse(QStringLiteral("You started Telvanta from the disk image."),
+                   QStringLiteral("Please copy Telvanta to the Applications folder and start it from there."));
+            return;
+        }
+        if (IsAlreadyRunning()) {
+            Refuse(QStringLiteral("It seems a copy of Telvanta is already running."),
+                   QStringLiteral("Please quit the other copy before launching this one."));
+            return;
+        }
+        // The bus name, like the single-instance lock, belongs to the one copy that runs.
+        // Requests wait in the event loop until the start is done (or, on a first run,
+        // until the setup assistant runs its own loop).
+        RegisterBusService();
+
+        QApplication::setQuitOnLastWindowClosed(false);
+        AppGlobals::ABMenu = m_platform.NewStatusItem();
+        Globals::myIcon() = Globals::GetIcon(Bundle::AppPath(), 128);
+        AppGlobals::SWcheckTimer = services.NewVersionCheckCron();
+        AppGlobals::SWcheckTimer->setInterval(VersionCheckPeriod);
+        AppGlobals::SWcheckTimer->SetMode(ModeTimer::Mode::Off);
+        Preferences::LastSWUpdateCheck = QDateTime::currentDateTimeUtc();
+        services.RegisterABNotificationReceiver();
+
+        const PreferencesDomain stored;
+        if (stored.Has(QStringLiteral("PrefVersion"))) {
+            Preferences::Load();
+            FillLocationMenu();
+        } else {
+            Preferences::ShowDamagedFileNotice(stored.DamagedFileKeptAs());
+            Preferences::CreateDefault();
+        }
+        m_settingsLoaded = true;
+
+        GetAppSupportFolder();
+        GetRecentCalls();
+        m_recentCallsLoaded = true;
+
+        const Location& current = Preferences::CurrentLocation();
+        if (current.modemPort > 0)
+            Globals::DialerPort = SerialPortCatalog::At(current.modemPort - 2);
+
+        if (AppGlobals::isFirstRun) {
+            services.ShowSetupAssistantModal();
+            AppGlobals::isFirstRun = false;
+            // A quit while the assistant was open ends the start here. When the user asked
+            // for it (and so left the assistant before its end), the defaults of this first
+            // run are not written: the next start finds no settings and runs the assistant
+            // again.
+            if (m_quitting) {
+                if (m_quitAsked)
+                    m_settingsLoaded = false;
+                return;
+            }
+        }
+        services.RefreshABmenu();
+        if (Preferences::mainWDOpen)
+            services.ShowPhoneBookWindow();
+        AppGlobals::SWcheckTimer->SetMode(Preferences::CurrentLocation().AutoCheckSWUpdates
+                                              ? ModeTimer::Mode::Repeat
+                                              : ModeTimer::Mode::Off);
+        services.StartEventHandler();
+        services.CheckPlugin();
+    });
+}
+
+void MainApp::Refuse(const QString& error, const QString& explanation)
+{
+    // Also on standard error, for a start from a terminal or a session log.
+    qWarning("%s %s", qUtf8Printable(error), qUtf8Printable(explanation));
+    Globals::ErrorAlert(error, explanation);
+    AppGlobals::prematureQuit = true;
+    AppGlobals::calledByQuit = true;
+    QuitAtOnce();
+}
+
+void MainApp::FillLocationMenu()
+{
+    for (qsizetype k = 0; k < Preferences::Locations.size(); ++k) {
+        MenuItem* item = k == 0 ? m_bar.ArrayMember(LocationMenuName, 0) : LocationMenu::Install(m_bar);
+        if (k > 0)
+            ++m_locMenuCount;
+        Checked::Deref(item).SetText(Checked::Deref(Preferences::Locations.at(k)).LocationName);
+        if (k == Preferences::cl)
+            item->SetChecked(true);
+    }
+}
+
+void MainApp::RebuildLocationMenu()
+{
+    ExceptionHandler::Guarded("App.RebuildLocationMenu", [this] {
+        for (qint32 k = 1; k <= m_locMenuCount; ++k)
+            Checked::Deref(m_bar.ArrayMember(LocationMenuName, k)).Close();
+        m_locMenuCount = 0;
+        MenuItem& first = Checked::Deref(m_bar.ArrayMember(LocationMenuName, 0));
+        first.SetChecked(false);
+        for (qsizetype k = 0; k < Preferences::Locations.size(); ++k) {
+            if (k >= 1) {
+                LocationMenu::Install(m_bar);
+                ++m_locMenuCount;
+            }
+            MenuItem& item = Checked::Deref(m_bar.ArrayMember(LocationMenuName, qint32(k)));
+            item.SetText(Checked::Deref(Preferences::Locations.at(k)).LocationName);
+            if (k == Preferences::cl)
+                item.SetChecked(true);
+        }
+        m_bar.RunEnablingPass();
+    });
+}
+
+void MainApp::Close()
+{
+    ExceptionHandler::Guarded("App.Close", [this] {
+        if (AppGlobals::prematureQuit)
+            return;
+        Globals::mainDialer.reset();
+        if (AppGlobals::ABMenu && AppGlobals::ABMenu->InMenuBar())
+            AppGlobals::ABMenu->Close();
+        if (m_settingsLoaded)
+            Preferences::Save();
+        if (m_recentCallsLoaded)
+            Globals::SaveRecentCalls();
+    });
+}
+
+bool MainApp::Quit()
+{
+    if (m_askingWindows || QuitCancelled())
+        return false;
+    m_quitAsked = true;
+    QuitAtOnce();
+    return true;
+}
+
+void MainApp::QuitAtOnce()
+{
+    m_quitting = true;
+    QCoreApplication::exit(0);
+}
+
+void MainApp::QuitOnSignal()
+{
+    AppGlobals::calledByQuit = true;
+    QuitAtOnce();
+}
+
+bool MainApp::QuitUnderWay() { return theApp && theApp->m_quitting; }
+
+bool MainApp::QuitCancelled()
+{
+    const QScopedValueRollback<bool> asking(m_askingWindows, true);
+    // The order is taken once; a window that an earlier answer closed is passed over.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : WindowList::Current().Windows())
+        windows.append(window);
+    for (const QPointer<QWidget>& window : windows) {
+        auto* question = dynamic_cast<QuitQuestion*>(window.data());
+        if (question && window->isVisible() && question->CancelQuit())
+            return true;
+    }
+    return false;
+}
+
+void MainApp::CloseWindows()
+{
+    // Each window is asked to close once. A window that stays visible after its close was
+    // accepted would otherwise be asked again and again (QApplication::closeAllWindows
+    // starts over until no window is visible), and the run would never end.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget>& window : windows) {
+        if (window && window->isVisible() && window->windowType() != Qt::Desktop)
+            window->close();
+    }
+}
+
+bool MainApp::IsAlreadyRunning()
+{
+    return ExceptionHandler::Guarded("MainApp.IsAlreadyRunning",
+                                     [this] { return m_instance.IsAnotherCopyRunning(); });
+}
+
+MainApp::HandOver MainApp::HandOverToRunningCopy(const QString& link)
+{
+    if (!IsAlreadyRunning())
+        return HandOver::NoRunningCopy;
+    return m_instance.SendMessage(link) ? HandOver::Delivered : HandOver::Failed;
+}
+
+void MainApp::ReportFailedHandOver()
+{
+    const QString error = QStringLiteral("The link could not be handed to Telvanta.");
+    const QString explanation = QStringLiteral(
+        "Telvanta is running, but it did not take the link. The link may be too long.");
+    // Also on standard error, for the program that passed the link.
+    qWarning("%s %s", qUtf8Printable(error), qUtf8Printable(explanation));
+    Globals::ErrorAlert(error, explanation);
+}
+
+bool MainApp::isInDiskImage()
+{
+    return ExceptionHandler::Guarded("MainApp.isInDiskImage",
+                                     [] { return DiskImageMarker::LiesBeside(Bundle::AppPath()); });
+}
+
+void MainApp::GetAppSupportFolder()
+{
+    ExceptionHandler::Guarded("MainApp.GetAppSupportFolder", [] { ProgramFolder::Make(); });
+}
+
+void MainApp::GetRecentCalls()
+{
+    ExceptionHandler::Guarded("App.GetRecentCalls", [] {
+        Globals::RecentNumbers.append(RecentCallsFile::Read(RecentCallsFile::Path()));
+    });
+}
+
+void MainApp::RegisterBusService()
+{
+    m_bus = std::make_unique<DBusService>(static_cast<DBusService::Handler&>(*this),
+                                          m_platform.busName);
+    if (!m_bus->Register())
+        m_bus.reset();
+}
+
+bool MainApp::HandleAppleEvent(const AppleEvent& event) { return Event_HandleAppleEvent(event); }
+
+bool MainApp::ServicePerform(const QString& text, const QString& message)
+{
+    // Services requests are answered once start-up has made MyEvents listen.
+    MyEvents* events = Globals::EventHandler.get();
+    return events && events->IsListening() && events->Event_ServicePerform(text, message);
+}
+
+void MainApp::OpenLink(const QString& url)
+{
+    const QString code = QLatin1StringView(AppleEvent::URLClass);
+    Event_HandleAppleEvent(
+        AppleEvent(code, code, {{QLatin1StringView(AppleEvent::DirectParameter), url}}));
+}
+
+bool MainApp::Event_HandleAppleEvent(const AppleEvent& event)
+{
+    return ExceptionHandler::Guarded("App.HandleAppleEvent", [&] {
+        const AppleEventRequest request = AppleEventRequest::Read(event);
+        switch (request.kind) {
+        case AppleEventRequest::Kind::Dial:
+            return DialRequest(request.dial);
+        case AppleEventRequest::Kind::HangUp:
+            return HangUpRequest();
+        case AppleEventRequest::Kind::OpenURL:
+            return HandleURL(request.url);
+        case AppleEventRequest::Kind::NotHandled:
+            break;
+        }
+        return false;
+    });
+}
+
+bool MainApp::DialRequest(const AppleEventRequest::DialParameters& dial)
+{
+    if (Globals::ModemBusy)
+        return false;
+    // The name alone labels the call; the recent call keeps the number as it was sent.
+    if (!Globals::DialNumber(dial.name, Globals::DialStringOf(dial.number, dial.noDialRules)))
+        return false;
+    Globals::AddRecent(dial.type, dial.name, dial.location, dial.number, dial.abid);
+    return true;
+}
+
+bool MainApp::HangUpRequest()
+{
+    const Dialer* dialer = Globals::mainDialer.get();
+    if (Globals::ModemBusy || !dialer || !(dialer->dialInProgress || dialer->SpeakerIsPlaying()))
+        return false;
+    Globals::HangUpPhone();
+    return true;
+}
+
+bool MainApp::HandleURL(const QString& url)
+{
+    const std::optional<DialURLRequest> request = DialURL::Read(url);
+    if (!request)
+        return DialTelLink(url);
+    if (request->action == DialURLRequest::Action::Ask) {
+        // The window lives until the user closes it; nothing here keeps it.
+        new AskDialWD(request->name, request->phone, request->noDialRules);
+        return true;
+    }
+    if (Globals::ModemBusy)
+        return false;
+    return Globals::DialNumber(request->name, Globals::DialStringOf(request->phone, request->noDialRules));
+}
+
+bool MainApp::DialTelLink(const QString& url)
+{
+    const std::optional<TelLink> link = TelURL::Read(url);
+    if (!link)
+        return false;
+    // The request the address book's plug-in makes: the number names the call, and the
+    // call becomes a recent call.
+    AppleEventRequest::DialParameters dial;
+    dial.number = link->DialText();
+    dial.name = dial.number;
+    dial.location = QStringLiteral("main");
+    return DialRequest(dial);
+}
+
+bool MainApp::_EditPreferences_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.EditPreferences", [] {
+        SubsystemServices::Current().ShowPreferencesWindow();
+        return false;
+    });
+}
+
+bool MainApp::_AppleAboutTelvanta_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.AppleAboutTelvanta", [] {
+        SubsystemServices::Current().ShowAboutWindow(true);
+        return false;
+    });
+}
+
+bool MainApp::_AppleVelnorHomePage_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.AppleVelnorHomePage", [] {
+        DesktopServices::Current().OpenURL(HomePage, QStringLiteral("the Velnor home page"));
+        return false;
+    });
+}
+
+bool MainApp::_WindowPhoneBook_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.WindowPhoneBook", [] {
+        SubsystemServices::Current().ShowPhoneBookWindow();
+        return false;
+    });
+}
+
+bool MainApp::_WindowBringAlltofront_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.WindowBringAlltofront", [] {
+        // The order is taken once: looked up again after each selection, the window just
+        // selected would be the frontmost and others would never come forward.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* window : WindowList::Current().Windows())
+            windows.append(window);
+        const qsizetype n = windows.size();
+        if (n < 2)
+            return false;
+        for (qsizetype i = n - 1; i >= 0; --i) {
+            // A window that a previous selection closed is left out.
+            if (windows.at(i))
+                Globals::SelectWindow(windows.at(i));
+        }
+        return false;
+    });
+}
+
+bool MainApp::_WindowAddressBook_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.WindowAddressBook", [] {
+        SubsystemServices::Current().LaunchAB();
+        return false;
+    });
+}
+
+bool MainApp::_FileQuit_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.FileQuit", [this] {
+        // The flag is set only for a quit that goes on: the windows close after the
+        // event loop, so they still see it, and a quit that a window cancelled leaves the
+        // next quit as it would have been.
+        if (Quit())
+            AppGlobals::calledByQuit = true;
+        return false;
+    });
+}
+
+bool MainApp::_ToolsTelvantaSetupAssistant_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.ToolsTelvantaSetupAssistant", [] {
+        SubsystemServices::Current().ShowSetupAssistant();
+        return false;
+    });
+}
+
+bool MainApp::_ToolsInstallPlugIn_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.ToolsInstallPlugIn", [] {
+        SubsystemServices::Current().ShowInstallPluginWindowModal();
+        return false;
+    });
+}
+
+bool MainApp::_EditClearRecentCalls_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.EditClearRecentCalls", [] {
+        Globals::RecentNumbers.clear();
+        PhoneBookWindowView* window = PhoneBookWindowView::Current();
+        if (window && window->RecentCallsViewShown())
+            window->UpdateRecentView();
+        const bool statusItem = AppGlobals::ABMenu && AppGlobals::ABMenu->Available();
+        if (Preferences::CurrentLocation().showMenu && statusItem)
+            Globals::RefreshRecentsMenu();
+        return false;
+    });
+}
+
+bool MainApp::_WindowCallLog_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.WindowCallLog", [] {
+        SubsystemServices::Current().ShowLogWindow();
+        return false;
+    });
+}
+
+bool MainApp::_ToolsUninstallPlugIn_Action()
+{
+    return ExceptionHandler::Guarded("MainApp.ToolsUninstallPlugIn", [] {
+        const qint32 result = SubsystemServices::Current().UninstallPlugin();
+        for (const UninstallReport& report : UninstallReports) {
+            if (report.result == result) {
+                Globals::ShowStandardConfirm(report.alertType, QString::fromUtf8(report.message),
+                                             QString::fromUtf8(report.explanation), QStringLiteral("OK"),
+                                             QString(), QString(), false, 1, 2, false, true);
+            }
+        }
+        return false;
+    });
+}
+
+bool MainApp::_LocationMenu_Action(qint32 index)
+{
+    return ExceptionHandler::Guarded("MainApp.LocationMenu", [this, index] {
+        Globals::ActivateLocation(index);
+        RebuildLocationMenu();
+        return false;
+    });
+}
+
+void MainApp::EnableMenuItems()
+{
+    ExceptionHandler::Guarded("App.EnableMenuItems", [this] {
+        SubsystemServices& services = SubsystemServices::Current();
+        // While the card button reads "Edit Card", its action opens the card for editing.
+        const bool optionDown = ModifierKeys::Current().OptionKeyDown();
+        QAction* cardButton = services.isMainWDOpen() ? services.showCardItem() : nullptr;
+        if (cardButton && optionDown)
+            SetCardButton(*cardButton, QStringLiteral("Edit Card"), ProjectResources::EditCardPic());
+        else if (cardButton)
+            SetCardButton(*cardButton, QStringLiteral("Show Card"), ProjectResources::ShowCardPic());
+        if (!services.PrefWDopen())
+            Checked::Deref(m_bar.Find(QStringLiteral("FileLocation"))).SetEnabled(true);
+    });
+}

@@ -1,0 +1,228 @@
+#include "calendar/MiniCalendar.h"
+
+#include "calendar/DateCarry.h"
+#include "shell/AlertFunctions.h"
+#include "shell/ExceptionHandler.h"
+#include "shell/ProjectResources.h"
+#include "toolkit/SystemFonts.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// The primary selection colour of the desktop's theme.
+constexpr qint32 HighlightBrush = -3;
+// White laid over the background at (255 - 134) / 255 opacity washes it out.
+const QColor Wash(255, 255, 255, 255 - 0x86);
+// The initials and the day numbers of a disabled calendar.
+const QColor DisabledText(0x86, 0x86, 0x86);
+constexpr int HeaderBaseline = 16;
+constexpr int NumberPixelSize = 10;
+
+// The background picture washed out for the disabled look, keeping its transparency.
+QPixmap Washed(const QPixmap& background)
+{
+    QPixmap washed(background.size());
+    washed.fill(Qt::transparent);
+    QPainter painter(&washed);
+    painter.drawPixmap(0, 0, background);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(washed.rect(), Wash);
+    return washed;
+}
+
+// The left edge of a text centred on a column, shifted a pixel or two left of the cell's
+// middle to sit between the grid lines of the background picture.
+int CentredLeft(int column, int shift, qreal width)
+{
+    return static_cast<int>(MonthGrid::CellWidth * (column + 1) - shift - width / 2);
+}
+
+} // namespace
+
+MiniCalendar::MiniCalendar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MiniCalendar"));
+}
+
+void MiniCalendar::Event_Open()
+{
+    ExceptionHandler::Guarded("MiniCalendar.Open", [this] {
+        setFixedSize(Size);
+        SetCurrentDate(QDateTime::currentDateTime());
+        emit Open();
+    });
+}
+
+void MiniCalendar::SetCurrentDate(const QDateTime& date)
+{
+    pDate = date;
+    emit DateChanged();
+    update();
+}
+
+QDateTime MiniCalendar::FirstOfMonth() const
+{
+    return ExceptionHandler::Guarded("MiniCalendar.FirstOfMonth", [this] {
+        const QDate day = pDate.date();
+        return DateCarry::WithFields(pDate, day.year(), day.month(), 1);
+    });
+}
+
+void MiniCalendar::Step(const char* label, int years, int months, int days)
+{
+    ExceptionHandler::Guarded(label, [&] {
+        pDate = DateCarry::Stepped(pDate, years, months, days);
+        emit DateChanged();
+        update();
+    });
+}
+
+void MiniCalendar::DayIncrease() { Step("MiniCalendar.DayIncrease", 0, 0, 1); }
+void MiniCalendar::DayDecrease() { Step("MiniCalendar.DayDecrease", 0, 0, -1); }
+void MiniCalendar::MonthIncrease() { Step("MiniCalendar.MonthIncrease", 0, 1, 0); }
+void MiniCalendar::MonthDecrease() { Step("MiniCalendar.MonthDecrease", 0, -1, 0); }
+void MiniCalendar::YearIncrease() { Step("MiniCalendar.YearIncrease", 1, 0, 0); }
+void MiniCalendar::YearDecrease() { Step("MiniCalendar.YearDecrease", -1, 0, 0); }
+
+QString MiniCalendar::MonthStr() const
+{
+    // The name stands alone in a title, so languages that inflect it in a date ("14 grudnia")
+    // take the nominative form here ("grudzień 2008").
+    return ExceptionHandler::Guarded("MiniCalendar.MonthStr", [this] {
+        return QLocale().standaloneMonthName(pDate.date().month());
+    });
+}
+
+QColor MiniCalendar::TextColor() const
+{
+    return isEnabled() ? QColor(Qt::black) : DisabledText;
+}
+
+void MiniCalendar::paintEvent(QPaintEvent*)
+{
+    ExceptionHandler::Guarded("MiniCalendar.Paint", [this] {
+        QPainter g(this);
+        DrawBackground(g);
+        DrawHeader(g);
+        FillArray();
+        if (isEnabled() && pDate.isValid())
+            DrawHighlight(g);
+        DrawArray(g);
+    });
+}
+
+void MiniCalendar::DrawBackground(QPainter& g)
+{
+    const QPixmap& background = ProjectResources::CalendarBack();
+    if (background.isNull()) {
+        // Without its picture the calendar still works on a plain face.
+        g.fillRect(rect(), isEnabled() ? palette().base() : palette().window());
+        return;
+    }
+    if (isEnabled()) {
+        g.drawPixmap(0, 0, background);
+        return;
+    }
+    if (CalendarBackDisabled.isNull())
+        CalendarBackDisabled = Washed(background);
+    g.drawPixmap(0, 0, CalendarBackDisabled);
+}
+
+void MiniCalendar::DrawHeader(QPainter& g)
+{
+    ExceptionHandler::Guarded("MiniCalendar.DrawHeader", [&] {
+        g.setPen(TextColor());
+        g.setFont(SystemFonts::Small(font()));
+        const QFontMetricsF metrics(g.font(), this);
+        const QLocale locale;
+        for (int column = 0; column < MonthGrid::Columns; ++column) {
+            // Qt numbers the weekdays from Monday (1) to Sunday (7); the grid starts on Sunday.
+            const QString initial = locale.dayName(column == 0 ? 7 : column).left(1);
+            g.drawText(QPointF(CentredLeft(column, 3, metrics.horizontalAdvance(initial)),
+                               HeaderBaseline),
+                       initial);
+        }
+    });
+}
+
+void MiniCalendar::FillArray()
+{
+    ExceptionHandler::Guarded("MiniCalendar.FillArray",
+                              [this] { pNumbers = MonthGrid::Fill(pDate.date()); });
+}
+
+void MiniCalendar::DrawHighlight(QPainter& g)
+{
+    ExceptionHandler::Guarded("MiniCalendar.DrawHighlight", [&] {
+        g.fillRect(MonthGrid::CellRect(MonthGrid::CellOf(pDate.date())),
+                   Globals::GetThemeBrushAsColor(HighlightBrush));
+    });
+}
+
+void MiniCalendar::DrawArray(QPainter& g)
+{
+    ExceptionHandler::Guarded("MiniCalendar.DrawArray", [&] {
+        g.setPen(TextColor());
+        QFont numberFont = SystemFonts::Small(font());
+        numberFont.setPixelSize(NumberPixelSize);
+        g.setFont(numberFont);
+        const QFontMetricsF metrics(numberFont, this);
+        for (int row = 0; row < MonthGrid::Rows; ++row) {
+            for (int column = 0; column < MonthGrid::Columns; ++column) {
+                const qint32 day = pNumbers[row][column];
+                if (day == 0)
+                    continue;
+                const QString text = QString::number(day);
+                const int baseline = MonthGrid::CellHeight * (row + 1) + 17;
+                g.drawText(QPointF(CentredLeft(column, 4, metrics.horizontalAdvance(text)),
+                                   baseline),
+                           text);
+            }
+        }
+    });
+}
+
+bool MiniCalendar::PickDay(const QPoint& at)
+{
+    const std::optional<MonthGrid::Cell> cell = MonthGrid::HitTest(at.x(), at.y());
+    if (!cell)
+        return false;
+    pNumbers = MonthGrid::Fill(pDate.date());
+    if (cell->row < MonthGrid::Rows && cell->column < MonthGrid::Columns) {
+        const qint32 day = pNumbers[cell->row][cell->column];
+        if (day != 0) {
+            const QDate date = pDate.date();
+            pDate.setDate(QDate(date.year(), date.month(), day));
+            update();
+            emit DateChanged();
+        }
+    }
+    return true;
+}
+
+void MiniCalendar::mousePressEvent(QMouseEvent* event)
+{
+    ExceptionHandler::Guarded("MiniCalendar.MouseDown", [&] {
+        const QPoint at = event->position().toPoint();
+        if (event->button() != Qt::LeftButton || !PickDay(at)) {
+            // Not taken: no drag positions follow.
+            event->ignore();
+            return;
+        }
+        event->accept();
+        emit MouseDown(at.x(), at.y());
+    });
+}
+
+void MiniCalendar::mouseMoveEvent(QMouseEvent* event)
+{
+    ExceptionHandler::Guarded("MiniCalendar.MouseDrag", [&] {
+        const QPoint at = event->position().toPoint();
+        if (event->buttons() & Qt::LeftButton && PickDay(at))
+            emit MouseDrag(at.x(), at.y());
+    });
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "calendar/MonthGrid.h"
+
+#include <QDateTime>
+#include <QPixmap>
+#include <QWidget>
+
+class QPainter;
+
+// A small month calendar: the background picture, the weekday initials (Sunday first),
+// the month's day numbers and the selected day in the selection colour. A click or a drag
+// over a day selects it; the owner steps the date with the stepping operations and learns
+// of every change from DateChanged. Disabled, it shows a washed-out background, grey
+// numbers and no selected day, and keeps its date.
+class MiniCalendar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize Size{130, 113};
+
+    explicit MiniCalendar(QWidget* parent = nullptr);
+
+    // The control's opening, run by its window before the window's own: fixes the size,
+    // selects the present moment (one DateChanged), then raises Open.
+    void Event_Open();
+
+    // The selected date and time of day; the grid shows its month.
+    QDateTime CurrentDate() const { return pDate; }
+    // Selects the date and raises DateChanged, also when it is the date already selected.
+    void SetCurrentDate(const QDateTime& date);
+    // The selected moment on the first of its month.
+    QDateTime FirstOfMonth() const;
+
+    // Each moves one field of the date by one, carrying beyond its range (31 January and
+    // a month is 3 March), and raises DateChanged once.
+    void DayIncrease();
+    void DayDecrease();
+    void MonthIncrease();
+    void MonthDecrease();
+    void YearIncrease();
+    void YearDecrease();
+
+    // The name of the selected date's month in the user's language, in the form it takes
+    // standing alone, without the year.
+    QString MonthStr() const;
+
+signals:
+    void DateChanged();
+    void Open();
+    // A press or a drag position inside the press area, after any change of day.
+    void MouseDown(int X, int Y);
+    void MouseDrag(int X, int Y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void DrawBackground(QPainter& g);
+    void DrawHeader(QPainter& g);
+    void FillArray();
+    void DrawArray(QPainter& g);
+    void DrawHighlight(QPainter& g);
+    void Step(const char* label, int years, int months, int days);
+    // Selects the day under the point when there is one; false when the point is outside
+    // the press area.
+    bool PickDay(const QPoint& at);
+    QColor TextColor() const;
+
+    MonthGrid::Numbers pNumbers{};
+    QDateTime pDate;
+    // The background washed out, made at the first paint while disabled.
+    QPixmap CalendarBackDisabled;
+};

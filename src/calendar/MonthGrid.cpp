@@ -1,0 +1,41 @@
+#include "calendar/MonthGrid.h"
+
+namespace {
+
+constexpr QRect PressArea(QPoint(5, 17), QPoint(139, 101));
+
+} // namespace
+
+int MonthGrid::Column(QDate date) { return date.dayOfWeek() % 7; }
+
+MonthGrid::Cell MonthGrid::CellOf(QDate date)
+{
+    const QDate first(date.year(), date.month(), 1);
+    return {(date.day() - 1 + Column(first)) / Columns, Column(date)};
+}
+
+MonthGrid::Numbers MonthGrid::Fill(QDate date)
+{
+    Numbers numbers{};
+    if (!date.isValid())
+        return numbers;
+    const QDate first(date.year(), date.month(), 1);
+    for (QDate day = first; day.month() == first.month(); day = day.addDays(1)) {
+        const Cell cell = CellOf(day);
+        numbers[cell.row][cell.column] = day.day();
+    }
+    return numbers;
+}
+
+std::optional<MonthGrid::Cell> MonthGrid::HitTest(int x, int y)
+{
+    if (!PressArea.contains(x, y))
+        return std::nullopt;
+    return Cell{(y - Origin.y()) / CellHeight, (x - Origin.x()) / CellWidth};
+}
+
+QRect MonthGrid::CellRect(Cell cell)
+{
+    return {Origin.x() + CellWidth * cell.column, Origin.y() + CellHeight * cell.row, CellWidth,
+            CellHeight};
+}

@@ -1,0 +1,172 @@
+#include "AppleEventFixture.h"
+#include "StartupFixture.h"
+#include "app/MyEvents.h"
+#include "platform/DBusService.h"
+#include "platform/SingleInstance.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QSignalSpy>
+
+namespace {
+
+const QString ClientName = "telvanta-shell-test-client";
+const QString Prefix = "telvanta://com.velnorware.telvanta?";
+
+// The started application as another program reaches it: its methods are called over a
+// second connection to the session bus, under a bus name of this test process.
+class AppleEventDBus : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus";
+        platform.busName = AppleEventFixture::BusName();
+        client = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, ClientName));
+        ASSERT_TRUE(client->isConnected());
+    }
+    void TearDown() override
+    {
+        AppleEventFixture::CloseAskWindows();
+        Globals::EventHandler.reset();
+        client.reset();
+        QDBusConnection::disconnectFromBus(ClientName);
+        StartupTest::TearDown();
+    }
+
+    // Calls without blocking the event loop that delivers the call to the application.
+    QDBusMessage Call(const QString& method, const QList<QVariant>& arguments = {})
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            AppleEventFixture::BusName(), DBusService::ObjectPath, DBusService::Interface, method);
+        call.setArguments(arguments);
+        QDBusPendingCallWatcher watcher(client->asyncCall(call));
+        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+        if (!watcher.isFinished())
+            finished.wait(10000);
+        return watcher.reply();
+    }
+
+    bool NameTaken() const
+    {
+        return client->interface()->isServiceRegistered(AppleEventFixture::BusName()).value();
+    }
+
+    std::unique_ptr<QDBusConnection> client;
+};
+
+TEST_F(AppleEventDBus, RequestsOverTheBusReachTheStartedApplication)
+{
+    MainApp& mainApp = MakeApp();
+    EXPECT_FALSE(NameTaken());
+    mainApp.Open();
+    ASSERT_TRUE(NameTaken());
+
+    SetDialRules(Preferences::CurrentLocation());
+    FakeSoundOutputs outputs;
+    ScopedRecordingAttention attention;
+    std::optional<CallControlState> call;
+
+    // Services requests wait for start-up's event handler.
+    call.emplace();
+    EXPECT_EQ(Call("DialNumber", {"555"}).arguments(), QList<QVariant>{false});
+    MyEvents::Start();
+
+    using Entries = QList<RecentCallEntry>;
+    struct Case {
+        const char* what;
+        QString method;
+        QList<QVariant> arguments;
+        bool handled;
+        QStringList dialled;
+        Entries recent;
+        qsizetype asked;
+    };
+    const QString name = "Zoë & Co";
+    const QList<Case> cases = {
+        {"Dial with the number alone", "Dial", {OwnNumber, "", "", "", 0, false, false}, true,
+         {"Dial " + OwnNumber + "\t" + OwnDialString}, {{0, OwnNumber, "main", OwnNumber, ""}}, 0},
+        {"Dial with every parameter and drul", "Dial", {OwnNumber, name, "work", "A1", 1, true, false},
+         true, {"Dial " + name + "\t" + CleanedOwnNumber}, {{1, name, "work", OwnNumber, "A1"}}, 0},
+        {"Dial with depr", "Dial", {OwnNumber, "", "", "", 0, false, true}, true,
+         {"Dial " + OwnNumber + "\t" + CleanedOwnNumber}, {{0, OwnNumber, "main", OwnNumber, ""}},
+         0},
+        {"HangUp without a call", "HangUp", {}, false, {}, {}, 0},
+        {"GetURL that dials", "GetURL", {Prefix + "action=dial&name=Anna&phone=555"}, true,
+         {"Dial Anna\t9,555"}, {}, 0},
+        {"GetURL that asks", "GetURL", {Prefix + "action=ask&name=Anna&phone=555"}, true, {}, {},
+         1},
+        {"GetURL of another program", "GetURL", {"telvanta://com.other?action=dial&phone=5"},
+         false, {}, {}, 0},
+        {"DialNumber", "DialNumber", {OwnNumber}, true,
+         {"Dial " + OwnNumber + "\t" + OwnDialString}, {{0, OwnNumber, "main", OwnNumber, ""}}, 0},
+        {"DialNumber without text", "DialNumber", {""}, false, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        call.reset();
+        call.emplace();
+        const QDBusMessage reply = Call(c.method, c.arguments);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.arguments(), QList<QVariant>{c.handled});
+        EXPECT_EQ(call->LogRecords(), c.dialled);
+        EXPECT_EQ(Globals::RecentNumbers, c.recent);
+        EXPECT_EQ(AppleEventFixture::AskWindows().size(), c.asked);
+        AppleEventFixture::CloseAskWindows();
+    }
+
+    // A running call: HangUp ends it; Dial is refused while the modem is busy.
+    call.reset();
+    call.emplace();
+    ASSERT_EQ(Call("Dial", {"555", "", "", "", 0, false, false}).arguments(), QList<QVariant>{true});
+    ASSERT_TRUE(outputs.Last()->IsRunning());
+    EXPECT_EQ(Call("HangUp").arguments(), QList<QVariant>{true});
+    EXPECT_TRUE(!outputs.Last() || !outputs.Last()->IsRunning());
+    Globals::ModemBusy = true;
+    EXPECT_EQ(Call("Dial", {"666", "", "", "", 0, false, false}).arguments(), QList<QVariant>{false});
+    EXPECT_EQ(call->LogRecords(), QStringList{"Dial 555\t9,555"});
+    EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
+TEST_F(AppleEventDBus, ANumberTooLongToDialIsRefusedAtOnce)
+{
+    MainApp& mainApp = MakeApp();
+    mainApp.Open();
+    MyEvents::Start();
+    FakeSoundOutputs outputs;
+    ScopedRecordingAttention attention;
+    CallControlState call;
+
+    const QDBusMessage reply = Call("Dial", {QString(100000, '5'), "", "", "", 0, false, false});
+
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments(), QList<QVariant>{false});
+    EXPECT_TRUE(outputs.made.isEmpty()) << "no tones were made";
+    EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+    EXPECT_EQ(call.window->statusTexts, QStringList{"The number is too long to dial."});
+}
+
+TEST_F(AppleEventDBus, ARefusedCopyLeavesTheBusNameAlone)
+{
+    SingleInstance running(Bundle::BundleIdentifier(), instances.path());
+    ASSERT_FALSE(running.IsAnotherCopyRunning());
+    MainApp& mainApp = MakeApp();
+
+    EXPECT_TRUE(AskedToQuit([&] { mainApp.Open(); }));
+
+    EXPECT_FALSE(NameTaken());
+}
+
+TEST_F(AppleEventDBus, TheNameGoesWithTheApplication)
+{
+    MakeApp().Open();
+    ASSERT_TRUE(NameTaken());
+    app.reset();
+    EXPECT_FALSE(NameTaken());
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+#include "app/StartupFixture.h"
+
+#include "dialing/ProgramFolder.h"
+#include "platform/SerialPortCatalog.h"
+#include "platform/SingleInstance.h"
+#include "support/FixedSystemInfo.h"
+#include "support/QtPrinters.h"
+
+#include <QFileInfo>
+#include <QTest>
+#include <optional>
+
+namespace {
+
+const QList<RecentCallEntry> StoredCalls{{1, "Ann Lee", "mobile", "0170 1", "A-1"},
+                                         {0, "555 12", "main", "555 12", ""}};
+
+void StoreRecentCalls(const QList<RecentCallEntry>& calls)
+{
+    ASSERT_FALSE(ProgramFolder::Make().isEmpty());
+    ASSERT_TRUE(RecentCallsFile::Write(RecentCallsFile::Path(), calls));
+}
+
+// Changes one value of a stored location, as an earlier run could have left it.
+void SetStoredLocationValue(int index, const QString& key, const QVariant& value)
+{
+    PreferencesDomain domain;
+    QVariantList locations = domain.Get("Locations").toList();
+    ASSERT_LT(index, locations.size());
+    OrderedDict dict = locations[index].value<OrderedDict>();
+    dict.Insert(key, value);
+    locations[index] = QVariant::fromValue(dict);
+    domain.Set("Locations", locations);
+    ASSERT_TRUE(domain.Synchronize());
+}
+
+void SetStoredValue(const QString& key, const QVariant& value)
+{
+    PreferencesDomain domain;
+    domain.Set(key, value);
+    ASSERT_TRUE(domain.Synchronize());
+}
+
+} // namespace
+
+TEST_F(StartupTest, FirstRunMakesDefaultsRunsTheAssistantAndClearsTheFirstRunMark)
+{
+    bool firstRunDuringAssistant = false;
+    ModeTimer::Mode timerDuringAssistant = ModeTimer::Mode::Repeat;
+    services.during["ShowSetupAssistantModal"] = [&] {
+        firstRunDuringAssistant = AppGlobals::isFirstRun;
+        timerDuringAssistant = AppGlobals::SWcheckTimer->GetMode();
+    };
+    MainApp& mainApp = MakeApp();
+
+    EXPECT_FALSE(AskedToQuit([&] { mainApp.Open(); }));
+
+    EXPECT_TRUE(alerts->requests.isEmpty());
+    EXPECT_EQ(services.calls, QStringList({"RegisterABNotificationReceiver", "ShowSetupAssistantModal",
+                                           "RefreshABmenu", "ShowPhoneBookWindow", "StartEventHandler",
+                                           "CheckPlugin"}));
+    EXPECT_TRUE(firstRunDuringAssistant);
+    EXPECT_EQ(timerDuringAssistant, ModeTimer::Mode::Off) << "no update check while the assistant runs";
+    EXPECT_FALSE(AppGlobals::isFirstRun);
+
+    ASSERT_EQ(Preferences::Locations.size(), 1);
+    EXPECT_EQ(Preferences::Locations.first()->LocationName, "Default");
+    EXPECT_EQ(Preferences::cl, 0);
+    EXPECT_EQ(Preferences::TotalSeconds(Preferences::LastSWUpdateCheck), 0.0);
+    EXPECT_EQ(LocationMenuTexts(), QStringList({"Default"})) << "left as the menu bar made it";
+    EXPECT_EQ(mainApp.LocMenuCount(), 0);
+    EXPECT_FALSE(QFile::exists(PreferencesDomain::FilePath())) << "written only by the quit";
+
+    ASSERT_NE(StatusItem(), nullptr);
+    EXPECT_FALSE(StatusItem()->InMenuBar()) << "placed by the status menu, not by start-up";
+    EXPECT_EQ(Globals::myIcon().size(), QSize(128, 128));
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(AppGlobals::SWcheckTimer->interval(), 60000);
+    EXPECT_EQ(AppGlobals::SWcheckTimer->GetMode(), ModeTimer::Mode::Repeat);
+    EXPECT_TRUE(QFileInfo(ProgramFolder::Path()).isDir());
+    EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+    EXPECT_FALSE(Globals::DialerPort.has_value());
+}
+
+TEST_F(StartupTest, StoredSettingsAreLoadedAndTheCurrentLocationChecked)
+{
+    StoreSettings({"Home", "Office", "Travel"}, 1);
+    SetStoredLocationValue(1, "AutoCheckSWUpdates", false);
+    SetStoredValue("PBVisible", false);
+    SetStoredValue("LastUpdateCheckDate", 1000000.5);
+    StoreRecentCalls(StoredCalls);
+    MainApp& mainApp = MakeApp();
+
+    EXPECT_FALSE(AskedToQuit([&] { mainApp.Open(); }));
+
+    EXPECT_TRUE(alerts->requests.isEmpty());
+    EXPECT_EQ(services.calls, QStringList({"RegisterABNotificationReceiver", "RefreshABmenu",
+                                           "StartEventHandler", "CheckPlugin"}))
+        << "no assistant, and the Phone Book window was closed at the last quit";
+    EXPECT_EQ(Preferences::cl, 1);
+    EXPECT_EQ(LocationMenuTexts(), QStringList({"Home", "Office *", "Travel"}));
+    EXPECT_EQ(mainApp.LocMenuCount(), 2);
+    QList<qint32> indexes;
+    for (const MenuItem* item : bar->ArrayMembers("LocationMenu"))
+        indexes << item->Index();
+    EXPECT_EQ(indexes, QList<qint32>({0, 1, 2}));
+    EXPECT_EQ(AppGlobals::SWcheckTimer->GetMode(), ModeTimer::Mode::Off);
+    EXPECT_EQ(Preferences::TotalSeconds(Preferences::LastSWUpdateCheck), 1000000.5);
+    EXPECT_EQ(Globals::RecentNumbers, StoredCalls);
+}
+
+TEST_F(StartupTest, ModemPortOfTheCurrentLocationGivesTheDialerPort)
+{
+    qputenv("TELVANTA_SERIAL_PORTS", "/tmp/telvanta-test-port-a:/tmp/telvanta-test-port-b");
+    struct Case {
+        qint32 modemPort;
+        std::optional<SerialPortCatalog::Port> expected;
+    };
+    const Case cases[] = {
+        {0, std::nullopt},                 // tones through the speaker
+        {1, std::nullopt},                 // the pop-up's separator row
+        {3, SerialPortCatalog::At(1)},     // the system's second port
+        {2 + 500, std::nullopt},           // a port the system does not have
+    };
+    ASSERT_TRUE(cases[2].expected.has_value()) << "the third case needs two ports";
+    for (const Case& c : cases) {
+        ResetApplicationState();
+        StoreSettings({"Only"}, 0);
+        SetStoredLocationValue(0, "ModemSerialPortNumber", c.modemPort);
+        app.reset();
+        MainApp& mainApp = MakeApp();
+
+        mainApp.Open();
+
+        EXPECT_EQ(Globals::DialerPort, c.expected) << "modemPort " << c.modemPort;
+    }
+    qunsetenv("TELVANTA_SERIAL_PORTS");
+}
+
+TEST_F(StartupTest, MissingHelpBookWarnsAndTheStartGoesOn)
+{
+    QFile::remove(bundle.Path() + "/Contents/Resources/help/index.html");
+    MainApp& mainApp = MakeApp();
+
+    EXPECT_FALSE(AskedToQuit([&] { mainApp.Open(); }));
+
+    ASSERT_EQ(alerts->requests.size(), 1);
+    Alerts::Request expected;
+    expected.alertType = 2;
+    expected.error = "Help was not successfully registered.";
+    expected.explanation = "Please verify that your Telvanta copy is not corrupted.";
+    expected.defaultText = {Alerts::ButtonText::Custom, "OK"};
+    expected.helpButton = false;
+    expected.defaultButton = 1;
+    expected.cancelButton = 2;
+    expected.position = 0;
+    expected.movable = true;
+    EXPECT_EQ(alerts->requests.first(), expected);
+    EXPECT_NE(StatusItem(), nullptr);
+    EXPECT_TRUE(services.calls.contains("CheckPlugin"));
+}
+
+TEST_F(StartupTest, EachRefusalShowsItsAlertQuitsAndLeavesTheStoredFilesAlone)
+{
+    struct Case {
+        const char* name;
+        bool oldSystem;
+        bool inDiskImage;
+        bool otherCopy;
+        QString error;
+        QString explanation;
+    };
+    const Case cases[] = {
+        {"old system", true, false, false, "This application needs MacOS X 10.4 or later.",
+         "Please upgrade your MacOS X to the latest version."},
+        {"disk image", false, true, false, "You started Telvanta from the disk image.",
+         "Please copy Telvanta to the Applications folder and start it from there."},
+        {"another copy", false, false, true, "It seems a copy of Telvanta is already running.",
+         "Please quit the other copy before launching this one."},
+        {"all three at once", true, true, true, "This application needs MacOS X 10.4 or later.",
+         "Please upgrade your MacOS X to the latest version."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StoreSettings({"Home", "Office"}, 1);
+        StoreRecentCalls(StoredCalls);
+        const QByteArray storedSettings = FileBytes(PreferencesDomain::FilePath());
+        const QByteArray storedCalls = FileBytes(RecentCallsFile::Path());
+        std::optional<ScopedSystemInfo> system;
+        if (c.oldSystem)
+            system.emplace(QHash<QByteArray, int>{{"sysv", 0x1039}});
+        if (c.inDiskImage)
+            QFile(bundle.Holder() + "/.TelvantaDiskImage").open(QIODevice::WriteOnly);
+        SingleInstance other(Bundle::BundleIdentifier(), instances.path());
+        if (c.otherCopy)
+            ASSERT_FALSE(other.IsAnotherCopyRunning());
+        MainApp& mainApp = MakeApp();
+
+        EXPECT_TRUE(AskedToQuit([&] { mainApp.Open(); }));
+        mainApp.Close();
+
+        ASSERT_EQ(alerts->requests.size(), 1);
+        const Alerts::Request& alert = alerts->requests.first();
+        EXPECT_EQ(alert.alertType, 0);
+        EXPECT_EQ(alert.error, c.error);
+        EXPECT_EQ(alert.explanation, c.explanation);
+        EXPECT_EQ(alert.defaultText.kind, Alerts::ButtonText::SystemCaption);
+        EXPECT_TRUE(AppGlobals::prematureQuit);
+        EXPECT_TRUE(AppGlobals::calledByQuit);
+        EXPECT_EQ(AppGlobals::ABMenu, nullptr) << "no status item after a refusal";
+        EXPECT_TRUE(services.calls.isEmpty());
+        EXPECT_TRUE(Preferences::Locations.isEmpty());
+        EXPECT_EQ(FileBytes(PreferencesDomain::FilePath()), storedSettings);
+        EXPECT_EQ(FileBytes(RecentCallsFile::Path()), storedCalls);
+        QFile::remove(bundle.Holder() + "/.TelvantaDiskImage");
+    }
+}
+
+TEST_F(StartupTest, MarkerInsideTheBundleOrFurtherUpDoesNotRefuse)
+{
+    for (const QString& folder : {bundle.Path(), QFileInfo(bundle.Holder()).path()}) {
+        const QString marker = folder + "/.TelvantaDiskImage";
+        ASSERT_TRUE(QFile(marker).open(QIODevice::WriteOnly));
+        ResetApplicationState();
+        alerts->requests.clear();
+        app.reset();
+        MainApp& mainApp = MakeApp();
+
+        EXPECT_FALSE(AskedToQuit([&] { mainApp.Open(); })) << marker.toStdString();
+
+        EXPECT_TRUE(alerts->requests.isEmpty());
+        QFile::remove(marker);
+    }
+}
+
+TEST_F(StartupTest, ALinkGoesToTheRunningCopyOnly)
+{
+    const QString link = "telvanta://com.velnorware.telvanta?action=dial&phone=12345";
+    {
+        MainApp& alone = MakeApp();
+        EXPECT_EQ(alone.HandOverToRunningCopy(link), MainApp::HandOver::NoRunningCopy);
+        app.reset();
+    }
+    SingleInstance running(Bundle::BundleIdentifier(), instances.path());
+    ASSERT_FALSE(running.IsAnotherCopyRunning());
+    QStringList received;
+    QObject::connect(&running, &SingleInstance::MessageReceived,
+                     [&](const QString& message) { received << message; });
+    MainApp& second = MakeApp();
+
+    EXPECT_EQ(second.HandOverToRunningCopy(link), MainApp::HandOver::Delivered);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_EQ(received, QStringList({link}));
+    EXPECT_TRUE(alerts->requests.isEmpty());
+}

@@ -1,0 +1,279 @@
+#include "calendar/MiniCalendar.h"
+#include "platform/Bundle.h"
+#include "shell/AlertFunctions.h"
+#include "shell/ProjectResources.h"
+#include "support/ChildProcessTest.h"
+#include "support/QtPrinters.h"
+#include "support/TestPaths.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QTime Afternoon(13, 45, 10);
+
+class MiniCalendarTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        calendar.Event_Open();
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+    void Show(QDate date) { calendar.SetCurrentDate(QDateTime(date, Afternoon)); }
+
+    // Sends one mouse event as the window system would; answers whether it was taken.
+    bool Mouse(QEvent::Type type, QPoint at)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                                                         : Qt::LeftButton;
+        QMouseEvent event(type, at, calendar.mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&calendar, &event);
+        return event.isAccepted();
+    }
+
+    QImage Look() { return calendar.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    MiniCalendar calendar;
+};
+
+TEST_F(MiniCalendarTest, OpeningSelectsThePresentMomentBeforeRaisingOpen)
+{
+    MiniCalendar fresh;
+    fresh.resize(200, 200);
+    QStringList order;
+    QDateTime seenAtDateChanged;
+    QObject::connect(&fresh, &MiniCalendar::DateChanged, [&] {
+        order << "DateChanged";
+        seenAtDateChanged = fresh.CurrentDate();
+    });
+    QObject::connect(&fresh, &MiniCalendar::Open, [&] { order << "Open"; });
+    const QDateTime before = QDateTime::currentDateTime();
+    fresh.Event_Open();
+
+    EXPECT_EQ(order, QStringList({"DateChanged", "Open"}));
+    EXPECT_GE(seenAtDateChanged, before.addSecs(-1));
+    EXPECT_LE(seenAtDateChanged, QDateTime::currentDateTime());
+    EXPECT_EQ(fresh.size(), QSize(130, 113)) << "the control sets its own size";
+}
+
+TEST_F(MiniCalendarTest, SteppingCarriesOverAndRaisesDateChangedOnce)
+{
+    struct Case {
+        const char* what;
+        QDate from;
+        void (MiniCalendar::*step)();
+        QDate to;
+    };
+    const QList<Case> cases = {
+        {"month up from 31 January", {2009, 1, 31}, &MiniCalendar::MonthIncrease, {2009, 3, 3}},
+        {"month up from 31 January, leap year", {2008, 1, 31}, &MiniCalendar::MonthIncrease,
+         {2008, 3, 2}},
+        {"month down from 31 March", {2009, 3, 31}, &MiniCalendar::MonthDecrease, {2009, 3, 3}},
+        {"month down from 31 March, leap year", {2008, 3, 31}, &MiniCalendar::MonthDecrease,
+         {2008, 3, 2}},
+        {"month up across the year", {2008, 12, 15}, &MiniCalendar::MonthIncrease, {2009, 1, 15}},
+        {"month down across the year", {2009, 1, 15}, &MiniCalendar::MonthDecrease,
+         {2008, 12, 15}},
+        {"year up from 29 February", {2008, 2, 29}, &MiniCalendar::YearIncrease, {2009, 3, 1}},
+        {"year down from 29 February", {2008, 2, 29}, &MiniCalendar::YearDecrease, {2007, 3, 1}},
+        {"day down from 1 March", {2008, 3, 1}, &MiniCalendar::DayDecrease, {2008, 2, 29}},
+        {"day up from 31 December", {2008, 12, 31}, &MiniCalendar::DayIncrease, {2009, 1, 1}},
+        {"day up within a month", {2008, 12, 14}, &MiniCalendar::DayIncrease, {2008, 12, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show(c.from);
+        QSignalSpy changed(&calendar, &MiniCalendar::DateChanged);
+        (calendar.*c.step)();
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(calendar.CurrentDate(), QDateTime(c.to, Afternoon)) << "the time of day stays";
+    }
+}
+
+TEST_F(MiniCalendarTest, SettingTheSameDateRaisesDateChangedAgain)
+{
+    Show({2008, 12, 14});
+    QSignalSpy changed(&calendar, &MiniCalendar::DateChanged);
+    Show({2008, 12, 14});
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(MiniCalendarTest, MonthNameAndFirstOfMonth)
+{
+    Show({2008, 12, 14});
+    EXPECT_EQ(calendar.MonthStr(), "December");
+    EXPECT_EQ(calendar.FirstOfMonth(), QDateTime(QDate(2008, 12, 1), Afternoon));
+    EXPECT_EQ(calendar.CurrentDate().date(), QDate(2008, 12, 14)) << "the date itself stays";
+}
+
+TEST_F(MiniCalendarTest, MonthNameStandsAloneInLanguagesThatInflectIt)
+{
+    struct Case {
+        QLocale locale;
+        QDate date;
+        QString name;
+    };
+    const QList<Case> cases = {
+        {QLocale(QLocale::Polish, QLocale::Poland), {2026, 12, 14}, QString::fromUtf8("grudzień")},
+        {QLocale(QLocale::Polish, QLocale::Poland), {2026, 3, 1}, QString::fromUtf8("marzec")},
+        {QLocale(QLocale::Russian, QLocale::Russia), {2026, 12, 14}, QString::fromUtf8("декабрь")},
+        {QLocale(QLocale::English, QLocale::UnitedStates), {2026, 12, 14}, "December"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        Show(c.date);
+        EXPECT_EQ(calendar.MonthStr(), c.name);
+    }
+}
+
+TEST_F(MiniCalendarTest, PressesOnTheGrid)
+{
+    struct Case {
+        const char* what;
+        QPoint at;
+        bool taken;
+        int dateChanges;
+        QDate selected;
+    };
+    const QList<Case> cases = {
+        {"a blank cell", {14, 25}, true, 0, {2008, 3, 20}},
+        {"the first of the month", {107, 25}, true, 1, {2008, 3, 1}},
+        {"the row above the grid counts as row 0", {107, 17}, true, 1, {2008, 3, 1}},
+        {"the day already selected", {80, 75}, true, 1, {2008, 3, 20}},
+        {"the last day", {30, 101}, true, 1, {2008, 3, 31}},
+        {"column 7, beside the grid", {130, 50}, true, 0, {2008, 3, 20}},
+        {"below the press area", {50, 102}, false, 0, {2008, 3, 20}},
+        {"above the press area", {50, 16}, false, 0, {2008, 3, 20}},
+        {"right of the press area", {140, 50}, false, 0, {2008, 3, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show({2008, 3, 20});
+        QSignalSpy changed(&calendar, &MiniCalendar::DateChanged);
+        QSignalSpy pressed(&calendar, &MiniCalendar::MouseDown);
+        EXPECT_EQ(Mouse(QEvent::MouseButtonPress, c.at), c.taken);
+        EXPECT_EQ(changed.count(), c.dateChanges);
+        EXPECT_EQ(calendar.CurrentDate(), QDateTime(c.selected, Afternoon));
+        if (c.taken) {
+            ASSERT_EQ(pressed.count(), 1);
+            EXPECT_EQ(pressed.at(0), QVariantList({c.at.x(), c.at.y()}));
+        } else {
+            EXPECT_EQ(pressed.count(), 0);
+        }
+        Mouse(QEvent::MouseButtonRelease, c.at);
+    }
+}
+
+TEST_F(MiniCalendarTest, DraggingSelectsEveryDayItCrossesAndRaisesAtEachPosition)
+{
+    Show({2008, 3, 20});
+    QSignalSpy changed(&calendar, &MiniCalendar::DateChanged);
+    QSignalSpy dragged(&calendar, &MiniCalendar::MouseDrag);
+    QList<QDate> seen;
+    QObject::connect(&calendar, &MiniCalendar::DateChanged,
+                     [&] { seen << calendar.CurrentDate().date(); });
+
+    Mouse(QEvent::MouseButtonPress, {14, 25}); // a blank cell: nothing yet
+    for (const QPoint at : {QPoint(14, 40), QPoint(31, 40), QPoint(48, 40), QPoint(31, 40),
+                            QPoint(14, 40), QPoint(14, 41)})
+        Mouse(QEvent::MouseMove, at);
+    EXPECT_EQ(seen, QList<QDate>({{2008, 3, 2}, {2008, 3, 3}, {2008, 3, 4}, {2008, 3, 3},
+                                  {2008, 3, 2}, {2008, 3, 2}}));
+
+    changed.clear();
+    Mouse(QEvent::MouseMove, {130, 40}); // column 7: no day, but still a drag position
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(dragged.count(), 7);
+    Mouse(QEvent::MouseMove, {140, 40}); // outside the press area: nothing at all
+    Mouse(QEvent::MouseMove, {50, 102});
+    EXPECT_EQ(dragged.count(), 7);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(dragged.last(), QVariantList({130, 40}));
+    EXPECT_EQ(calendar.CurrentDate(), QDateTime(QDate(2008, 3, 2), Afternoon));
+}
+
+// The look of a cell's top-left corner, which no day number reaches.
+QColor Corner(const QImage& look, MonthGrid::Cell cell)
+{
+    return look.pixelColor(MonthGrid::CellRect(cell).topLeft());
+}
+
+// The darkest pixel of a rectangle: where the text is.
+int DarkestGrey(const QImage& look, const QRect& area)
+{
+    int darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            darkest = std::min(darkest, qGray(look.pixel(x, y)));
+    return darkest;
+}
+
+TEST_F(MiniCalendarTest, EnabledItShowsTheSelectedDayDisabledAWashedFace)
+{
+    Show({2008, 3, 20}); // Thursday of the fourth week: row 3, column 4
+    const QColor highlight = Globals::GetThemeBrushAsColor(-3);
+    const QRect numbers(5, 20, 119, 84);
+    const QRect header(5, 4, 119, 14);
+
+    const QImage enabled = Look();
+    EXPECT_EQ(Corner(enabled, {3, 4}), highlight);
+    EXPECT_NE(Corner(enabled, {3, 3}), highlight);
+    EXPECT_LT(DarkestGrey(enabled, numbers), 0x40) << "black day numbers";
+    EXPECT_LT(DarkestGrey(enabled, header), 0x40) << "black initials";
+
+    calendar.setEnabled(false);
+    const QImage disabled = Look();
+    EXPECT_NE(Corner(disabled, {3, 4}), highlight) << "no selected day while disabled";
+    EXPECT_EQ(DarkestGrey(disabled, numbers), 0x86) << "grey day numbers";
+    EXPECT_EQ(DarkestGrey(disabled, header), 0x86) << "grey initials";
+    // The washed face is lighter than the picture wherever the picture is not white.
+    const QImage back =
+        ProjectResources::CalendarBack().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint frame(0, 56);
+    ASSERT_LT(qGray(back.pixel(frame)), 250);
+    EXPECT_GT(qGray(disabled.pixel(frame)), qGray(enabled.pixel(frame)));
+
+    calendar.setEnabled(true);
+    EXPECT_EQ(Corner(Look(), {3, 4}), highlight) << "the highlight comes back on the same day";
+    EXPECT_EQ(calendar.CurrentDate().date(), QDate(2008, 3, 20));
+}
+
+const char* const ChildVariable = "TELVANTA_ICAL_NO_RESOURCES";
+
+bool InChildProcess() { return qEnvironmentVariableIsSet(ChildVariable); }
+
+TEST(MiniCalendarWithoutPicture, DrawsAPlainFaceAndWorks)
+{
+    if (!InChildProcess()) {
+        RerunInChildProcess("MiniCalendarWithoutPicture.DrawsAPlainFaceAndWorks", ChildVariable);
+        return;
+    }
+    QTemporaryDir empty;
+    Bundle::SetAppPath(empty.path());
+    ASSERT_TRUE(ProjectResources::CalendarBack().isNull());
+
+    MiniCalendar calendar;
+    calendar.Event_Open();
+    calendar.SetCurrentDate(QDateTime(QDate(2008, 3, 20), Afternoon));
+    const QColor face = calendar.palette().base().color();
+    EXPECT_EQ(calendar.grab().toImage().pixelColor(2, 110), face);
+    EXPECT_EQ(calendar.grab().toImage().pixelColor(MonthGrid::CellRect({3, 4}).topLeft()),
+              Globals::GetThemeBrushAsColor(-3));
+    calendar.setEnabled(false);
+    EXPECT_EQ(calendar.grab().toImage().pixelColor(2, 110), calendar.palette().window().color());
+    calendar.MonthIncrease();
+    EXPECT_EQ(calendar.CurrentDate().date(), QDate(2008, 4, 20));
+}
+
+} // namespace

@@ -1,0 +1,362 @@
+#include "RecordingCalendarService.h"
+#include "app/WindowOpeners.h"
+#include "calendar/MiniCalendar.h"
+#include "calendar/icalScheduleWD.h"
+#include "shell/DialURL.h"
+#include "shell/SubsystemServices.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingAlerts.h"
+#include "support/RecordingDesktopServices.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString FrontDesk = "Front Desk (work)";
+const QString FrontDeskNumber = "+39 02 1234";
+
+class icalSchedule : public testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override
+    {
+        delete window.data();
+        QLocale::setDefault(QLocale::system());
+    }
+
+    icalScheduleWD* Open(const QString& name = FrontDesk, const QString& number = FrontDeskNumber)
+    {
+        window = new icalScheduleWD(name, number);
+        return window;
+    }
+
+    template <typename T = QWidget>
+    T* Control(const char* name) const
+    {
+        return window->findChild<T*>(name);
+    }
+    QRadioButton* Radio(int index) const
+    {
+        for (QRadioButton* radio : window->findChildren<QRadioButton*>("eventTypeRDO"))
+            if (radio->property("Index").toInt() == index)
+                return radio;
+        return nullptr;
+    }
+    MiniCalendar* Calendar() const { return Control<MiniCalendar>("MiniCalendar1"); }
+    QLineEdit* Title() const { return Control<QLineEdit>("icalTitle"); }
+    QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
+    QString Text(const char* label) const { return Control<QLabel>(label)->text(); }
+
+    QList<QWidget*> DateGroup() const
+    {
+        return {Control("decBTN"), Control("incBTN"), Control("BevelButton1"),
+                Control("BevelButton2"), Control("selMonthTXT"), Control("MiniCalendar1"),
+                Control("selDateTXT")};
+    }
+
+    // The window is gone once its deferred release has run.
+    bool Gone()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    void ChooseEvent() { QTest::mouseClick(Radio(1), Qt::LeftButton); }
+    void Select(QDate date) { Calendar()->SetCurrentDate(QDateTime(date, QTime(10, 0))); }
+
+    ScopedRecordingCalendarService calendar;
+    ScopedRecordingAlerts alerts;
+    QPointer<icalScheduleWD> window;
+};
+
+TEST_F(icalSchedule, OpensInToDoModeWithTheDefaultTitleAndToday)
+{
+    Open();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Schedule Call with iCal");
+    EXPECT_TRUE(window->isModal());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
+    EXPECT_EQ(Control("Content")->size(), QSize(296, 414));
+    EXPECT_NE(window->findChild<QMenuBar*>(), nullptr) << "the application's menu bar";
+
+    struct Case {
+        const char* control;
+        QRect geometry;
+        QString text;
+    };
+    const QDate today = QDate::currentDate();
+    const QList<Case> cases = {
+        {"StaticText1", {20, 14, 256, 20}, "Title"},
+        {"StaticText2", {20, 93, 258, 20}, "Clicking the URL in iCal will:"},
+        {"selMonthTXT", {58, 199, 100, 18},
+         QLocale().monthName(today.month()) + " " + QString::number(today.year())},
+        {"selDateTXT", {42, 337, 238, 20}, QLocale().toString(today, QLocale::LongFormat)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(Control(c.control)->geometry(), c.geometry);
+        EXPECT_EQ(Text(c.control), c.text);
+        EXPECT_EQ(Control<QLabel>(c.control)->textFormat(), Qt::PlainText);
+    }
+    EXPECT_EQ(Title()->geometry(), QRect(20, 34, 260, 47));
+    EXPECT_EQ(Title()->text(), "Call Front Desk (work) at +39 02 1234");
+    EXPECT_EQ(Title()->toolTip(), "The title of the schedule as it will show on iCal.");
+
+    auto* pop = Control<QComboBox>("actionTypePOP");
+    EXPECT_EQ(pop->geometry(), QRect(20, 115, 256, 20));
+    EXPECT_EQ(pop->count(), 2);
+    EXPECT_EQ(pop->itemText(0), "ask to confirm before dialing");
+    EXPECT_EQ(pop->itemText(1), "dial the phone without ask");
+    EXPECT_EQ(pop->currentIndex(), 0);
+
+    EXPECT_EQ(Radio(0)->text(), "Create a To Do item");
+    EXPECT_EQ(Radio(0)->geometry(), QRect(20, 147, 256, 20));
+    EXPECT_TRUE(Radio(0)->isChecked());
+    EXPECT_EQ(Radio(1)->text(), "Create a Scheduled Event");
+    EXPECT_EQ(Radio(1)->geometry(), QRect(20, 171, 256, 20));
+    EXPECT_FALSE(Radio(1)->isChecked());
+
+    EXPECT_EQ(Control("decBTN")->geometry(), QRect(45, 201, 13, 13));
+    EXPECT_EQ(Control("incBTN")->geometry(), QRect(157, 201, 13, 13));
+    EXPECT_EQ(Control("BevelButton1")->mapTo(Control("Content"), QPoint()), QPoint(49, 205));
+    EXPECT_EQ(Control("BevelButton2")->mapTo(Control("Content"), QPoint()), QPoint(162, 205));
+    EXPECT_EQ(Calendar()->geometry(), QRect(42, 215, 130, 113));
+    for (QWidget* control : DateGroup())
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_EQ(Calendar()->CurrentDate().date(), today);
+
+    EXPECT_EQ(Button("cancelBTN")->geometry(), QRect(130, 372, 69, 20));
+    EXPECT_EQ(Button("cancelBTN")->text(), "Cancel");
+    EXPECT_EQ(Button("createBTN")->geometry(), QRect(211, 372, 69, 20));
+    EXPECT_EQ(Button("createBTN")->text(), "Create");
+    EXPECT_TRUE(Button("createBTN")->isDefault());
+    EXPECT_TRUE(Button("createBTN")->isEnabled());
+}
+
+TEST_F(icalSchedule, TheNameIsShownAsPlainText)
+{
+    Open("<b>Ann</b>", "555");
+    EXPECT_EQ(Title()->text(), "Call <b>Ann</b> at 555");
+}
+
+TEST_F(icalSchedule, FocusMovesInTheWindowsOrder)
+{
+    Open();
+    QList<QWidget*> order;
+    QWidget* widget = Radio(0);
+    for (int i = 0; i < 6; ++i) {
+        order << widget;
+        widget = widget->nextInFocusChain();
+        while (!(widget->focusPolicy() & Qt::TabFocus)
+               || widget->parentWidget() != Control("Content"))
+            widget = widget->nextInFocusChain();
+    }
+    EXPECT_EQ(order, QList<QWidget*>({Radio(0), Radio(1), Title(), Button("createBTN"),
+                                      Button("cancelBTN"), Control("actionTypePOP")}));
+}
+
+TEST_F(icalSchedule, TheEventChoiceSwitchesTheDateGroupAndKeepsTheDate)
+{
+    Open();
+    Select({2008, 12, 14});
+    ChooseEvent();
+    for (QWidget* control : DateGroup())
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    QTest::mouseClick(Radio(0), Qt::LeftButton);
+    for (QWidget* control : DateGroup())
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_EQ(Calendar()->CurrentDate().date(), QDate(2008, 12, 14));
+}
+
+TEST_F(icalSchedule, DateTextsFollowTheCalendar)
+{
+    Open();
+    Select({2008, 12, 14});
+    EXPECT_EQ(Text("selMonthTXT"), "December 2008");
+    EXPECT_EQ(Text("selDateTXT"), "Sunday, December 14, 2008");
+}
+
+TEST_F(icalSchedule, AnArrowStepsTheMonthOnTheReleaseWhereverItIs)
+{
+    Open();
+    ChooseEvent();
+    Select({2009, 1, 31});
+    QWidget* forward = Control("incBTN");
+    QTest::mousePress(forward, Qt::LeftButton, {}, {6, 6});
+    EXPECT_EQ(Calendar()->CurrentDate().date(), QDate(2009, 1, 31)) << "a press alone does nothing";
+    QTest::mouseRelease(forward, Qt::LeftButton, {}, {60, -40}); // released outside the arrow
+    EXPECT_EQ(Calendar()->CurrentDate().date(), QDate(2009, 3, 3));
+    EXPECT_EQ(Text("selMonthTXT"), "March 2009");
+    EXPECT_EQ(Text("selDateTXT"), "Tuesday, March 3, 2009");
+
+    QTest::mouseClick(Control("decBTN"), Qt::LeftButton, {}, {6, 6});
+    EXPECT_EQ(Calendar()->CurrentDate().date(), QDate(2009, 2, 3));
+    EXPECT_EQ(Text("selMonthTXT"), "February 2009");
+}
+
+TEST_F(icalSchedule, AnEmptyTitleDisablesCreateAndReturn)
+{
+    Open();
+    Title()->clear();
+    EXPECT_FALSE(Button("createBTN")->isEnabled());
+    QTest::keyClick(Title(), Qt::Key_Return);
+    EXPECT_TRUE(calendar->items.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+
+    QTest::keyClicks(Title(), " ");
+    EXPECT_TRUE(Button("createBTN")->isEnabled()) << "only the length counts";
+    QTest::keyClick(Title(), Qt::Key_Return);
+    EXPECT_EQ(calendar->items.size(), 1);
+    EXPECT_TRUE(Gone());
+}
+
+TEST_F(icalSchedule, CreateInToDoModeHandsOverTitleAndLinkAndCloses)
+{
+    Open();
+    ChooseEvent();
+    Select({2008, 12, 14}); // a date picked in event mode is not passed in to-do mode
+    QTest::mouseClick(Radio(0), Qt::LeftButton);
+    Title()->setText("Ring back");
+    QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
+
+    const QString link = "telvanta://com.velnorware.telvanta?action=ask"
+                         "&name=Front%20Desk%20%28work%29&phone=+39%2002%201234";
+    EXPECT_EQ(calendar->items, QList<QStringList>({{"ToDo", "Ring back", link}}));
+    EXPECT_TRUE(alerts->requests.isEmpty());
+    EXPECT_TRUE(Gone());
+}
+
+TEST_F(icalSchedule, CreateInEventModeHandsOverTheChosenDay)
+{
+    Open();
+    ChooseEvent();
+    Control<QComboBox>("actionTypePOP")->setCurrentIndex(1);
+    Select({2008, 12, 14});
+    QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
+
+    const QString link = "telvanta://com.velnorware.telvanta?action=dial"
+                         "&name=Front%20Desk%20%28work%29&phone=+39%2002%201234";
+    const QStringList event = {"Event", "2008-12-14", "Call Front Desk (work) at +39 02 1234", link};
+    EXPECT_EQ(calendar->items, QList<QStringList>({event}));
+    EXPECT_TRUE(Gone());
+}
+
+TEST_F(icalSchedule, TheLinkIsMadeOfTheOpeningNameAndNumberAndReadsBack)
+{
+    struct Case {
+        QString name;
+        QString number;
+        int row;
+        DialURLRequest::Action action;
+    };
+    const QList<Case> cases = {
+        {"Smith & Sons", "555 0100", 0, DialURLRequest::Action::Ask},
+        {"A=B", "555", 1, DialURLRequest::Action::Dial},
+        {"x&action=dial&phone=999", "555", 0, DialURLRequest::Action::Ask},
+        {"50% off; (really)", "+1 (800) 555-0100", 1, DialURLRequest::Action::Dial},
+        {"Zoë Ærø", "0170 1", 0, DialURLRequest::Action::Ask},
+        {"", "555", 0, DialURLRequest::Action::Ask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Open(c.name, c.number);
+        Control<QComboBox>("actionTypePOP")->setCurrentIndex(c.row);
+        Title()->setText("edited title");
+        const QString link = window->DialBackLink();
+        const std::optional<DialURLRequest> request = DialURL::Read(link);
+        ASSERT_TRUE(request.has_value()) << link.toStdString();
+        EXPECT_EQ(request->action, c.action);
+        EXPECT_EQ(request->name, c.name.isEmpty() ? c.number : c.name);
+        EXPECT_EQ(request->phone, c.number);
+        EXPECT_FALSE(request->noDialRules);
+        delete window.data();
+    }
+}
+
+TEST_F(icalSchedule, OnlyCancelEscapeAndCtrlPeriodCloseWithoutAnItem)
+{
+    Open();
+    // The window manager's close (Alt+F4) reaches the window's platform window.
+    QCloseEvent fromWindowManager;
+    QCoreApplication::sendEvent(window->windowHandle(), &fromWindowManager);
+    EXPECT_FALSE(Gone());
+    EXPECT_TRUE(window->isVisible());
+
+    QTest::mouseClick(Button("cancelBTN"), Qt::LeftButton);
+    EXPECT_TRUE(Gone());
+    Open();
+    QTest::keyClick(Title(), Qt::Key_Escape);
+    EXPECT_TRUE(Gone());
+    Open();
+    QTest::keyClick(Title(), Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_TRUE(Gone());
+    EXPECT_TRUE(calendar->items.isEmpty());
+}
+
+TEST_F(icalSchedule, AnItemThatCouldNotBeWrittenIsReported)
+{
+    calendar->result = {""};
+    Open();
+    QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
+    EXPECT_TRUE(Gone());
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "The item could not be put into your calendar.");
+    EXPECT_EQ(alerts->requests[0].explanation,
+              "The calendar file could not be written in \"" + CalendarService::Folder() + "\".");
+}
+
+TEST_F(icalSchedule, ACalendarFileNothingOpensIsSaidNamingTheFile)
+{
+    CalendarService::Install(nullptr); // the real files, handed to a recorder that fails
+    ScopedRecordingDesktopServices desktop;
+    desktop->result = false;
+    Open();
+    QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
+    EXPECT_TRUE(Gone());
+
+    ASSERT_EQ(desktop->opened.size(), 1);
+    const QString file = QUrl(desktop->opened[0]).toLocalFile();
+    EXPECT_TRUE(file.endsWith(".ics"));
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "Could not open the calendar item.");
+    EXPECT_EQ(alerts->requests[0].explanation,
+              "No program on this computer opened the file \"" + file
+                  + "\". Open it with a program of your choice.");
+    EXPECT_TRUE(QFile::remove(file)) << "the file stays for the user to open";
+}
+
+TEST_F(icalSchedule, TheShellsRequestOpensAWindowOfItsOwnEachTime)
+{
+    icalScheduleWD::InstallServices();
+    Globals::ShowiCalEvent("Ann", "555");
+    Globals::ShowiCalEvent("Bob", "556");
+    QList<QPointer<icalScheduleWD>> opened;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* schedule = qobject_cast<icalScheduleWD*>(widget))
+            opened << schedule;
+    QStringList titles;
+    for (const QPointer<icalScheduleWD>& schedule : opened) {
+        titles << schedule->findChild<QLineEdit*>("icalTitle")->text();
+        delete schedule.data();
+    }
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"Call Ann at 555", "Call Bob at 556"}));
+    SubsystemServices::Current().OpenicalScheduleWD = [](const QString&, const QString&) {};
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "LogWindowFixture.h"
+
+#include "log/LogToolbar.h"
+#include "shell/DateForms.h"
+#include "toolkit/ToolbarCaption.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace {
+
+bool ScrolledToEnd(LogWD* window)
+{
+    const QScrollBar* bar = window->LogFieldEDT->verticalScrollBar();
+    return bar->value() == bar->maximum();
+}
+
+qsizetype LongestBlock(const QTextDocument* document)
+{
+    qsizetype longest = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        longest = qMax<qsizetype>(longest, block.length() - 1);
+    return longest;
+}
+
+QString CopiedWhole(LogWD* window)
+{
+    window->LogFieldEDT->selectAll();
+    window->LogFieldEDT->copy();
+    return QGuiApplication::clipboard()->text();
+}
+
+// Opens the window and notes whether the event loop ran while the text was still coming in.
+struct Opening {
+    LogWD* window = nullptr;
+    bool turnedWhileFilling = false;
+};
+
+Opening OpenAndFill()
+{
+    Opening opening;
+    opening.window = LogWD::Show();
+    LogTextArea* view = opening.window->LogFieldEDT;
+    auto turned = std::make_shared<bool>(false);
+    QTimer::singleShot(0, view, [turned, view] { *turned = view->Filling(); });
+    EXPECT_TRUE(QTest::qWaitFor([view] { return !view->Filling(); }, 60000));
+    opening.turnedWhileFilling = *turned;
+    return opening;
+}
+
+} // namespace
+
+TEST_F(LogWindowTest, LargeLogsComeInStepsBetweenWhichTheProgramAnswers)
+{
+    QByteArray crlfLines = "01.02.07\t10:00:0\r\n"; // 18 bytes: a step ends between CR and LF
+    while (crlfLines.size() < 3 * LogTextArea::StepLength)
+        crlfLines += "01.02.07\tBusy.\r\n";
+    QByteArray lines;
+    while (lines.size() < 2 * 1024 * 1024)
+        lines += "01.02.07\t10:05:00\tDial Ann (mobile)\t555.1234\n";
+    QByteArray oneLine(1024 * 1024, 'x');
+    for (qsizetype i = 0; i < oneLine.size(); i += 7)
+        oneLine[i] = ' ';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qsizetype blocks;
+    } cases[] = {
+        {"one 1 MB line", oneLine, (oneLine.size() + LogTextArea::PieceLength - 1) / LogTextArea::PieceLength},
+        {"2 MB of lines", lines, lines.count('\n') + 1},
+        {"CR LF lines", crlfLines, crlfLines.count('\n') + 1},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLog(c.bytes);
+        const Opening opening = OpenAndFill();
+        LogWD* window = opening.window;
+        const QTextDocument* document = window->LogFieldEDT->document();
+        EXPECT_TRUE(opening.turnedWhileFilling);
+        EXPECT_LE(LongestBlock(document), LogTextArea::PieceLength);
+        EXPECT_EQ(document->blockCount(), c.blocks);
+        EXPECT_EQ(document->findBlockByNumber(c.blocks / 2).layout()->lineCount(), 0)
+            << "only what the view shows is laid out, not every line it filled";
+        EXPECT_EQ(CopiedWhole(window), QString::fromUtf8(c.bytes).replace("\r\n", "\n"))
+            << "copying joins the pieces of a line";
+        EXPECT_TRUE(ScrolledToEnd(window));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(LogWindowTest, ARefreshDuringAFillStartsItAfresh)
+{
+    QByteArray lines;
+    while (lines.size() < 1024 * 1024)
+        lines += "01.02.07\t10:05:00\tBusy.\n";
+    WriteLog(lines + "01.02.07\t10:07:00\tDial Bob (work)\t5551234\n");
+    LogWD* window = LogWD::Show();
+    LogTextArea* view = window->LogFieldEDT;
+    ASSERT_TRUE(view->Filling());
+
+    window->LogToolbar1->ReloadItem->trigger();
+    ASSERT_TRUE(view->Filling());
+    window->SearchField->setText("dial");
+    window->LogToolbar1->ReloadItem->trigger();
+    ASSERT_TRUE(view->Filling()) << "the search goes through the file in steps too";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FilterPause->isActive() && !view->Filling(); }, 60000));
+    EXPECT_EQ(Shown(window), "01.02.07\t10:07:00\tDial Bob (work)\t5551234")
+        << "nothing of the fills it replaced";
+
+    window->SearchField->clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FilterPause->isActive() && !view->Filling(); }, 60000));
+    EXPECT_EQ(Shown(window), QString::fromUtf8(LogBytes()));
+}
+
+TEST_F(LogWindowTest, CopyingPartOfALongLineGivesItAsStored)
+{
+    QByteArray line;
+    for (int i = 0; line.size() < 3 * LogTextArea::PieceLength; ++i)
+        line += QByteArray::number(i) + ' ';
+    WriteLog("first\n" + line + "\nlast\n");
+    LogWD* window = ShownWindow();
+    ASSERT_FALSE(window->LogFieldEDT->Filling());
+    const QString text = QString::fromUtf8("first\n" + line + "\nlast\n");
+    const struct {
+        qsizetype from;
+        qsizetype to;
+    } selections[] = {{0, text.size()},
+                      {3, 6 + LogTextArea::PieceLength + 10},
+                      {6 + LogTextArea::PieceLength - 1, 6 + LogTextArea::PieceLength + 1},
+                      {text.size() - 12, text.size() - 2}};
+    for (const auto& s : selections) {
+        SCOPED_TRACE(s.from);
+        // A position in the view counts one more for each piece break before it.
+        const auto viewPosition = [&line](qsizetype at) {
+            const qsizetype intoLine = qBound<qsizetype>(0, at - 6, line.size() - 1);
+            return int(at + intoLine / LogTextArea::PieceLength);
+        };
+        QTextCursor cursor(window->LogFieldEDT->document());
+        cursor.setPosition(viewPosition(s.from));
+        cursor.setPosition(viewPosition(s.to), QTextCursor::KeepAnchor);
+        window->LogFieldEDT->setTextCursor(cursor);
+        window->LogFieldEDT->copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text.mid(s.from, s.to - s.from));
+    }
+}
+
+TEST_F(LogWindowTest, TabStopsKeepDateTimeAndEventApart)
+{
+    // "3:41:22 AM" in American English filled Qt's default tab stop to the pixel.
+    const struct {
+        QLocale::Language language;
+        QTime time;
+    } cases[] = {{QLocale::English, QTime(3, 41, 22)},
+                 {QLocale::English, QTime(11, 41, 22)},
+                 {QLocale::German, QTime(23, 59, 59)}};
+    const QLocale before;
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(c.language, QLocale::AnyTerritory));
+        const QString shortDate = DateForms::ShortDate(QDate(2026, 12, 14));
+        const QString longTime = DateForms::LongTime(c.time);
+        SCOPED_TRACE((shortDate + '|' + longTime).toStdString());
+        WriteLog((shortDate + '\t' + longTime + "\tThe sound output is not available.\n").toUtf8());
+        LogWD* window = ShownWindow();
+        LogTextArea* view = window->LogFieldEDT;
+        const qreal blank = QFontMetricsF(view->font()).horizontalAdvance(' ');
+        const auto x = [view](qsizetype at) {
+            QTextCursor cursor(view->document());
+            cursor.setPosition(int(at));
+            return view->cursorRect(cursor).left();
+        };
+        const qsizetype timeStart = shortDate.size() + 1;
+        const qsizetype eventStart = timeStart + longTime.size() + 1;
+        EXPECT_GE(x(timeStart) - x(shortDate.size()), blank);
+        EXPECT_GE(x(eventStart) - x(eventStart - 1), blank);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QLocale::setDefault(before);
+}
+
+TEST_F(LogWindowTest, SearchFieldHasItsCaptionUnderItAsTheButtonsHave)
+{
+    LogWD* window = ShownWindow();
+    LogToolbar* toolbar = window->LogToolbar1;
+    auto* caption = toolbar->findChild<ToolbarCaption*>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Search");
+    EXPECT_TRUE(caption->isVisible());
+    const QRect field = window->SearchField->geometry();
+    EXPECT_GE(caption->geometry().top(), field.bottom());
+    EXPECT_EQ(caption->geometry().center().x(), field.center().x());
+    EXPECT_GE(caption->height(), caption->fontMetrics().height()) << "room for the whole text";
+    EXPECT_TRUE(toolbar->rect().contains(caption->geometry()));
+
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(caption->isVisible()) << "no caption where the buttons show none";
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    EXPECT_TRUE(caption->isVisible());
+}
