@@ -15,6 +15,7 @@
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "shell/SubsystemServices.h"
+#include "ProcessMemory.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,23 +55,6 @@ inline double ProcessCpuMs()
     timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-// Resident and peak resident memory of this process, in MB.
-inline std::pair<double, double> MemoryMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    double rss = 0, peak = 0;
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            const QList<QByteArray> parts = line.simplified().split(' ');
-            if (parts.size() >= 2 && parts[0] == "VmRSS:")
-                rss = parts[1].toDouble() / 1024;
-            if (parts.size() >= 2 && parts[0] == "VmHWM:")
-                peak = parts[1].toDouble() / 1024;
-        }
-    }
-    return {rss, peak};
 }
 
 inline void PrintMemory()

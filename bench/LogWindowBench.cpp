@@ -1,6 +1,7 @@
 // The log window opened on large logs: one 1 MB line, one 5 MB line and 50 MB of call
-// lines, then refreshed (Reload), then refreshed with a search text that few lines hold. For each: the longest time the event loop did not turn
-// (a 5 ms timer notes the gaps between its ticks), the time until the text is all in, and
+// lines, then refreshed (Reload), then refreshed with a search text that few lines hold.
+// For each: the longest time the event loop did not turn (a 5 ms timer notes the gaps
+// between its ticks), the time until the text is all in, and
 // the memory the window holds afterwards and at its peak over what the program held before.
 //     bench_LogWindowBench [RUNS [LOG...]]   RUNS 3 when not given; LOG one of 1, 5, 50 (MB),
 //                                            all three when none is given
@@ -10,6 +11,7 @@
 #include "log/LogToolbar.h"
 #include "log/LogWD.h"
 #include "platform/Bundle.h"
+#include "ProcessMemory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,23 +28,6 @@
 #include <vector>
 
 namespace {
-
-// Resident and peak resident memory of this process, in MB.
-std::pair<double, double> MemoryMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    double rss = 0, peak = 0;
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            const QList<QByteArray> parts = line.simplified().split(' ');
-            if (parts.size() >= 2 && parts[0] == "VmRSS:")
-                rss = parts[1].toDouble() / 1024;
-            if (parts.size() >= 2 && parts[0] == "VmHWM:")
-                peak = parts[1].toDouble() / 1024;
-        }
-    }
-    return {rss, peak};
-}
 
 // Starts the peak over from the present resident memory.
 void ResetPeak()
