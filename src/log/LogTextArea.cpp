@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace {
 
 // The user state of a block that goes on with the line of the block before it.
@@ -48,7 +50,8 @@ void LogTextArea::Step(bool first)
     cursor.beginEditBlock();
     if (first) {
         document()->clear();
-        m_pieceLength = 0;
+        m_blockLength = 0;
+        m_ownLineSeparators.clear();
     } else {
         cursor.movePosition(QTextCursor::End);
     }
@@ -67,28 +70,48 @@ void LogTextArea::Step(bool first)
 
 void LogTextArea::Append(QTextCursor& cursor, const QString& slice)
 {
-    qsizetype start = 0;
+    // The slice goes in with as few insertions as its pieces allow, each a single run of text,
+    // so that the document takes it without records per line.
+    QString text;
+    text.reserve(slice.size());
     for (qsizetype i = 0; i < slice.size(); ++i) {
         const QChar c = slice.at(i);
         if (c == u'\n' || c == u'\r') {
-            m_pieceLength = 0;
+            if (c == u'\r' && i + 1 < slice.size() && slice.at(i + 1) == u'\n')
+                ++i;
+            const bool endsBlock = m_blockLength >= BlockLength;
+            text += QChar(endsBlock ? QChar::ParagraphSeparator : QChar::LineSeparator);
+            m_blockLength = endsBlock ? 0 : m_blockLength + 1;
             continue;
         }
-        if (m_pieceLength >= PieceLength && !c.isLowSurrogate()) {
-            cursor.insertText(slice.mid(start, i - start));
+        if (c == QChar::ParagraphSeparator) {
+            text += c;
+            m_blockLength = 0;
+            continue;
+        }
+        if (m_blockLength >= PieceLength && !c.isLowSurrogate()) {
+            cursor.insertText(text);
+            text.clear();
             cursor.insertBlock();
             QTextBlock piece = cursor.block();
             piece.setUserState(Continuation);
-            start = i;
-            m_pieceLength = 0;
+            m_blockLength = 0;
         }
-        ++m_pieceLength;
+        if (c == QChar::LineSeparator)
+            m_ownLineSeparators.append(cursor.position() + int(text.size()));
+        text += c;
+        ++m_blockLength;
     }
-    cursor.insertText(slice.mid(start));
+    cursor.insertText(text);
 }
 
 void LogTextArea::ScrollToEnd()
 {
+    // Where the end is shows only once the view has its width: a hidden view counts every block
+    // as one line, where the last blocks hold many.
+    m_endOnShow = !isVisible();
+    if (m_endOnShow)
+        return;
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->maximum());
 }
@@ -96,8 +119,13 @@ void LogTextArea::ScrollToEnd()
 QMimeData* LogTextArea::createMimeDataFromSelection() const
 {
     const QTextCursor selection = textCursor();
-    const int start = selection.selectionStart();
-    const int end = selection.selectionEnd();
+    auto* data = new QMimeData;
+    data->setText(LogText(selection.selectionStart(), selection.selectionEnd()));
+    return data;
+}
+
+QString LogTextArea::LogText(int start, int end) const
+{
     QString text;
     for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
          block = block.next()) {
@@ -105,11 +133,16 @@ QMimeData* LogTextArea::createMimeDataFromSelection() const
             text += u'\n';
         const int from = qMax(start, block.position()) - block.position();
         const int to = qMin(end, block.position() + block.length() - 1) - block.position();
-        text += block.text().mid(from, to - from);
+        QString piece = block.text().mid(from, to - from);
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            if (piece.at(i) == QChar::LineSeparator
+                && !std::binary_search(m_ownLineSeparators.cbegin(), m_ownLineSeparators.cend(),
+                                       block.position() + from + int(i)))
+                piece[i] = u'\n';
+        }
+        text += piece;
     }
-    auto* data = new QMimeData;
-    data->setText(text);
-    return data;
+    return text;
 }
 
 void LogTextArea::changeEvent(QEvent* event)
@@ -117,6 +150,13 @@ void LogTextArea::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange)
         SetTabStops();
     SATextArea::changeEvent(event);
+}
+
+void LogTextArea::showEvent(QShowEvent* event)
+{
+    SATextArea::showEvent(event);
+    if (m_endOnShow)
+        ScrollToEnd();
 }
 
 void LogTextArea::SetTabStops()

@@ -67,11 +67,12 @@ TEST_F(LogWindowTest, LargeLogsComeInStepsBetweenWhichTheProgramAnswers)
     const struct {
         const char* name;
         QByteArray bytes;
-        qsizetype blocks;
+        // Lines share blocks, which hold no more than a piece of a long line.
+        qsizetype mostBlocks;
     } cases[] = {
         {"one 1 MB line", oneLine, (oneLine.size() + LogTextArea::PieceLength - 1) / LogTextArea::PieceLength},
-        {"2 MB of lines", lines, lines.count('\n') + 1},
-        {"CR LF lines", crlfLines, crlfLines.count('\n') + 1},
+        {"2 MB of lines", lines, lines.size() / LogTextArea::BlockLength + 1},
+        {"CR LF lines", crlfLines, crlfLines.size() / LogTextArea::BlockLength + 1},
     };
 
     for (const auto& c : cases) {
@@ -82,8 +83,8 @@ TEST_F(LogWindowTest, LargeLogsComeInStepsBetweenWhichTheProgramAnswers)
         const QTextDocument* document = window->LogFieldEDT->document();
         EXPECT_TRUE(opening.turnedWhileFilling);
         EXPECT_LE(LongestBlock(document), LogTextArea::PieceLength);
-        EXPECT_EQ(document->blockCount(), c.blocks);
-        EXPECT_EQ(document->findBlockByNumber(c.blocks / 2).layout()->lineCount(), 0)
+        EXPECT_LE(document->blockCount(), c.mostBlocks);
+        EXPECT_EQ(document->findBlockByNumber(document->blockCount() / 2).layout()->lineCount(), 0)
             << "only what the view shows is laid out, not every line it filled";
         EXPECT_EQ(CopiedWhole(window), QString::fromUtf8(c.bytes).replace("\r\n", "\n"))
             << "copying joins the pieces of a line";
@@ -130,15 +131,16 @@ TEST_F(LogWindowTest, CopyingPartOfALongLineGivesItAsStored)
         qsizetype from;
         qsizetype to;
     } selections[] = {{0, text.size()},
-                      {3, 6 + LogTextArea::PieceLength + 10},
-                      {6 + LogTextArea::PieceLength - 1, 6 + LogTextArea::PieceLength + 1},
+                      {3, LogTextArea::PieceLength + 10},
+                      {LogTextArea::PieceLength - 1, LogTextArea::PieceLength + 1},
                       {text.size() - 12, text.size() - 2}};
     for (const auto& s : selections) {
         SCOPED_TRACE(s.from);
-        // A position in the view counts one more for each piece break before it.
+        // "first" shares its block with the long line, which goes on in a new block after
+        // every PieceLength characters of the text; a position in the view counts one more
+        // for each piece break before it.
         const auto viewPosition = [&line](qsizetype at) {
-            const qsizetype intoLine = qBound<qsizetype>(0, at - 6, line.size() - 1);
-            return int(at + intoLine / LogTextArea::PieceLength);
+            return int(at + qMin<qsizetype>(at, 6 + line.size() - 1) / LogTextArea::PieceLength);
         };
         QTextCursor cursor(window->LogFieldEDT->document());
         cursor.setPosition(viewPosition(s.from));
