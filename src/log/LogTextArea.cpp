@@ -4,6 +4,7 @@
 #include "shell/DateForms.h"
 #include "shell/ExceptionHandler.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -13,8 +14,11 @@
 
 namespace {
 
-// The user state of a block that goes on with the line of the block before it.
-constexpr int Continuation = 1;
+// A block's user state: the lines it holds, twice, plus one when it goes on with the line of
+// the block before it.
+int UserState(int lines, bool continues) { return lines * 2 + (continues ? 1 : 0); }
+
+int LinesOf(const QTextBlock& block) { return qMax(1, block.userState() / 2); }
 
 } // namespace
 
@@ -39,7 +43,11 @@ void LogTextArea::Fill(std::unique_ptr<LogSlices> source)
 
 bool LogTextArea::Filling() const { return m_source != nullptr; }
 
-bool LogTextArea::Continues(const QTextBlock& block) { return block.userState() == Continuation; }
+bool LogTextArea::Continues(const QTextBlock& block)
+{
+    const int state = block.userState();
+    return state > 0 && state % 2 == 1;
+}
 
 void LogTextArea::Step(bool first)
 {
@@ -55,7 +63,9 @@ void LogTextArea::Step(bool first)
     } else {
         cursor.movePosition(QTextCursor::End);
     }
+    const int stepStart = cursor.position();
     Append(cursor, m_source->Next(StepLength));
+    CountLines(document()->findBlock(stepStart));
     cursor.endEditBlock();
     if (m_source->AtEnd()) {
         m_source.reset();
@@ -94,7 +104,7 @@ void LogTextArea::Append(QTextCursor& cursor, const QString& slice)
             text.clear();
             cursor.insertBlock();
             QTextBlock piece = cursor.block();
-            piece.setUserState(Continuation);
+            piece.setUserState(UserState(1, true));
             m_blockLength = 0;
         }
         if (c == QChar::LineSeparator)
@@ -105,13 +115,33 @@ void LogTextArea::Append(QTextCursor& cursor, const QString& slice)
     cursor.insertText(text);
 }
 
+void LogTextArea::CountLines(QTextBlock block)
+{
+    // The view counts a block that it has not laid out as the lines it is given here, so that
+    // the scroll bar moves by lines, not by blocks of many lines, where the view has not been.
+    for (; block.isValid(); block = block.next()) {
+        const int lines = int(block.text().count(QChar::LineSeparator)) + 1;
+        block.setUserState(UserState(lines, Continues(block)));
+        block.setLineCount(lines);
+    }
+}
+
+void LogTextArea::RecountLines()
+{
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    bool changed = false;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.lineCount() != LinesOf(block) && block.layout()->lineCount() == 0) {
+            block.setLineCount(LinesOf(block));
+            changed = true;
+        }
+    }
+    if (changed)
+        emit layout->documentSizeChanged(layout->documentSize());
+}
+
 void LogTextArea::ScrollToEnd()
 {
-    // Where the end is shows only once the view has its width: a hidden view counts every block
-    // as one line, where the last blocks hold many.
-    m_endOnShow = !isVisible();
-    if (m_endOnShow)
-        return;
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->maximum());
 }
@@ -152,11 +182,11 @@ void LogTextArea::changeEvent(QEvent* event)
     SATextArea::changeEvent(event);
 }
 
-void LogTextArea::showEvent(QShowEvent* event)
+void LogTextArea::resizeEvent(QResizeEvent* event)
 {
-    SATextArea::showEvent(event);
-    if (m_endOnShow)
-        ScrollToEnd();
+    // A new width drops every layout and counts every block as one line again.
+    SATextArea::resizeEvent(event);
+    RecountLines();
 }
 
 void LogTextArea::SetTabStops()

@@ -3,11 +3,11 @@
 #include "toolkit/SATextArea.h"
 
 #include <QList>
+#include <QTextBlock>
 #include <QTimer>
 #include <memory>
 
 class LogSlices;
-class QTextBlock;
 class QTextCursor;
 
 // The log window's text area: the log read-only. Lines share a block, ended by LINE SEPARATOR,
@@ -41,11 +41,15 @@ public:
 protected:
     QMimeData* createMimeDataFromSelection() const override;
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Step(bool first);
     void Append(QTextCursor& cursor, const QString& slice);
+    // Notes the lines that block and the blocks after it hold.
+    void CountLines(QTextBlock block);
+    // Gives the blocks not laid out the lines noted for them again.
+    void RecountLines();
     // The selected text as the log has it.
     QString LogText(int start, int end) const;
     void ScrollToEnd();
@@ -53,8 +57,6 @@ private:
 
     std::unique_ptr<LogSlices> m_source;
     QTimer m_steps;
-    // Whether the fill ended while the view was hidden, so that it goes to the end once shown.
-    bool m_endOnShow = false;
     // The characters that the last block holds so far.
     qsizetype m_blockLength = 0;
     // Where the log itself holds a LINE SEPARATOR, which copying keeps, in ascending order;

@@ -5,6 +5,7 @@
 #include "toolkit/ToolbarCaption.h"
 
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -92,6 +93,36 @@ TEST_F(LogWindowTest, LargeLogsComeInStepsBetweenWhichTheProgramAnswers)
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(LogWindowTest, TheScrollBarMovesByLinesWhereTheViewHasNotBeen)
+{
+    QByteArray lines;
+    for (int i = 0; lines.size() < 1024 * 1024; ++i)
+        lines += "01.02.07\t10:00:00\tLine " + QByteArray::number(i) + '\n';
+    WriteLog(lines);
+    const Opening opening = OpenAndFill();
+    LogTextArea* view = opening.window->LogFieldEDT;
+    const auto topLine = [view] {
+        QTextCursor cursor = view->cursorForPosition(QPoint(0, 0));
+        cursor.select(QTextCursor::LineUnderCursor);
+        return QRegularExpression("Line (\\d+)").match(cursor.selectedText()).captured(1).toInt();
+    };
+    const auto linesUp = [view](int steps) {
+        for (int i = 0; i < steps; ++i)
+            view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    };
+
+    // A first step sets a whole line at the top, where the end may show part of one.
+    linesUp(1);
+    const int nearEnd = topLine();
+    linesUp(200);
+    EXPECT_EQ(topLine(), nearEnd - 200);
+    opening.window->resize(opening.window->width() + 100, opening.window->height());
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->viewport()->width() > 500; }));
+    const int resized = topLine();
+    linesUp(200);
+    EXPECT_EQ(topLine(), resized - 200) << "the same after a new width made the view lay out afresh";
 }
 
 TEST_F(LogWindowTest, ARefreshDuringAFillStartsItAfresh)
