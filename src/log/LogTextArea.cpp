@@ -65,7 +65,9 @@ void LogTextArea::Step(bool first)
     }
     const int stepStart = cursor.position();
     Append(cursor, m_source->Next(StepLength));
-    CountLines(document()->findBlock(stepStart));
+    // A step that brought nothing leaves the last block as the view may have laid it out.
+    if (cursor.position() > stepStart)
+        CountLines(document()->findBlock(stepStart));
     cursor.endEditBlock();
     if (m_source->AtEnd()) {
         m_source.reset();
