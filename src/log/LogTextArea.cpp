@@ -66,9 +66,14 @@ void LogTextArea::Step(bool first)
     const int stepStart = cursor.position();
     Append(cursor, m_source->Next(StepLength));
     // A step that brought nothing leaves the last block as the view may have laid it out.
-    if (cursor.position() > stepStart)
+    const bool grew = cursor.position() > stepStart;
+    if (grew)
         CountLines(document()->findBlock(stepStart));
     cursor.endEditBlock();
+    // The view lays out at once a block that grows where it did not gain a block, and finding
+    // the lines counted already it would not notice that the document grew.
+    if (grew)
+        SizeChanged();
     if (m_source->AtEnd()) {
         m_source.reset();
         m_steps.stop();
@@ -130,7 +135,6 @@ void LogTextArea::CountLines(QTextBlock block)
 
 void LogTextArea::RecountLines()
 {
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
     bool changed = false;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (block.lineCount() != LinesOf(block) && block.layout()->lineCount() == 0) {
@@ -139,7 +143,13 @@ void LogTextArea::RecountLines()
         }
     }
     if (changed)
-        emit layout->documentSizeChanged(layout->documentSize());
+        SizeChanged();
+}
+
+void LogTextArea::SizeChanged()
+{
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    emit layout->documentSizeChanged(layout->documentSize());
 }
 
 void LogTextArea::ScrollToEnd()

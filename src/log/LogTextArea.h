@@ -50,6 +50,8 @@ private:
     void CountLines(QTextBlock block);
     // Gives the blocks not laid out the lines noted for them again.
     void RecountLines();
+    // Has the view fit its scroll bar to the lines counted.
+    void SizeChanged();
     // The selected text as the log has it.
     QString LogText(int start, int end) const;
     void ScrollToEnd();

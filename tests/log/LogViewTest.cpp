@@ -127,28 +127,47 @@ TEST_F(LogWindowTest, TheScrollBarMovesByLinesWhereTheViewHasNotBeen)
 
 TEST_F(LogWindowTest, ASearchedViewEndsAtItsLastLine)
 {
+    const QByteArray busy = "01.02.07\t10:05:00\tBusy.\n";
     // Matching lines that the view wraps, then steps in which nothing matches.
-    QByteArray lines;
+    QByteArray wrapped;
     for (int i = 0; i < 60; ++i)
-        lines += "01.02.07\t10:00:00\tDial Ann Smith of the rather long name (mobile)\t+44 20 7946 1234 #"
-                 + QByteArray::number(i) + '\n';
-    while (lines.size() < 4 * LogTextArea::StepLength)
-        lines += "01.02.07\t10:05:00\tBusy.\n";
-    WriteLog(lines);
-    const Opening opening = OpenAndFill();
-    LogWD* window = opening.window;
-    LogTextArea* view = window->LogFieldEDT;
-    Search(window, "7946 1234");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Filling(); }, 60000));
+        wrapped += "01.02.07\t10:00:00\tDial Ann Smith of the rather long name (mobile)\t+44 20 7946 1234 #"
+                   + QByteArray::number(i) + '\n';
+    while (wrapped.size() < 4 * LogTextArea::StepLength)
+        wrapped += busy;
+    // One matching line a step, into the block that the view shows.
+    QByteArray stepByStep;
+    for (int i = 0; i < 60; ++i) {
+        stepByStep += "01.02.07\t10:00:00\t7946 1234 #" + QByteArray::number(i) + '\n';
+        while (stepByStep.size() < (i + 1) * LogTextArea::StepLength)
+            stepByStep += busy;
+    }
 
-    QTextCursor end(view->document());
-    end.movePosition(QTextCursor::End);
-    EXPECT_TRUE(end.block().text().endsWith("#59"));
-    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect(end)));
-    const int height = view->viewport()->height();
-    window->resize(window->width(), window->height() + 40);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->height() > height; }));
-    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect(end))) << "and keeps it in view when it grows";
+    const struct {
+        const char* name;
+        QByteArray log;
+    } cases[] = {{"wrapped lines", wrapped}, {"a line a step", stepByStep}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLog(c.log);
+        const Opening opening = OpenAndFill();
+        LogWD* window = opening.window;
+        LogTextArea* view = window->LogFieldEDT;
+        Search(window, "7946 1234");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Filling(); }, 60000));
+
+        QTextCursor end(view->document());
+        end.movePosition(QTextCursor::End);
+        EXPECT_TRUE(end.block().text().endsWith("#59"));
+        EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect(end)));
+        const int height = view->viewport()->height();
+        window->resize(window->width(), window->height() + 40);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->height() > height; }));
+        EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect(end)))
+            << "and keeps it in view when it grows";
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(LogWindowTest, ARefreshDuringAFillStartsItAfresh)
