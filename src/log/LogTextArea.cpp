@@ -70,8 +70,8 @@ void LogTextArea::Step(bool first)
     if (grew)
         CountLines(document()->findBlock(stepStart));
     cursor.endEditBlock();
-    // The view lays out at once a block that grows where it did not gain a block, and finding
-    // the lines counted already it would not notice that the document grew.
+    // When a step only lengthens the last block the view lays that block out at once and,
+    // finding its lines counted already, would not notice that the document grew.
     if (grew)
         SizeChanged();
     if (m_source->AtEnd()) {

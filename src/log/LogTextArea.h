@@ -10,15 +10,17 @@
 class LogSlices;
 class QTextCursor;
 
-// The log window's text area: the log read-only. Lines share a block, ended by LINE SEPARATOR,
-// until the block holds BlockLength characters, because the document keeps records for every
-// block and every paragraph break that outweigh a short line. No block grows past
-// PieceLength: a line that would carry it further goes on in blocks that continue one
-// another, because laying out one block costs far more than its length grows. It is filled a
-// step at a time, the first step at once and the others from the event loop, and scrolled to
-// the end when the last is in. Copying gives the log's text: every line end as "\n", the
-// pieces of a line joined again. Tab stops stand one date or time field and a gap apart, so
-// the fields of a log line never run together.
+// The log window's text area: the log read-only. Lines share a block, joined by LINE
+// SEPARATOR, until the block holds BlockLength characters, because the document keeps records
+// for every block and every paragraph break that outweigh a short line; the view counts the
+// lines of a block that it has not laid out, so that its scroll bar still moves by lines. No
+// block grows past PieceLength: a line that would carry it further goes on in blocks that
+// continue one another, because laying out one block costs far more than its length grows.
+// It is filled a step at a time, the first step at once and the others from the event loop,
+// and scrolled to the end when the last is in. Copying gives the log's text: every line end
+// as "\n", a LINE SEPARATOR of the log's own as it is, the pieces of a line joined again. Tab
+// stops stand one date or time field and a gap apart, so the fields of a log line never run
+// together.
 class LogTextArea : public SATextArea {
     Q_OBJECT
 public:
