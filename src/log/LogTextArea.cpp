@@ -5,8 +5,11 @@
 #include "shell/ExceptionHandler.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -199,6 +202,40 @@ void LogTextArea::resizeEvent(QResizeEvent* event)
     // A new width drops every layout and counts every block as one line again.
     SATextArea::resizeEvent(event);
     RecountLines();
+}
+
+void LogTextArea::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    SATextArea::mouseDoubleClickEvent(event);
+    m_sinceDoubleClick.start();
+}
+
+void LogTextArea::mousePressEvent(QMouseEvent* event)
+{
+    const bool soonAfterDoubleClick = m_sinceDoubleClick.isValid()
+        && !m_sinceDoubleClick.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    m_sinceDoubleClick.invalidate();
+    SATextArea::mousePressEvent(event);
+    if (soonAfterDoubleClick && event->button() == Qt::LeftButton)
+        SelectLine(cursorForPosition(event->position().toPoint()).position());
+}
+
+void LogTextArea::SelectLine(int position)
+{
+    // A triple click selects the block under it and what ends it; a block holds many lines.
+    QTextCursor selection = textCursor();
+    const QTextBlock block = document()->findBlock(position);
+    const int selectedEnd = selection.selectionEnd();
+    if (selection.selectionStart() != block.position() || selectedEnd < block.position() + block.length() - 1)
+        return;
+    const QString text = block.text();
+    const qsizetype at = position - block.position();
+    const qsizetype start = at > 0 ? text.lastIndexOf(QChar::LineSeparator, at - 1) + 1 : 0;
+    const qsizetype end = text.indexOf(QChar::LineSeparator, at);
+    selection.setPosition(block.position() + int(start));
+    selection.setPosition(end < 0 ? selectedEnd : block.position() + int(end) + 1,
+                          QTextCursor::KeepAnchor);
+    setTextCursor(selection);
 }
 
 void LogTextArea::SetTabStops()

@@ -2,6 +2,7 @@
 
 #include "toolkit/SATextArea.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QTextBlock>
 #include <QTimer>
@@ -44,6 +45,8 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Step(bool first);
@@ -54,6 +57,8 @@ private:
     void RecountLines();
     // Has the view fit its scroll bar to the lines counted.
     void SizeChanged();
+    // Narrows the block that a triple click selected to the line at position, with its end.
+    void SelectLine(int position);
     // The selected text as the log has it.
     QString LogText(int start, int end) const;
     void ScrollToEnd();
@@ -61,6 +66,8 @@ private:
 
     std::unique_ptr<LogSlices> m_source;
     QTimer m_steps;
+    // Since the last double click, so that a click soon after it selects a line.
+    QElapsedTimer m_sinceDoubleClick;
     // The characters that the last block holds so far.
     qsizetype m_blockLength = 0;
     // Where the log itself holds a LINE SEPARATOR, which copying keeps, in ascending order;

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QGuiApplication>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -224,6 +225,28 @@ TEST_F(LogWindowTest, CopyingPartOfALongLineGivesItAsStored)
         window->LogFieldEDT->setTextCursor(cursor);
         window->LogFieldEDT->copy();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), text.mid(s.from, s.to - s.from));
+    }
+}
+
+TEST_F(LogWindowTest, ATripleClickSelectsTheLineUnderIt)
+{
+    QByteArray lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "01.02.07\t10:00:00\tLine " + QByteArray::number(i) + '\n';
+    WriteLog(lines);
+    LogWD* window = ShownWindow();
+    LogTextArea* view = window->LogFieldEDT;
+    view->verticalScrollBar()->setValue(0);
+    for (int line : {0, 3, 10}) {
+        SCOPED_TRACE(line);
+        QTextCursor inLine(view->document());
+        inLine.setPosition(int(view->toPlainText().indexOf(QString("Line %1\n").arg(line))));
+        const QPoint at = view->cursorRect(inLine).center();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at, 10);
+        view->copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("01.02.07\t10:00:00\tLine %1\n").arg(line));
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     }
 }
 
