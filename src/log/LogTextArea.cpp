@@ -4,15 +4,24 @@
 #include "shell/DateForms.h"
 #include "shell/ExceptionHandler.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace {
 
-// The user state of a block that goes on with the line of the block before it.
-constexpr int Continuation = 1;
+// A block's user state: the lines it holds, twice, plus one when it goes on with the line of
+// the block before it.
+int UserState(int lines, bool continues) { return lines * 2 + (continues ? 1 : 0); }
+
+int LinesOf(const QTextBlock& block) { return qMax(1, block.userState() / 2); }
 
 } // namespace
 
@@ -37,7 +46,11 @@ void LogTextArea::Fill(std::unique_ptr<LogSlices> source)
 
 bool LogTextArea::Filling() const { return m_source != nullptr; }
 
-bool LogTextArea::Continues(const QTextBlock& block) { return block.userState() == Continuation; }
+bool LogTextArea::Continues(const QTextBlock& block)
+{
+    const int state = block.userState();
+    return state > 0 && state % 2 == 1;
+}
 
 void LogTextArea::Step(bool first)
 {
@@ -48,12 +61,22 @@ void LogTextArea::Step(bool first)
     cursor.beginEditBlock();
     if (first) {
         document()->clear();
-        m_pieceLength = 0;
+        m_blockLength = 0;
+        m_ownLineSeparators.clear();
     } else {
         cursor.movePosition(QTextCursor::End);
     }
+    const int stepStart = cursor.position();
     Append(cursor, m_source->Next(StepLength));
+    // A step that brought nothing leaves the last block as the view may have laid it out.
+    const bool grew = cursor.position() > stepStart;
+    if (grew)
+        CountLines(document()->findBlock(stepStart));
     cursor.endEditBlock();
+    // When a step only lengthens the last block the view lays that block out at once and,
+    // finding its lines counted already, would not notice that the document grew.
+    if (grew)
+        SizeChanged();
     if (m_source->AtEnd()) {
         m_source.reset();
         m_steps.stop();
@@ -67,24 +90,69 @@ void LogTextArea::Step(bool first)
 
 void LogTextArea::Append(QTextCursor& cursor, const QString& slice)
 {
-    qsizetype start = 0;
+    // The slice goes in with as few insertions as its pieces allow, each a single run of text,
+    // so that the document takes it without records per line.
+    QString text;
+    text.reserve(slice.size());
     for (qsizetype i = 0; i < slice.size(); ++i) {
         const QChar c = slice.at(i);
         if (c == u'\n' || c == u'\r') {
-            m_pieceLength = 0;
+            if (c == u'\r' && i + 1 < slice.size() && slice.at(i + 1) == u'\n')
+                ++i;
+            const bool endsBlock = m_blockLength >= BlockLength;
+            text += QChar(endsBlock ? QChar::ParagraphSeparator : QChar::LineSeparator);
+            m_blockLength = endsBlock ? 0 : m_blockLength + 1;
             continue;
         }
-        if (m_pieceLength >= PieceLength && !c.isLowSurrogate()) {
-            cursor.insertText(slice.mid(start, i - start));
+        if (c == QChar::ParagraphSeparator) {
+            text += c;
+            m_blockLength = 0;
+            continue;
+        }
+        if (m_blockLength >= PieceLength && !c.isLowSurrogate()) {
+            cursor.insertText(text);
+            text.clear();
             cursor.insertBlock();
             QTextBlock piece = cursor.block();
-            piece.setUserState(Continuation);
-            start = i;
-            m_pieceLength = 0;
+            piece.setUserState(UserState(1, true));
+            m_blockLength = 0;
         }
-        ++m_pieceLength;
+        if (c == QChar::LineSeparator)
+            m_ownLineSeparators.append(cursor.position() + int(text.size()));
+        text += c;
+        ++m_blockLength;
     }
-    cursor.insertText(slice.mid(start));
+    cursor.insertText(text);
+}
+
+void LogTextArea::CountLines(QTextBlock block)
+{
+    // The view counts a block that it has not laid out as the lines it is given here, so that
+    // the scroll bar moves by lines, not by blocks of many lines, where the view has not been.
+    for (; block.isValid(); block = block.next()) {
+        const int lines = int(block.text().count(QChar::LineSeparator)) + 1;
+        block.setUserState(UserState(lines, Continues(block)));
+        block.setLineCount(lines);
+    }
+}
+
+void LogTextArea::RecountLines()
+{
+    bool changed = false;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.lineCount() != LinesOf(block) && block.layout()->lineCount() == 0) {
+            block.setLineCount(LinesOf(block));
+            changed = true;
+        }
+    }
+    if (changed)
+        SizeChanged();
+}
+
+void LogTextArea::SizeChanged()
+{
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    emit layout->documentSizeChanged(layout->documentSize());
 }
 
 void LogTextArea::ScrollToEnd()
@@ -96,8 +164,13 @@ void LogTextArea::ScrollToEnd()
 QMimeData* LogTextArea::createMimeDataFromSelection() const
 {
     const QTextCursor selection = textCursor();
-    const int start = selection.selectionStart();
-    const int end = selection.selectionEnd();
+    auto* data = new QMimeData;
+    data->setText(LogText(selection.selectionStart(), selection.selectionEnd()));
+    return data;
+}
+
+QString LogTextArea::LogText(int start, int end) const
+{
     QString text;
     for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
          block = block.next()) {
@@ -105,11 +178,16 @@ QMimeData* LogTextArea::createMimeDataFromSelection() const
             text += u'\n';
         const int from = qMax(start, block.position()) - block.position();
         const int to = qMin(end, block.position() + block.length() - 1) - block.position();
-        text += block.text().mid(from, to - from);
+        QString piece = block.text().mid(from, to - from);
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            if (piece.at(i) == QChar::LineSeparator
+                && !std::binary_search(m_ownLineSeparators.cbegin(), m_ownLineSeparators.cend(),
+                                       block.position() + from + int(i)))
+                piece[i] = u'\n';
+        }
+        text += piece;
     }
-    auto* data = new QMimeData;
-    data->setText(text);
-    return data;
+    return text;
 }
 
 void LogTextArea::changeEvent(QEvent* event)
@@ -117,6 +195,47 @@ void LogTextArea::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange)
         SetTabStops();
     SATextArea::changeEvent(event);
+}
+
+void LogTextArea::resizeEvent(QResizeEvent* event)
+{
+    // A new width drops every layout and counts every block as one line again.
+    SATextArea::resizeEvent(event);
+    RecountLines();
+}
+
+void LogTextArea::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    SATextArea::mouseDoubleClickEvent(event);
+    m_sinceDoubleClick.start();
+}
+
+void LogTextArea::mousePressEvent(QMouseEvent* event)
+{
+    const bool soonAfterDoubleClick = m_sinceDoubleClick.isValid()
+        && !m_sinceDoubleClick.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    m_sinceDoubleClick.invalidate();
+    SATextArea::mousePressEvent(event);
+    if (soonAfterDoubleClick && event->button() == Qt::LeftButton)
+        SelectLine(cursorForPosition(event->position().toPoint()).position());
+}
+
+void LogTextArea::SelectLine(int position)
+{
+    // A triple click selects the block under it and what ends it; a block holds many lines.
+    QTextCursor selection = textCursor();
+    const QTextBlock block = document()->findBlock(position);
+    const int selectedEnd = selection.selectionEnd();
+    if (selection.selectionStart() != block.position() || selectedEnd < block.position() + block.length() - 1)
+        return;
+    const QString text = block.text();
+    const qsizetype at = position - block.position();
+    const qsizetype start = at > 0 ? text.lastIndexOf(QChar::LineSeparator, at - 1) + 1 : 0;
+    const qsizetype end = text.indexOf(QChar::LineSeparator, at);
+    selection.setPosition(block.position() + int(start));
+    selection.setPosition(end < 0 ? selectedEnd : block.position() + int(end) + 1,
+                          QTextCursor::KeepAnchor);
+    setTextCursor(selection);
 }
 
 void LogTextArea::SetTabStops()

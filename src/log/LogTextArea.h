@@ -2,23 +2,32 @@
 
 #include "toolkit/SATextArea.h"
 
+#include <QElapsedTimer>
+#include <QList>
+#include <QTextBlock>
 #include <QTimer>
 #include <memory>
 
 class LogSlices;
-class QTextBlock;
 class QTextCursor;
 
-// The log window's text area: the log read-only, one block per line, a line longer than
-// PieceLength in blocks of that length that continue one another, because laying out one
-// block costs far more than its length grows. It is filled a step at a time, the first step
-// at once and the others from the event loop, and scrolled to the end when the last is in.
-// Copying joins the pieces again, so a copied line is the line as stored. Tab stops stand
-// one date or time field and a gap apart, so the fields of a log line never run together.
+// The log window's text area: the log read-only. Lines share a block, joined by LINE
+// SEPARATOR, until the block holds BlockLength characters, because the document keeps records
+// for every block and every paragraph break that outweigh a short line; the view counts the
+// lines of a block that it has not laid out, so that its scroll bar still moves by lines. No
+// block grows past PieceLength: a line that would carry it further goes on in blocks that
+// continue one another, because laying out one block costs far more than its length grows.
+// It is filled a step at a time, the first step at once and the others from the event loop,
+// and scrolled to the end when the last is in. Copying gives the log's text: every line end
+// as "\n", a LINE SEPARATOR of the log's own as it is, the pieces of a line joined again. Tab
+// stops stand one date or time field and a gap apart, so the fields of a log line never run
+// together.
 class LogTextArea : public SATextArea {
     Q_OBJECT
 public:
     static constexpr qsizetype PieceLength = 8192;
+    // The characters after which the next line end also ends the block.
+    static constexpr qsizetype BlockLength = 1024;
     // The characters one step puts into the view.
     static constexpr qsizetype StepLength = 64 * 1024;
 
@@ -35,15 +44,33 @@ public:
 protected:
     QMimeData* createMimeDataFromSelection() const override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Step(bool first);
     void Append(QTextCursor& cursor, const QString& slice);
+    // Notes the lines that block and the blocks after it hold.
+    void CountLines(QTextBlock block);
+    // Gives the blocks not laid out the lines noted for them again.
+    void RecountLines();
+    // Has the view fit its scroll bar to the lines counted.
+    void SizeChanged();
+    // Narrows the block that a triple click selected to the line at position, with its end.
+    void SelectLine(int position);
+    // The selected text as the log has it.
+    QString LogText(int start, int end) const;
     void ScrollToEnd();
     void SetTabStops();
 
     std::unique_ptr<LogSlices> m_source;
     QTimer m_steps;
-    // The characters of the last line that the last block holds so far.
-    qsizetype m_pieceLength = 0;
+    // Since the last double click, so that a click soon after it selects a line.
+    QElapsedTimer m_sinceDoubleClick;
+    // The characters that the last block holds so far.
+    qsizetype m_blockLength = 0;
+    // Where the log itself holds a LINE SEPARATOR, which copying keeps, in ascending order;
+    // the ones that join lines are copied as "\n".
+    QList<int> m_ownLineSeparators;
 };

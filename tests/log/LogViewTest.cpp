@@ -5,8 +5,10 @@
 #include "toolkit/ToolbarCaption.h"
 
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -67,11 +69,12 @@ TEST_F(LogWindowTest, LargeLogsComeInStepsBetweenWhichTheProgramAnswers)
     const struct {
         const char* name;
         QByteArray bytes;
-        qsizetype blocks;
+        // Lines share blocks, which hold no more than a piece of a long line.
+        qsizetype mostBlocks;
     } cases[] = {
         {"one 1 MB line", oneLine, (oneLine.size() + LogTextArea::PieceLength - 1) / LogTextArea::PieceLength},
-        {"2 MB of lines", lines, lines.count('\n') + 1},
-        {"CR LF lines", crlfLines, crlfLines.count('\n') + 1},
+        {"2 MB of lines", lines, lines.size() / LogTextArea::BlockLength + 1},
+        {"CR LF lines", crlfLines, crlfLines.size() / LogTextArea::BlockLength + 1},
     };
 
     for (const auto& c : cases) {
@@ -82,12 +85,87 @@ TEST_F(LogWindowTest, LargeLogsComeInStepsBetweenWhichTheProgramAnswers)
         const QTextDocument* document = window->LogFieldEDT->document();
         EXPECT_TRUE(opening.turnedWhileFilling);
         EXPECT_LE(LongestBlock(document), LogTextArea::PieceLength);
-        EXPECT_EQ(document->blockCount(), c.blocks);
-        EXPECT_EQ(document->findBlockByNumber(c.blocks / 2).layout()->lineCount(), 0)
+        EXPECT_LE(document->blockCount(), c.mostBlocks);
+        EXPECT_EQ(document->findBlockByNumber(document->blockCount() / 2).layout()->lineCount(), 0)
             << "only what the view shows is laid out, not every line it filled";
         EXPECT_EQ(CopiedWhole(window), QString::fromUtf8(c.bytes).replace("\r\n", "\n"))
             << "copying joins the pieces of a line";
         EXPECT_TRUE(ScrolledToEnd(window));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(LogWindowTest, TheScrollBarMovesByLinesWhereTheViewHasNotBeen)
+{
+    QByteArray lines;
+    for (int i = 0; lines.size() < 1024 * 1024; ++i)
+        lines += "01.02.07\t10:00:00\tLine " + QByteArray::number(i) + '\n';
+    WriteLog(lines);
+    const Opening opening = OpenAndFill();
+    LogTextArea* view = opening.window->LogFieldEDT;
+    const auto topLine = [view] {
+        QTextCursor cursor = view->cursorForPosition(QPoint(0, 0));
+        cursor.select(QTextCursor::LineUnderCursor);
+        return QRegularExpression("Line (\\d+)").match(cursor.selectedText()).captured(1).toInt();
+    };
+    const auto linesUp = [view](int steps) {
+        for (int i = 0; i < steps; ++i)
+            view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    };
+
+    // A first step sets a whole line at the top, where the end may show part of one.
+    linesUp(1);
+    const int nearEnd = topLine();
+    linesUp(200);
+    EXPECT_EQ(topLine(), nearEnd - 200);
+    opening.window->resize(opening.window->width() + 100, opening.window->height());
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->viewport()->width() > 500; }));
+    const int resized = topLine();
+    linesUp(200);
+    EXPECT_EQ(topLine(), resized - 200) << "the same after a new width made the view lay out afresh";
+}
+
+TEST_F(LogWindowTest, ASearchedViewEndsAtItsLastLine)
+{
+    const QByteArray busy = "01.02.07\t10:05:00\tBusy.\n";
+    // Matching lines that the view wraps, then steps in which nothing matches.
+    QByteArray wrapped;
+    for (int i = 0; i < 60; ++i)
+        wrapped += "01.02.07\t10:00:00\tDial Ann Smith of the rather long name (mobile)\t+44 20 7946 1234 #"
+                   + QByteArray::number(i) + '\n';
+    while (wrapped.size() < 4 * LogTextArea::StepLength)
+        wrapped += busy;
+    // One matching line a step, into the block that the view shows.
+    QByteArray stepByStep;
+    for (int i = 0; i < 60; ++i) {
+        stepByStep += "01.02.07\t10:00:00\t7946 1234 #" + QByteArray::number(i) + '\n';
+        while (stepByStep.size() < (i + 1) * LogTextArea::StepLength)
+            stepByStep += busy;
+    }
+
+    const struct {
+        const char* name;
+        QByteArray log;
+    } cases[] = {{"wrapped lines", wrapped}, {"a line a step", stepByStep}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLog(c.log);
+        const Opening opening = OpenAndFill();
+        LogWD* window = opening.window;
+        LogTextArea* view = window->LogFieldEDT;
+        Search(window, "7946 1234");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Filling(); }, 60000));
+
+        QTextCursor end(view->document());
+        end.movePosition(QTextCursor::End);
+        EXPECT_TRUE(end.block().text().endsWith("#59"));
+        EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect(end)));
+        const int height = view->viewport()->height();
+        window->resize(window->width(), window->height() + 40);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->viewport()->height() > height; }));
+        EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect(end)))
+            << "and keeps it in view when it grows";
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -130,15 +208,16 @@ TEST_F(LogWindowTest, CopyingPartOfALongLineGivesItAsStored)
         qsizetype from;
         qsizetype to;
     } selections[] = {{0, text.size()},
-                      {3, 6 + LogTextArea::PieceLength + 10},
-                      {6 + LogTextArea::PieceLength - 1, 6 + LogTextArea::PieceLength + 1},
+                      {3, LogTextArea::PieceLength + 10},
+                      {LogTextArea::PieceLength - 1, LogTextArea::PieceLength + 1},
                       {text.size() - 12, text.size() - 2}};
     for (const auto& s : selections) {
         SCOPED_TRACE(s.from);
-        // A position in the view counts one more for each piece break before it.
+        // "first" shares its block with the long line, which goes on in a new block after
+        // every PieceLength characters of the text; a position in the view counts one more
+        // for each piece break before it.
         const auto viewPosition = [&line](qsizetype at) {
-            const qsizetype intoLine = qBound<qsizetype>(0, at - 6, line.size() - 1);
-            return int(at + intoLine / LogTextArea::PieceLength);
+            return int(at + qMin<qsizetype>(at, 6 + line.size() - 1) / LogTextArea::PieceLength);
         };
         QTextCursor cursor(window->LogFieldEDT->document());
         cursor.setPosition(viewPosition(s.from));
@@ -146,6 +225,28 @@ TEST_F(LogWindowTest, CopyingPartOfALongLineGivesItAsStored)
         window->LogFieldEDT->setTextCursor(cursor);
         window->LogFieldEDT->copy();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), text.mid(s.from, s.to - s.from));
+    }
+}
+
+TEST_F(LogWindowTest, ATripleClickSelectsTheLineUnderIt)
+{
+    QByteArray lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "01.02.07\t10:00:00\tLine " + QByteArray::number(i) + '\n';
+    WriteLog(lines);
+    LogWD* window = ShownWindow();
+    LogTextArea* view = window->LogFieldEDT;
+    view->verticalScrollBar()->setValue(0);
+    for (int line : {0, 3, 10}) {
+        SCOPED_TRACE(line);
+        QTextCursor inLine(view->document());
+        inLine.setPosition(int(view->toPlainText().indexOf(QString("Line %1\n").arg(line))));
+        const QPoint at = view->cursorRect(inLine).center();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at, 10);
+        view->copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("01.02.07\t10:00:00\tLine %1\n").arg(line));
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     }
 }
 

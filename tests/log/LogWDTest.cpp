@@ -6,9 +6,12 @@
 #include "shell/SubsystemServices.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QToolButton>
 
 namespace {
@@ -259,11 +262,28 @@ TEST_F(LogWindowTest, ReopeningForgetsTheSearchAndItsPendingRefresh)
 
 TEST_F(LogWindowTest, AnyLineEndShowsOneLinePerLine)
 {
-    for (const QByteArray& bytes : {QByteArray("a\r\nb\r\n"), QByteArray("a\rb\r"), QByteArray("a\nb\n")}) {
-        WriteLog(bytes);
+    const struct {
+        QByteArray bytes;
+        QString copied;
+    } cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb\r", "a\nb\n"},
+        {"a\nb\n", "a\nb\n"},
+        // The log's own line separator breaks the line on screen but is copied as it is.
+        {"a\u2028b\n", QString("a") + QChar(QChar::LineSeparator) + "b\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        WriteLog(c.bytes);
         LogWD* window = ShownWindow();
-        EXPECT_EQ(window->LogFieldEDT->document()->blockCount(), 3) << bytes.toStdString();
-        EXPECT_EQ(Shown(window), "a\nb\n") << bytes.toStdString();
+        int linesOnScreen = 0;
+        for (QTextBlock block = window->LogFieldEDT->document()->begin(); block.isValid(); block = block.next())
+            linesOnScreen += block.layout()->lineCount();
+        EXPECT_EQ(linesOnScreen, 3);
+        EXPECT_EQ(Shown(window), "a\nb\n");
+        window->LogFieldEDT->selectAll();
+        window->LogFieldEDT->copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied);
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
