@@ -354,7 +354,7 @@ void PhoneBookPlainWD::Open()
         PhoneBookSelectionView::SetCurrent(this);
         SetBottomBorder(24);
         SetRoundBottom(true);
-        PhoneBookToolbar1->AppendSearchField(SearchField);
+        PhoneBookToolbar1->AppendSearchField(SearchField, QStringLiteral("Search"));
         if (Preferences::mainTop == 50)
             Preferences::mainTop = 110;
         Preferences::mainWDOpen = true;

@@ -2,6 +2,7 @@
 
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+#include "toolkit/ToolbarCaption.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -83,7 +84,8 @@ void PhoneBookToolbar::SetItemMenu(QAction* item, QMenu* menu)
         previous->deleteLater();
 }
 
-void PhoneBookToolbar::AppendSearchField(QWidget* field)
+void PhoneBookToolbar::AppendSearchField(QWidget* field, const QString& caption)
 {
     addWidget(field);
+    new ToolbarCaption(caption, field, this);
 }

@@ -30,8 +30,8 @@ public:
     // deletes). Choosing an entry raises DropDownMenuAction.
     void SetItemMenu(QAction* item, QMenu* menu);
 
-    // Puts the window's search field after the last item.
-    void AppendSearchField(QWidget* field);
+    // Puts the window's search field after the last item, its caption under it.
+    void AppendSearchField(QWidget* field, const QString& caption);
 
 signals:
     // A push item was clicked.

@@ -2,16 +2,14 @@
 
 namespace GSMLength {
 
-namespace {
-
-// The UTF-16 units of the character that begins at index: two for a surrogate pair, one
-// for any other unit, a lone surrogate included.
-qsizetype SizeAt(const QString& text, qsizetype index)
+qsizetype CharacterSize(const QString& text, qsizetype index)
 {
     const bool pair = text.at(index).isHighSurrogate() && index + 1 < text.size()
         && text.at(index + 1).isLowSurrogate();
     return pair ? 2 : 1;
 }
+
+namespace {
 
 // The units of the character that begins with c; the doubled ones all lie in the 16-bit
 // range, so the first UTF-16 unit tells.
@@ -39,7 +37,7 @@ qint32 UnitsOf(QChar c)
 qint32 Of(const QString& text)
 {
     qint32 length = 0;
-    for (qsizetype i = 0; i < text.size(); i += SizeAt(text, i))
+    for (qsizetype i = 0; i < text.size(); i += CharacterSize(text, i))
         length += UnitsOf(text.at(i));
     return length;
 }
@@ -47,7 +45,7 @@ qint32 Of(const QString& text)
 qint32 Characters(const QString& text)
 {
     qint32 count = 0;
-    for (qsizetype i = 0; i < text.size(); i += SizeAt(text, i))
+    for (qsizetype i = 0; i < text.size(); i += CharacterSize(text, i))
         ++count;
     return count;
 }
@@ -58,7 +56,7 @@ QString FittingStart(const QString& text, qint32 units)
     qsizetype end = 0;
     while (end < text.size() && used + UnitsOf(text.at(end)) <= units) {
         used += UnitsOf(text.at(end));
-        end += SizeAt(text, end);
+        end += CharacterSize(text, end);
     }
     return text.left(end);
 }

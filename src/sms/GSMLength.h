@@ -13,6 +13,10 @@ constexpr qint32 SMSUnits = 160;
 
 qint32 Of(const QString& text);
 
+// The UTF-16 units of the character that begins at index: two for a surrogate pair, one
+// for any other unit, a lone surrogate included.
+qsizetype CharacterSize(const QString& text, qsizetype index);
+
 // The number of characters of text.
 qint32 Characters(const QString& text);
 

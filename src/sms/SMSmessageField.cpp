@@ -119,12 +119,8 @@ void SMSmessageField::inputMethodEvent(QInputMethodEvent* event)
     // time, each through the filter and the owner as a key of its own.
     QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
     SATextArea::inputMethodEvent(&withoutCommit);
-    for (qsizetype i = 0; i < commit.size(); ++i) {
-        qsizetype length = 1;
-        if (commit.at(i).isHighSurrogate() && i + 1 < commit.size() && commit.at(i + 1).isLowSurrogate())
-            length = 2;
-        const QString key = commit.mid(i, length);
-        i += length - 1;
+    for (qsizetype i = 0; i < commit.size(); i += GSMLength::CharacterSize(commit, i)) {
+        const QString key = commit.mid(i, GSMLength::CharacterSize(commit, i));
         if (Event_KeyDown(key))
             continue;
         if (RoomLeft() < GSMLength::Characters(key)) {

@@ -95,7 +95,7 @@ TEST(PhoneBookToolbar, SearchFieldFollowsTheLastItem)
 {
     PhoneBookToolbar toolbar;
     auto* field = new QLineEdit;
-    toolbar.AppendSearchField(field);
+    toolbar.AppendSearchField(field, "Search");
     ASSERT_EQ(toolbar.actions().size(), 9);
     EXPECT_EQ(toolbar.widgetForAction(toolbar.actions().at(8)), field);
     EXPECT_EQ(toolbar.actions().at(7), toolbar.ToolItem8);

@@ -25,6 +25,7 @@
 #include "support/RecordingDesktopServices.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SmartSplitter.h"
+#include "toolkit/ToolbarCaption.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -156,6 +157,10 @@ TEST_F(PhoneBookWindowTest, OpeningRegistersTheWindowAndClosingKeepsTheOpenFlagO
         EXPECT_EQ(PhoneBookWindowView::Current(), window);
         EXPECT_EQ(window->windowTitle(), "Phone Book - Home");
         EXPECT_EQ(window->StatusTXT->text(), "idle");
+        auto* searchCaption = window->PhoneBookToolbar1->findChild<ToolbarCaption*>();
+        ASSERT_NE(searchCaption, nullptr);
+        EXPECT_EQ(searchCaption->text(), "Search");
+        EXPECT_EQ(searchCaption->geometry().center().x(), window->SearchField->geometry().center().x());
 
         AppGlobals::calledByQuit = quitting;
         window->close();
