@@ -2,6 +2,25 @@
 
 #include "log/LogFilter.h"
 
+namespace {
+
+// The length of bytes without the start of a UTF-8 sequence at their end that the bytes
+// after them may finish. A sequence is four bytes at most, so an unfinished one starts in the
+// last three.
+qsizetype UpToUnfinishedCharacter(QByteArrayView bytes)
+{
+    for (qsizetype back = 1; back <= qMin<qsizetype>(3, bytes.size()); ++back) {
+        const uchar byte = uchar(bytes.at(bytes.size() - back));
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
+} // namespace
+
 LogSlices::LogSlices(const QString& path)
     : m_file(path)
 {
@@ -35,10 +54,13 @@ QString LogSlices::Next(qsizetype size)
         return {};
     if (m_filter)
         return NextMatching(size);
-    // The decoder keeps a character split between two reads for the next one.
-    QString slice = m_decoder.decode(m_file.read(size));
-    if (slice.endsWith(u'\r') && m_file.peek(1) == "\n")
-        slice += QChar::fromLatin1(m_file.read(1).at(0));
+    m_partial += m_file.read(size);
+    if (m_partial.endsWith('\r') && m_file.peek(1) == "\n")
+        m_partial += m_file.read(1);
+    // At the end a character that the file leaves unfinished is decoded as it stands.
+    const qsizetype complete = m_file.atEnd() ? m_partial.size() : UpToUnfinishedCharacter(m_partial);
+    const QString slice = m_decoder.decode(QByteArrayView(m_partial).first(complete));
+    m_partial.remove(0, complete);
     return slice;
 }
 

@@ -11,10 +11,12 @@
 // What the log window shows of the log file, read a slice at a time, so that a large log
 // reaches the view in steps and the program keeps answering between them: the whole file
 // as stored, or the lines that the search filter finds. A slice never ends between the CR
-// and the LF of one line end, nor inside a character.
+// and the LF of one line end, nor inside a character: the slices of the whole file together
+// are the file decoded at once, a leading byte-order mark included.
 class LogSlices {
 public:
-    // The file at path as stored, decoded as UTF-8; the empty text when it cannot be opened.
+    // The file at path as stored, decoded as UTF-8 (a byte that is not gives U+FFFD); the
+    // empty text when it cannot be opened.
     static std::unique_ptr<LogSlices> OfFile(const QString& path);
     // The lines of the file at path in which filter finds a match, in file order, joined by
     // "\n" with no line end before the first or after the last (as LogFilter::FilteredLines
@@ -31,9 +33,14 @@ private:
     QString NextMatching(qsizetype size);
 
     QFile m_file;
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    // Each slice is decoded on its own, from a character's start: Qt's decoder, fed a
+    // character split between two reads, loses the byte after it when the character turns
+    // out to be bad.
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     std::optional<QRegularExpression> m_filter;
-    // The start of a line whose end has not been read yet.
+    // Read but not handed out yet: the start of a character whose end has not been read, or,
+    // under a filter, the start of such a line.
     QByteArray m_partial;
     bool m_keptAny = false;
 };

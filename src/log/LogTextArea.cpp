@@ -23,6 +23,22 @@ int UserState(int lines, bool continues) { return lines * 2 + (continues ? 1 : 0
 
 int LinesOf(const QTextBlock& block) { return qMax(1, block.userState() / 2); }
 
+// What the document holds in place of a character of the log that it would take for a block
+// break or for a join of lines; 0 for every other character.
+char16_t StandInFor(QChar c)
+{
+    switch (c.unicode()) {
+    case QChar::LineSeparator:
+    case QChar::ParagraphSeparator:
+        return QChar::LineSeparator;
+    case 0xFDD0:
+    case 0xFDD1:
+        return LogTextArea::NoncharacterStandIn;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 LogTextArea::LogTextArea(QWidget* parent)
@@ -62,7 +78,7 @@ void LogTextArea::Step(bool first)
     if (first) {
         document()->clear();
         m_blockLength = 0;
-        m_ownLineSeparators.clear();
+        m_standIns.clear();
     } else {
         cursor.movePosition(QTextCursor::End);
     }
@@ -104,11 +120,6 @@ void LogTextArea::Append(QTextCursor& cursor, const QString& slice)
             m_blockLength = endsBlock ? 0 : m_blockLength + 1;
             continue;
         }
-        if (c == QChar::ParagraphSeparator) {
-            text += c;
-            m_blockLength = 0;
-            continue;
-        }
         if (m_blockLength >= PieceLength && !c.isLowSurrogate()) {
             cursor.insertText(text);
             text.clear();
@@ -117,9 +128,12 @@ void LogTextArea::Append(QTextCursor& cursor, const QString& slice)
             piece.setUserState(UserState(1, true));
             m_blockLength = 0;
         }
-        if (c == QChar::LineSeparator)
-            m_ownLineSeparators.append(cursor.position() + int(text.size()));
-        text += c;
+        if (const char16_t standIn = StandInFor(c)) {
+            m_standIns.append({cursor.position() + int(text.size()), c.unicode()});
+            text += QChar(standIn);
+        } else {
+            text += c;
+        }
         ++m_blockLength;
     }
     cursor.insertText(text);
@@ -180,9 +194,15 @@ QString LogTextArea::LogText(int start, int end) const
         const int to = qMin(end, block.position() + block.length() - 1) - block.position();
         QString piece = block.text().mid(from, to - from);
         for (qsizetype i = 0; i < piece.size(); ++i) {
-            if (piece.at(i) == QChar::LineSeparator
-                && !std::binary_search(m_ownLineSeparators.cbegin(), m_ownLineSeparators.cend(),
-                                       block.position() + from + int(i)))
+            const QChar c = piece.at(i);
+            if (c != QChar::LineSeparator && c != QChar(NoncharacterStandIn))
+                continue;
+            const int position = block.position() + from + int(i);
+            const auto standIn = std::lower_bound(m_standIns.cbegin(), m_standIns.cend(), position,
+                                                  [](const StandIn& s, int p) { return s.position < p; });
+            if (standIn != m_standIns.cend() && standIn->position == position)
+                piece[i] = QChar(standIn->original);
+            else if (c == QChar::LineSeparator)
                 piece[i] = u'\n';
         }
         text += piece;
@@ -222,19 +242,32 @@ void LogTextArea::mousePressEvent(QMouseEvent* event)
 
 void LogTextArea::SelectLine(int position)
 {
-    // A triple click selects the block under it and what ends it; a block holds many lines.
+    // A triple click selects the block under it and what ends it; a block holds many lines,
+    // and a long line goes on in the blocks after its first.
     QTextCursor selection = textCursor();
     const QTextBlock block = document()->findBlock(position);
-    const int selectedEnd = selection.selectionEnd();
-    if (selection.selectionStart() != block.position() || selectedEnd < block.position() + block.length() - 1)
+    if (selection.selectionStart() != block.position()
+        || selection.selectionEnd() < block.position() + block.length() - 1)
         return;
-    const QString text = block.text();
     const qsizetype at = position - block.position();
-    const qsizetype start = at > 0 ? text.lastIndexOf(QChar::LineSeparator, at - 1) + 1 : 0;
-    const qsizetype end = text.indexOf(QChar::LineSeparator, at);
-    selection.setPosition(block.position() + int(start));
-    selection.setPosition(end < 0 ? selectedEnd : block.position() + int(end) + 1,
-                          QTextCursor::KeepAnchor);
+    QTextBlock first = block;
+    qsizetype start = at > 0 ? block.text().lastIndexOf(QChar::LineSeparator, at - 1) : -1;
+    while (start < 0 && Continues(first)) {
+        first = first.previous();
+        start = first.text().lastIndexOf(QChar::LineSeparator);
+    }
+    QTextBlock last = block;
+    qsizetype end = block.text().indexOf(QChar::LineSeparator, at);
+    while (end < 0 && Continues(last.next())) {
+        last = last.next();
+        end = last.text().indexOf(QChar::LineSeparator);
+    }
+    selection.setPosition(first.position() + int(start) + 1);
+    // The line ends in a LINE SEPARATOR or in its last block's break, which the last block of
+    // the text does not have.
+    const int lineEnd = end >= 0 ? last.position() + int(end) + 1
+                                 : qMin(last.position() + last.length(), document()->characterCount() - 1);
+    selection.setPosition(lineEnd, QTextCursor::KeepAnchor);
     setTextCursor(selection);
 }
 

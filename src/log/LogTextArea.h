@@ -18,8 +18,12 @@ class QTextCursor;
 // block grows past PieceLength: a line that would carry it further goes on in blocks that
 // continue one another, because laying out one block costs far more than its length grows.
 // It is filled a step at a time, the first step at once and the others from the event loop,
-// and scrolled to the end when the last is in. Copying gives the log's text: every line end
-// as "\n", a LINE SEPARATOR of the log's own as it is, the pieces of a line joined again. Tab
+// and scrolled to the end when the last is in. The document takes PARAGRAPH SEPARATOR and the
+// noncharacters U+FDD0 and U+FDD1 for block breaks wherever they come from, so where the log
+// holds one of them, or a LINE SEPARATOR (which would pass for one that joins lines), the
+// document holds a stand-in: a LINE SEPARATOR for the two separators, which the view shows as
+// the break they mean, and NoncharacterStandIn for the noncharacters. Copying gives the log's text: every line end as
+// "\n", the log's own characters for their stand-ins, the pieces of a line joined again. Tab
 // stops stand one date or time field and a gap apart, so the fields of a log line never run
 // together.
 class LogTextArea : public SATextArea {
@@ -30,6 +34,8 @@ public:
     static constexpr qsizetype BlockLength = 1024;
     // The characters one step puts into the view.
     static constexpr qsizetype StepLength = 64 * 1024;
+    // A noncharacter that the document holds as it is, drawn as U+FDD0 and U+FDD1 would be.
+    static constexpr char16_t NoncharacterStandIn = 0xFDD2;
 
     explicit LogTextArea(QWidget* parent = nullptr);
     ~LogTextArea() override;
@@ -57,7 +63,8 @@ private:
     void RecountLines();
     // Has the view fit its scroll bar to the lines counted.
     void SizeChanged();
-    // Narrows the block that a triple click selected to the line at position, with its end.
+    // Turns the block that a triple click selected into the line at position, with its end:
+    // less where the block holds more lines, more where the line goes on in further blocks.
     void SelectLine(int position);
     // The selected text as the log has it.
     QString LogText(int start, int end) const;
@@ -70,7 +77,11 @@ private:
     QElapsedTimer m_sinceDoubleClick;
     // The characters that the last block holds so far.
     qsizetype m_blockLength = 0;
-    // Where the log itself holds a LINE SEPARATOR, which copying keeps, in ascending order;
-    // the ones that join lines are copied as "\n".
-    QList<int> m_ownLineSeparators;
+    struct StandIn {
+        int position;
+        char16_t original;
+    };
+    // Where the document holds a stand-in for a character of the log, in ascending order of
+    // position; the LINE SEPARATORs not among them join lines and are copied as "\n".
+    QList<StandIn> m_standIns;
 };

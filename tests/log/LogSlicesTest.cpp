@@ -1,3 +1,4 @@
+#include "DecodedWhole.h"
 #include "log/LogFilter.h"
 #include "log/LogSlices.h"
 
@@ -33,6 +34,11 @@ TEST(LogSlices, SlicesMakeUpTheFileOrItsMatchingLinesWhateverTheirSize)
         "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80\tx\n",
         QByteArray(10, 'x') + "\r\n" + QByteArray(7, 'y') + "\nx\n\rx",
         "",
+        // Bytes that are not UTF-8, before what follows them and at the end.
+        "x\xE9\nx\xC3" "a\xE2\x82\r\n\xF0\x9F\x98x\xC3\xC3\xA9\x80\xF8x\xE2\x82",
+        "x\n\xF0\x9F",
+        // Byte-order marks, at the start and further on.
+        "\xEF\xBB\xBFx\n\xEF\xBB\xBFx\xEF\xBB\xBF",
     };
     const QRegularExpression filter = LogFilter::Expression(LogFilter::CleanQuery("x"));
     QTemporaryDir dir;
@@ -42,9 +48,9 @@ TEST(LogSlices, SlicesMakeUpTheFileOrItsMatchingLinesWhateverTheirSize)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
-        for (qsizetype size = 1; size <= 5; ++size) {
+        for (qsizetype size = 1; size <= bytes.size() + 1; ++size) {
             SCOPED_TRACE(bytes.toStdString() + " by " + std::to_string(size));
-            EXPECT_EQ(Joined(*LogSlices::OfFile(path), size), QString::fromUtf8(bytes));
+            EXPECT_EQ(Joined(*LogSlices::OfFile(path), size), DecodedWhole(bytes));
             const std::unique_ptr<LogSlices> lines = LogSlices::MatchingLines(path, filter);
             ASSERT_NE(lines, nullptr);
             EXPECT_EQ(Joined(*lines, size), LogFilter::FilteredLines(path, filter));

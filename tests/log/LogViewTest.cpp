@@ -1,5 +1,6 @@
 #include "LogWindowFixture.h"
 
+#include "DecodedWhole.h"
 #include "log/LogToolbar.h"
 #include "shell/DateForms.h"
 #include "toolkit/ToolbarCaption.h"
@@ -33,6 +34,46 @@ QString CopiedWhole(LogWD* window)
     window->LogFieldEDT->selectAll();
     window->LogFieldEDT->copy();
     return QGuiApplication::clipboard()->text();
+}
+
+// The text as the view shows it: the pieces of a line joined, every break on screen as "\n".
+QString ViewText(const QTextDocument* document)
+{
+    QString text;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin() && !LogTextArea::Continues(block))
+            text += u'\n';
+        text += block.text();
+    }
+    return text.replace(QChar::LineSeparator, u'\n');
+}
+
+// The position in the document of the character at offset in ViewText.
+int DocumentPosition(const QTextDocument* document, qsizetype offset)
+{
+    qsizetype blockStart = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin() && !LogTextArea::Continues(block))
+            ++blockStart;
+        const qsizetype length = block.length() - 1;
+        if (offset < blockStart + length || !block.next().isValid())
+            return block.position() + int(offset - blockStart);
+        blockStart += length;
+    }
+    return 0;
+}
+
+void TripleClick(LogTextArea* view, int position)
+{
+    QTextCursor cursor(view->document());
+    cursor.setPosition(position);
+    view->setTextCursor(cursor);
+    view->ensureCursorVisible();
+    const QPoint at = view->cursorRect(cursor).center();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at, 10);
+    view->copy();
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
 }
 
 // Opens the window and notes whether the event loop ran while the text was still coming in.
@@ -247,6 +288,65 @@ TEST_F(LogWindowTest, ATripleClickSelectsTheLineUnderIt)
         view->copy();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("01.02.07\t10:00:00\tLine %1\n").arg(line));
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    }
+}
+
+TEST_F(LogWindowTest, ViewAndCopyGiveTheFileDecodedWhole)
+{
+    QByteArray longLine;
+    for (int i = 0; longLine.size() < 20000; ++i)
+        longLine += QByteArray::number(i % 10);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } fixtures[] = {
+        {"a byte not UTF-8 ends a step", QByteArray(LogTextArea::StepLength - 1, 'a') + "\xE9\nsecond line\n"},
+        {"the file ends inside a character", "first\nline\n\xE2\x82"},
+        // Among lines that share a block, which LINE SEPARATORs join.
+        {"separators and noncharacters of the log's own",
+         "x\na\xE2\x80\xA9"
+         "b\xE2\x80\xA8"
+         "c\xEF\xB7\x90"
+         "d\xEF\xB7\x91"
+         "e\xEF\xB7\x92"
+         "f\r\ng\n"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + QByteArray(Lines)},
+        {"a line of 20,000 characters", "first\n" + longLine + "\nlast\n"},
+    };
+    for (const auto& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        WriteLog(f.bytes);
+        LogWD* window = ShownWindow();
+        LogTextArea* view = window->LogFieldEDT;
+        ASSERT_TRUE(QTest::qWaitFor([view] { return !view->Filling(); }));
+        // Line ends are copied as "\n"; the view shows the separators as breaks and the
+        // noncharacters that the document cannot hold as one that it can.
+        const QString copied = DecodedWhole(f.bytes).replace("\r\n", "\n").replace(u'\r', u'\n');
+        QString shown = copied;
+        for (const char16_t c : {u'\u2028', u'\u2029'})
+            shown.replace(QChar(c), u'\n');
+        for (const char16_t c : {u'\uFDD0', u'\uFDD1'})
+            shown.replace(QChar(c), QChar(LogTextArea::NoncharacterStandIn));
+        EXPECT_EQ(ViewText(view->document()), shown);
+        EXPECT_EQ(CopiedWhole(window), copied);
+
+        // A triple click selects the line on screen under it with its break, near its start,
+        // in its middle and near its end.
+        for (qsizetype start = 0; start < shown.size();) {
+            qsizetype end = shown.indexOf(u'\n', start);
+            end = end < 0 ? shown.size() : end;
+            QList<qsizetype> clicks{(start + end) / 2};
+            if (end - start > LogTextArea::PieceLength)
+                clicks << start << end - 1;
+            for (const qsizetype at : clicks) {
+                SCOPED_TRACE(at);
+                TripleClick(view, DocumentPosition(view->document(), at));
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), copied.mid(start, end + 1 - start));
+            }
+            start = end + 1;
+        }
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
