@@ -55,24 +55,24 @@ int main(int argc, char** argv)
     icalScheduleWD::InstallServices();
     MainApp mainApp(Menu::Shared());
 
-    // A link opened while a copy runs goes to that copy; this launch ends quietly, or
-    // says that the link did not get there.
-    const QString link = LinkArgument(Application::arguments());
-    if (!link.isEmpty()) {
-        switch (mainApp.HandOverToRunningCopy(link)) {
-        case MainApp::HandOver::Delivered:
-            return 0;
-        case MainApp::HandOver::Failed:
-            mainApp.ReportFailedHandOver();
-            return 1;
-        case MainApp::HandOver::NoRunningCopy:
-            break;
-        }
-    }
-
+    // Also while this launch waits for a running copy or shows that none answered.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::Received, &mainApp,
                      &MainApp::QuitOnSignal);
+
+    // A launch while a copy runs goes to that copy: its link, or else a reopen that brings
+    // the copy's Phone Book window to the front. This launch then ends quietly, or says
+    // that the copy did not answer.
+    const QString link = LinkArgument(Application::arguments());
+    switch (mainApp.HandOverToRunningCopy(link)) {
+    case MainApp::HandOver::Delivered:
+        return 0;
+    case MainApp::HandOver::Failed:
+        mainApp.ReportFailedHandOver(link);
+        return link.isEmpty() ? 0 : 1;
+    case MainApp::HandOver::NoRunningCopy:
+        break;
+    }
 
     return mainApp.Run(link);
 }

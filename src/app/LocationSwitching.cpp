@@ -52,6 +52,7 @@ void ActivateLocation(qint32 index)
                                 + QStringLiteral(" to ")
                                 + Preferences::CurrentLocation().LocationName);
         }
+        Preferences::Changed();
     });
 }
 

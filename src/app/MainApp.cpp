@@ -39,14 +39,21 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
+#include <cstdlib>
 
 namespace {
 
 MainApp* theApp = nullptr;
 
 constexpr int VersionCheckPeriod = 60000;
+// How long a change of the settings waits for others before they are written: a window
+// dragged across the screen is written twice a second, not at every step.
+constexpr int SettingsSaveDelay = 500;
 
 const QString LocationMenuName = QStringLiteral("LocationMenu");
+
+// What a later launch without a link hands to the running copy; no link reads like it.
+const QString ReopenMessage = QStringLiteral("reopen");
 
 // The maker's home page, opened by the application menu's home-page item.
 const QString HomePage = QStringLiteral("https://www.velnorware.com/");
@@ -88,6 +95,9 @@ MainApp::MainApp(Menu& bar, Platform platform)
     , m_instance(Bundle::BundleIdentifier(), m_platform.instanceDirectory)
 {
     theApp = this;
+    m_settingsSave.setSingleShot(true);
+    m_settingsSave.setInterval(SettingsSaveDelay);
+    connect(&m_settingsSave, &QTimer::timeout, this, [] { Preferences::Save(); });
     MenuHandlers& handlers = m_bar.ApplicationHandlers();
     handlers.Bind(QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
     handlers.Bind(QStringLiteral("AppleAboutTelvanta"), [this] { return _AppleAboutTelvanta_Action(); });
@@ -108,13 +118,14 @@ MainApp::MainApp(Menu& bar, Platform platform)
     m_bar.SetTargetLookup(FocusedMenuTargets::Find);
     // Bring All to Front needs the windows' order from the first window on.
     WindowList::Current();
-    connect(&m_instance, &SingleInstance::MessageReceived, this, &MainApp::OpenLink);
+    connect(&m_instance, &SingleInstance::MessageReceived, this, &MainApp::HandedOver);
     if (Preferences::GetLSUIElement())
         QCoreApplication::instance()->installEventFilter(new TaskbarPresence(this));
 }
 
 MainApp::~MainApp()
 {
+    Preferences::ChangedHandler = nullptr;
     if (theApp == this)
         theApp = nullptr;
 }
@@ -164,8 +175,7 @@ void MainApp::Open()
             return;
         }
         if (IsAlreadyRunning()) {
-            Refuse(QStringLiteral("It seems a copy of Telvanta is already running."),
-                   QStringLiteral("Please quit the other copy before launching this one."));
+            RefuseSecondCopy();
             return;
         }
         // The bus name, like the single-instance lock, belongs to the one copy that runs.
@@ -213,6 +223,7 @@ void MainApp::Open()
                 return;
             }
         }
+        SaveSettingsOnChange();
         services.RefreshABmenu();
         if (Preferences::mainWDOpen)
             services.ShowPhoneBookWindow();
@@ -232,6 +243,12 @@ void MainApp::Refuse(const QString& error, const QString& explanation)
     AppGlobals::prematureQuit = true;
     AppGlobals::calledByQuit = true;
     QuitAtOnce();
+}
+
+void MainApp::RefuseSecondCopy()
+{
+    Refuse(QStringLiteral("It seems a copy of Telvanta is already running."),
+           QStringLiteral("Please quit the other copy before launching this one."));
 }
 
 void MainApp::FillLocationMenu()
@@ -268,9 +285,35 @@ void MainApp::RebuildLocationMenu()
     });
 }
 
+void MainApp::SaveSettingsOnChange()
+{
+    Preferences::ChangedHandler = [this] {
+        // A change while a save waits rides along with it.
+        if (!m_settingsSave.isActive())
+            m_settingsSave.start();
+    };
+    // When the display goes away, the platform ends the process from inside the event
+    // loop (exit), and neither the windows' closing nor Close runs. What is written then
+    // touches no display.
+    [[maybe_unused]] static const int onExit = std::atexit([] {
+        if (theApp)
+            theApp->SavePendingSettings();
+    });
+}
+
+void MainApp::SavePendingSettings()
+{
+    if (!m_settingsSave.isActive())
+        return;
+    m_settingsSave.stop();
+    Preferences::Save();
+}
+
 void MainApp::Close()
 {
     ExceptionHandler::Guarded("App.Close", [this] {
+        Preferences::ChangedHandler = nullptr;
+        m_settingsSave.stop();
         if (AppGlobals::prematureQuit)
             return;
         Globals::mainDialer.reset();
@@ -345,11 +388,19 @@ MainApp::HandOver MainApp::HandOverToRunningCopy(const QString& link)
 {
     if (!IsAlreadyRunning())
         return HandOver::NoRunningCopy;
-    return m_instance.SendMessage(link) ? HandOver::Delivered : HandOver::Failed;
+    return m_instance.SendMessage(link.isEmpty() ? ReopenMessage : link) ? HandOver::Delivered
+                                                                         : HandOver::Failed;
 }
 
-void MainApp::ReportFailedHandOver()
+void MainApp::ReportFailedHandOver(const QString& link)
 {
+    // A launch told to quit while it waited says nothing more.
+    if (m_quitting)
+        return;
+    if (link.isEmpty()) {
+        RefuseSecondCopy();
+        return;
+    }
     const QString error = QStringLiteral("The link could not be handed to Telvanta.");
     const QString explanation = QStringLiteral(
         "Telvanta is running, but it did not take the link. The link may be too long.");
@@ -391,6 +442,25 @@ bool MainApp::ServicePerform(const QString& text, const QString& message)
     // Services requests are answered once start-up has made MyEvents listen.
     MyEvents* events = Globals::EventHandler.get();
     return events && events->IsListening() && events->Event_ServicePerform(text, message);
+}
+
+void MainApp::HandedOver(const QString& message)
+{
+    if (message == ReopenMessage)
+        Reopen();
+    else
+        OpenLink(message);
+}
+
+void MainApp::Reopen()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+        _WindowPhoneBook_Action();
+        return;
+    }
+    modal->raise();
+    modal->activateWindow();
 }
 
 void MainApp::OpenLink(const QString& url)
@@ -559,6 +629,7 @@ bool MainApp::_EditClearRecentCalls_Action()
 {
     return ExceptionHandler::Guarded("MainApp.EditClearRecentCalls", [] {
         Globals::RecentNumbers.clear();
+        Globals::SaveRecentCalls();
         PhoneBookWindowView* window = PhoneBookWindowView::Current();
         if (window && window->RecentCallsViewShown())
             window->UpdateRecentView();

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -54,7 +55,7 @@ public:
     bool Quit();
     // Ends the event loop, exit code 0, asking no window: a refused start.
     void QuitAtOnce();
-    // A termination signal (SIGTERM, Ctrl-C): a quit as File > Quit is one, so the windows
+    // A termination signal (SIGTERM, Ctrl-C, a closed terminal): a quit as File > Quit is one, so the windows
     // open now open again at the next start, but nothing is asked.
     void QuitOnSignal();
     // A quit is under way: the event loop is ending or has ended, so a window that closes
@@ -69,11 +70,14 @@ public:
     qint32 LocMenuCount() const { return m_locMenuCount; }
 
     enum class HandOver { NoRunningCopy, Delivered, Failed };
-    // Hands a link to the copy that runs already. NoRunningCopy: this copy becomes the
-    // running one. Failed: a copy runs but the link could not reach it; that is said to
-    // the user (ReportFailedHandOver), and this launch ends without running.
+    // Hands a link to the copy that runs already or, for a launch without one, a reopen:
+    // the running copy then brings its Phone Book window to the front, as a click on the
+    // Dock icon would. NoRunningCopy: this copy becomes the running one. Failed: a copy
+    // runs but did not answer; that is said to the user (ReportFailedHandOver), and this
+    // launch ends without running.
     HandOver HandOverToRunningCopy(const QString& link);
-    void ReportFailedHandOver();
+    // For a reopen, the refusal of a second copy; for a link, that it did not get there.
+    void ReportFailedHandOver(const QString& link);
 
     // The quit timer of the status menu's Quit item; replacing it stops the one it held.
     std::unique_ptr<QuitTimer> qTimer;
@@ -90,8 +94,8 @@ public:
     bool _FileQuit_Action();
     bool _ToolsTelvantaSetupAssistant_Action();
     bool _ToolsInstallPlugIn_Action();
-    // Empties the recent calls and refreshes the Phone Book window's Recent Calls view and
-    // the status menu's Recent Calls submenu; the file is written at the quit.
+    // Empties the recent calls, in the file too, and refreshes the Phone Book window's
+    // Recent Calls view and the status menu's Recent Calls submenu.
     bool _EditClearRecentCalls_Action();
     bool _WindowCallLog_Action();
     // Removes the Address Book plug-in and tells the user how that went.
@@ -108,6 +112,11 @@ public slots:
     void OpenLink(const QString& url);
 
 private:
+    // What a later launch handed over: a reopen or a link.
+    void HandedOver(const QString& message);
+    // Brings the Phone Book window to the front, as Window > Phone Book does; while a
+    // modal window is open, that window instead, since it blocks the others.
+    void Reopen();
     bool HandleAppleEvent(const AppleEvent& event) override;
     bool ServicePerform(const QString& text, const QString& message) override;
     bool DialRequest(const AppleEventRequest::DialParameters& dial);
@@ -129,7 +138,13 @@ private:
     bool isInDiskImage();
     // Shows the refusal and quits; the start goes no further.
     void Refuse(const QString& error, const QString& explanation);
+    void RefuseSecondCopy();
     void FillLocationMenu();
+    // From here on the run writes its settings soon after each change (Preferences::
+    // Changed), and at once when the process ends without a quit.
+    void SaveSettingsOnChange();
+    // Writes the settings when a change waits to be written.
+    void SavePendingSettings();
     void GetAppSupportFolder();
     void GetRecentCalls();
     // Asks the windows that have a say whether the quit may go on; true when one cancels.
@@ -149,6 +164,7 @@ private:
     // early never replaces the user's files with empty ones.
     bool m_settingsLoaded = false;
     bool m_recentCallsLoaded = false;
+    QTimer m_settingsSave;
     bool m_quitting = false;
     // The quit under way is one that the user asked for (Quit), not a signal or a refusal.
     bool m_quitAsked = false;

@@ -45,6 +45,8 @@ void AddRecent(qint32 type, const QString& name, const QString& location, const 
         if (window && window->RecentCallsViewShown())
             window->UpdateRecentView();
         RefreshRecentsMenu();
+        // At once: the session may end without a quit (the display gone) right after.
+        SaveRecentCalls();
     });
 }
 

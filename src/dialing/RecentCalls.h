@@ -14,7 +14,8 @@ extern QList<RecentCallEntry> RecentNumbers;
 
 // Records a successful call first in the list; a call without a name is not recorded.
 // When the list has grown past the current location's MenuRecentNumber, its oldest entry
-// goes, once, so a list that was already longer keeps its length.
+// goes, once, so a list that was already longer keeps its length. The file is written
+// anew.
 void AddRecent(qint32 type, const QString& name, const QString& location,
                const QString& number, const QString& ID);
 

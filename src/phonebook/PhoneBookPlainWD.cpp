@@ -368,6 +368,7 @@ void PhoneBookPlainWD::Open()
         UpdateAllViews();
         Globals::SetStatusIdle();
         CheckReduced();
+        Preferences::Changed();
     });
 }
 
@@ -399,6 +400,7 @@ void PhoneBookPlainWD::Event_Close()
         SearchPause.reset();
         if (!AppGlobals::calledByQuit)
             Preferences::mainWDOpen = false;
+        Preferences::Changed();
     });
 }
 
@@ -410,6 +412,7 @@ void PhoneBookPlainWD::moveEvent(QMoveEvent* event)
             return;
         Preferences::mainTop = y();
         Preferences::mainLeft = x();
+        Preferences::Changed();
     });
 }
 
@@ -481,6 +484,7 @@ void PhoneBookPlainWD::Resized()
         // reduced window, where a height of 0 or less counts as no stored size.
         Preferences::mainHeight = std::max(1, ContentHeight());
         CheckReduced();
+        Preferences::Changed();
     });
 }
 
@@ -948,6 +952,7 @@ void PhoneBookPlainWD::GroupList_Change()
             return;
         }
         Preferences::currentGroup = r;
+        Preferences::Changed();
         DialField->setText(QString());
         SearchField->setEnabled(r >= 1);
         if (r == 0)
@@ -973,6 +978,7 @@ void PhoneBookPlainWD::SmartSplitter1_Moved(int)
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.SmartSplitter1_Moved", [&] {
         Preferences::splitPosition = SmartSplitter1->position();
+        Preferences::Changed();
         SetListColumnWidths();
     });
 }

@@ -1,17 +1,22 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
 // A message is one line; a peer that sends more than this without a line end is cut off.
 // A link passed on a command line is far shorter (the system takes 128 KiB an argument).
 constexpr qsizetype kMaxMessageBytes = 1024 * 1024;
-constexpr int kSendTimeoutMs = 2000;
+// A running copy answers each message it has read with this line. One that does not within
+// the time below is taken as hung (stopped, or stuck in a long task).
+const QByteArray kAnswer = QByteArrayLiteral("ok\n");
+constexpr int kAnswerTimeoutMs = 2000;
 
 // Line breaks (and the backslash that marks them) travel escaped, so a message of any
 // text is one line.
@@ -113,6 +118,7 @@ void SingleInstance::Read(QLocalSocket* socket)
             socket->abort();
             return;
         }
+        socket->write(kAnswer);
         emit MessageReceived(Unescaped(QString::fromUtf8(line.chopped(1))));
     }
     if (socket->bytesAvailable() > kMaxMessageBytes)
@@ -124,16 +130,23 @@ bool SingleInstance::SendMessage(const QString& message) const
     const QByteArray line = Escaped(message).toUtf8() + '\n';
     if (line.size() > kMaxMessageBytes)
         return false;
+    // The exchange runs in a loop of its own, so a running copy in this same process (a
+    // test) answers as well as one in another.
     QLocalSocket socket;
+    QEventLoop exchange;
+    bool answered = false;
+    connect(&socket, &QLocalSocket::connected, &socket, [&] { socket.write(line); });
+    connect(&socket, &QLocalSocket::readyRead, &exchange, [&] {
+        if (socket.canReadLine()) {
+            answered = socket.readLine() == kAnswer;
+            exchange.quit();
+        }
+    });
+    connect(&socket, &QLocalSocket::errorOccurred, &exchange, &QEventLoop::quit);
+    QTimer::singleShot(kAnswerTimeoutMs, &exchange, &QEventLoop::quit);
     socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(kSendTimeoutMs))
-        return false;
-    socket.write(line);
-    bool sent = true;
-    while (sent && socket.bytesToWrite() > 0)
-        sent = socket.waitForBytesWritten(kSendTimeoutMs);
-    socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kSendTimeoutMs);
-    return sent;
+        exchange.exec(QEventLoop::ExcludeUserInputEvents);
+    socket.abort();
+    return answered;
 }

@@ -10,7 +10,8 @@ class QLocalSocket;
 
 // One running copy per bundle identifier (letter case ignored): the copy that holds a lock
 // file in the user's runtime folder is the running one, and it listens on a local socket
-// beside the lock for messages (links) that later launches hand over before they exit.
+// beside the lock for messages (links, a reopen) that later launches hand over before they
+// exit; it answers each one it reads, so a later launch can tell a hung copy.
 // A lock left by a copy that died is taken over.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -28,8 +29,9 @@ public:
     // false: a copy that cannot tell must not refuse to run.
     bool IsAnotherCopyRunning();
 
-    // Hands message, whole, to the running copy; false when none listens or the message is
-    // longer than a running copy takes (1 MiB).
+    // Hands message, whole, to the running copy and waits up to 2 s for its answer, in an
+    // event loop of its own; false when none listens, none answers in time, or the message
+    // is longer than a running copy takes (1 MiB).
     bool SendMessage(const QString& message) const;
 
 signals:

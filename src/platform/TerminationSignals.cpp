@@ -13,7 +13,7 @@ namespace {
 // [0] is read on the event loop, [1] written by the signal handler.
 int signalPipe[2] = {-1, -1};
 
-constexpr int HandledSignals[] = {SIGTERM, SIGINT};
+constexpr int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void NoteSignal(int)
 {

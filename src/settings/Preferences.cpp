@@ -303,6 +303,14 @@ void Save()
     });
 }
 
+std::function<void()> ChangedHandler;
+
+void Changed()
+{
+    if (ChangedHandler)
+        ChangedHandler();
+}
+
 void Load()
 {
     ExceptionHandler::Guarded("Preferences.Load", [] {

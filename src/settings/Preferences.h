@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <functional>
 
 // The settings store: the list of locations, the index of the current one, and the few
 // settings that belong to no location. Load, Save and CreateDefault move them between
@@ -35,6 +36,12 @@ Location& CurrentLocation();
 
 void Load();
 void Save();
+// Said by the code that changes a setting while the program runs, outside the preferences
+// window and the setup assistant (which save when they close): the running program then
+// writes the settings soon, so they outlive a session that ends without a quit.
+void Changed();
+// What Changed does; nothing until the application object has started its run.
+extern std::function<void()> ChangedHandler;
 void CreateDefault();
 // Tells the user on screen that the settings file could not be read and was kept aside
 // as keptAs, so the settings start anew; nothing when keptAs is empty.

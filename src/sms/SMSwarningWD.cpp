@@ -71,8 +71,10 @@ void SMSwarningWD::CreateControls()
 
 void SMSwarningWD::dontShowAgainCHK_Action()
 {
-    ExceptionHandler::Guarded("SMSwarningWD.dontShowAgainCHK.Action",
-                              [this] { Preferences::doNotShowAIMdialog = dontShowAgainCHK->isChecked(); });
+    ExceptionHandler::Guarded("SMSwarningWD.dontShowAgainCHK.Action", [this] {
+        Preferences::doNotShowAIMdialog = dontShowAgainCHK->isChecked();
+        Preferences::Changed();
+    });
 }
 
 void SMSwarningWD::PushButton1_Action()

@@ -13,6 +13,7 @@ void StampLastCheck()
 {
     Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck,
                                  Preferences::TotalSeconds(QDateTime::currentDateTimeUtc()));
+    Preferences::Changed();
 }
 } // namespace
 

@@ -1,11 +1,15 @@
 #include "app/StartupFixture.h"
 
+#include "ProgramRun.h"
 #include "dialing/ProgramFolder.h"
+#include "phonebook/PhoneBookPlainWD.h"
+#include "platform/AddressBook.h"
 #include "platform/SerialPortCatalog.h"
 #include "platform/SingleInstance.h"
 #include "support/FixedSystemInfo.h"
 #include "support/QtPrinters.h"
 
+#include <QDialog>
 #include <QFileInfo>
 #include <QTest>
 #include <optional>
@@ -254,4 +258,79 @@ TEST_F(StartupTest, ALinkGoesToTheRunningCopyOnly)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
     EXPECT_EQ(received, QStringList({link}));
     EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
+TEST_F(StartupTest, ALaterLaunchWithoutALinkBringsThePhoneBookWindowToTheFront)
+{
+    struct Case {
+        const char* before;
+        bool phoneBookOpen;
+        bool modalOpen;
+    };
+    const Case cases[] = {
+        {"the window closed", false, false},
+        {"the window open behind another", true, false},
+        // The modal window blocks the others, so it is the one brought back.
+        {"a modal window open", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        TearDown();
+        SetUp();
+        StoreSettings({"Home"}, 0);
+        AddressBook::Install(std::make_unique<AddressBook>(instances.filePath("no contacts.vcf")));
+        services.during["ShowPhoneBookWindow"] = [] { PhoneBookPlainWD::Show(); };
+        MainApp& mainApp = MakeApp();
+        ASSERT_FALSE(AskedToQuit([&] { mainApp.Open(); }));
+        ASSERT_EQ(PhoneBookPlainWD::Instance(), nullptr);
+        // The window's pictures come from the built bundle.
+        Bundle::SetAppPath(TestPaths::AppDir());
+        if (c.phoneBookOpen) {
+            PhoneBookPlainWD* phoneBook = PhoneBookPlainWD::Show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == phoneBook; }, 5000));
+        }
+        QDialog front;
+        front.setWindowModality(c.modalOpen ? Qt::ApplicationModal : Qt::NonModal);
+        front.show();
+        front.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &front; }, 5000));
+        services.calls.clear();
+
+        QTemporaryDir laterHome;
+        ProgramRun later(laterHome);
+        later.SetEnvironment("XDG_RUNTIME_DIR", instances.path());
+        later.Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !later.Running(); }, 10000));
+
+        EXPECT_EQ(later.Finish(), 0) << later.Errors().toStdString();
+        EXPECT_FALSE(later.Errors().contains("already running"));
+        QWidget* expected = c.modalOpen ? static_cast<QWidget*>(&front) : PhoneBookPlainWD::Instance();
+        ASSERT_NE(expected, nullptr) << "the Phone Book window opens";
+        EXPECT_TRUE(expected->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == expected; }, 5000));
+        EXPECT_EQ(services.calls.contains("ShowPhoneBookWindow"), !c.modalOpen);
+        EXPECT_TRUE(alerts->requests.isEmpty());
+        delete PhoneBookPlainWD::Instance();
+        AddressBook::Install(nullptr);
+    }
+}
+
+TEST_F(StartupTest, TheRunsChangesReachTheDiskWithoutAQuit)
+{
+    StoreSettings({"Home", "Office"}, 0);
+    MainApp& mainApp = MakeApp();
+    ASSERT_FALSE(AskedToQuit([&] { mainApp.Open(); }));
+
+    // A call is on disk as soon as it is made: the session may end right after.
+    Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()),
+              QList<RecentCallEntry>({{1, "Ann Lee", "mobile", "0170 1", "A-1"}}));
+
+    // A setting follows within a moment, with no quit and no Close.
+    mainApp._LocationMenu_Action(1);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return PreferencesDomain().Get("CurrentLocation").toInt() == 1; }, 5000));
+
+    mainApp._EditClearRecentCalls_Action();
+    EXPECT_TRUE(RecentCallsFile::Read(RecentCallsFile::Path()).isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "support/StatusMenuRecorder.h"
 #include "toolkit/SAEditField.h"
 
+#include <QFileInfo>
 #include <QTest>
 #include <QWidget>
 #include <optional>
@@ -208,14 +209,12 @@ TEST_F(MenuCommand, ClearRecentCallsEmptiesTheListAndRefreshesOnlyTheViewsThatSh
         {"no status item", Window::Closed, true, Item::None, 0, 0},
         {"status item the desktop cannot show", Window::Closed, true, Item::Unavailable, 0, 0},
     };
-    const QList<RecentCallEntry> stored{{1, "Ann Lee", "mobile", "0170 1", "A-1"}};
     ProgramFolder::Make();
-    RecentCallsFile::Write(RecentCallsFile::Path(), stored);
-    const QByteArray storedBytes = FileBytes(RecentCallsFile::Path());
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Globals::RecentNumbers = {{1, "Ann Lee", "mobile", "0170 1", "A-1"}, {0, "Bo", "", "112", ""}};
+        ASSERT_TRUE(RecentCallsFile::Write(RecentCallsFile::Path(), Globals::RecentNumbers));
         Preferences::CurrentLocation().showMenu = c.showMenu;
         AppGlobals::ABMenu.reset();
         if (c.statusItem != Item::None) {
@@ -240,7 +239,8 @@ TEST_F(MenuCommand, ClearRecentCallsEmptiesTheListAndRefreshesOnlyTheViewsThatSh
             EXPECT_TRUE(statusMenu.recentItems.isEmpty());
             EXPECT_FALSE(statusMenu.clearListEnabled);
         }
-        EXPECT_EQ(FileBytes(RecentCallsFile::Path()), storedBytes) << "the file is written at the quit";
+        EXPECT_TRUE(QFileInfo::exists(RecentCallsFile::Path()));
+        EXPECT_TRUE(RecentCallsFile::Read(RecentCallsFile::Path()).isEmpty()) << "the file is emptied at once";
     }
 }
 

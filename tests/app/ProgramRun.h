@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
 
 // The built program, run as a user would start it: offscreen, in a home of its own.
 class ProgramRun {
@@ -61,6 +62,9 @@ public:
     }
 
     bool Running() const { return process.state() == QProcess::Running; }
+
+    // Sends the program a signal (SIGSTOP: a copy that hangs); true when it was sent.
+    bool Signal(int number) const { return ::kill(pid_t(process.processId()), number) == 0; }
 
     // Asks the program to quit as the session would, and waits for its end; its exit code,
     // or -1 when it did not end normally.

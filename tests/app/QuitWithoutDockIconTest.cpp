@@ -90,6 +90,7 @@ TEST_F(QuitWithoutDockIcon, EveryQuitRoadEndsTheRunAndSaves)
         {"status menu's Quit", [] { QuitTimer().Action(); }},
         {"SIGTERM", [] { ::raise(SIGTERM); }},
         {"Ctrl-C", [] { ::raise(SIGINT); }},
+        {"a closed terminal", [] { ::raise(SIGHUP); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);

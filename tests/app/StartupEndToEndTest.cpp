@@ -17,7 +17,7 @@ const QString Refusal = "It seems a copy of Telvanta is already running.";
 
 } // namespace
 
-TEST(StartupEndToEnd, SecondCopyIsRefusedAndTheQuitWritesWhatTheNextStartReads)
+TEST(StartupEndToEnd, SecondLaunchGoesToTheRunningCopyAndTheQuitWritesWhatTheNextStartReads)
 {
     QTemporaryDir home(QDir::tempPath() + "/telvanta-e2e-XXXXXX");
     ASSERT_TRUE(QDir(home.path()).mkdir("run"));
@@ -31,13 +31,23 @@ TEST(StartupEndToEnd, SecondCopyIsRefusedAndTheQuitWritesWhatTheNextStartReads)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket) || !first.Running(); }, 10000));
     ASSERT_TRUE(first.Running()) << first.Errors().toStdString();
 
+    // Started again, the program brings back the copy that runs and ends without a word.
     ProgramRun second(home);
     second.Start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second.Errors().contains(Refusal) || !second.Running(); },
+    EXPECT_EQ(second.Finish(), 0) << second.Errors().toStdString();
+    EXPECT_FALSE(second.Errors().contains(Refusal));
+    EXPECT_TRUE(first.Running());
+
+    // A copy that does not answer (stopped here) is refused as before.
+    ASSERT_TRUE(first.Signal(SIGSTOP));
+    ProgramRun refused(home);
+    refused.Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.Errors().contains(Refusal) || !refused.Running(); },
                                 10000))
-        << second.Errors().toStdString();
-    EXPECT_TRUE(second.Running()) << "the refusal alert waits for the user";
-    EXPECT_EQ(second.Terminate(), 0);
+        << refused.Errors().toStdString();
+    EXPECT_TRUE(refused.Running()) << "the refusal alert waits for the user";
+    EXPECT_EQ(refused.Terminate(), 0);
+    ASSERT_TRUE(first.Signal(SIGCONT));
     EXPECT_TRUE(first.Running());
     EXPECT_FALSE(QFile::exists(settings)) << "a refused copy saves nothing";
 

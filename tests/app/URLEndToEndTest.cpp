@@ -2,6 +2,8 @@
 #include "ProgramRun.h"
 #include "dialing/RecentCallsFile.h"
 #include "platform/DBusService.h"
+#include "platform/OrderedDict.h"
+#include "platform/PropertyList.h"
 #include "support/SimulatedModem.h"
 
 #include <QDBusConnection>
@@ -103,12 +105,12 @@ protected:
         ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
     }
 
-    // Starts the program again with link and answers how that launch ended.
+    // Starts the program again with link (or none) and answers how that launch ended.
     int LaterLaunch(const QString& link)
     {
         ProgramRun later(home);
         later.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus->address);
-        later.Start({link});
+        later.Start(link.isEmpty() ? QStringList() : QStringList{link});
         if (!QTest::qWaitFor([&] { return !later.Running(); }, WaitMs))
             return -1;
         const int code = later.Finish();
@@ -165,6 +167,80 @@ TEST_F(URLEndToEnd, LongAndMultiLineLinksOfALaterLaunchArriveWhole)
         ASSERT_EQ(bus->Call("HangUp").arguments(), QList<QVariant>{true});
     }
     EXPECT_EQ(running.Terminate(), 0);
+}
+
+// An X display of the test's own, which the test can take away as a crashed X server or a
+// session that ends without asking the program does.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        const QString server = QStandardPaths::findExecutable("Xvfb");
+        if (server.isEmpty())
+            return;
+        // Xvfb takes a free display number and writes it on standard output.
+        process.start(server, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        if (!QTest::qWaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
+                             WaitMs))
+            return;
+        const QByteArray number = process.readLine().trimmed();
+        if (!number.isEmpty())
+            name = ":" + QString::fromLatin1(number);
+    }
+    ~PrivateDisplay() { Kill(); }
+
+    void Kill()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill();
+        process.waitForFinished(5000);
+    }
+
+    // Empty when no display could be started.
+    QString name;
+
+private:
+    QProcess process;
+};
+
+// The program as above, on an X display.
+class URLEndToEndOnDisplay : public URLEndToEnd {
+protected:
+    void SetUp() override
+    {
+        if (display.name.isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        running.SetEnvironment("QT_QPA_PLATFORM", "xcb");
+        running.SetEnvironment("DISPLAY", display.name);
+        URLEndToEnd::SetUp();
+    }
+
+    PrivateDisplay display;
+};
+
+TEST_F(URLEndToEndOnDisplay, TheCallAndTheSettingsOfTheRunOutliveItsDisplay)
+{
+    const auto phoneBookStoredOpen = [&] {
+        const std::optional<QVariant> stored =
+            PropertyList::ReadFile(home.path() + "/config/com.velnorware.telvanta.plist");
+        return stored && stored->value<OrderedDict>().Value("PBVisible").toBool();
+    };
+    ASSERT_FALSE(phoneBookStoredOpen());
+    // The run changes a setting: a later launch opens the Phone Book window, which is
+    // stored as open.
+    EXPECT_EQ(LaterLaunch({}), 0);
+    const QDBusMessage dial =
+        bus->Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
+    EXPECT_EQ(dial.arguments(), QList<QVariant>{true}) << dial.errorMessage().toStdString();
+    EXPECT_TRUE(Dialled(1)) << modem.Received().toStdString();
+
+    display.Kill();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running.Running(); }, WaitMs)) << "the run ends with its display";
+    const QList<RecentCallEntry> recent{{1, "Ann Lee", "work", "+99 123 555-0100", "A-1"}};
+    EXPECT_EQ(RecentCallsFile::Read(home.path() + "/data/Velnor/Telvanta/Recent Calls"), recent);
+    EXPECT_TRUE(phoneBookStoredOpen()) << running.Errors().toStdString();
 }
 
 } // namespace

@@ -212,6 +212,16 @@ TEST_F(RecentCalls, SaveWritesWhatStartUpReadsBack)
     EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), saved);
 }
 
+TEST_F(RecentCalls, EachCallIsOnDiskAsSoonAsItIsAdded)
+{
+    ASSERT_FALSE(ProgramFolder::Make().isEmpty());
+    Globals::AddRecent(0, "555", "main", "555", "");
+    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+    Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+    EXPECT_EQ(Globals::RecentNumbers.size(), 2);
+}
+
 TEST_F(RecentCalls, SaveIntoAMissingFolderWritesNothing)
 {
     AddCalls(2);

@@ -1,11 +1,14 @@
 #include "platform/SingleInstance.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,7 +77,7 @@ TEST(SingleInstance, LaterLaunchHandsItsLinkWholeToTheRunningCopy)
     };
     for (const QString& link : links) {
         ASSERT_TRUE(later.SendMessage(link));
-        ASSERT_TRUE(received.wait(5000));
+        ASSERT_EQ(received.count(), 1) << "the running copy has read the link when it answers";
         EXPECT_EQ(received.takeFirst().at(0).toString(), link);
     }
     EXPECT_FALSE(later.SendMessage(prefix + QString(2 * 1024 * 1024, 'x')))
@@ -105,6 +108,43 @@ TEST(SingleInstance, SeveralLinksOnOneConnectionArriveOneByOne)
     EXPECT_EQ(received.at(1).at(0).toString(), "telvanta://two");
 }
 
+TEST(SingleInstance, CopyThatHoldsTheLockButDoesNotAnswerIsNotReached)
+{
+    struct Case {
+        const char* copy;
+        // What the copy does with a connection.
+        std::function<void(QLocalSocket*)> take;
+    };
+    const Case cases[] = {
+        {"hung: reads nothing", [](QLocalSocket*) {}},
+        {"reads and hangs up", [](QLocalSocket* socket) {
+             QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+                 socket->readAll();
+                 socket->disconnectFromServer();
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copy);
+        QTemporaryDir runtime;
+        QLockFile lock(runtime.filePath(kIdentifier + ".lock"));
+        ASSERT_TRUE(lock.tryLock(0));
+        QLocalServer copy;
+        ASSERT_TRUE(copy.listen(runtime.filePath(kIdentifier + ".socket")));
+        QObject::connect(&copy, &QLocalServer::newConnection, &copy, [&] {
+            while (QLocalSocket* socket = copy.nextPendingConnection())
+                c.take(socket);
+        });
+        SingleInstance later(kIdentifier, runtime.path());
+        ASSERT_TRUE(later.IsAnotherCopyRunning());
+
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_FALSE(later.SendMessage(QStringLiteral("reopen")));
+        EXPECT_LT(waited.elapsed(), 5000) << "a launch gives up on a copy that does not answer";
+    }
+}
+
 TEST(SingleInstance, NoRunningCopyTakesNoMessage)
 {
     QTemporaryDir runtime;
@@ -127,7 +167,7 @@ TEST(SingleInstance, LockAndSocketLeftByADeadCopyAreTakenOver)
     SingleInstance later(kIdentifier, runtime.path());
     EXPECT_TRUE(later.IsAnotherCopyRunning());
     ASSERT_TRUE(later.SendMessage(QStringLiteral("telvanta://again")));
-    ASSERT_TRUE(received.wait(5000));
+    EXPECT_EQ(received.count(), 1);
 }
 
 TEST(SingleInstance, UnwritableFolderDoesNotRefuseTheStart)

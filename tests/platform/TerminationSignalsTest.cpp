@@ -9,7 +9,7 @@ TEST(TerminationSignals, EachSignalBecomesAQuitRequestFromTheEventLoop)
 {
     TerminationSignals termination;
     QSignalSpy received(&termination, &TerminationSignals::Received);
-    for (const int number : {SIGTERM, SIGINT}) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         received.clear();
 
         ASSERT_EQ(std::raise(number), 0);
