@@ -1,9 +1,8 @@
 #include "platform/SystemVolume.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "platform/ProgramQuery.h"
+
 #include <QRegularExpression>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -18,36 +17,12 @@ std::unique_ptr<SystemVolume>& Installed()
     return volume;
 }
 
-// Runs pactl with an argument list (no shell) and gives its output, or nullopt when
-// pactl is missing, hangs or fails (no server).
-std::optional<QByteArray> Pactl(const QStringList& arguments)
+std::optional<double> ParseVolume(const QByteArray& output)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("pactl"), arguments, QIODevice::ReadOnly);
-    if (!process.waitForFinished(PactlTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(PactlTimeoutMs);
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
-} // namespace
-
-std::optional<double> SystemVolume::Volume()
-{
-    const std::optional<QByteArray> output =
-        Pactl({QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
-    if (!output)
-        return std::nullopt;
     // "Volume: front-left: 32768 /  50% / -18.06 dB,   front-right: ..."; the first
     // channel stands for the sink.
     static const QRegularExpression firstChannel(QStringLiteral("(\\d+)\\s*/\\s*\\d+%"));
-    const QRegularExpressionMatch match = firstChannel.match(QString::fromUtf8(*output));
+    const QRegularExpressionMatch match = firstChannel.match(QString::fromUtf8(output));
     if (!match.hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -56,14 +31,56 @@ std::optional<double> SystemVolume::Volume()
         return std::nullopt;
     return std::clamp(raw / NormalVolume, 0.0, 1.0);
 }
+} // namespace
 
-bool SystemVolume::SetVolume(double volume)
+void SystemVolume::Volume(VolumeAnswer answer)
 {
-    if (std::isnan(volume))
-        return false;
+    Pactl({QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")},
+          [answer = std::move(answer)](const std::optional<QByteArray>& output) {
+              answer(output ? ParseVolume(*output) : std::nullopt);
+          });
+}
+
+void SystemVolume::SetVolume(double volume, SetAnswer answer)
+{
+    if (std::isnan(volume)) {
+        if (answer)
+            QMetaObject::invokeMethod(&answers, [answer] { answer(false); }, Qt::QueuedConnection);
+        return;
+    }
     const QString raw = QString::number(std::lround(std::clamp(volume, 0.0, 1.0) * NormalVolume));
-    return Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), raw})
-        .has_value();
+    Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), raw},
+          [answer = std::move(answer)](const std::optional<QByteArray>& output) {
+              if (answer)
+                  answer(output.has_value());
+          });
+}
+
+void SystemVolume::Pactl(const QStringList& arguments,
+                         std::function<void(std::optional<QByteArray>)> answer)
+{
+    pending.push_back({arguments, std::move(answer)});
+    if (!running)
+        RunNext();
+}
+
+void SystemVolume::RunNext()
+{
+    if (pending.empty()) {
+        running = false;
+        return;
+    }
+    running = true;
+    Request request = std::move(pending.front());
+    pending.pop_front();
+    // A set that overtook the read before it would leave the wrong volume to go back to,
+    // so the next request starts only once this one has been answered.
+    ProgramQuery::Ask(QStringLiteral("pactl"), request.arguments, PactlTimeoutMs, &answers,
+                      [this, answer = std::move(request.answer)](
+                          const std::optional<QByteArray>& output) {
+                          answer(output);
+                          RunNext();
+                      });
 }
 
 SystemVolume& SystemVolume::Current()

@@ -21,9 +21,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
-#include <QThread>
+#include <QTimer>
+#include <utility>
 
 using PreferencesControls::Check;
 using PreferencesControls::Label;
@@ -32,7 +34,7 @@ using PreferencesControls::SetAllEnabled;
 namespace {
 
 // How long the test beep plays at the chosen volume before the old one comes back.
-constexpr unsigned long kVolumeTestMs = 50;
+constexpr int kVolumeTestMs = 50;
 
 } // namespace
 
@@ -228,19 +230,46 @@ void PreferencesWD::volumeSLD_ValueChanged()
 {
     ExceptionHandler::Guarded("PreferencesWD.volumeSLD.ValueChanged", [&] {
         if (!ChangeFromOpen) {
-            SystemVolume& volume = SystemVolume::Current();
-            // A volume that cannot be read is not changed either: it could not be put back.
-            const std::optional<double> before = volume.Volume();
-            const bool changed = before && volume.SetVolume(volumeSLD->value() / 100.0);
-            SystemBeep::Current().Beep();
-            if (changed) {
-                QThread::msleep(kVolumeTestMs);
-                volume.SetVolume(*before);
-            }
+            TestVolume(volumeSLD->value() / 100.0);
             Edited().volumeLevel = volumeSLD->value();
         }
         volumeSLD->setToolTip(QString::number(volumeSLD->value()) + QLatin1Char('%'));
     });
+}
+
+void PreferencesWD::TestVolume(double level)
+{
+    if (m_volumeTestRunning) {
+        m_nextVolumeTest = level;
+        return;
+    }
+    m_volumeTestRunning = true;
+    QPointer<PreferencesWD> self(this);
+    SystemVolume::Current().Volume([self, level](std::optional<double> before) {
+        // A volume that cannot be read is not changed either: it could not be put back.
+        if (!before) {
+            SystemBeep::Current().Beep();
+            if (self)
+                self->VolumeTestEnded();
+            return;
+        }
+        SystemVolume::Current().SetVolume(level, [self, before](bool changed) {
+            SystemBeep::Current().Beep();
+            QTimer::singleShot(changed ? kVolumeTestMs : 0, [self, before, changed] {
+                if (changed)
+                    SystemVolume::Current().SetVolume(*before);
+                if (self)
+                    self->VolumeTestEnded();
+            });
+        });
+    });
+}
+
+void PreferencesWD::VolumeTestEnded()
+{
+    m_volumeTestRunning = false;
+    if (const std::optional<double> next = std::exchange(m_nextVolumeTest, std::nullopt))
+        TestVolume(*next);
 }
 
 void PreferencesWD::AdvSettingsBTN_Action()

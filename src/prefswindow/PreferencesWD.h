@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class AreaCodesLimitedField;
 class HotKeyLetterField;
@@ -313,12 +314,19 @@ private:
     void HotKeyTextChange(QLineEdit* field, QString Location::*setting,
                           const QString& otherLetter);
     void SetCheckIdle(bool idle);
+    // The test beep at a volume level: the volume found goes back after it. One test runs
+    // at a time, so that none reads another's level as the volume to go back to; a level
+    // chosen meanwhile is tested next.
+    void TestVolume(double level);
+    void VolumeTestEnded();
 
     static PreferencesWD* openWindow;
 
     qint32 m_sl = 0;
     qint32 m_lastSelectedItem = 0;
     bool m_closed = false;
+    bool m_volumeTestRunning = false;
+    std::optional<double> m_nextVolumeTest;
     // Where a page's origin lies in window coordinates.
     QPoint m_pageOrigin;
     MenuHandlers m_menuCommands;

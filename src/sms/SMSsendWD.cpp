@@ -3,6 +3,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/SystemBeep.h"
 #include "settings/Preferences.h"
+#include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
@@ -14,6 +15,7 @@
 #include "toolkit/PhoneSMSLimitedEditField.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -144,13 +146,28 @@ void SMSsendWD::SMSmessageEDT_TextChange()
 void SMSsendWD::SendBTN_Action()
 {
     ExceptionHandler::Guarded("SMSsendWD.SendBTN.Action", [this] {
-        // Where nothing took the link, the message stays, so the user can copy it or send it
-        // once a chat program that opens these links is installed.
+        // The chat program may still refuse the link once it has been handed over, so the
+        // window only goes out of sight until the opener has had its say: the message must
+        // never be lost, and the user can copy it or send it again.
+        QPointer<SMSsendWD> self(this);
         if (DesktopServices::Current().OpenURL(
                 AIMURL::Make(phoneEDT->text(), SMSmessageEDT->toPlainText()),
-                QStringLiteral("the SMS message in a chat program")))
-            done(QDialog::Accepted);
+                QStringLiteral("the SMS message in a chat program"), [self](bool opened) {
+                    if (self)
+                        self->HandOverEnded(opened);
+                }))
+            hide();
     });
+}
+
+void SMSsendWD::HandOverEnded(bool opened)
+{
+    if (opened) {
+        done(QDialog::Accepted);
+        return;
+    }
+    show();
+    Globals::SelectWindow(this);
 }
 
 void SMSsendWD::cancelBTN_Action()

@@ -11,8 +11,9 @@ class SMSmessageField;
 // "Send SMS": a short message to a contact's mobile number, handed to the chat client as
 // an "aim:" link, which sends it through the AIM gateway. It counts what is left of the
 // 160 GSM units of one SMS and refuses typed characters at 0. Each request gets a window
-// of its own, shown at once, which frees itself when it closes. When no program opens
-// "aim:" links the user is told so and the window stays open with the message.
+// of its own, shown at once, which frees itself when it closes. "Send" hides it until the
+// hand-over is known to have worked; when no program opens "aim:" links, or the one that
+// does fails, the user is told so and the window comes back with the number and message.
 class SMSsendWD : public QDialog {
     Q_OBJECT
 public:
@@ -53,4 +54,6 @@ protected:
 private:
     void CreateControls();
     void Event_Open();
+    // The opener has ended: the window closes when the link was opened, else comes back.
+    void HandOverEnded(bool opened);
 };

@@ -38,6 +38,17 @@ std::optional<QString> WebAddress(const QString& address)
     return url.toString(QUrl::FullyEncoded);
 }
 
+// Why an address that WebAddress refused was not handed over.
+QString NotAWebAddress(const QString& address)
+{
+    const QString shown = address.trimmed();
+    if (shown.isEmpty())
+        return QStringLiteral("The update gives no download address.");
+    return QStringLiteral("The download address \"%1\" is not a web address (http or https), "
+                          "so it was not opened.")
+        .arg(shown);
+}
+
 } // namespace
 
 VersionCheckResultsWD* VersionCheckResultsWD::Get()
@@ -160,9 +171,11 @@ void VersionCheckResultsWD::VersChecResWDcancBTN_Action()
 void VersionCheckResultsWD::VersChecResWDokBTN_Action()
 {
     ExceptionHandler::Guarded("VersionCheckResultsWD.VersChecResWDokBTN.Action", [this] {
+        const QString what = QStringLiteral("the update's download address");
         if (const auto url = WebAddress(AppGlobals::SWupdateURL))
-            DesktopServices::Current().OpenURL(*url,
-                                               QStringLiteral("the update's download address"));
+            DesktopServices::Current().OpenURL(*url, what);
+        else
+            DesktopServices::TellNotOpened(what, NotAWebAddress(AppGlobals::SWupdateURL));
         close();
     });
 }

@@ -98,7 +98,7 @@ const QList<CommandCase>& Commands()
 // Desktop services that fail the way a run-time error does.
 class FailingDesktopServices : public DesktopServices {
 protected:
-    bool Launch(const QString&, std::function<void()>) override { throw NilObjectException(); }
+    bool Launch(const QString&, std::function<void(bool)>) override { throw NilObjectException(); }
 };
 
 // Records the windows brought forward, in order.

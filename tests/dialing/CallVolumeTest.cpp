@@ -3,8 +3,13 @@
 #include "settings/Preferences.h"
 #include "support/FakeSoundOutput.h"
 #include "support/FakeSystemVolume.h"
+#include "support/StandInPrograms.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +109,80 @@ TEST_F(CallVolumeTest, UnrestoredChangeKeepsTheVolumeToGoBackTo)
     Globals::SetCallVolume(); // the first call's volume was never put back
     Globals::RestoreCallVolume();
     EXPECT_EQ(volume.history, (History{0.4, 0.9, 0.75}));
+}
+
+// The sound server answers later than the call flow goes on: a hang-up, or the tones'
+// end, may come before the volume to go back to is known.
+TEST_F(CallVolumeTest, ASlowSoundServerStillEndsWithTheVolumeFoundBeforeTheCall)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeSystemVolume&)> calls;
+        History history;
+    };
+    const Case cases[] = {
+        {"hung up before the answer: nothing to undo",
+         [](FakeSystemVolume& volume) {
+             Globals::SetCallVolume();
+             EXPECT_TRUE(Globals::CallVolumeChanged) << "the change is under way";
+             Globals::RestoreCallVolume();
+             volume.AnswerHeld();
+         },
+         {}},
+        {"hung up and dialled again before the answers",
+         [](FakeSystemVolume& volume) {
+             Globals::SetCallVolume();
+             Globals::RestoreCallVolume();
+             Globals::SetCallVolume();
+             volume.AnswerHeld();
+             Globals::RestoreCallVolume();
+             volume.AnswerHeld();
+         },
+         {0.4, 0.75}},
+        {"a second dial before the answer sets its own level",
+         [](FakeSystemVolume& volume) {
+             Globals::SetCallVolume();
+             location().volumeLevel = 90;
+             Globals::SetCallVolume();
+             volume.AnswerHeld();
+             Globals::RestoreCallVolume();
+             volume.AnswerHeld();
+         },
+         {0.9, 0.75}},
+        {"hung up before the level is set",
+         [](FakeSystemVolume& volume) {
+             Globals::SetCallVolume();
+             volume.AnswerHeld();
+             Globals::RestoreCallVolume();
+             volume.AnswerHeld();
+         },
+         {0.4, 0.75}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystemVolume& volume = FakeSystemVolume::InstallNew(0.75);
+        volume.held = true;
+        location().volumeLevel = 40;
+        c.calls(volume);
+        EXPECT_EQ(volume.history, c.history);
+        EXPECT_DOUBLE_EQ(*volume.volume, 0.75);
+        EXPECT_FALSE(Globals::CallVolumeChanged);
+    }
+}
+
+TEST_F(CallVolumeTest, AHungPactlHoldsUpNeitherTheDialNorTheEventLoop)
+{
+    StandInPrograms programs;
+    programs.Write("pactl", "exec sleep 30");
+    QElapsedTimer clock;
+    clock.start();
+    Globals::SetCallVolume();
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turned; }, 500));
+    EXPECT_LT(clock.elapsed(), 500);
+    // Once pactl is given up the volume counts as unavailable, and nothing is put back.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Globals::CallVolumeChanged; }, 10000));
 }
 
 TEST_F(CallVolumeTest, EndOfACallsTonesPutsBackTheVolume)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -93,6 +94,27 @@ TEST_F(DesktopOpener, AnOpenerThatEndsInFailureIsSaidNamingWhatItWasToOpen)
         EXPECT_EQ(alerts->requests[0].alertType, 2);
         EXPECT_EQ(alerts->requests[0].error, c.error);
         EXPECT_EQ(alerts->requests[0].explanation, c.explanation);
+    }
+}
+
+TEST_F(DesktopOpener, TheCallerLearnsLaterWhetherTheLinkWasOpened)
+{
+    struct Case {
+        QByteArray end;
+        bool opened;
+    };
+    for (const Case& c : {Case{"exit 0", true}, Case{"exit 3", false}, Case{"exit 4", false},
+                          Case{"kill -KILL $$", false}}) {
+        SCOPED_TRACE(c.end.toStdString());
+        alerts->requests.clear();
+        WriteOpener(c.end);
+        std::optional<bool> opened;
+        EXPECT_TRUE(DesktopServices::Current().OpenURL("https://example.com/", "the test page",
+                                                       [&](bool result) { opened = result; }));
+        EXPECT_FALSE(opened.has_value()) << "not known before the opener has ended";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.has_value(); }, 10000));
+        EXPECT_EQ(*opened, c.opened);
+        EXPECT_EQ(alerts->requests.size(), c.opened ? 0 : 1);
     }
 }
 

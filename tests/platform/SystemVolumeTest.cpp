@@ -1,45 +1,57 @@
 #include "platform/SystemVolume.h"
+#include "support/StandInPrograms.h"
 
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Puts a stand-in pactl first on PATH: it records its arguments, one per line, and
-// answers with a canned output and exit code.
+// Puts a stand-in pactl first on PATH: it adds its arguments, one per line, to a record,
+// and answers, after `delay` seconds, with a canned output and exit code.
 class FakePactl {
 public:
-    FakePactl(const QByteArray& output, int exitCode)
-        : savedPath(qgetenv("PATH"))
+    FakePactl(const QByteArray& output, int exitCode, const QByteArray& delay = "0")
     {
         QFile out(dir.filePath("output"));
         out.open(QIODevice::WriteOnly);
         out.write(output);
         out.close();
-        QFile script(dir.filePath("pactl"));
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\ncat \"$(dirname \"$0\")/output\"\nexit "
-                     + QByteArray::number(exitCode) + "\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", dir.path().toUtf8() + ":" + savedPath);
+        programs.Write("pactl", "printf '%s\\n' \"$@\" >> \"$0.got\"\nsleep " + delay + "\ncat \""
+                                    + dir.filePath("output").toUtf8() + "\"\nexit "
+                                    + QByteArray::number(exitCode));
     }
-    ~FakePactl() { qputenv("PATH", savedPath); }
 
     QStringList Arguments() const
     {
-        QFile file(dir.filePath("arguments"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(programs.Got("pactl")).split('\n', Qt::SkipEmptyParts);
     }
 
 private:
     QTemporaryDir dir;
-    QByteArray savedPath;
+    StandInPrograms programs;
 };
+
+// The answers, once they have come.
+std::optional<double> Read(SystemVolume& volume)
+{
+    std::optional<std::optional<double>> answer;
+    volume.Volume([&](std::optional<double> value) { answer = value; });
+    EXPECT_FALSE(answer.has_value()) << "answered from the event loop, not at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+    return answer.value_or(std::nullopt);
+}
+
+bool Set(SystemVolume& volume, double value)
+{
+    std::optional<bool> answer;
+    volume.SetVolume(value, [&](bool set) { answer = set; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+    return answer.value_or(false);
+}
 
 TEST(SystemVolumeTest, ReadsTheDefaultSinksFirstChannel)
 {
@@ -62,7 +74,7 @@ TEST(SystemVolumeTest, ReadsTheDefaultSinksFirstChannel)
         SCOPED_TRACE(c.name);
         FakePactl pactl(c.output, c.exitCode);
         SystemVolume volume;
-        EXPECT_EQ(volume.Volume(), c.volume);
+        EXPECT_EQ(Read(volume), c.volume);
         EXPECT_EQ(pactl.Arguments(), (QStringList{"get-sink-volume", "@DEFAULT_SINK@"}));
     }
 }
@@ -78,7 +90,7 @@ TEST(SystemVolumeTest, SetsTheDefaultSinkOnItsOwnScale)
         SCOPED_TRACE(c.volume);
         FakePactl pactl("", 0);
         SystemVolume volume;
-        EXPECT_TRUE(volume.SetVolume(c.volume));
+        EXPECT_TRUE(Set(volume, c.volume));
         EXPECT_EQ(pactl.Arguments(), (QStringList{"set-sink-volume", "@DEFAULT_SINK@", c.raw}));
     }
 }
@@ -87,15 +99,58 @@ TEST(SystemVolumeTest, UnavailableWithoutPactlOrServer)
 {
     {
         FakePactl pactl("Connection failure: Connection refused\n", 1);
-        EXPECT_FALSE(SystemVolume().SetVolume(0.5));
+        SystemVolume volume;
+        EXPECT_FALSE(Set(volume, 0.5));
     }
     const QByteArray savedPath = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toUtf8());
     SystemVolume volume;
-    EXPECT_EQ(volume.Volume(), std::nullopt);
-    EXPECT_FALSE(volume.SetVolume(0.5));
+    EXPECT_EQ(Read(volume), std::nullopt);
+    EXPECT_FALSE(Set(volume, 0.5));
     qputenv("PATH", savedPath);
+}
+
+// A read must see the volume as the requests before it left it, so that the volume put
+// back after a call is the one found before it.
+TEST(SystemVolumeTest, RequestsRunOneAtATimeInTheOrderTheyWereMade)
+{
+    FakePactl pactl("Volume: mono: 32768 / 50% / -18.06 dB\n", 0, "0.2");
+    SystemVolume volume;
+    QStringList answers;
+    volume.SetVolume(0.1, [&](bool set) { answers << QString("set 0.1: %1").arg(set); });
+    volume.Volume([&](std::optional<double> value) { answers << QString("read: %1").arg(*value); });
+    volume.SetVolume(0.2, [&](bool set) { answers << QString("set 0.2: %1").arg(set); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }, 10000));
+    EXPECT_EQ(answers, (QStringList{"set 0.1: 1", "read: 0.5", "set 0.2: 1"}));
+    EXPECT_EQ(pactl.Arguments(),
+              (QStringList{"set-sink-volume", "@DEFAULT_SINK@", "6554", "get-sink-volume",
+                           "@DEFAULT_SINK@", "set-sink-volume", "@DEFAULT_SINK@", "13107"}));
+}
+
+TEST(SystemVolumeTest, AHungSoundServerHoldsNothingUp)
+{
+    StandInPrograms programs;
+    // Only the first call hangs.
+    programs.Write("pactl", "[ -e \"$0.got\" ] && exit 0\ntouch \"$0.got\"\nexec sleep 30");
+    SystemVolume volume;
+    std::optional<std::optional<double>> read;
+    std::optional<bool> set;
+    QElapsedTimer clock;
+    clock.start();
+    volume.Volume([&](std::optional<double> value) { read = value; });
+    volume.SetVolume(0.5, [&](bool result) { set = result; });
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turned; }, 500));
+    EXPECT_LT(clock.elapsed(), 500) << "the event loop turns while pactl hangs";
+
+    // The hung pactl is given up, and the requests after it go on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 10000));
+    EXPECT_EQ(*read, std::nullopt);
+    EXPECT_GE(clock.elapsed(), 2500) << "given up only after its time";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return set.has_value(); }, 10000));
+    EXPECT_TRUE(*set);
 }
 
 } // namespace

@@ -258,6 +258,8 @@ TEST_F(PreferencesTabs, VolumeTestPlaysAtTheNewLevelAndPutsTheOldOneBack)
     At(0).changeVolume = true;
     PreferencesWD& w = Open();
     w.volumeSLD->setValue(30);
+    EXPECT_EQ(volume->history, std::vector<double>({0.30})) << "while the beep plays";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return volume->history.size() == 2; }));
     EXPECT_EQ(volume->history, std::vector<double>({0.30, 0.5}));
     EXPECT_EQ(beeps.Count(), 1);
     EXPECT_EQ(At(0).volumeLevel, 30);
@@ -274,6 +276,20 @@ TEST_F(PreferencesTabs, VolumeTestPlaysAtTheNewLevelAndPutsTheOldOneBack)
     Click(w.changeVolCHK);
     EXPECT_FALSE(w.volumeSLD->isEnabled());
     EXPECT_EQ(At(0).volumeLevel, 60);
+}
+
+TEST_F(PreferencesTabs, VolumeTestsInQuickSuccessionPutBackTheVolumeFoundBeforeThem)
+{
+    At(0).changeVolume = true;
+    PreferencesWD& w = Open();
+    for (int level : {30, 60, 70})
+        w.volumeSLD->setValue(level);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return volume->history.size() == 4; }));
+    QTest::qWait(100);
+    EXPECT_EQ(volume->history, std::vector<double>({0.30, 0.5, 0.70, 0.5}))
+        << "one test at a time, the latest level next";
+    EXPECT_EQ(beeps.Count(), 2);
+    EXPECT_EQ(At(0).volumeLevel, 70);
 }
 
 TEST_F(PreferencesTabs, SheetsOpenFromTheirButtons)

@@ -245,9 +245,44 @@ TEST_F(SMSWindowTest, SendOpensTheAIMLinkAndCloses)
         QTest::mouseClick(window->SendBTN, Qt::LeftButton);
         ASSERT_EQ(desktop->opened.size(), 1);
         EXPECT_EQ(desktop->opened.takeFirst(), c.url);
-        EXPECT_TRUE(Closed(window));
+        EXPECT_FALSE(window->isVisible()) << "out of sight while the opener works";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Closed(window); })) << "closed once it opened";
     }
     EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
+TEST_F(SMSWindowTest, WhenTheOpenerFailsTheWindowComesBackWithNumberAndMessage)
+{
+    using End = RecordingDesktopServices::End;
+    const struct {
+        const char* mode;
+        bool starts;
+        End end;
+    } modes[] = {
+        {"exit 3", true, End::Exit3},
+        {"exit 4", true, End::Exit4},
+        {"killed", true, End::Killed},
+        {"missing", false, End::Opened},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        alerts->requests.clear();
+        desktop->result = m.starts;
+        desktop->end = m.end;
+        QPointer<SMSsendWD> window = Open("Ann", "+15550123");
+        window->phoneEDT->setText("+15550199");
+        Type(window, "See you at 8");
+        QTest::mouseClick(window->SendBTN, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts->requests.isEmpty(); }));
+        EXPECT_EQ(alerts->requests[0].error, "Could not open the SMS message in a chat program.");
+        ASSERT_FALSE(Closed(window));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->phoneEDT->text(), "+15550199");
+        EXPECT_EQ(window->SMSmessageEDT->toPlainText(), "See you at 8");
+        EXPECT_EQ(window->charcountTXT->text(), "148");
+        EXPECT_EQ(alerts->requests.size(), 1);
+        delete window;
+    }
 }
 
 TEST_F(SMSWindowTest, WithoutALinkHandlerTheUserIsToldAndTheMessageStays)
@@ -266,7 +301,7 @@ TEST_F(SMSWindowTest, WithoutALinkHandlerTheUserIsToldAndTheMessageStays)
 
     desktop->result = true;
     QTest::mouseClick(window->SendBTN, Qt::LeftButton);
-    EXPECT_TRUE(Closed(window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Closed(window); }));
 }
 
 TEST_F(SMSWindowTest, CancelEscapeAndReturnSendNothing)

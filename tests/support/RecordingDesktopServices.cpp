@@ -1,9 +1,16 @@
 #include "support/RecordingDesktopServices.h"
 
-bool RecordingDesktopServices::Launch(const QString& url, std::function<void()>)
+#include <QCoreApplication>
+#include <QTimer>
+
+bool RecordingDesktopServices::Launch(const QString& url, std::function<void(bool opened)> ended)
 {
     opened.append(url);
-    return result;
+    if (!result)
+        return false;
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [ended, opened = end == End::Opened] { ended(opened); });
+    return true;
 }
 
 ScopedRecordingDesktopServices::ScopedRecordingDesktopServices()

@@ -122,6 +122,7 @@ TEST_F(UpdateWindows, LaterEscapeAndTheCloseBoxOnlyClose)
 
 TEST_F(UpdateWindows, DownloadOpensOnlyAWebAddressAndClosesEitherWay)
 {
+    ScopedRecordingAlerts alerts;
     struct Case {
         QString address;
         QString opened; // empty: nothing is opened
@@ -148,6 +149,7 @@ TEST_F(UpdateWindows, DownloadOpensOnlyAWebAddressAndClosesEitherWay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
         opener->opened.clear();
+        alerts->requests.clear();
         AppGlobals::SWupdateURL = c.address;
         bool closed = false;
         ASSERT_TRUE(ShowAndAct([&](QWidget* window) {
@@ -159,6 +161,35 @@ TEST_F(UpdateWindows, DownloadOpensOnlyAWebAddressAndClosesEitherWay)
             EXPECT_TRUE(opener->opened.isEmpty());
         else
             EXPECT_EQ(opener->opened, QStringList{c.opened});
+        EXPECT_EQ(alerts->requests.size(), c.opened.isEmpty() ? 1 : 0) << "what is not opened is said";
+    }
+}
+
+TEST_F(UpdateWindows, ADownloadAddressThatIsNoWebAddressIsNamedInTheAlert)
+{
+    ScopedRecordingAlerts alerts;
+    const QString notWeb = "The download address \"%1\" is not a web address (http or https), "
+                           "so it was not opened.";
+    const struct {
+        QString address;
+        QString explanation;
+    } cases[] = {
+        {"", "The update gives no download address."},
+        {" \t\n", "The update gives no download address."},
+        {"ftp://example.com/Telvanta.zip", notWeb.arg("ftp://example.com/Telvanta.zip")},
+        {"-h", notWeb.arg("-h")},
+        {" <b>-h</b> ", notWeb.arg("<b>-h</b>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        alerts->requests.clear();
+        AppGlobals::SWupdateURL = c.address;
+        ASSERT_TRUE(ShowAndAct([](QWidget* window) { Click(window, "VersChecResWDokBTN"); }));
+        EXPECT_TRUE(opener->opened.isEmpty());
+        ASSERT_EQ(alerts->requests.size(), 1);
+        EXPECT_EQ(alerts->requests[0].alertType, 2);
+        EXPECT_EQ(alerts->requests[0].error, "Could not open the update's download address.");
+        EXPECT_EQ(alerts->requests[0].explanation, c.explanation);
     }
 }
 

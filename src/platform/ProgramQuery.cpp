@@ -1,0 +1,61 @@
+#include "platform/ProgramQuery.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+#include <memory>
+#include <utility>
+
+namespace ProgramQuery {
+
+void Ask(const QString& program, const QStringList& arguments, int timeoutMs,
+         QObject* context, Answer answer)
+{
+    // The process frees itself when it ends; one that outlives its time is killed and
+    // freed once the kill has taken.
+    auto* process = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process->setProcessEnvironment(environment);
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto* deadline = new QTimer(process);
+    deadline->setSingleShot(true);
+
+    // Whichever comes first, the end, a failed start or the deadline, answers; the
+    // answer is posted, so it never runs inside Ask.
+    auto answered = std::make_shared<bool>(false);
+    const auto reply = [answered, context = QPointer<QObject>(context), answer = std::move(answer)](
+                           std::optional<QByteArray> output) {
+        if (std::exchange(*answered, true))
+            return;
+        if (context)
+            QMetaObject::invokeMethod(
+                context, [answer, output] { answer(output); }, Qt::QueuedConnection);
+    };
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, deadline, reply](int exitCode, QProcess::ExitStatus status) {
+                         deadline->stop();
+                         reply(status == QProcess::NormalExit && exitCode == 0
+                                   ? std::optional(process->readAllStandardOutput())
+                                   : std::nullopt);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, deadline, reply](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         deadline->stop();
+                         reply(std::nullopt);
+                         process->deleteLater();
+                     });
+    QObject::connect(deadline, &QTimer::timeout, process, [process, reply] {
+        reply(std::nullopt);
+        process->kill();
+    });
+    deadline->start(timeoutMs);
+    process->start(program, arguments, QIODevice::ReadOnly);
+}
+
+} // namespace ProgramQuery
