@@ -30,18 +30,22 @@ const QColor Paper(0xff, 0xff, 0xff);
 const QColor PaperEdge(0x8a, 0x8f, 0x98);
 const QColor Grey(0x7a, 0x80, 0x8a);
 
+// A picture of width x height points, drawn at scale pixels per point; a scale above 1
+// goes into "<name>@<scale>x.png", the form for screens that scale.
 void Save(const char* name, int width, int height, const std::function<void(QPainter&)>& draw,
-          const QColor& background = Qt::transparent)
+          const QColor& background = Qt::transparent, int scale = 1)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
         draw(painter);
     }
-    const QString path = QDir(outputDir).filePath(QString::fromLatin1(name) + ".png");
+    const QString suffix = scale > 1 ? QStringLiteral("@%1x").arg(scale) : QString();
+    const QString path = QDir(outputDir).filePath(QString::fromLatin1(name) + suffix + ".png");
     if (!image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
@@ -183,14 +187,20 @@ void TextLines(QPainter& p, qreal left, qreal right, qreal top, qreal step, int 
 
 // ---------------------------------------------------------------- status item
 
+// Drawn once a point per pixel and once at twice that, for a tray on a screen that scales.
 void StatusPhone(const char* name, int waves, bool highlighted)
 {
-    Save(name, 20, 22, [&](QPainter& p) {
-        const QColor ink = highlighted ? QColor(Qt::white) : Ink;
-        p.fillPath(Handset(QRectF(1, 7.5, 12.5, 12.5)), ink);
-        if (waves > 0)
-            Waves(p, QPointF(10.5, 10.5), 3.4, 2.8, waves, -45, ink, 1.4, 80);
-    });
+    for (int scale : {1, 2}) {
+        Save(
+            name, 20, 22,
+            [&](QPainter& p) {
+                const QColor ink = highlighted ? QColor(Qt::white) : Ink;
+                p.fillPath(Handset(QRectF(1, 7.5, 12.5, 12.5)), ink);
+                if (waves > 0)
+                    Waves(p, QPointF(10.5, 10.5), 3.4, 2.8, waves, -45, ink, 1.4, 80);
+            },
+            Qt::transparent, scale);
+    }
 }
 
 // ---------------------------------------------------------------- Dial button

@@ -4,6 +4,7 @@
 #include "dialing/StatusMenuView.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/PictureIconEngine.h"
 #include "shell/ProjectResources.h"
 
 #include <QPainter>
@@ -11,8 +12,8 @@
 namespace {
 
 struct Frame {
-    const QPixmap& (*picture)();
-    const QPixmap& (*alternate)();
+    const QIcon& (*picture)();
+    const QIcon& (*alternate)();
 };
 
 // Indexed by currentPic: the last frame is the phone at rest.
@@ -57,8 +58,8 @@ void ABIconChanger::Action()
 {
     ExceptionHandler::Guarded("ABIconChanger.Action", [&] {
         const Frame& frame = Frames[currentPic];
-        const QImage image = StatusItemImage(frame.picture());
-        const QImage alternate = StatusItemImage(frame.alternate());
+        const QIcon image = StatusItemImage(frame.picture());
+        const QIcon alternate = StatusItemImage(frame.alternate());
         currentPic = (currentPic + 1) % FrameCount;
         if (StatusMenuView* menu = ShownStatusItem())
             menu->SetImages(image, alternate);
@@ -67,11 +68,19 @@ void ABIconChanger::Action()
     });
 }
 
-QImage ABIconChanger::StatusItemImage(const QPixmap& picture)
+QIcon ABIconChanger::StatusItemImage(const QIcon& picture)
 {
-    QImage image(20, 22, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.drawPixmap(0, 0, picture);
-    return image;
+    const QSize points(20, 22);
+    QList<QSize> sizes = picture.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {points};
+    QList<QPixmap> drawings;
+    for (const QSize& size : sizes) {
+        const int scale = qMax(1, qRound(qreal(size.height()) / sizes.first().height()));
+        QPixmap image(points * scale);
+        image.fill(Qt::transparent);
+        QPainter(&image).drawPixmap(0, 0, picture.pixmap(size, 1.0));
+        drawings.append(image);
+    }
+    return PictureIconEngine::Icon(drawings);
 }

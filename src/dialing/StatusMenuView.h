@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -31,7 +32,7 @@ public:
     virtual bool Available() const = 0;
 
     // The item's picture, and the one shown while it is highlighted.
-    virtual void SetImages(const QImage& image, const QImage& alternateImage) = 0;
+    virtual void SetImages(const QIcon& image, const QIcon& alternateImage) = 0;
 
     // The "Hang up" item, which exists once the menu has been built.
     virtual bool HangUpMenuExists() const = 0;

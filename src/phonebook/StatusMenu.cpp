@@ -14,12 +14,12 @@ bool StatusMenu::Available() const
     return AppGlobals::ABMenu && AppGlobals::ABMenu->Available() && AppGlobals::ABMenu->InMenuBar();
 }
 
-void StatusMenu::SetImages(const QImage& image, const QImage& alternateImage)
+void StatusMenu::SetImages(const QIcon& image, const QIcon& alternateImage)
 {
     if (!AppGlobals::ABMenu)
         return;
-    AppGlobals::ABMenu->SetImage(QIcon(QPixmap::fromImage(image)));
-    AppGlobals::ABMenu->SetAlternateImage(QIcon(QPixmap::fromImage(alternateImage)));
+    AppGlobals::ABMenu->SetImage(image);
+    AppGlobals::ABMenu->SetAlternateImage(alternateImage);
 }
 
 bool StatusMenu::HangUpMenuExists() const { return !Globals::HangUpMenu.isNull(); }

@@ -7,7 +7,7 @@
 class StatusMenu : public StatusMenuView {
 public:
     bool Available() const override;
-    void SetImages(const QImage& image, const QImage& alternateImage) override;
+    void SetImages(const QIcon& image, const QIcon& alternateImage) override;
     bool HangUpMenuExists() const override;
     bool HangUpMenuEnabled() const override;
     void SetHangUpMenuEnabled(bool enabled) override;

@@ -152,8 +152,8 @@ void RefreshStatusMenu(bool withApplicationItem)
             QIcon(ProjectResources::PersonPic()), QIcon(ProjectResources::CompanyPic()),
             QIcon(ProjectResources::GroupPic()), QIcon(ProjectResources::MePic())};
         if (!statusItem->Menu()) {
-            statusItem->SetImage(QIcon(ProjectResources::PhonePic()));
-            statusItem->SetAlternateImage(QIcon(ProjectResources::PhoneAltPic()));
+            statusItem->SetImage(ProjectResources::PhonePic());
+            statusItem->SetAlternateImage(ProjectResources::PhoneAltPic());
             statusItem->SetHighlightMode(true);
             statusItem->Show();
         }

@@ -55,12 +55,15 @@ QString Identity(const QString& path)
 
 QList<SerialPortCatalog::Port> SerialPortCatalog::Ports()
 {
-    QList<Port> ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports.append({info.portName(), info.systemLocation()});
-    std::stable_sort(ports.begin(), ports.end(), [](const Port& a, const Port& b) {
-        return NaturalLess(a.name, b.name);
+    // The rows keep the order of the system's port names, which the stored settings count
+    // by; each row shows the device path, as the ports of $TELVANTA_SERIAL_PORTS do.
+    QList<QSerialPortInfo> system = QSerialPortInfo::availablePorts();
+    std::stable_sort(system.begin(), system.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
+        return NaturalLess(a.portName(), b.portName());
     });
+    QList<Port> ports;
+    for (const QSerialPortInfo& info : system)
+        ports.append({info.systemLocation(), info.systemLocation()});
 
     QSet<QString> seen;
     for (const Port& port : ports)

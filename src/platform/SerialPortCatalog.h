@@ -5,12 +5,13 @@
 #include <optional>
 
 // The serial ports a modem can sit on, in a stable order: the ports the system lists,
-// sorted by name, then the device paths of $TELVANTA_SERIAL_PORTS (colon-separated:
-// pseudo-terminals and adapters the system does not list) that are not already there.
+// sorted by their names ("ttyS2" before "ttyS10"), then the device paths of
+// $TELVANTA_SERIAL_PORTS (colon-separated: pseudo-terminals and adapters the system does
+// not list) that are not already there. Every port is shown by its device path.
 class SerialPortCatalog {
 public:
     struct Port {
-        QString name;           // shown to the user and compared by name
+        QString name;           // shown to the user: the device path, "/dev/ttyS0"
         QString systemLocation; // the device path that is opened
 
         bool operator==(const Port&) const = default;

@@ -1,23 +1,29 @@
 #include "settings/DockIconSwitch.h"
 
 #include "platform/Bundle.h"
+#include "platform/OrderedDict.h"
+#include "platform/PreferencesDomain.h"
+#include "platform/PropertyList.h"
+#include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
-
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <optional>
 
 namespace Preferences {
 
 namespace {
 
-// The value the process started with: a rewrite of Info.plist acts from the next launch.
-bool ReadLSUIElement()
+const QString Key = QStringLiteral("LSUIElement");
+
+// The default of every user: the bundle's Info.plist.
+bool BundleLSUIElement()
 {
+    if (!QFileInfo(Bundle::InfoPlistPath()).isFile())
+        return false;
     QFile file(Bundle::InfoPlistPath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -34,23 +40,55 @@ bool ReadLSUIElement()
             return false;
         }
         if (xml.name() == QLatin1String("key"))
-            valueFollows = xml.readElementText() == QLatin1String("LSUIElement");
+            valueFollows = xml.readElementText() == Key;
     }
     return false;
 }
 
-// The bundle's modification date becomes the present, so the desktop notices the change.
-void TouchBundle()
+// The user's own choice; none while the file is missing or holds no Boolean under the key.
+// Anything but a plain file (a pipe would block the start) counts as no choice.
+std::optional<bool> UsersChoice()
 {
-    utimensat(AT_FDCWD, QFile::encodeName(Bundle::AppPath()).constData(), nullptr, 0);
+    const QString path = DockIconChoicePath();
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const std::optional<QVariant> root = PropertyList::ReadFile(path);
+    if (!root || root->metaType() != QMetaType::fromType<OrderedDict>())
+        return std::nullopt;
+    const QVariant value = root->value<OrderedDict>().Value(Key);
+    if (value.metaType() != QMetaType::fromType<bool>())
+        return std::nullopt;
+    return value.toBool();
+}
+
+void ReportNotWritten(bool hide, const QString& problem)
+{
+    Globals::ErrorAlert(
+        QStringLiteral("Your Dock icon setting could not be saved."),
+        QStringLiteral("Telvanta could not write \"%1\" (%2). At its next launch it starts %3 "
+                       "its Dock icon, as before.")
+            .arg(DockIconChoicePath(), problem,
+                 hide ? QStringLiteral("with") : QStringLiteral("without")));
 }
 
 } // namespace
 
+QString DockIconChoicePath()
+{
+    return QDir(QFileInfo(PreferencesDomain::FilePath()).absolutePath())
+        .filePath(Bundle::BundleIdentifier() + QStringLiteral(".dock.plist"));
+}
+
+bool LSUIElementAtNextLaunch()
+{
+    const std::optional<bool> choice = UsersChoice();
+    return choice ? *choice : BundleLSUIElement();
+}
+
 bool GetLSUIElement()
 {
     return ExceptionHandler::Guarded("Preferences.GetLSUIElement", [] {
-        static const bool value = ReadLSUIElement();
+        static const bool value = LSUIElementAtNextLaunch();
         return value;
     });
 }
@@ -58,32 +96,15 @@ bool GetLSUIElement()
 void SetLSUIElement(bool hide)
 {
     ExceptionHandler::Guarded("Preferences.SetLSUIElement", [hide] {
-        const QString path = Bundle::InfoPlistPath();
-        // The save replaces the file as a whole, which the file's own permissions would not
-        // stop; so a file without its owner's write permission counts as locked, also for
-        // a user whom the system lets write anything.
-        const QFileInfo info(path);
-        if (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
+        if (LSUIElementAtNextLaunch() == hide)
             return;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        QByteArray text = file.readAll();
-        file.close();
-        const QByteArray shown = "<string>0</string>";
-        const QByteArray hidden = "<string>1</string>";
-        const QByteArray& from = hide ? shown : hidden;
-        const QByteArray& to = hide ? hidden : shown;
-        const qsizetype at = text.indexOf(from);
-        // Already as asked: the bundle is left alone, so its date keeps meaning a change.
-        if (at < 0)
-            return;
-        text.replace(at, from.size(), to);
-        QSaveFile rewritten(path);
-        if (!rewritten.open(QIODevice::WriteOnly) || rewritten.write(text) != text.size()
-            || !rewritten.commit())
-            return;
-        TouchBundle();
+        const QString path = DockIconChoicePath();
+        OrderedDict choice;
+        choice.Insert(Key, hide);
+        QString problem = QStringLiteral("no folder");
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())
+            || !PropertyList::WriteFile(path, QVariant::fromValue(choice), &problem))
+            ReportNotWritten(hide, problem);
     });
 }
 

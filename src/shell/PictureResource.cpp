@@ -1,6 +1,7 @@
 #include "shell/PictureResource.h"
 
 #include "platform/Bundle.h"
+#include "shell/PictureIconEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,13 +35,30 @@ QString PictureResource::FilePath() const
         .filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".png"));
 }
 
+QPixmap PictureResource::Load(const QString& path) const
+{
+    const QImage loaded(path);
+    if (loaded.isNull())
+        return QPixmap();
+    return transparent ? WithWhiteTransparent(loaded) : QPixmap::fromImage(loaded);
+}
+
 const QPixmap& PictureResource::Get()
 {
-    if (!picture.isNull())
-        return picture;
-    const QImage loaded(FilePath());
-    if (loaded.isNull())
-        return picture;
-    picture = transparent ? WithWhiteTransparent(loaded) : QPixmap::fromImage(loaded);
+    if (picture.isNull())
+        picture = Load(FilePath());
     return picture;
+}
+
+const QIcon& PictureResource::Icon()
+{
+    if (!icon.isNull() || Get().isNull())
+        return icon;
+    QList<QPixmap> drawings{picture};
+    const QString path = FilePath();
+    const QPixmap twice = Load(path.left(path.size() - 4) + QStringLiteral("@2x.png"));
+    if (!twice.isNull())
+        drawings.append(twice);
+    icon = PictureIconEngine::Icon(drawings);
+    return icon;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -14,11 +15,19 @@ public:
     // The cached picture: the same object for every caller; null when it cannot be loaded.
     const QPixmap& Get();
 
+    // The picture as an icon for a size that the desktop chooses (the tray's): the picture,
+    // and its drawing at twice the size ("<base name>@2x.png") where the Resources folder
+    // has one. Kept like the picture; null while the picture cannot be loaded.
+    const QIcon& Icon();
+
     // The file that holds the picture: "<base name>.png" in the Resources folder.
     QString FilePath() const;
 
 private:
+    QPixmap Load(const QString& path) const;
+
     QString fileName;
     bool transparent;
     QPixmap picture;
+    QIcon icon;
 };

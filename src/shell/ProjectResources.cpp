@@ -34,14 +34,22 @@ TELVANTA_PICTURE(DialRed1Pic, "DialRed1Pic.tiff", false)
 TELVANTA_PICTURE(DialRed2Pic, "DialRed2Pic.tiff", false)
 TELVANTA_PICTURE(DialRed3Pic, "DialRed3Pic.tiff", false)
 TELVANTA_PICTURE(DialRed4Pic, "DialRed4Pic.tiff", false)
-TELVANTA_PICTURE(Phone1Pic, "Phone1Pic.tiff", false)
-TELVANTA_PICTURE(Phone1AltPic, "Phone1AltPic.tiff", false)
-TELVANTA_PICTURE(Phone2Pic, "Phone2Pic.tiff", false)
-TELVANTA_PICTURE(Phone2AltPic, "Phone2AltPic.tiff", false)
-TELVANTA_PICTURE(Phone3Pic, "Phone3Pic.tiff", false)
-TELVANTA_PICTURE(Phone3AltPic, "Phone3AltPic.tiff", false)
-TELVANTA_PICTURE(PhonePic, "PhonePic.tiff", false)
-TELVANTA_PICTURE(PhoneAltPic, "PhoneAltPic.tiff", false)
+// The status item's pictures go to the tray, which chooses their size.
+#define TELVANTA_ICON(Name, FileName)                               \
+    const QIcon& Name()                                             \
+    {                                                               \
+        static PictureResource cell(QStringLiteral(FileName), false); \
+        return cell.Icon();                                         \
+    }
+
+TELVANTA_ICON(Phone1Pic, "Phone1Pic.tiff")
+TELVANTA_ICON(Phone1AltPic, "Phone1AltPic.tiff")
+TELVANTA_ICON(Phone2Pic, "Phone2Pic.tiff")
+TELVANTA_ICON(Phone2AltPic, "Phone2AltPic.tiff")
+TELVANTA_ICON(Phone3Pic, "Phone3Pic.tiff")
+TELVANTA_ICON(Phone3AltPic, "Phone3AltPic.tiff")
+TELVANTA_ICON(PhonePic, "PhonePic.tiff")
+TELVANTA_ICON(PhoneAltPic, "PhoneAltPic.tiff")
 TELVANTA_PICTURE(CompanyPic, "CompanyPic.tiff", false)
 TELVANTA_PICTURE(GroupPic, "GroupPic.tiff", false)
 TELVANTA_PICTURE(MePic, "MePic.tiff", false)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIcon>
 #include <QPixmap>
 
 // The pictures and data tables of the bundle's Resources folder, one accessor each.
@@ -29,14 +30,16 @@ const QPixmap& DialRed1Pic(); // call frame 1 of the Dial button
 const QPixmap& DialRed2Pic(); // call frame 2 of the Dial button
 const QPixmap& DialRed3Pic(); // call frame 3 of the Dial button
 const QPixmap& DialRed4Pic(); // call frame 4 of the Dial button
-const QPixmap& Phone1Pic(); // frame 1 of the status item's call animation
-const QPixmap& Phone1AltPic(); // the status item highlighted during frame 1
-const QPixmap& Phone2Pic(); // frame 2 of the call animation
-const QPixmap& Phone2AltPic(); // highlighted during frame 2
-const QPixmap& Phone3Pic(); // frame 3 of the call animation
-const QPixmap& Phone3AltPic(); // highlighted during frame 3
-const QPixmap& PhonePic(); // the status item at rest
-const QPixmap& PhoneAltPic(); // the status item highlighted at rest
+// The status item's pictures, as icons with a drawing at twice the size besides their own
+// (PictureResource::Icon): the tray of a screen that scales shows them sharp.
+const QIcon& Phone1Pic(); // frame 1 of the status item's call animation
+const QIcon& Phone1AltPic(); // the status item highlighted during frame 1
+const QIcon& Phone2Pic(); // frame 2 of the call animation
+const QIcon& Phone2AltPic(); // highlighted during frame 2
+const QIcon& Phone3Pic(); // frame 3 of the call animation
+const QIcon& Phone3AltPic(); // highlighted during frame 3
+const QIcon& PhonePic(); // the status item at rest
+const QIcon& PhoneAltPic(); // the status item highlighted at rest
 const QPixmap& CompanyPic(); // row icon of a company card
 const QPixmap& GroupPic(); // icon of the whole phone book and of each group
 const QPixmap& MePic(); // row icon of the user's own card

@@ -1,6 +1,7 @@
 #include "app/StartupFixture.h"
 #include "settings/DockIconSwitch.h"
 #include "shell/TaskbarPresence.h"
+#include "support/ChildProcessTest.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
@@ -14,7 +15,9 @@
 
 namespace {
 
-// A bundle date long past, so a new one shows.
+const char* const ChildVariable = "TELVANTA_TEST_DOCK_ICON_LAUNCH";
+
+// A bundle date long past, so a new one would show.
 const QDateTime LongAgo = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
 
 void SetModified(const QString& path, const QDateTime& time)
@@ -27,91 +30,179 @@ void SetModified(const QString& path, const QDateTime& time)
 
 QDateTime Modified(const QString& path) { return QFileInfo(path).lastModified().toUTC(); }
 
-class LocationSwitchDockIcon : public ::testing::Test {
-protected:
-    void Write(const QByteArray& bytes, QFile::Permissions permissions)
-    {
-        QFile file(bundle.InfoPlist());
-        QFile::setPermissions(bundle.InfoPlist(), QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
-        ASSERT_TRUE(QFile::setPermissions(bundle.InfoPlist(), permissions));
-        SetModified(bundle.Path(), LongAgo);
-    }
-    QByteArray Read() const
-    {
-        QFile file(bundle.InfoPlist());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
 
-    TemporaryBundle bundle;
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The configuration folder of another user of the same installed copy, for the life of
+// the object.
+class ConfigHome {
+public:
+    explicit ConfigHome(const QString& path) : saved(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path));
+    }
+    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", saved); }
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+
+private:
+    QByteArray saved;
 };
 
-const QFile::Permissions ReadWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
-// The permission bits of the file system: owner, group and others.
-const QFile::Permissions ModeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                    | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+class DockIconChoice : public StartupTest {
+protected:
+    void TearDown() override
+    {
+        for (const QString& folder : {bundle.Path() + "/Contents", bundle.Path()})
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(Preferences::DockIconChoicePath()).removeRecursively();
+        StartupTest::TearDown();
+    }
+
+    // The installed program as an ordinary user finds it: no write permission anywhere in
+    // its folder. Info.plist holds LSUIElement as given.
+    void InstallReadOnly(const QByteArray& value)
+    {
+        WriteFile(bundle.InfoPlist(), "<plist><dict><key>LSUIElement</key>" + value + "</dict></plist>");
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        ASSERT_TRUE(QFile::setPermissions(bundle.InfoPlist(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        ASSERT_TRUE(QFile::setPermissions(bundle.Path() + "/Contents", readOnly));
+        SetModified(bundle.Path(), LongAgo);
+        ASSERT_TRUE(QFile::setPermissions(bundle.Path(), readOnly));
+    }
+};
 
 } // namespace
 
-TEST_F(LocationSwitchDockIcon, FirstStringElementOfTheValueIsRewrittenByteForByte)
+TEST_F(DockIconChoice, TheUsersChoiceComesBeforeTheBundlesDefault)
 {
-    // CR LF line ends and bytes that are no UTF-8 must come through untouched.
-    const QByteArray head = "<plist>\r\n<key>Name</key><string>T\xE9l\xFF</string>\r\n<key>LSUIElement</key>";
+    const QByteArray none;
+    const QByteArray damaged = "<plist><dict><key>LSUIElement</key>";
+    const auto choice = [](const char* value) {
+        return QByteArray("<plist version=\"1.0\"><dict><key>LSUIElement</key>") + value + "</dict></plist>";
+    };
     struct Case {
         const char* what;
-        QByteArray before;
-        bool hide;
-        QByteArray after;
-        bool touched;
+        QByteArray bundleValue;
+        QByteArray usersFile;
+        bool hidden;
     };
     const Case cases[] = {
-        {"hide", head + "<string>0</string>\r\n</plist>", true, head + "<string>1</string>\r\n</plist>",
-         true},
-        {"show", head + "<string>1</string>\r\n</plist>", false, head + "<string>0</string>\r\n</plist>",
-         true},
-        {"only the first of two", head + "<string>0</string><string>0</string>", true,
-         head + "<string>1</string><string>0</string>", true},
-        {"already hidden: nothing written", head + "<string>1</string>", true,
-         head + "<string>1</string>", false},
-        {"no such element", head + "<true/>", true, head + "<true/>", false},
+        {"no choice, bundle shows the icon", "<string>0</string>", none, false},
+        {"no choice, bundle hides it", "<string>1</string>", none, true},
+        {"no choice, bundle hides it as a Boolean", "<true/>", none, true},
+        {"no choice, bundle without the key", "", none, false},
+        {"user hides, bundle shows", "<string>0</string>", choice("<true/>"), true},
+        {"user shows, bundle hides", "<string>1</string>", choice("<false/>"), false},
+        {"damaged choice counts as none", "<string>1</string>", damaged, true},
+        {"choice of another type counts as none", "<string>1</string>", choice("<string>0</string>"), true},
+        {"no dictionary counts as none", "<string>0</string>", "<plist><true/></plist>", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Write(c.before, ReadWrite);
-        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-1);
+        QFile::remove(Preferences::DockIconChoicePath());
+        WriteFile(bundle.InfoPlist(), "<plist><dict><key>LSUIElement</key>" + c.bundleValue + "</dict></plist>");
+        if (!c.usersFile.isNull()) {
+            QDir().mkpath(QFileInfo(Preferences::DockIconChoicePath()).absolutePath());
+            WriteFile(Preferences::DockIconChoicePath(), c.usersFile);
+        }
 
-        Preferences::SetLSUIElement(c.hide);
-
-        EXPECT_EQ(Read(), c.after);
-        EXPECT_EQ(QFileInfo(bundle.InfoPlist()).permissions() & ModeBits, ReadWrite);
-        if (c.touched)
-            EXPECT_GE(Modified(bundle.Path()), start) << "the bundle's date is the present";
-        else
-            EXPECT_EQ(Modified(bundle.Path()), LongAgo);
+        EXPECT_EQ(Preferences::LSUIElementAtNextLaunch(), c.hidden);
     }
 }
 
-TEST_F(LocationSwitchDockIcon, LockedOrMissingFileIsLeftAloneSilently)
+TEST_F(DockIconChoice, TheChoiceIsTheUsersOwnAndLeavesTheProgramFolderAlone)
 {
-    const QByteArray plist = "<key>LSUIElement</key><string>0</string>";
-    Write(plist, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    InstallReadOnly("<string>0</string>");
+    const QByteArray plist = ReadFile(bundle.InfoPlist());
+
+    Preferences::SetLSUIElement(false);
+    EXPECT_FALSE(QFileInfo::exists(Preferences::DockIconChoicePath())) << "already so: nothing written";
 
     Preferences::SetLSUIElement(true);
 
-    EXPECT_EQ(Read(), plist);
+    EXPECT_TRUE(Preferences::LSUIElementAtNextLaunch());
+    EXPECT_EQ(ReadFile(bundle.InfoPlist()), plist);
     EXPECT_EQ(Modified(bundle.Path()), LongAgo);
+    EXPECT_EQ(QFileInfo(Preferences::DockIconChoicePath()).absolutePath(),
+              QFileInfo(PreferencesDomain::FilePath()).absolutePath())
+        << "beside the settings";
+    {
+        const QTemporaryDir otherHome;
+        const ConfigHome other(otherHome.filePath("config"));
+        EXPECT_FALSE(Preferences::LSUIElementAtNextLaunch());
+        Preferences::SetLSUIElement(false);
+        EXPECT_FALSE(QFileInfo::exists(Preferences::DockIconChoicePath()));
+    }
+    EXPECT_TRUE(Preferences::LSUIElementAtNextLaunch());
 
-    QFile::setPermissions(bundle.InfoPlist(), ReadWrite);
-    ASSERT_TRUE(QFile::remove(bundle.InfoPlist()));
-    SetModified(bundle.Path(), LongAgo);
+    Preferences::SetLSUIElement(false);
+    EXPECT_FALSE(Preferences::LSUIElementAtNextLaunch());
+    EXPECT_EQ(ReadFile(bundle.InfoPlist()), plist);
+    EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
+TEST_F(DockIconChoice, AChoiceThatCannotBeWrittenIsTold)
+{
+    InstallReadOnly("<string>0</string>");
+    // A folder where the file should be: nothing can replace it.
+    ASSERT_TRUE(QDir().mkpath(Preferences::DockIconChoicePath()));
 
     Preferences::SetLSUIElement(true);
 
-    EXPECT_FALSE(QFile::exists(bundle.InfoPlist()));
-    EXPECT_EQ(Modified(bundle.Path()), LongAgo);
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "Your Dock icon setting could not be saved.");
+    EXPECT_TRUE(alerts->requests[0].explanation.contains("\"" + Preferences::DockIconChoicePath() + "\""))
+        << alerts->requests[0].explanation.toStdString();
+    EXPECT_TRUE(alerts->requests[0].explanation.contains("it starts with its Dock icon"))
+        << alerts->requests[0].explanation.toStdString();
+    EXPECT_FALSE(Preferences::LSUIElementAtNextLaunch());
+    EXPECT_TRUE(QFileInfo(Preferences::DockIconChoicePath()).isDir());
+}
+
+// The Dock icon is decided once per launch, so each launch runs in a child process: the
+// child's value is "1" or "0" (whether it should start without a Dock icon) and the
+// configuration folder of the user who launches it.
+TEST_F(DockIconChoice, TheNextLaunchOfThisUserStartsWithoutTheDockIconAndNoOtherUsers)
+{
+    if (!qEnvironmentVariableIsSet(ChildVariable)) {
+        InstallReadOnly("<string>0</string>");
+        Preferences::SetLSUIElement(true);
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        const QString test = "DockIconChoice.TheNextLaunchOfThisUserStartsWithoutTheDockIconAndNoOtherUsers";
+        {
+            SCOPED_TRACE("this user");
+            RerunInChildProcess(test.toLatin1().constData(), ChildVariable, "1:" + config);
+        }
+        QTemporaryDir otherHome;
+        SCOPED_TRACE("another user");
+        RerunInChildProcess(test.toLatin1().constData(), ChildVariable, "0:" + otherHome.filePath("config"));
+        return;
+    }
+    const QString launch = qEnvironmentVariable(ChildVariable);
+    const bool hidden = launch.startsWith("1:");
+    const ConfigHome user(launch.mid(2));
+
+    MakeApp().Open();
+
+    EXPECT_EQ(Preferences::GetLSUIElement(), hidden);
+    QWidget window;
+    QDialog dialog;
+    window.show();
+    dialog.show();
+    EXPECT_EQ(window.windowType(), hidden ? Qt::Tool : Qt::Window);
+    EXPECT_EQ(dialog.windowType(), hidden ? Qt::Tool : Qt::Dialog);
 }
 
 TEST(LocationSwitchTaskbar, WithoutDockIconWindowsBecomeToolWindows)

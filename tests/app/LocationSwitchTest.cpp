@@ -35,14 +35,6 @@ protected:
 
     static Location& At(int index) { return *Preferences::Locations.at(index); }
 
-    QByteArray LSUIElementValue() const
-    {
-        const QByteArray plist = FileBytes(bundle.InfoPlist());
-        const qsizetype key = plist.indexOf("<key>LSUIElement</key>");
-        const qsizetype start = plist.indexOf("<string>", key) + 8;
-        return plist.mid(start, plist.indexOf("</string>", start) - start);
-    }
-
     static QString Log() { return LogModule::LogGet(); }
 };
 
@@ -62,17 +54,17 @@ TEST_F(LocationSwitch, StepsBringEverythingInLineInOrder)
         qint32 cl = -1;
         std::optional<SerialPortCatalog::Port> port;
         ModeTimer::Mode timer = ModeTimer::Mode::Repeat;
-        QByteArray dockValue;
+        bool hiddenAtNextLaunch = false;
         QStringList menu;
         QString log;
     };
     Seen atListRefill, atStatusMenu;
     services.during["UpdatePhoneBookView"] = [&] {
         atListRefill = {Preferences::cl, Globals::DialerPort, AppGlobals::SWcheckTimer->GetMode(),
-                        LSUIElementValue(), {}, {}};
+                        Preferences::LSUIElementAtNextLaunch(), {}, {}};
     };
     services.during["RefreshABmenu"] = [&] {
-        atStatusMenu = {Preferences::cl, {}, {}, LSUIElementValue(), LocationMenuTexts(), Log()};
+        atStatusMenu = {Preferences::cl, {}, {}, Preferences::LSUIElementAtNextLaunch(), LocationMenuTexts(), Log()};
     };
 
     Globals::ActivateLocation(1);
@@ -82,8 +74,8 @@ TEST_F(LocationSwitch, StepsBringEverythingInLineInOrder)
     EXPECT_EQ(atListRefill.cl, 1) << "the list reads the new order from the current location";
     EXPECT_EQ(atListRefill.port, SerialPortCatalog::At(1));
     EXPECT_EQ(atListRefill.timer, ModeTimer::Mode::Off);
-    EXPECT_EQ(atListRefill.dockValue, "0") << "the Dock icon comes after the window";
-    EXPECT_EQ(atStatusMenu.dockValue, "1");
+    EXPECT_FALSE(atListRefill.hiddenAtNextLaunch) << "the Dock icon comes after the window";
+    EXPECT_TRUE(atStatusMenu.hiddenAtNextLaunch);
     EXPECT_EQ(atStatusMenu.menu, QStringList({"Home *", "Office", "Travel"}))
         << "the submenu is rebuilt after the status menu";
     EXPECT_EQ(atStatusMenu.log, "") << "the log line comes last";
@@ -178,14 +170,13 @@ TEST_F(LocationSwitch, IndexOutsideTheListChangesNothing)
 {
     At(0).LogEvents = true;
     services.mainWDOpen = true;
-    const QByteArray plist = FileBytes(bundle.InfoPlist());
     for (const qint32 index : {-1, 3, 100}) {
         Globals::ActivateLocation(index);
 
         EXPECT_EQ(Preferences::cl, 0) << index;
         EXPECT_TRUE(services.calls.isEmpty()) << index;
         EXPECT_EQ(LocationMenuTexts(), QStringList({"Home *", "Office", "Travel"})) << index;
-        EXPECT_EQ(FileBytes(bundle.InfoPlist()), plist) << index;
+        EXPECT_FALSE(QFileInfo::exists(Preferences::DockIconChoicePath())) << index;
         EXPECT_EQ(Log(), "") << index;
     }
     EXPECT_EQ(Preferences::CurrentLocation().LocationName, "Home");

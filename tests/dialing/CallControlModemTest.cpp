@@ -26,9 +26,10 @@ const QByteArray InitLine = "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L2\r";
 
 using Reason = std::optional<QString>;
 
-QPair<QImage, QImage> Frame(const QPixmap& (*picture)(), const QPixmap& (*alternate)())
+QPair<QImage, QImage> Frame(const QIcon& (*picture)(), const QIcon& (*alternate)())
 {
-    return {ABIconChanger::StatusItemImage(picture()), ABIconChanger::StatusItemImage(alternate())};
+    return {StatusMenuRecorder::Shown(ABIconChanger::StatusItemImage(picture())),
+            StatusMenuRecorder::Shown(ABIconChanger::StatusItemImage(alternate()))};
 }
 
 // Call control on the road of a real call: a SimulatedModem on the current location's

@@ -1,4 +1,5 @@
 #include "dialing/CallStatus.h"
+#include "shell/PictureIconEngine.h"
 #include "shell/ProjectResources.h"
 #include "support/CurrentLocationScope.h"
 #include "support/PhoneBookWindowRecorder.h"
@@ -22,9 +23,10 @@ protected:
 };
 
 // The frame picture and its highlighted partner as the status item gets them.
-QPair<QImage, QImage> Shown(const QPixmap& (*picture)(), const QPixmap& (*alternate)())
+QPair<QImage, QImage> Shown(const QIcon& (*picture)(), const QIcon& (*alternate)())
 {
-    return {ABIconChanger::StatusItemImage(picture()), ABIconChanger::StatusItemImage(alternate())};
+    return {StatusMenuRecorder::Shown(ABIconChanger::StatusItemImage(picture())),
+            StatusMenuRecorder::Shown(ABIconChanger::StatusItemImage(alternate()))};
 }
 
 const QPair<QImage, QImage> Idle() { return Shown(ProjectResources::PhonePic, ProjectResources::PhoneAltPic); }
@@ -159,20 +161,28 @@ TEST_F(StatusFeedback, AnimationTouchesOnlyWhatIsShown)
     }
 }
 
-TEST_F(StatusFeedback, StatusItemImageIsCutToTwentyByTwentyTwo)
+TEST_F(StatusFeedback, StatusItemImageIsCutToTwentyByTwentyTwoAtEachScale)
 {
     QImage large(30, 30, QImage::Format_ARGB32);
     large.fill(Qt::red);
     large.setPixel(19, 21, qRgb(0, 0, 255));
-    const QImage cut = ABIconChanger::StatusItemImage(QPixmap::fromImage(large));
-    EXPECT_EQ(cut.size(), QSize(20, 22));
-    EXPECT_EQ(cut.pixel(0, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(cut.pixel(19, 21), qRgb(0, 0, 255));
+    QImage largeTwice(60, 60, QImage::Format_ARGB32);
+    largeTwice.fill(Qt::green);
+    largeTwice.setPixel(39, 43, qRgb(0, 0, 255));
+    const QIcon cut = ABIconChanger::StatusItemImage(
+        PictureIconEngine::Icon({QPixmap::fromImage(large), QPixmap::fromImage(largeTwice)}));
+    EXPECT_EQ(cut.availableSizes(), QList<QSize>({QSize(20, 22), QSize(40, 44)}));
+    const QImage once = cut.pixmap(QSize(20, 22), 1.0).toImage();
+    EXPECT_EQ(once.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(once.pixel(19, 21), qRgb(0, 0, 255));
+    const QImage twice = cut.pixmap(QSize(40, 44), 1.0).toImage();
+    EXPECT_EQ(twice.pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(twice.pixel(39, 43), qRgb(0, 0, 255));
 
     QImage small(10, 10, QImage::Format_ARGB32);
     small.fill(Qt::green);
-    const QImage padded = ABIconChanger::StatusItemImage(QPixmap::fromImage(small));
+    const QImage padded = StatusMenuRecorder::Shown(ABIconChanger::StatusItemImage(QIcon(QPixmap::fromImage(small))));
     EXPECT_EQ(padded.pixel(9, 9), qRgb(0, 255, 0));
     EXPECT_EQ(qAlpha(padded.pixel(10, 10)), 0) << "the rest stays transparent";
-    EXPECT_EQ(qAlpha(ABIconChanger::StatusItemImage(QPixmap()).pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(StatusMenuRecorder::Shown(ABIconChanger::StatusItemImage(QIcon())).pixel(0, 0)), 0);
 }

@@ -5,6 +5,8 @@
 #include <QSerialPortInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,6 +42,36 @@ TEST_F(SerialPortCatalogTest, ExtraPathsFollowTheSystemsPortsOnceEach)
         EXPECT_EQ(SerialPortCatalog::At(qint32(i)), expected.at(i));
     EXPECT_FALSE(SerialPortCatalog::At(-1).has_value());
     EXPECT_FALSE(SerialPortCatalog::At(qint32(expected.size())).has_value());
+}
+
+// The pop-ups list the system's ports and those of TELVANTA_SERIAL_PORTS alike, by the
+// path that is opened; the rows keep the order of the system's names ("ttyS2" before
+// "ttyS10"), which the stored port rows count by.
+TEST_F(SerialPortCatalogTest, EveryPortIsShownByItsDevicePathInTheOrderOfTheSystemsNames)
+{
+    QList<QSerialPortInfo> system = QSerialPortInfo::availablePorts();
+    if (system.isEmpty())
+        GTEST_SKIP() << "the system lists no serial port here";
+    SimulatedModem modem;
+    qputenv("TELVANTA_SERIAL_PORTS", modem.PortPath().toLocal8Bit());
+
+    const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
+
+    ASSERT_EQ(ports.size(), system.size() + 1);
+    const auto number = [](const QSerialPortInfo& info) {
+        const QString name = info.portName();
+        qsizetype digits = name.size();
+        while (digits > 0 && name.at(digits - 1).isDigit())
+            --digits;
+        return std::pair(name.left(digits), name.mid(digits).toLongLong());
+    };
+    std::stable_sort(system.begin(), system.end(),
+                     [&](const QSerialPortInfo& a, const QSerialPortInfo& b) { return number(a) < number(b); });
+    for (qsizetype i = 0; i < system.size(); ++i) {
+        EXPECT_EQ(ports.at(i).name, system.at(i).systemLocation());
+        EXPECT_EQ(ports.at(i).systemLocation, system.at(i).systemLocation());
+    }
+    EXPECT_EQ(ports.last().name, modem.PortPath());
 }
 
 } // namespace

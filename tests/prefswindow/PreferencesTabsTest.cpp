@@ -10,7 +10,9 @@
 #include "update/VersionCheckResultsWD.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMimeData>
@@ -139,27 +141,32 @@ TEST_F(PreferencesTabs, DockBoxForcesTheStatusMenuOn)
 {
     At(0).showMenu = false;
     At(1).showMenu = false;
-    const auto dockEntry = [this] {
-        const QByteArray plist = FileBytes(bundle.InfoPlist());
-        const qsizetype start = plist.indexOf("<string>", plist.indexOf("<key>LSUIElement</key>")) + 8;
-        return plist.mid(start, 1);
-    };
+    // The program's folder belongs to whoever installed it: the choice goes to the user's own.
+    const QByteArray plist = FileBytes(bundle.InfoPlist());
+    const QDateTime bundleDate = QFileInfo(bundle.Path()).lastModified();
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const QStringList folders = {bundle.Path() + "/Contents", bundle.Path()};
+    ASSERT_TRUE(QFile::setPermissions(bundle.InfoPlist(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    for (const QString& folder : folders)
+        ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
     PreferencesWD& w = Open();
-    ASSERT_EQ(dockEntry(), "0");
+    ASSERT_FALSE(Preferences::LSUIElementAtNextLaunch());
     Click(w.DoNotShowInDockCHK);
     EXPECT_TRUE(w.showMenuCHK->isChecked());
     EXPECT_FALSE(w.showMenuCHK->isEnabled());
     EXPECT_TRUE(At(0).showMenu);
     EXPECT_TRUE(At(0).DoNotShowInDock);
     EXPECT_EQ(Rebuilds(), 1);
-    EXPECT_EQ(dockEntry(), "1");
+    EXPECT_TRUE(Preferences::LSUIElementAtNextLaunch());
+    EXPECT_TRUE(QFileInfo(Preferences::DockIconChoicePath()).isFile());
     EXPECT_TRUE(w.groupMenuCHK->isEnabled());
 
     Click(w.DoNotShowInDockCHK);
     EXPECT_TRUE(w.showMenuCHK->isEnabled());
     EXPECT_TRUE(w.showMenuCHK->isChecked());
     EXPECT_TRUE(At(0).showMenu);
-    EXPECT_EQ(dockEntry(), "0");
+    EXPECT_FALSE(Preferences::LSUIElementAtNextLaunch());
 
     services.calls.clear();
     w.locationPOP->setCurrentIndex(1);
@@ -167,7 +174,13 @@ TEST_F(PreferencesTabs, DockBoxForcesTheStatusMenuOn)
     EXPECT_TRUE(At(1).showMenu);
     EXPECT_TRUE(At(1).DoNotShowInDock);
     EXPECT_EQ(Rebuilds(), 0);
-    EXPECT_EQ(dockEntry(), "0");
+    EXPECT_FALSE(Preferences::LSUIElementAtNextLaunch());
+
+    EXPECT_EQ(FileBytes(bundle.InfoPlist()), plist);
+    EXPECT_EQ(QFileInfo(bundle.Path()).lastModified(), bundleDate);
+    EXPECT_TRUE(alerts->requests.isEmpty());
+    for (const QString& folder : folders)
+        QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
 }
 
 TEST_F(PreferencesTabs, ModemEnableRulesOverSpeakerOrPortAndMobile)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PreferencesDomain.h"
+#include "settings/DockIconSwitch.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 
@@ -9,8 +10,8 @@
 #include <QFileInfo>
 #include <QString>
 
-// Puts the Preferences module back to its launch state and removes the stored domain, so
-// each test starts as a fresh launch would.
+// Puts the Preferences module back to its launch state and removes the stored domain and
+// the Dock-icon choice, so each test starts as a fresh launch would.
 inline void ResetSettings()
 {
     Preferences::Locations.clear();
@@ -26,6 +27,7 @@ inline void ResetSettings()
     Preferences::splitPosition = 0;
     AppGlobals::isFirstRun = false;
     QFile::remove(PreferencesDomain::FilePath());
+    QFile::remove(Preferences::DockIconChoicePath());
     const QFileInfo domain(PreferencesDomain::FilePath());
     for (const QString& kept : domain.dir().entryList({domain.fileName() + ".bad*"}, QDir::Files))
         QFile::remove(domain.dir().filePath(kept));

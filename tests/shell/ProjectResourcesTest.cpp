@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -43,20 +44,22 @@ const PictureCase Pictures[] = {
     {"DialRed2Pic", PR::DialRed2Pic, {48, 48}},
     {"DialRed3Pic", PR::DialRed3Pic, {48, 48}},
     {"DialRed4Pic", PR::DialRed4Pic, {48, 48}},
-    {"Phone1Pic", PR::Phone1Pic, {20, 22}},
-    {"Phone1AltPic", PR::Phone1AltPic, {20, 22}},
-    {"Phone2Pic", PR::Phone2Pic, {20, 22}},
-    {"Phone2AltPic", PR::Phone2AltPic, {20, 22}},
-    {"Phone3Pic", PR::Phone3Pic, {20, 22}},
-    {"Phone3AltPic", PR::Phone3AltPic, {20, 22}},
-    {"PhonePic", PR::PhonePic, {20, 22}},
-    {"PhoneAltPic", PR::PhoneAltPic, {20, 22}},
     {"CompanyPic", PR::CompanyPic, {16, 16}},
     {"GroupPic", PR::GroupPic, {16, 16}},
     {"MePic", PR::MePic, {16, 16}},
     {"PersonPic", PR::PersonPic, {16, 16}},
     {"RecallPic", PR::RecallPic, {16, 16}},
     {"TypedPic", PR::TypedPic, {16, 16}},
+};
+
+// The status item's pictures, drawn at 20 x 22 points once and at twice the size.
+const struct {
+    const char* name;
+    const QIcon& (*accessor)();
+} StatusPictures[] = {
+    {"Phone1Pic", PR::Phone1Pic}, {"Phone1AltPic", PR::Phone1AltPic}, {"Phone2Pic", PR::Phone2Pic},
+    {"Phone2AltPic", PR::Phone2AltPic}, {"Phone3Pic", PR::Phone3Pic}, {"Phone3AltPic", PR::Phone3AltPic},
+    {"PhonePic", PR::PhonePic}, {"PhoneAltPic", PR::PhoneAltPic},
 };
 
 QImage SourcePicture(const QString& baseName)
@@ -93,6 +96,43 @@ TEST(ProjectResources, EveryPictureLoadsFromTheBundleOnceAndIsShared)
         EXPECT_EQ(picture.size(), c.size) << c.name;
         EXPECT_EQ(&c.accessor(), &picture) << c.name;
         EXPECT_EQ(c.accessor().cacheKey(), picture.cacheKey()) << c.name;
+    }
+}
+
+// A tray asks for its own size, at the screen's scale: each pixmap has that size, with the
+// drawing made for the scale in its middle, pixel for pixel, never one scaled up.
+TEST(ProjectResources, StatusPicturesAreSharpAtEveryScaleOfTheTray)
+{
+    struct Tray {
+        QSize points;
+        qreal scale;
+        const char* drawing;
+        QPoint at;
+    };
+    const Tray trays[] = {
+        {{20, 22}, 1.0, "", {0, 0}},   {{24, 24}, 1.0, "", {2, 1}},
+        {{40, 44}, 1.0, "@2x", {0, 0}}, {{23, 23}, 2.0, "@2x", {3, 1}},
+        {{22, 22}, 2.0, "@2x", {2, 0}},
+    };
+    for (const auto& picture : StatusPictures) {
+        const QIcon& icon = picture.accessor();
+        ASSERT_FALSE(icon.isNull()) << picture.name;
+        EXPECT_EQ(&picture.accessor(), &icon) << picture.name << ": loaded once and shared";
+        EXPECT_EQ(icon.availableSizes(), QList<QSize>({QSize(20, 22), QSize(40, 44)})) << picture.name;
+        for (const Tray& tray : trays) {
+            SCOPED_TRACE(std::string(picture.name) + " in a tray of " + std::to_string(tray.points.width())
+                         + " points at scale " + std::to_string(tray.scale));
+            const QPixmap shown = icon.pixmap(tray.points, tray.scale);
+            EXPECT_EQ(shown.size(), tray.points * tray.scale);
+            EXPECT_EQ(shown.devicePixelRatio(), tray.scale);
+            // Compared premultiplied, as pixmaps hold them: the faintest edge pixels lose
+            // colour precision in that form whichever way they go.
+            const QImage drawing = SourcePicture(QString(picture.name) + tray.drawing)
+                                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_FALSE(drawing.isNull());
+            const QImage image = shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(image.copy(QRect(tray.at, drawing.size())), drawing);
+        }
     }
 }
 
@@ -218,6 +258,21 @@ TEST_F(TempBundle, MissingPictureIsTriedAgainUntilItLoadsThenKept)
 
     ASSERT_TRUE(QFile::remove(Resource("PhonePic.png")));
     EXPECT_EQ(phone.Get().cacheKey(), key) << "a loaded picture is not read again";
+}
+
+TEST_F(TempBundle, IconTakesTheDrawingAtTwiceTheSizeWhereThereIsOne)
+{
+    const QString source = TestPaths::SourceDir() + "/resources/bundle/";
+    PictureResource phone("PhonePic.tiff", false);
+    EXPECT_TRUE(phone.Icon().isNull());
+
+    ASSERT_TRUE(QFile::copy(source + "PhonePic.png", Resource("PhonePic.png")));
+    EXPECT_EQ(phone.Icon().availableSizes(), QList<QSize>({QSize(20, 22)}));
+
+    PictureResource alternate("PhoneAltPic.tiff", false);
+    ASSERT_TRUE(QFile::copy(source + "PhoneAltPic.png", Resource("PhoneAltPic.png")));
+    ASSERT_TRUE(QFile::copy(source + "PhoneAltPic@2x.png", Resource("PhoneAltPic@2x.png")));
+    EXPECT_EQ(alternate.Icon().availableSizes(), QList<QSize>({QSize(20, 22), QSize(40, 44)}));
 }
 
 TEST_F(TempBundle, PictureFileNameMapsToItsPng)

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 // Runs one test of this binary again in a child process whose environment has variable
-// set (the test looks for it to know where it runs), and expects it to pass there. For
-// tests whose subject ends or changes the whole process.
-inline void RerunInChildProcess(const char* testName, const char* variable)
+// set to value (the test looks for it to know where it runs, and what to expect there),
+// and expects it to pass there. For tests whose subject ends or changes the whole process.
+inline void RerunInChildProcess(const char* testName, const char* variable, const QString& value = "1")
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(variable), "1");
+    environment.insert(QString::fromLatin1(variable), value);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

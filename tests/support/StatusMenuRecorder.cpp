@@ -10,9 +10,11 @@ StatusMenuRecorder::~StatusMenuRecorder()
 
 bool StatusMenuRecorder::Available() const { return available; }
 
-void StatusMenuRecorder::SetImages(const QImage& image, const QImage& alternateImage)
+QImage StatusMenuRecorder::Shown(const QIcon& image) { return image.pixmap(QSize(20, 22), 1.0).toImage(); }
+
+void StatusMenuRecorder::SetImages(const QIcon& image, const QIcon& alternateImage)
 {
-    images.append({image, alternateImage});
+    images.append({Shown(image), Shown(alternateImage)});
 }
 
 bool StatusMenuRecorder::HangUpMenuExists() const { return hangUpMenuExists; }

@@ -13,7 +13,7 @@ public:
     ~StatusMenuRecorder() override;
 
     bool Available() const override;
-    void SetImages(const QImage& image, const QImage& alternateImage) override;
+    void SetImages(const QIcon& image, const QIcon& alternateImage) override;
     bool HangUpMenuExists() const override;
     bool HangUpMenuEnabled() const override;
     void SetHangUpMenuEnabled(bool enabled) override;
@@ -22,7 +22,11 @@ public:
                                bool clearListEnabled) override;
 
     bool available = true;
-    QList<QPair<QImage, QImage>> images; // every image and alternate image set, in order
+    // An image as a status item of 20 x 22 pixels shows it.
+    static QImage Shown(const QIcon& image);
+
+    // Every image and alternate image set, in order, as they show at 20 x 22 pixels.
+    QList<QPair<QImage, QImage>> images;
     bool hangUpMenuExists = true;
     bool hangUpMenuEnabled = false;
     bool recentCallsMenuExists = true;
