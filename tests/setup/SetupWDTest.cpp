@@ -272,9 +272,10 @@ TEST_F(SetupWindow, APageChangeLeavesTheFocusOnContinueOrOnThePagesFirstControl)
     EXPECT_TRUE(window->DialTypeRDO->Button(0)->isChecked()) << "Space makes the choice";
     press(Qt::Key_Return);
     ASSERT_EQ(window->Page(), 2) << "and Return goes on";
-    ASSERT_TRUE(ContinueEnabled()) << "a port is chosen";
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->ContinueBTN));
-    press(Qt::Key_Space);
+    EXPECT_EQ(QApplication::focusWidget(), window->portPOP) << "the port is still to choose";
+    Choose(window->portPOP, firstOwnRow);
+    ASSERT_TRUE(ContinueEnabled());
+    press(Qt::Key_Return);
     ASSERT_EQ(window->Page(), 3);
     EXPECT_EQ(QApplication::focusWidget(), window->mobileRDO->Button(1)) << "the upper button";
 
