@@ -7,6 +7,7 @@
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/WindowMenuBar.h"
+#include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SATextArea.h"
 
@@ -58,6 +59,7 @@ AboutWindow::AboutWindow()
         close();
         return true;
     });
+    EscapeKey::Runs(*this, [this] { close(); });
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();

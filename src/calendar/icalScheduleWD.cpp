@@ -10,10 +10,9 @@
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
-#include "toolkit/SAEditField.h"
 #include "toolkit/SystemFonts.h"
+#include "toolkit/WrappingEditField.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -72,11 +71,12 @@ void icalScheduleWD::CreateControls()
 
     StaticText1 =
         FixedControls::Label(content, "StaticText1", {20, 14, 256, 20}, QStringLiteral("Title"));
-    icalTitle = new SAEditField(content);
+    // The title wraps within its box: a long name shows whole, from its first letter.
+    icalTitle = new WrappingEditField(content);
     icalTitle->setObjectName(QStringLiteral("icalTitle"));
     icalTitle->setGeometry(20, 34, 260, 47);
     icalTitle->setToolTip(QStringLiteral("The title of the schedule as it will show on iCal."));
-    connect(icalTitle, &QLineEdit::textChanged, this, &icalScheduleWD::icalTitle_TextChange);
+    connect(icalTitle, &QPlainTextEdit::textChanged, this, &icalScheduleWD::icalTitle_TextChange);
 
     StaticText2 = FixedControls::Label(content, "StaticText2", {20, 93, 258, 20},
                                        QStringLiteral("Clicking the URL in iCal will:"));
@@ -162,7 +162,7 @@ void icalScheduleWD::Event_Open()
         icalTitle->setText(QStringLiteral("Call ") + contactName + QStringLiteral(" at ")
                            + contactNumber);
         icalTitle->setFocus();
-        icalTitle->selectAll();
+        icalTitle->SelectAllFromStart();
     });
 }
 
@@ -241,13 +241,4 @@ void icalScheduleWD::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void icalScheduleWD::closeEvent(QCloseEvent* event)
-{
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }

@@ -11,13 +11,14 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class SAEditField;
+class WrappingEditField;
 
 // "Schedule Call with iCal": puts a later call to a contact into the user's calendar, as a
 // to-do item or as an event on a day picked in the month calendar. The item carries a
 // title and a link of the program's scheme that, clicked in the calendar, asks before
 // dialling the contact or dials at once. Each request gets a window of its own, shown at
-// once; Create or Cancel closes it and it frees itself.
+// once; Create or Cancel closes it and it frees itself. The close box of a window manager
+// that gives every window one cancels.
 class icalScheduleWD : public QDialog {
     Q_OBJECT
 public:
@@ -44,8 +45,6 @@ public:
 protected:
     // Escape and Ctrl+Period cancel.
     void keyPressEvent(QKeyEvent* event) override;
-    // Only Create and Cancel close the window; the window manager's close does not.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
@@ -55,7 +54,7 @@ private:
     QList<QWidget*> DateGroup() const;
 
     QLabel* StaticText1 = nullptr;
-    SAEditField* icalTitle = nullptr;
+    WrappingEditField* icalTitle = nullptr;
     QLabel* StaticText2 = nullptr;
     QComboBox* actionTypePOP = nullptr;
     std::array<QRadioButton*, 2> eventTypeRDO{};

@@ -6,10 +6,10 @@
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/WindowMenuBar.h"
+#include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,8 +26,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry,
 } // namespace
 
 AskDialWD::AskDialWD(const QString& name, const QString& number, bool noDialRules)
-    : NoCancelDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowMinimizeButtonHint)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                    | Qt::WindowMinimizeButtonHint)
 {
     ExceptionHandler::Guarded("AskDialWD.Constructor", [&] {
         // The window's texts are read from these when it opens.
@@ -35,6 +35,7 @@ AskDialWD::AskDialWD(const QString& name, const QString& number, bool noDialRule
         AskDialNumber = number;
         AskNoDialRules = noDialRules;
         CreateControls();
+        EscapeKey::Runs(*this, [this] { cancelBTN_Action(); });
         Event_Open();
         show();
     });
@@ -108,13 +109,4 @@ void AskDialWD::dialBTN_Action()
 void AskDialWD::cancelBTN_Action()
 {
     ExceptionHandler::Guarded("AskDialWD.cancelBTN.Action", [this] { close(); });
-}
-
-void AskDialWD::closeEvent(QCloseEvent* event)
-{
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }

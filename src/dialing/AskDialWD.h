@@ -1,7 +1,6 @@
 #pragma once
 
-#include "toolkit/NoCancelDialog.h"
-
+#include <QDialog>
 #include <QString>
 
 class QLabel;
@@ -9,9 +8,10 @@ class QPushButton;
 
 // "Dial Confirmation": asks the user before a number that another program handed over is
 // dialled. It shows the contact, the number as received and the dial string the current
-// location makes of it. Dial closes it and dials; Cancel only closes it; Escape does nothing.
-// Each request gets a window of its own, shown at once, which frees itself when it closes.
-class AskDialWD : public NoCancelDialog {
+// location makes of it. Dial closes it and dials; Cancel only closes it, and so do Escape and
+// the close box of a window manager that gives every window one. Each request gets a window
+// of its own, shown at once, which frees itself when it closes.
+class AskDialWD : public QDialog {
     Q_OBJECT
 public:
     AskDialWD(const QString& name, const QString& number, bool noDialRules);
@@ -25,10 +25,6 @@ public:
 
     void dialBTN_Action();
     void cancelBTN_Action();
-
-protected:
-    // Only Dial and Cancel close it; the window manager's close (its box, Alt+F4) does not.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();

@@ -3,6 +3,7 @@
 #include "dialing/AroundCallActions.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SeeThroughShape.h"
 
@@ -133,6 +134,7 @@ void restartActionsWD::CreateControls()
     connect(okBTN, &QPushButton::clicked, this, &restartActionsWD::okBTN_Action);
     CancelBTN = FixedControls::Button(this, "CancelBTN", {298, 94, 80, 20}, QStringLiteral("Cancel"));
     connect(CancelBTN, &QPushButton::clicked, this, &restartActionsWD::CancelBTN_Action);
+    EscapeKey::Runs(*this, [this] { CancelBTN_Action(); });
 }
 
 void restartActionsWD::CentreOnFrontmostScreen()

@@ -10,6 +10,7 @@
 #include "shell/Menu.h"
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
+#include "toolkit/EscapeKey.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,6 +126,7 @@ void LogWD::AddMenuHandlers()
         close();
         return false;
     });
+    EscapeKey::Runs(*this, [this] { close(); });
     m.Bind(QStringLiteral("WindowMinimize"), [this] {
         showMinimized();
         return false;

@@ -27,6 +27,8 @@
 #include "shell/URLCoding.h"
 #include "shell/WindowMenuBar.h"
 #include "toolkit/ControlLocks.h"
+#include "toolkit/EscapeKey.h"
+#include "toolkit/FocusFrame.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SmartSplitter.h"
 #include "toolkit/SystemFonts.h"
@@ -231,6 +233,8 @@ void PhoneBookPlainWD::CreateControls()
     DialBTN->setEnabled(false);
 
     RememberEdgeDistances();
+    // The lists look the same with and without the focus; the ring shows where keys go.
+    new FocusFrame(*Content, {GroupList, List});
 
     SearchField = new QLineEdit;
     SearchField->setObjectName(QStringLiteral("SearchField"));
@@ -281,6 +285,7 @@ void PhoneBookPlainWD::AddMenuHandlers()
         close();
         return true;
     });
+    EscapeKey::Runs(*this, [this] { close(); });
     m.Bind(QStringLiteral("EditFind"), [this] {
         ExceptionHandler::Guarded("PhoneBookPlainWD._EditFind_Action", [&] {
             SearchField->setFocus();
@@ -355,6 +360,7 @@ void PhoneBookPlainWD::Open()
         SetBottomBorder(24);
         SetRoundBottom(true);
         PhoneBookToolbar1->AppendSearchField(SearchField, QStringLiteral("Search"));
+        SetKeyboardOrder();
         if (Preferences::mainTop == 50)
             Preferences::mainTop = 110;
         Preferences::mainWDOpen = true;
@@ -370,6 +376,15 @@ void PhoneBookPlainWD::Open()
         CheckReduced();
         Preferences::Changed();
     });
+}
+
+void PhoneBookPlainWD::SetKeyboardOrder()
+{
+    // Tab goes the way the eye reads the window: the search at the top, the groups, the
+    // contacts beside them, then the dial field below them.
+    setTabOrder(SearchField, GroupList);
+    setTabOrder(GroupList, List);
+    setTabOrder(List, DialField);
 }
 
 void PhoneBookPlainWD::Event_Activate()

@@ -142,6 +142,9 @@ private:
     void AddMenuHandlers();
     void EnableMenuItems(class Menu& bar);
     void Open();
+    // Tab from the search field through the group list and the contact list to the dial
+    // field; the search field is the toolbar's once the window opens.
+    void SetKeyboardOrder();
     void Event_Activate();
     void Event_Close();
     void Resized();

@@ -5,6 +5,7 @@
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/PhoneLimitedEditField.h"
 #include "toolkit/SystemFonts.h"
@@ -36,11 +37,12 @@ AdditionalPrefixesWD* AdditionalPrefixesWD::Instance(PreferencesSheetHost& host)
 }
 
 AdditionalPrefixesWD::AdditionalPrefixesWD(PreferencesSheetHost& host)
-    : NoCancelDialog(host.SheetParent())
+    : QDialog(host.SheetParent())
     , host(host)
     , window(host.SheetParent())
 {
     CreateControls();
+    EscapeKey::Runs(*this, [this] { closeBTN_Action(); });
     Event_Open();
 }
 
@@ -201,7 +203,7 @@ void AdditionalPrefixesWD::done(int result)
     // A closed sheet is no longer the open one, even before it has been released.
     if (OpenSheet() == this)
         OpenSheet() = nullptr;
-    NoCancelDialog::done(result);
+    QDialog::done(result);
     Event_Close();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/Location.h"
-#include "toolkit/NoCancelDialog.h"
 
+#include <QDialog>
 #include <QPointer>
 
 class PhoneLimitedEditField;
@@ -13,9 +13,9 @@ class QPushButton;
 // The "Additional dial prefixes" sheet of the preferences window: the strings dialled
 // before and after every number and before and after local, national and international
 // numbers, for the location the window edits. Each change goes into that location at
-// once; closing brings the window's dial-rule sample up to date. "Close" is no cancel
-// button: Escape leaves the sheet open.
-class AdditionalPrefixesWD : public NoCancelDialog {
+// once; closing brings the window's dial-rule sample up to date. Escape closes it, as
+// "Close" does.
+class AdditionalPrefixesWD : public QDialog {
     Q_OBJECT
 public:
     // The sheet that is open or, when none is, a new one loaded from the edited location.

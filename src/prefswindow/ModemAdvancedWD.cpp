@@ -9,6 +9,7 @@
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SystemFonts.h"
@@ -64,10 +65,11 @@ ModemAdvancedWD* ModemAdvancedWD::Instance(PreferencesSheetHost& host)
 }
 
 ModemAdvancedWD::ModemAdvancedWD(PreferencesSheetHost& host)
-    : NoCancelDialog(host.SheetParent())
+    : QDialog(host.SheetParent())
     , host(host)
 {
     CreateControls();
+    EscapeKey::Runs(*this, [this] { CloseBTN_Action(); });
     Event_Open();
 }
 
@@ -299,7 +301,7 @@ void ModemAdvancedWD::done(int result)
     if (OpenSheet() == this)
         OpenSheet() = nullptr;
     StopTest();
-    NoCancelDialog::done(result);
+    QDialog::done(result);
 }
 
 void ModemAdvancedWD::StopTest()

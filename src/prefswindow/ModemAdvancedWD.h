@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/Location.h"
-#include "toolkit/NoCancelDialog.h"
 
+#include <QDialog>
 #include <memory>
 #include <optional>
 
@@ -19,8 +19,8 @@ struct ArrowStepRule;
 // speaker dialling, the auto-hang-up delay and the flash duration of a land-line modem,
 // for the location the window edits. Every change goes into that location at once; there
 // is no Apply or Cancel, and "Close" only closes. "Test settings" plays a number with the
-// tone values shown. "Close" is no cancel button: Escape leaves the sheet open.
-class ModemAdvancedWD : public NoCancelDialog {
+// tone values shown. Escape closes it, as "Close" does.
+class ModemAdvancedWD : public QDialog {
     Q_OBJECT
 public:
     // The sheet that is open or, when none is, a new one loaded from the edited location.

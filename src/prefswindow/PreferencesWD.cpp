@@ -21,6 +21,7 @@
 #include "shell/WindowMenuBar.h"
 #include "toolkit/AreaCodesLimitedField.h"
 #include "toolkit/ChoicePopup.h"
+#include "toolkit/EscapeKey.h"
 #include "toolkit/HotKeyLetterField.h"
 #include "toolkit/NumberEditField.h"
 #include "toolkit/PhoneEditField.h"
@@ -98,6 +99,7 @@ PreferencesWD::PreferencesWD()
         _FileCloseWindow_Action();
         return true;
     });
+    EscapeKey::Runs(*this, [this] { _FileCloseWindow_Action(); });
     connect(this, &ActivateDelegation::WindowDelegate::Activate, this, &PreferencesWD::Event_Activate);
 }
 

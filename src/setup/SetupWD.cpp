@@ -20,6 +20,7 @@
 #include "shell/WindowMenuBar.h"
 #include "toolkit/AreaCodesLimitedField.h"
 #include "toolkit/ChoicePopup.h"
+#include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SystemFonts.h"
@@ -141,8 +142,8 @@ void SetupWD::InstallServices()
 }
 
 SetupWD::SetupWD()
-    : NoCancelDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                    | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
 {
     openWindow = this;
     setObjectName(QStringLiteral("SetupWD"));
@@ -150,6 +151,8 @@ SetupWD::SetupWD()
     setWindowTitle(QStringLiteral("Telvanta Setup Assistant"));
     CreateControls();
     AddMenuHandlers();
+    // Escape asks to close, as the close box does.
+    EscapeKey::Runs(*this, [this] { close(); });
 }
 
 SetupWD::~SetupWD()
@@ -272,6 +275,8 @@ void SetupWD::CreatePages()
     mobileRDO = new SetupRadioPair(QStringLiteral("mobileRDO"), page);
     PlaceRadio(mobileRDO->Button(1), top, QStringLiteral("Use a standard modem and phone line to dial."));
     PlaceRadio(mobileRDO->Button(0), top, QStringLiteral("Use a mobile phone with modem to dial."), 12);
+    // The keyboard goes from top to bottom, as the eye does.
+    setTabOrder(mobileRDO->Button(1), mobileRDO->Button(0));
     PlaceText(page, top, "StaticText8",
               QStringLiteral("Please pay attention and select the correct configuration. An incorrect "
                              "setting can prevent Telvanta from working properly.\n\nThis setting can be "
@@ -663,6 +668,7 @@ void SetupWD::ContinueBTN_Action()
         ShowPage(next);
         ContinueBTN->setEnabled(SetupPageFlow::ContinueEnabledOnEntry(next, choices));
         GoBackBTN->setEnabled(true);
+        FocusPageStart();
     });
 }
 
@@ -679,7 +685,31 @@ void SetupWD::GoBackBTN_Action()
         ContinueBTN->setEnabled(true);
         if (previous == SetupPageFlow::Introduction)
             GoBackBTN->setEnabled(false);
+        FocusPageStart();
     });
+}
+
+void SetupWD::FocusPageStart()
+{
+    // Where the buttons leave the focus, Space would press whatever button the disabling of
+    // another sent it to. Once the page may be left, Space and Return go on; while its
+    // choice is missing, the keyboard starts at the page's first control to make it.
+    if (ContinueBTN->isEnabled()) {
+        ContinueBTN->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* page = mainPanel->currentWidget();
+    for (QWidget* control = page->nextInFocusChain(); control != page;
+         control = control->nextInFocusChain()) {
+        if (page->isAncestorOf(control) && (control->focusPolicy() & Qt::TabFocus)
+            && control->isEnabled() && control->isVisibleTo(page)) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    // A page with nothing to choose from yet (no serial port): the focus rests on the page,
+    // where no key presses anything.
+    page->setFocus(Qt::OtherFocusReason);
 }
 
 void SetupWD::Finish()
@@ -732,5 +762,5 @@ void SetupWD::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    NoCancelDialog::closeEvent(event);
+    QDialog::closeEvent(event);
 }

@@ -4,7 +4,8 @@
 #include "shell/MenuCommandTarget.h"
 #include "shell/MenuHandlers.h"
 #include "shell/QuitQuestion.h"
-#include "toolkit/NoCancelDialog.h"
+
+#include <QDialog>
 
 class AreaCodesLimitedField;
 class PhoneEditField;
@@ -22,7 +23,7 @@ class SetupSummaryText;
 // "Continue" at the bottom right. Its pages change no setting; Finish on the last page
 // writes the choices into the current location, saves and closes. There is at most one;
 // every opening after a close starts anew on page 0 from the layout's values.
-class SetupWD : public NoCancelDialog, public MenuCommandTarget, public QuitQuestion {
+class SetupWD : public QDialog, public MenuCommandTarget, public QuitQuestion {
     Q_OBJECT
 public:
     // The open assistant, or null.
@@ -124,6 +125,9 @@ private:
     void CreatePages();
     void AddMenuHandlers();
     void ShowPage(qint32 page);
+    // After a page change: the focus on Continue when it is enabled, else on the page's
+    // first control.
+    void FocusPageStart();
     void Finish();
     void RedrawCanvas1();
     // What a handler does once its page's choice is made: Continue on, the card redrawn.

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -195,12 +196,24 @@ TEST_F(AboutWindowTest, TextSizesShareOneUnitAndHeadingsKeepToOneLine)
     EXPECT_EQ(seen, headings.size());
 }
 
-TEST_F(AboutWindowTest, CloseWindowEndsTheInstance)
+TEST_F(AboutWindowTest, CloseWindowAndEscapeEndTheInstance)
 {
-    AboutWindow& first = Shown(true);
-    EXPECT_TRUE(first.MenuCommands().Invoke("FileCloseWindow", 0));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(window.isNull());
+    const std::pair<const char*, std::function<void(AboutWindow&)>> ways[] = {
+        {"File > Close Window",
+         [](AboutWindow& w) { EXPECT_TRUE(w.MenuCommands().Invoke("FileCloseWindow", 0)); }},
+        {"Escape", [](AboutWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Escape in the credits", [](AboutWindow& w) {
+             auto* credits = w.findChild<SATextArea*>("EditAppCredits");
+             credits->setFocus();
+             QTest::keyClick(credits, Qt::Key_Escape);
+         }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        close(Shown(true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
     Shown(false);
     EXPECT_FALSE(window.isNull());
 }

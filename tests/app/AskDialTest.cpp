@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 
 namespace {
 
@@ -132,22 +133,42 @@ TEST_F(AskDial, DialAndReturnCloseTheWindowAndDial)
     }
 }
 
-TEST_F(AskDial, CancelClosesWhileEscapeAndTheWindowManagersCloseDoNothing)
+TEST_F(AskDial, CancelEscapeAndTheWindowManagersCloseEachOnlyClose)
+{
+    const std::pair<const char*, std::function<void(AskDialWD*)>> ways[] = {
+        {"Cancel", [](AskDialWD* w) {
+             QTest::mouseClick(w->findChild<QPushButton*>("cancelBTN"), Qt::LeftButton);
+         }},
+        {"Escape", [](AskDialWD* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        // Openbox gives every window a close box, whatever the window asks for; the box and
+        // Alt+F4 reach the window's platform window.
+        {"the window manager's close", [](AskDialWD* w) {
+             QCloseEvent fromWindowManager;
+             QCoreApplication::sendEvent(w->windowHandle(), &fromWindowManager);
+         }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        Open("Ann", "555");
+        close(window);
+        EXPECT_TRUE(Gone());
+        EXPECT_TRUE(Dialled().isEmpty());
+        EXPECT_TRUE(alerts->requests.isEmpty());
+    }
+}
+
+TEST_F(AskDial, AsksTheWindowManagerForNoCloseOrMaximiseButtonAndOneSize)
 {
     Open("Ann", "555");
-    QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_FALSE(Gone());
-    EXPECT_TRUE(window->isVisible());
-
-    // The window manager's close box and Alt+F4 reach the window's platform window.
-    QCloseEvent fromWindowManager;
-    QCoreApplication::sendEvent(window->windowHandle(), &fromWindowManager);
-    EXPECT_FALSE(Gone());
-    EXPECT_TRUE(window->isVisible());
-
-    QTest::mouseClick(Button("cancelBTN"), Qt::LeftButton);
-    EXPECT_TRUE(Gone());
-    EXPECT_TRUE(Dialled().isEmpty());
+    const Qt::WindowFlags flags = window->windowHandle()->flags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "only the buttons asked for";
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window->windowHandle()->minimumSize(), window->windowHandle()->maximumSize())
+        << "one size, which a window manager cannot maximise";
+    EXPECT_EQ(window->windowHandle()->minimumSize(), window->size());
 }
 
 TEST_F(AskDial, BusyModemAtThePressDialsNothingAndSaysNothing)

@@ -7,13 +7,13 @@
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
+#include "toolkit/WrappingEditField.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPointer>
@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,7 +58,7 @@ protected:
         return nullptr;
     }
     MiniCalendar* Calendar() const { return Control<MiniCalendar>("MiniCalendar1"); }
-    QLineEdit* Title() const { return Control<QLineEdit>("icalTitle"); }
+    WrappingEditField* Title() const { return Control<WrappingEditField>("icalTitle"); }
     QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
     QString Text(const char* label) const { return Control<QLabel>(label)->text(); }
 
@@ -288,24 +289,67 @@ TEST_F(icalSchedule, TheLinkIsMadeOfTheOpeningNameAndNumberAndReadsBack)
     }
 }
 
-TEST_F(icalSchedule, OnlyCancelEscapeAndCtrlPeriodCloseWithoutAnItem)
+TEST_F(icalSchedule, CancelEscapeCtrlPeriodAndTheWindowManagersCloseCloseWithoutAnItem)
+{
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Cancel", [this] { QTest::mouseClick(Button("cancelBTN"), Qt::LeftButton); }},
+        {"Escape", [this] { QTest::keyClick(Title(), Qt::Key_Escape); }},
+        {"Ctrl+Period", [this] { QTest::keyClick(Title(), Qt::Key_Period, Qt::ControlModifier); }},
+        // Openbox gives every window a close box, whatever the window asks for; the box and
+        // Alt+F4 reach the window's platform window.
+        {"the window manager's close", [this] {
+             QCloseEvent fromWindowManager;
+             QCoreApplication::sendEvent(window->windowHandle(), &fromWindowManager);
+         }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        Open();
+        close();
+        EXPECT_TRUE(Gone());
+    }
+    EXPECT_TRUE(calendar->items.isEmpty());
+    EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
+TEST_F(icalSchedule, AsksTheWindowManagerForNoCloseMinimiseOrMaximiseButtonAndOneSize)
 {
     Open();
-    // The window manager's close (Alt+F4) reaches the window's platform window.
-    QCloseEvent fromWindowManager;
-    QCoreApplication::sendEvent(window->windowHandle(), &fromWindowManager);
-    EXPECT_FALSE(Gone());
-    EXPECT_TRUE(window->isVisible());
+    const Qt::WindowFlags flags = window->windowHandle()->flags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "only the buttons asked for";
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window->windowHandle()->minimumSize(), window->windowHandle()->maximumSize())
+        << "one size, which a window manager cannot maximise";
+    EXPECT_EQ(window->windowHandle()->minimumSize(), window->size());
+}
 
-    QTest::mouseClick(Button("cancelBTN"), Qt::LeftButton);
-    EXPECT_TRUE(Gone());
-    Open();
-    QTest::keyClick(Title(), Qt::Key_Escape);
-    EXPECT_TRUE(Gone());
-    Open();
-    QTest::keyClick(Title(), Qt::Key_Period, Qt::ControlModifier);
-    EXPECT_TRUE(Gone());
-    EXPECT_TRUE(calendar->items.isEmpty());
+TEST_F(icalSchedule, ALongTitleOpensAtItsStartWrappedWithinItsBox)
+{
+    Open(QStringLiteral("\u00C5sa \u00C8ve \u00D8berg (home)"), "08-555 12 34");
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    WrappingEditField* title = Title();
+    const QString text = QStringLiteral("Call \u00C5sa \u00C8ve \u00D8berg (home) at 08-555 12 34");
+    ASSERT_EQ(title->text(), text);
+    EXPECT_EQ(title->geometry(), QRect(20, 34, 260, 47));
+    EXPECT_TRUE(title->hasFocus());
+    EXPECT_EQ(title->textCursor().selectedText(), text) << "typing replaces the whole title";
+    EXPECT_GE(title->document()->lineCount(), 2) << "wrapped, not scrolled sideways";
+    QTextCursor first(title->document());
+    QTextCursor last(title->document());
+    last.movePosition(QTextCursor::End);
+    for (const QTextCursor& letter : {first, last})
+        EXPECT_TRUE(title->viewport()->rect().contains(title->cursorRect(letter)))
+            << "letter " << letter.position() << " is in view";
+
+    QTest::keyClicks(title, "Ring Åsa");
+    EXPECT_EQ(title->text(), "Ring Åsa");
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_TRUE(Gone()) << "Return presses Create";
+    ASSERT_EQ(calendar->items.size(), 1);
 }
 
 TEST_F(icalSchedule, AnItemThatCouldNotBeWrittenIsReported)
@@ -351,7 +395,7 @@ TEST_F(icalSchedule, TheShellsRequestOpensAWindowOfItsOwnEachTime)
             opened << schedule;
     QStringList titles;
     for (const QPointer<icalScheduleWD>& schedule : opened) {
-        titles << schedule->findChild<QLineEdit*>("icalTitle")->text();
+        titles << schedule->findChild<WrappingEditField*>("icalTitle")->text();
         delete schedule.data();
     }
     titles.sort();

@@ -144,25 +144,28 @@ TEST_F(RestartPanel, MessageNamesWhatOKWillRestore)
     }
 }
 
-TEST_F(RestartPanel, OKRestoresByTheFlagsAndCancelLeavesThem)
+TEST_F(RestartPanel, OKRestoresByTheFlagsAndCancelOrEscapeLeavesThem)
 {
+    enum class Press { OK, Cancel, Escape };
     struct Case {
         const char* name;
         bool paused, wentAway;
         QStringList running;
-        bool ok;
+        Press press;
         QStringList requests;
         bool pausedAfter, awayAfter;
     };
     const QStringList both = {FakeOtherPrograms::iTunes, FakeOtherPrograms::iChat};
     const QList<Case> cases = {
-        {"OK restores both", true, true, both, true, {"playiTunes", "availableiChat:Lunch"},
+        {"OK restores both", true, true, both, Press::OK, {"playiTunes", "availableiChat:Lunch"},
          false, false},
-        {"OK with only iChat set away", false, true, both, true, {"availableiChat:Lunch"},
+        {"OK with only iChat set away", false, true, both, Press::OK, {"availableiChat:Lunch"},
          false, false},
-        {"OK after iTunes quit", true, false, {FakeOtherPrograms::iChat}, true, {}, true, false},
-        {"OK with nothing to restore", false, false, both, true, {}, false, false},
-        {"Cancel", true, true, both, false, {}, true, true},
+        {"OK after iTunes quit", true, false, {FakeOtherPrograms::iChat}, Press::OK, {}, true,
+         false},
+        {"OK with nothing to restore", false, false, both, Press::OK, {}, false, false},
+        {"Cancel", true, true, both, Press::Cancel, {}, true, true},
+        {"Escape, as Cancel", true, true, both, Press::Escape, {}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +177,11 @@ TEST_F(RestartPanel, OKRestoresByTheFlagsAndCancelLeavesThem)
         restartActionsWD* panel = Show();
         ASSERT_NE(panel, nullptr);
 
-        QTest::mouseClick(c.ok ? panel->okBTN : panel->CancelBTN, Qt::LeftButton);
+        if (c.press == Press::Escape)
+            QTest::keyClick(panel->okBTN, Qt::Key_Escape); // the callers focus OK
+        else
+            QTest::mouseClick(c.press == Press::OK ? panel->okBTN : panel->CancelBTN,
+                              Qt::LeftButton);
 
         EXPECT_EQ(RestartPanels::Shown(), nullptr);
         EXPECT_EQ(programs->scripting.calls, c.requests);

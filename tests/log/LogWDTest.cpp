@@ -243,6 +243,21 @@ TEST_F(LogWindowTest, MenuCommandsFindZoomMinimiseAndClose)
     EXPECT_EQ(LogWD::Instance(), nullptr);
 }
 
+TEST_F(LogWindowTest, EscapeClosesAsTheCloseBoxDoesFromTheTextAndTheSearchField)
+{
+    WriteLog(Lines);
+    for (const bool inSearch : {false, true}) {
+        SCOPED_TRACE(inSearch ? "in the search field" : "in the text");
+        LogWD* window = ShownWindow();
+        QWidget* focused = inSearch ? static_cast<QWidget*>(window->SearchField)
+                                    : static_cast<QWidget*>(window->LogFieldEDT);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(LogWD::Instance(), nullptr);
+    }
+}
+
 TEST_F(LogWindowTest, ReopeningForgetsTheSearchAndItsPendingRefresh)
 {
     WriteLog(Lines);

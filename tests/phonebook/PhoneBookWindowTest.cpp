@@ -23,6 +23,7 @@
 #include "support/RecordingAlerts.h"
 #include "support/RecordingAroundCallActions.h"
 #include "support/RecordingDesktopServices.h"
+#include "toolkit/FocusFrame.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SmartSplitter.h"
 #include "toolkit/ToolbarCaption.h"
@@ -815,4 +816,55 @@ TEST_F(PhoneBookWindowTest, StatusMenuShowsAContactsNumberThatTheSearchHid)
     EXPECT_TRUE(window->RecentCallsViewShown());
     EXPECT_EQ(window->List->ListIndex(), 0);
     EXPECT_EQ(window->DialField->text(), DialStringOf("(030) 777"));
+}
+
+TEST_F(PhoneBookWindowTest, TabGoesFromTheSearchThroughBothListsToTheDialFieldAndARingShowsAList)
+{
+    PhoneBookPlainWD* window = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* ring = window->findChild<FocusFrame*>();
+    ASSERT_NE(ring, nullptr);
+
+    window->SearchField->setFocus();
+    const QList<QWidget*> order = {window->GroupList, window->List, window->DialField,
+                                   window->SearchField};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
+        const bool list = expected == window->GroupList || expected == window->List;
+        EXPECT_EQ(ring->isVisible(), list);
+        if (list) {
+            EXPECT_EQ(ring->Control(), expected);
+            EXPECT_EQ(ring->geometry(), expected->geometry());
+        }
+    }
+    QTest::keyClick(window->SearchField, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->DialField);
+
+    window->GroupList->setFocus();
+    QTest::keyClick(window->GroupList, Qt::Key_Down);
+    EXPECT_EQ(window->GroupList->currentRow(), 2) << "the keys move through the groups";
+}
+
+TEST_F(PhoneBookWindowTest, EscapeClosesTheWindowAsTheCloseBoxDoesFromEachControl)
+{
+    using Control = QWidget* (*)(PhoneBookPlainWD*);
+    const std::pair<const char*, Control> controls[] = {
+        {"the search field", [](PhoneBookPlainWD* w) -> QWidget* { return w->SearchField; }},
+        {"the group list", [](PhoneBookPlainWD* w) -> QWidget* { return w->GroupList; }},
+        {"the contact list", [](PhoneBookPlainWD* w) -> QWidget* { return w->List; }},
+        {"the dial field", [](PhoneBookPlainWD* w) -> QWidget* { return w->DialField; }},
+    };
+    for (const auto& [name, control] : controls) {
+        SCOPED_TRACE(name);
+        PhoneBookPlainWD* window = Open();
+        QWidget* focused = control(window);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(SubsystemServices::Current().isMainWDOpen());
+        EXPECT_FALSE(Preferences::mainWDOpen) << "closed by the user";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(PhoneBookPlainWD::Instance(), nullptr);
+    }
 }

@@ -103,16 +103,21 @@ TEST_F(AdditionalPrefixesTest, PastedTextIsStoredUnfiltered)
     EXPECT_EQ(Edited().DialInterPostfix, "+1 (800) x");
 }
 
-TEST_F(AdditionalPrefixesTest, ClosingRefreshesTheSampleOnceAndReopeningShowsTheTypedStrings)
+TEST_F(AdditionalPrefixesTest, CloseAndEscapeRefreshTheSampleOnceAndReopeningShowsTheTypedStrings)
 {
     AdditionalPrefixesWD* sheet = Open();
     EXPECT_EQ(AdditionalPrefixesWD::Instance(host), sheet) << "one sheet at a time";
     QTest::keyClicks(Field(sheet, "DialLocalPostfixEDT"), "&#");
-    QTest::keyClick(sheet, Qt::Key_Escape);
-    EXPECT_TRUE(sheet->isVisible()) << "Escape is not Close";
     QPointer<AdditionalPrefixesWD> closed = sheet;
     QTest::mouseClick(sheet->findChild<QPushButton*>("closeBTN"), Qt::LeftButton);
     EXPECT_EQ(host.calls, QStringList({"RefreshSample"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+
+    sheet = Open();
+    closed = sheet;
+    QTest::keyClick(Field(sheet, "DialLocalPostfixEDT"), Qt::Key_Escape);
+    EXPECT_EQ(host.calls, QStringList({"RefreshSample", "RefreshSample"})) << "Escape is Close";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
 

@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -331,19 +332,31 @@ TEST_F(ModemAdvancedTest, TheToneTestLeavesTheSystemVolumeAlone)
     SystemVolume::Install(nullptr);
 }
 
-TEST_F(ModemAdvancedTest, CloseEndsTheSheetAndTheNextOpeningStartsAfresh)
+TEST_F(ModemAdvancedTest, CloseAndEscapeEndTheSheetAndTheNextOpeningStartsAfresh)
 {
-    ModemAdvancedWD* sheet = Open();
-    Control<QLineEdit>(sheet, "TestFieldEDT")->setText("999");
-    QPointer<ModemAdvancedWD> closed = sheet;
-    QTest::keyClick(sheet, Qt::Key_Escape);
-    EXPECT_TRUE(sheet->isVisible()) << "Escape is not Close";
-    QTest::mouseClick(Control<QPushButton>(sheet, "CloseBTN"), Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(closed.isNull());
-    EXPECT_TRUE(host.calls.isEmpty()) << "closing refreshes nothing of the window";
-    sheet = Open();
-    EXPECT_EQ(Control<QLineEdit>(sheet, "TestFieldEDT")->text(), "1234567890ABCD");
+    const std::pair<const char*, std::function<void(ModemAdvancedWD*)>> ways[] = {
+        {"Close", [](ModemAdvancedWD* s) {
+             QTest::mouseClick(Control<QPushButton>(s, "CloseBTN"), Qt::LeftButton);
+         }},
+        {"Escape", [](ModemAdvancedWD* s) { QTest::keyClick(s, Qt::Key_Escape); }},
+        {"Escape in the test field", [](ModemAdvancedWD* s) {
+             QTest::keyClick(Control<QLineEdit>(s, "TestFieldEDT"), Qt::Key_Escape);
+         }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        ModemAdvancedWD* sheet = Open();
+        Control<QLineEdit>(sheet, "TestFieldEDT")->setText("999");
+        QPointer<ModemAdvancedWD> closed = sheet;
+        close(sheet);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closed.isNull());
+        EXPECT_TRUE(host.calls.isEmpty()) << "closing refreshes nothing of the window";
+        sheet = Open();
+        EXPECT_EQ(Control<QLineEdit>(sheet, "TestFieldEDT")->text(), "1234567890ABCD");
+        sheet->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ModemAdvancedTest, TheInstalledEntryShowsTheSheetAttachedAndReturnsAtOnce)

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -327,29 +328,32 @@ TEST_F(PreferencesWindow, AStoredMenuOffWithoutDockIconIsTurnedOnSoTheProgramSta
     EXPECT_TRUE(At(0).showMenu);
 }
 
-TEST_F(PreferencesWindow, ClosingByMenuOrCloseBoxRebuildsTheMenusAndSaves)
+TEST_F(PreferencesWindow, ClosingByMenuCloseBoxOrEscapeRebuildsTheMenusAndSaves)
 {
-    for (const bool byMenu : {true, false}) {
-        SCOPED_TRACE(byMenu ? "File > Close Window" : "close box");
+    const std::pair<const char*, std::function<void(PreferencesWD&)>> ways[] = {
+        {"File > Close Window",
+         [](PreferencesWD& w) { EXPECT_TRUE(w.MenuCommands().Invoke("FileCloseWindow", 0)); }},
+        {"close box", [](PreferencesWD& w) { w.close(); }},
+        {"Escape", [](PreferencesWD& w) { QTest::keyClick(w.dblClickListCHK, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
         QFile::remove(PreferencesDomain::FilePath());
         PreferencesWD& w = Open();
-        At(1).LocationName = byMenu ? "Work" : "Away";
+        At(1).LocationName = name;
         Click(w.dblClickListCHK);
         const bool expected = w.dblClickListCHK->isChecked();
-        if (byMenu)
-            EXPECT_TRUE(w.MenuCommands().Invoke("FileCloseWindow", 0));
-        else
-            w.close();
+        close(w);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(PreferencesWD::Instance(), nullptr);
         EXPECT_FALSE(PreferencesWD::PrefWDopen());
-        EXPECT_EQ(LocationMenuTexts(), QStringList({"Home *", byMenu ? "Work" : "Away"}));
+        EXPECT_EQ(LocationMenuTexts(), QStringList({"Home *", name}));
         ASSERT_TRUE(QFile::exists(PreferencesDomain::FilePath()));
         Preferences::Locations.clear();
         Preferences::Load();
         ASSERT_EQ(Preferences::Locations.size(), 2);
         EXPECT_EQ(At(0).dblClickDial, expected);
-        EXPECT_EQ(At(1).LocationName, byMenu ? "Work" : "Away");
+        EXPECT_EQ(At(1).LocationName, name);
     }
 }
 

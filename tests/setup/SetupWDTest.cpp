@@ -232,7 +232,7 @@ TEST_F(SetupWindow, GoBackRetracesTheSpeakerRouteAndTheSummaryFollowsTheChoices)
     EXPECT_TRUE(window->WarnOnQuit()) << "stays set after going back";
 }
 
-TEST_F(SetupWindow, ReturnPressesContinueOnlyAndEscapeDoesNothing)
+TEST_F(SetupWindow, ReturnPressesContinueOnlyAndEscapeAsksToCloseAsTheCloseBoxDoes)
 {
     Open();
     Continue();
@@ -242,9 +242,54 @@ TEST_F(SetupWindow, ReturnPressesContinueOnlyAndEscapeDoesNothing)
     EXPECT_EQ(window->Page(), 5) << "Return pressed Continue, not the focused Go back";
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(window->Page(), 5) << "Continue is disabled until a choice is made";
-    QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_TRUE(window->isVisible());
+
+    auto cancel = AnswerSheet("PushButton2");
+    QTest::keyClick(window->deprefixRDO->Button(0), Qt::Key_Escape);
+    EXPECT_TRUE(cancel->acted()) << "past the dialing mode, leaving asks first";
+    EXPECT_FALSE(Gone());
+    EXPECT_EQ(window->Page(), 5);
     EXPECT_TRUE(alerts->requests.isEmpty());
+    auto ok = AnswerSheet("PushButton1");
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(ok->acted());
+    EXPECT_TRUE(Gone());
+
+    Open();
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(Gone()) << "on the first page it closes without a question";
+}
+
+TEST_F(SetupWindow, APageChangeLeavesTheFocusOnContinueOrOnThePagesFirstControl)
+{
+    Open();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+    window->ContinueBTN->setFocus();
+    press(Qt::Key_Space);
+    ASSERT_EQ(window->Page(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), window->DialTypeRDO->Button(0))
+        << "the dialing mode is still to choose";
+    press(Qt::Key_Space);
+    EXPECT_TRUE(window->DialTypeRDO->Button(0)->isChecked()) << "Space makes the choice";
+    press(Qt::Key_Return);
+    ASSERT_EQ(window->Page(), 2) << "and Return goes on";
+    EXPECT_EQ(QApplication::focusWidget(), window->portPOP) << "the port is still to choose";
+    Choose(window->portPOP, firstOwnRow);
+    ASSERT_TRUE(ContinueEnabled());
+    press(Qt::Key_Return);
+    ASSERT_EQ(window->Page(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), window->mobileRDO->Button(1)) << "the upper button";
+
+    GoBack();
+    ASSERT_EQ(window->Page(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->ContinueBTN));
+    GoBack();
+    GoBack();
+    ASSERT_EQ(window->Page(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->ContinueBTN))
+        << "not the Go back button that has just been disabled";
 }
 
 TEST_F(SetupWindow, TheCountryPopUpNumbersTheTableAfterCustomAndASeparator)
