@@ -4,9 +4,6 @@
 
 #include <QLocale>
 #include <QString>
-#include <memory>
-
-struct UCollator;
 
 // The index letters of the status menu's letter submenus in the user's language: which
 // letters file their names under one header, and what that header reads. The names come in
@@ -15,9 +12,6 @@ struct UCollator;
 class IndexLetters {
 public:
     explicit IndexLetters(const QLocale& locale);
-    ~IndexLetters();
-    IndexLetters(const IndexLetters&) = delete;
-    IndexLetters& operator=(const IndexLetters&) = delete;
 
     // Whether names beginning with a and with b go under one header: letter case is ignored,
     // and accents where the language sorts the letter with the plain one (É with E in
@@ -32,10 +26,6 @@ public:
     QString Plainer(const QString& a, const QString& b) const;
 
 private:
-    struct CloseCollator {
-        void operator()(UCollator* collator) const;
-    };
-
     NameCollation m_order;
-    std::unique_ptr<UCollator, CloseCollator> m_primary;
+    NameCollation m_letters;
 };

@@ -124,9 +124,8 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
         mSource = *contacts;
         const NameCollation collation(mCollation);
         PackedStrings names, namesAlt;
-        std::vector<QCollatorSortKey> keys;
+        NameCollation::Keys keys;
         QList<qint32> phoneCounts;
-        keys.reserve(contacts->size());
         mKeptOfSource.reserve(contacts->size());
         for (qsizetype p = 0; p < contacts->size(); ++p) {
             const AddressBookContact& card = Checked::Deref(contacts->at(p));
@@ -137,7 +136,7 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
             mKeptOfSource.append(qint32(mSourceOfKept.size()));
             mSourceOfKept.append(qint32(p));
             const QString name = PhoneBookUtils::NameString(card, false);
-            keys.push_back(collation.SortKey(name));
+            keys.Append(collation, name);
             names.Append(name);
             namesAlt.Append(PhoneBookUtils::NameString(card, true));
             phoneCounts.append(qint32(card.phones.size()));
@@ -271,9 +270,9 @@ void PhoneBookSortedContactArray::MergeSort(qint32 lo, qint32 hi)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.MergeSort", [&] {
         const PackedStrings& names = *mSortNames;
-        const std::vector<QCollatorSortKey>& keys = *mSortKeys;
+        const NameCollation::Keys& keys = *mSortKeys;
         auto compare = [&](qint32 a, qint32 b) {
-            return NameCollation::Compare(keys[a], names.At(a), keys[b], names.At(b));
+            return NameCollation::Compare(keys.Compare(a, b), names.At(a), names.At(b));
         };
         if (lo == hi)
             return;

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
-#include <vector>
 
 // The contacts of one list that have a phone number, in the order of their
 // last-name-first names in the language of a locale (NameCollation), each with both of its
@@ -64,7 +63,7 @@ private:
     // While Init sorts: the names and their collation keys by input index, the order of the
     // entries, and room for copying runs of it.
     const PackedStrings* mSortNames = nullptr;
-    const std::vector<QCollatorSortKey>* mSortKeys = nullptr;
+    const NameCollation::Keys* mSortKeys = nullptr;
     QList<qint32> mOrder;
     QList<qint32> mScratch;
 };

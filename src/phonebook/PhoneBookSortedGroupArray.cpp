@@ -65,12 +65,11 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
         // The sort moves indexes; the groups are put in that order once at the end.
         const NameCollation collation(mCollation);
         QStringList names;
-        std::vector<QCollatorSortKey> keys;
+        NameCollation::Keys keys;
         names.reserve(groups.size());
-        keys.reserve(groups.size());
         for (const AddressBookGroupRef& group : std::as_const(groups)) {
             names.append(Checked::Deref(group).name);
-            keys.push_back(collation.SortKey(names.last()));
+            keys.Append(collation, names.last());
         }
         mSortNames = &names;
         mSortKeys = &keys;
@@ -158,10 +157,8 @@ void PhoneBookSortedGroupArray::MergeSort(qint32 lo, qint32 hi)
 {
     ExceptionHandler::Guarded("PhoneBookSortedGroupArray.MergeSort", [&] {
         const QStringList& names = *mSortNames;
-        const std::vector<QCollatorSortKey>& keys = *mSortKeys;
-        auto compare = [&](qint32 a, qint32 b) {
-            return NameCollation::Compare(keys[a], names[a], keys[b], names[b]);
-        };
+        const NameCollation::Keys& keys = *mSortKeys;
+        auto compare = [&](qint32 a, qint32 b) { return NameCollation::Compare(keys.Compare(a, b), names[a], names[b]); };
         if (lo == hi)
             return;
         if (hi - lo == 1) {

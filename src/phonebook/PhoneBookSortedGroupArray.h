@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QStringList>
 #include <memory>
-#include <vector>
 
 // The address book's groups in name order, each with its sorted contacts, both ordered in
 // the language of one locale (NameCollation). Entry 0 has no group and holds every contact.
@@ -43,7 +42,7 @@ private:
     // While Init sorts: the groups' names and their collation keys by input index, the
     // order of the groups, and room for copying runs of it.
     const QStringList* mSortNames = nullptr;
-    const std::vector<QCollatorSortKey>* mSortKeys = nullptr;
+    const NameCollation::Keys* mSortKeys = nullptr;
     QList<qint32> mOrder;
     QList<qint32> mScratch;
 };
