@@ -15,7 +15,9 @@ int main(int argc, char** argv)
     const double cpuBefore = ProcessCpuMs();
     const double read = TimeMs([] { AddressBook::Current().People(); });
     const double readCpu = ProcessCpuMs() - cpuBefore;
+    const double snapshotCpuBefore = ProcessCpuMs();
     const double snapshot = TimeMs([] { Globals::UpdateAddressBook(); });
+    const double snapshotCpu = ProcessCpuMs() - snapshotCpuBefore;
     const double window = TimeMs([] {
         PhoneBookPlainWD::Show();
         QCoreApplication::processEvents();
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
     Print("book read", read);
     Print("book read, CPU time of all threads", readCpu);
     Print("snapshot built", snapshot);
+    Print("snapshot built, CPU time of all threads", snapshotCpu);
     Print("book read and snapshot built", read + snapshot);
     Print("Phone Book window opened and filled", window);
     Print("status menu built", menu);

@@ -21,4 +21,9 @@ function(telvanta_core_library source_dir bundle_id version)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
   target_link_libraries(telvanta_core PRIVATE PkgConfig::XCB)
+
+  # The status menu's index letters compare at a collation strength that QCollator does not
+  # offer; ICU is the library behind QCollator here.
+  find_package(ICU REQUIRED COMPONENTS uc i18n)
+  target_link_libraries(telvanta_core PRIVATE ICU::uc ICU::i18n)
 endfunction()

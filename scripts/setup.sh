@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   clang libclang-rt-14-dev
-  qt6-base-dev libxcb1-dev qt6-serialport-dev qt6-multimedia-dev libqt6multimedia6
+  qt6-base-dev libicu-dev libxcb1-dev qt6-serialport-dev qt6-multimedia-dev libqt6multimedia6
   gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
   libgtest-dev libbenchmark-dev
   dbus dbus-x11 xvfb xauth

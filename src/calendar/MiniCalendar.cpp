@@ -140,8 +140,7 @@ void MiniCalendar::DrawHeader(QPainter& g)
         const QFontMetricsF metrics(g.font(), this);
         const QLocale locale;
         for (int column = 0; column < MonthGrid::Columns; ++column) {
-            // Qt numbers the weekdays from Monday (1) to Sunday (7); the grid starts on Sunday.
-            const QString initial = locale.dayName(column == 0 ? 7 : column).left(1);
+            const QString initial = MonthGrid::Initial(locale, column);
             g.drawText(QPointF(CentredLeft(column, 3, metrics.horizontalAdvance(initial)),
                                HeaderBaseline),
                        initial);

@@ -1,5 +1,7 @@
 #include "calendar/MonthGrid.h"
 
+#include "shell/Graphemes.h"
+
 namespace {
 
 constexpr QRect PressArea(QPoint(5, 17), QPoint(139, 101));
@@ -7,6 +9,12 @@ constexpr QRect PressArea(QPoint(5, 17), QPoint(139, 101));
 } // namespace
 
 int MonthGrid::Column(QDate date) { return date.dayOfWeek() % 7; }
+
+QString MonthGrid::Initial(const QLocale& locale, int column)
+{
+    // Qt numbers the weekdays from Monday (1) to Sunday (7); the grid starts on Sunday.
+    return Graphemes::First(locale.dayName(column == 0 ? 7 : column));
+}
 
 MonthGrid::Cell MonthGrid::CellOf(QDate date)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QRect>
+#include <QString>
 #include <array>
 #include <optional>
 
@@ -42,4 +44,8 @@ public:
 
     // The column of a date's weekday: 0 Sunday to 6 Saturday.
     static int Column(QDate date);
+
+    // The initial over a column: the first character of its weekday's name in locale, with
+    // the marks that belong to it (in Hindi "सो" of "सोमवार", not "स").
+    static QString Initial(const QLocale& locale, int column);
 };

@@ -10,31 +10,27 @@
 
 namespace {
 
-int CompareKeys(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive);
-}
-
 // Whether entry a comes before entry b (indexes into the sort's input of count entries) in
 // the order MergeSort gives, decided by the one step of the sort that puts the two in order:
-// a pair of neighbours keeps its order unless the first key is greater; a merge puts the
-// right run's entry first unless the left one's key is smaller. key gives an entry's key.
-template <typename Key>
-bool Before(qint32 a, qint32 b, qint32 count, const Key& key)
+// a pair of neighbours keeps its order unless the first name is greater; a merge puts the
+// right run's entry first unless the left one's name is smaller. compare compares the names
+// of two entries.
+template <typename Compare>
+bool Before(qint32 a, qint32 b, qint32 count, const Compare& compare)
 {
     if (a > b)
-        return !Before(b, a, count, key);
+        return !Before(b, a, count, compare);
     qint32 lo = 0, hi = count - 1;
     for (;;) {
         if (hi - lo == 1)
-            return CompareKeys(key(a), key(b)) <= 0;
+            return compare(a, b) <= 0;
         const qint32 middle = lo + (hi - lo + 1) / 2 - 1;
         if (b <= middle)
             hi = middle;
         else if (a > middle)
             lo = middle + 1;
         else
-            return CompareKeys(key(a), key(b)) < 0;
+            return compare(a, b) < 0;
     }
 }
 
@@ -45,13 +41,16 @@ PhoneBookSortedContactArray::PhoneBookSortedContactArray()
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Constructor", [&] { Init(nullptr); });
 }
 
-PhoneBookSortedContactArray::PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts)
+PhoneBookSortedContactArray::PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts,
+                                                         const QLocale& collation)
+    : mCollation(collation)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Constructor", [&] { Init(&contacts); });
 }
 
 PhoneBookSortedContactArray::PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts,
                                                          const PhoneBookSortedContactArray& previous)
+    : mCollation(previous.mCollation)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Constructor", [&] {
         if (!Update(contacts, previous))
@@ -105,6 +104,11 @@ qsizetype PhoneBookSortedContactArray::SourceSize() const
     return mSource.size();
 }
 
+QLocale PhoneBookSortedContactArray::Collation() const
+{
+    return mCollation;
+}
+
 void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* contacts)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Init", [&] {
@@ -118,7 +122,9 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
         if (!contacts)
             return;
         mSource = *contacts;
+        const NameCollation collation(mCollation);
         PackedStrings names, namesAlt;
+        NameCollation::Keys keys;
         QList<qint32> phoneCounts;
         mKeptOfSource.reserve(contacts->size());
         for (qsizetype p = 0; p < contacts->size(); ++p) {
@@ -129,18 +135,22 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
             }
             mKeptOfSource.append(qint32(mSourceOfKept.size()));
             mSourceOfKept.append(qint32(p));
-            names.Append(PhoneBookUtils::NameString(card, false));
+            const QString name = PhoneBookUtils::NameString(card, false);
+            keys.Append(collation, name);
+            names.Append(name);
             namesAlt.Append(PhoneBookUtils::NameString(card, true));
             phoneCounts.append(qint32(card.phones.size()));
         }
         if (mSourceOfKept.isEmpty())
             return;
         // The sort moves indexes; the lists are put in that order once at the end.
-        mSortKeys = &names;
+        mSortNames = &names;
+        mSortKeys = &keys;
         mOrder.resize(mSourceOfKept.size());
         std::iota(mOrder.begin(), mOrder.end(), 0);
         mScratch.resize(mOrder.size());
         MergeSort(0, qint32(mOrder.size()) - 1);
+        mSortNames = nullptr;
         mSortKeys = nullptr;
         mNames.Reserve(names.Size(), names.Characters());
         mNamesAlt.Reserve(namesAlt.Size(), namesAlt.Characters());
@@ -190,18 +200,21 @@ bool PhoneBookSortedContactArray::Update(const QList<AddressBookContactRef>& con
         mSourceOfKept = previous.mSourceOfKept;
         const qint32 count = qint32(previous.mKeptIndex.size());
 
-        // The entries' places in the previous order and the keys, new ones for the changed.
+        // The entries' places in the previous order and their names, new ones for the changed.
+        // Only a few entries are compared, so their names are compared as they stand.
         std::vector<qint32> previousPlace(count);
         for (qint32 s = 0; s < count; ++s)
             previousPlace[previous.mKeptIndex[s]] = s;
         std::vector<qint32> changedAt(count, -1);
         for (qsizetype c = 0; c < placed.size(); ++c)
             changedAt[placed[c].kept] = qint32(c);
-        const auto key = [&](qint32 kept) -> QStringView {
+        const auto name = [&](qint32 kept) -> QStringView {
             const qint32 c = changedAt[kept];
             return c >= 0 ? QStringView(placed[c].name) : previous.mNames.At(previousPlace[kept]);
         };
-        const auto before = [&](qint32 a, qint32 b) { return Before(a, b, count, key); };
+        const NameCollation collation(mCollation);
+        const auto compare = [&](qint32 a, qint32 b) { return collation.Compare(name(a), name(b)); };
+        const auto before = [&](qint32 a, qint32 b) { return Before(a, b, count, compare); };
 
         // The unchanged entries keep their order among themselves; each changed one goes
         // after every unchanged entry that comes before it, and those form a run from the start.
@@ -251,13 +264,16 @@ bool PhoneBookSortedContactArray::Update(const QList<AddressBookContactRef>& con
     });
 }
 
-// The steps give an exact order of equal keys (a pair of neighbours keeps its order, a
+// The steps give an exact order of equal names (a pair of neighbours keeps its order, a
 // merge puts the right run's entry first); the runs are copied as indexes, not as entries.
 void PhoneBookSortedContactArray::MergeSort(qint32 lo, qint32 hi)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.MergeSort", [&] {
-        const PackedStrings& keys = *mSortKeys;
-        auto compare = [&keys](qint32 a, qint32 b) { return CompareKeys(keys.At(a), keys.At(b)); };
+        const PackedStrings& names = *mSortNames;
+        const NameCollation::Keys& keys = *mSortKeys;
+        auto compare = [&](qint32 a, qint32 b) {
+            return NameCollation::Compare(keys.Compare(a, b), names.At(a), names.At(b));
+        };
         if (lo == hi)
             return;
         if (hi - lo == 1) {

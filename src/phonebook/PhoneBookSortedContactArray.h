@@ -1,23 +1,26 @@
 #pragma once
 
+#include "phonebook/NameCollation.h"
 #include "phonebook/PackedStrings.h"
 #include "platform/AddressBook.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 // The contacts of one list that have a phone number, in the order of their
-// last-name-first names, each with both of its display names worked out once.
-// Made once and only read afterwards.
+// last-name-first names in the language of a locale (NameCollation), each with both of its
+// display names worked out once. Made once and only read afterwards.
 class PhoneBookSortedContactArray {
 public:
     // An empty list.
     PhoneBookSortedContactArray();
     // Also the conversion from an array of contacts.
-    PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts);
-    // The very list that contacts alone give, made from previous where contacts differ in a
-    // few places only from what previous was made from: after a card changed, only it is
-    // placed again instead of every contact being sorted again.
+    PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts,
+                                const QLocale& collation = NameCollation::SystemLocale());
+    // The very list that contacts alone give in the language of previous, made from previous
+    // where contacts differ in a few places only from what previous was made from: after a
+    // card changed, only it is placed again instead of every contact being sorted again.
     PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts,
                                 const PhoneBookSortedContactArray& previous);
 
@@ -34,6 +37,8 @@ public:
     // contacts it was made from. Checks no contact's content: a contact never changes.
     bool IsMadeFrom(const QList<AddressBookContactRef>& contacts) const;
     qsizetype SourceSize() const;
+    // The locale whose language orders the names.
+    QLocale Collation() const;
 
 private:
     void Init(const QList<AddressBookContactRef>* contacts);
@@ -54,9 +59,11 @@ private:
     PackedStrings mNamesAlt;
     QList<qint32> mPhoneCounts;
     QList<qint32> mKeptIndex;
-    // While Init sorts: the sort keys by input index, the order of the entries, and room
-    // for copying runs of it.
-    const PackedStrings* mSortKeys = nullptr;
+    QLocale mCollation;
+    // While Init sorts: the names and their collation keys by input index, the order of the
+    // entries, and room for copying runs of it.
+    const PackedStrings* mSortNames = nullptr;
+    const NameCollation::Keys* mSortKeys = nullptr;
     QList<qint32> mOrder;
     QList<qint32> mScratch;
 };

@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <exception>
+#include <numeric>
 
 namespace {
 
@@ -17,13 +18,15 @@ constexpr qsizetype ParallelFrom = 4096;
 
 } // namespace
 
-PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups)
+PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups, const QLocale& collation)
+    : mCollation(collation)
 {
     ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor", [&] { Init(groups, nullptr); });
 }
 
 PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups,
                                                      const PhoneBookSortedGroupArray& previous)
+    : mCollation(previous.mCollation)
 {
     ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor", [&] { Init(groups, &previous); });
 }
@@ -50,14 +53,38 @@ std::shared_ptr<const PhoneBookSortedContactArray> PhoneBookSortedGroupArray::Co
                                      [&] { return Checked::At(mContacts, index); });
 }
 
+QLocale PhoneBookSortedGroupArray::Collation() const
+{
+    return mCollation;
+}
+
 void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const PhoneBookSortedGroupArray* previous)
 {
     ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Init", [&] {
         mGroups.clear();
-        groups.insert(0, nullptr);
-        mGroups = groups;
-        if (mGroups.size() - 1 > 0)
-            MergeSort(1, qint32(mGroups.size()) - 1);
+        // The sort moves indexes; the groups are put in that order once at the end.
+        const NameCollation collation(mCollation);
+        QStringList names;
+        NameCollation::Keys keys;
+        names.reserve(groups.size());
+        for (const AddressBookGroupRef& group : std::as_const(groups)) {
+            names.append(Checked::Deref(group).name);
+            keys.Append(collation, names.last());
+        }
+        mSortNames = &names;
+        mSortKeys = &keys;
+        mOrder.resize(groups.size());
+        std::iota(mOrder.begin(), mOrder.end(), 0);
+        mScratch.resize(mOrder.size());
+        if (!mOrder.isEmpty())
+            MergeSort(0, qint32(mOrder.size()) - 1);
+        mSortNames = nullptr;
+        mSortKeys = nullptr;
+        mGroups.reserve(groups.size() + 1);
+        mGroups.append(nullptr);
+        for (const qint32 index : std::as_const(mOrder))
+            mGroups.append(groups[index]);
+        mOrder = {};
         mScratch = {};
         groups = mGroups;
 
@@ -103,12 +130,12 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
                 add(group->contacts, group->name);
         // The lists are made side by side in a large book; a failure is raised here, on
         // this thread, as if the list had been made here.
-        const auto make = [](Job& job) {
+        const auto make = [this](Job& job) {
             if (job.made)
                 return;
             try {
                 job.made = job.base ? std::make_shared<const PhoneBookSortedContactArray>(job.contacts, *job.base)
-                                    : std::make_shared<const PhoneBookSortedContactArray>(job.contacts);
+                                    : std::make_shared<const PhoneBookSortedContactArray>(job.contacts, mCollation);
             } catch (...) {
                 job.failure = std::current_exception();
             }
@@ -129,29 +156,26 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
 void PhoneBookSortedGroupArray::MergeSort(qint32 lo, qint32 hi)
 {
     ExceptionHandler::Guarded("PhoneBookSortedGroupArray.MergeSort", [&] {
-        // Plain lexicographic order of the names, letter case included.
-        auto compare = [](const AddressBookGroupRef& a, const AddressBookGroupRef& b) {
-            return Checked::Deref(a).name.compare(Checked::Deref(b).name);
-        };
+        const QStringList& names = *mSortNames;
+        const NameCollation::Keys& keys = *mSortKeys;
+        auto compare = [&](qint32 a, qint32 b) { return NameCollation::Compare(keys.Compare(a, b), names[a], names[b]); };
         if (lo == hi)
             return;
         if (hi - lo == 1) {
-            if (compare(mGroups[lo], mGroups[hi]) > 0)
-                mGroups.swapItemsAt(lo, hi);
+            if (compare(mOrder[lo], mOrder[hi]) > 0)
+                mOrder.swapItemsAt(lo, hi);
             return;
         }
         const qint32 half = (hi - lo + 1) / 2 - 1;
         MergeSort(lo, lo + half);
         MergeSort(lo + half + 1, hi);
 
-        // One scratch list for every merge: the runs are copied, never allocated anew.
-        mScratch.resize(mGroups.size());
-        std::copy(mGroups.cbegin() + lo, mGroups.cbegin() + hi + 1, mScratch.begin() + lo);
+        std::copy(mOrder.cbegin() + lo, mOrder.cbegin() + hi + 1, mScratch.begin() + lo);
         qint32 l = lo, r = lo + half + 1;
         const qint32 leftEnd = lo + half + 1, rightEnd = hi + 1;
         for (qint32 k = lo; k <= hi; ++k) {
             const bool takeLeft = r >= rightEnd || (l < leftEnd && compare(mScratch[l], mScratch[r]) < 0);
-            mGroups[k] = takeLeft ? mScratch[l++] : mScratch[r++];
+            mOrder[k] = takeLeft ? mScratch[l++] : mScratch[r++];
         }
     });
 }

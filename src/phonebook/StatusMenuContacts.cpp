@@ -1,17 +1,22 @@
 #include "phonebook/StatusMenuContacts.h"
 
 #include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/IndexLetters.h"
 #include "phonebook/MyCocoaMenuItemMBS.h"
 #include "phonebook/PhoneBookUtils.h"
 #include "phonebook/StatusMenuItems.h"
 #include "phonebook/StatusMenuTags.h"
 #include "settings/Preferences.h"
+#include "shell/Graphemes.h"
 
 #include <QMenu>
 #include <functional>
 #include <memory>
 
 namespace {
+
+// The index letter of a card without names: its header shows the card's menu name.
+const QString NoLetter = QStringLiteral(" ");
 
 QString JoinNonEmpty(const QString& a, const QString& b)
 {
@@ -22,7 +27,7 @@ QString JoinNonEmpty(const QString& a, const QString& b)
     return a + ' ' + b;
 }
 
-QString InitialOf(const QString& text) { return text.left(1).toUpper(); }
+QString InitialOf(const QString& text) { return Graphemes::First(text).toUpper(); }
 
 // Phone items carry their number as tool tip, and a long name shows whole in its tool tip;
 // a menu shows tool tips only when asked to.
@@ -47,7 +52,7 @@ StatusMenuContacts::Naming StatusMenuContacts::Name(const AddressBookContact& co
     const QString& last = contact.lastName;
     const QString& company = contact.companyName;
     if (first.isEmpty() && last.isEmpty() && company.isEmpty())
-        return {QStringLiteral("No Name"), QStringLiteral(" ")};
+        return {QStringLiteral("No Name"), NoLetter};
     const QString person = lastNameFirst ? JoinNonEmpty(last, first) : JoinNonEmpty(first, last);
 
     if (PhoneBookUtils::IsCompany(contact) && !company.isEmpty()) {
@@ -71,8 +76,9 @@ StatusMenuContacts::Naming StatusMenuContacts::Name(const AddressBookContact& co
 class StatusMenuContacts::Filling {
 public:
     Filling(QMenu& root, const Images& images, const QString& meID,
-            std::shared_ptr<const PhoneBookSortedContactArray> contacts, qint32 g)
-        : m_root(&root), m_images(images), m_meID(meID), m_contacts(std::move(contacts)), m_g(g)
+            std::shared_ptr<const PhoneBookSortedContactArray> contacts, const QLocale& collation, qint32 g)
+        : m_root(&root), m_images(images), m_meID(meID), m_contacts(std::move(contacts)), m_collation(collation),
+          m_g(g)
     {
         const Location& location = Preferences::CurrentLocation();
         m_lastNameFirst = location.LastNameFirst;
@@ -88,32 +94,42 @@ public:
             FillRun(container, 0, count);
             return;
         }
-        // Runs of equal index letters in the snapshot's order; the first contact always
-        // opens one.
-        QString letter;
-        MyCocoaMenuItemMBS* header = nullptr;
+        // Runs of index letters that the snapshot's language files together, in the
+        // snapshot's order, which keeps such letters together; the first contact always
+        // opens one. A run is headed by its plainest letter (E for a run of É and E).
+        const IndexLetters letters(m_collation);
+        bool open = false;
+        QString runLetter, lastLetter, title;
         qint32 runStart = 0;
         const auto closeRun = [&](qint32 end) {
-            if (!header)
+            if (!open)
                 return;
+            auto* header = new MyCocoaMenuItemMBS(title, StatusMenuTag::Header, m_root);
             QMenu* run = NewSubmenu(*m_root);
             FillWhenShown(run, [self, runStart, end](QMenu& menu) { self->FillRun(menu, runStart, end); });
             header->setMenu(run);
             container.addAction(header);
-            header = nullptr;
+            open = false;
         };
         for (qint32 i = 0; i < count; ++i) {
             const AddressBookContactRef contact = m_contacts->Contact(i);
             if (!contact)
                 continue;
             const Naming naming = Name(*contact, m_lastNameFirst, m_showCompany);
-            if (naming.letter.compare(letter, Qt::CaseInsensitive) == 0)
+            if (open && naming.letter == lastLetter)
                 continue;
+            lastLetter = naming.letter;
+            // Nameless cards stand together, but with no letter.
+            const bool lettered = naming.letter != NoLetter && runLetter != NoLetter;
+            if (open && lettered && letters.Same(naming.letter, runLetter)) {
+                title = letters.Plainer(title, letters.Plain(naming.letter));
+                continue;
+            }
             closeRun(i);
-            header = new MyCocoaMenuItemMBS(naming.letter == QLatin1String(" ") ? naming.name : naming.letter,
-                                            StatusMenuTag::Header, m_root);
+            open = true;
             runStart = i;
-            letter = naming.letter;
+            runLetter = naming.letter;
+            title = naming.letter == NoLetter ? naming.name : letters.Plain(naming.letter);
         }
         closeRun(count);
     }
@@ -201,6 +217,7 @@ private:
     Images m_images;
     QString m_meID;
     std::shared_ptr<const PhoneBookSortedContactArray> m_contacts;
+    QLocale m_collation;
     qint32 m_g;
     bool m_lastNameFirst = false;
     bool m_showCompany = false;
@@ -215,7 +232,8 @@ void StatusMenuContacts::Add()
     m_menu.addSeparator();
     m_menu.setToolTipsVisible(true);
     if (!Preferences::CurrentLocation().MenuShowGroups) {
-        const auto filling = std::make_shared<const Filling>(m_menu, m_images, m_meID, groups->Contacts(0), 0);
+        const auto filling = std::make_shared<const Filling>(m_menu, m_images, m_meID, groups->Contacts(0),
+                                                             groups->Collation(), 0);
         filling->Fill(m_menu, filling);
         return;
     }
@@ -225,7 +243,8 @@ void StatusMenuContacts::Add()
                                               StatusMenuTag::Header, &m_menu);
         header->setIcon(m_images.group);
         QMenu* container = NewSubmenu(m_menu);
-        const auto filling = std::make_shared<const Filling>(m_menu, m_images, m_meID, groups->Contacts(g), g);
+        const auto filling = std::make_shared<const Filling>(m_menu, m_images, m_meID, groups->Contacts(g),
+                                                             groups->Collation(), g);
         Filling::FillWhenShown(container, [filling](QMenu& menu) { filling->Fill(menu, filling); });
         header->setMenu(container);
         m_menu.addAction(header);

@@ -113,4 +113,24 @@ TEST(MonthGrid, CellRectangles)
     EXPECT_EQ(MonthGrid::CellRect({5, 6}), QRect(107, 90, 17, 14));
 }
 
+// Each initial is a whole character as a reader sees it, with the vowel signs of scripts
+// that write them after the consonant.
+TEST(MonthGrid, InitialsAreWholeCharactersSundayFirst)
+{
+    struct Case {
+        const char* locale;
+        QStringList initials;
+    };
+    const QList<Case> cases = {
+        {"en_US", {"S", "M", "T", "W", "T", "F", "S"}},
+        {"hi_IN", {"र", "सो", "मं", "बु", "गु", "शु", "श"}},
+    };
+    for (const Case& c : cases) {
+        QStringList initials;
+        for (int column = 0; column < MonthGrid::Columns; ++column)
+            initials.append(MonthGrid::Initial(QLocale(c.locale), column));
+        EXPECT_EQ(initials, c.initials) << c.locale;
+    }
+}
+
 } // namespace

@@ -41,7 +41,7 @@ QStringList Names(const PhoneBookSortedContactArray& list, bool alt)
 
 } // namespace
 
-TEST(SortedContacts, OrderOfEqualKeysFollowsTheMergeSteps)
+TEST(SortedContacts, OrderOfEqualNamesFollowsTheMergeSteps)
 {
     struct Case {
         QStringList tags;
@@ -54,9 +54,33 @@ TEST(SortedContacts, OrderOfEqualKeysFollowsTheMergeSteps)
     };
     for (const Case& c : cases) {
         QList<AddressBookContactRef> contacts;
-        for (qsizetype i = 0; i < c.tags.size(); ++i) // keys differing only in letter case
-            contacts.append(Person("", i % 2 ? "SMITH" : "smith", c.tags[i]));
+        for (const QString& tag : c.tags)
+            contacts.append(Person("", "Smith", tag));
         EXPECT_EQ(Ids(PhoneBookSortedContactArray(contacts)), c.expected) << c.tags.join(u',').toStdString();
+    }
+}
+
+// Names sort as the user's language sorts them, whatever order the cards come in; names
+// that differ only in letter case stand in one fixed order.
+TEST(SortedContacts, NamesInTheOrderOfTheLanguage)
+{
+    struct Case {
+        const char* locale;
+        QStringList lastNames;
+    };
+    const QList<Case> cases = {
+        {"en_US", {"Adams", "Ångström", "Baker", "Émile", "Eva", "Olsen", "Öztürk", "Smith", "smith", "Zed", "张伟"}},
+        {"sv_SE", {"Adams", "Baker", "Émile", "Eva", "Olsen", "Smith", "smith", "Zed", "Ångström", "Öztürk", "张伟"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QList<AddressBookContactRef> contacts;
+        for (const QString& last : c.lastNames)
+            contacts.prepend(Person("", last, last));
+        for (int turn = 0; turn < 2; ++turn) {
+            EXPECT_EQ(Ids(PhoneBookSortedContactArray(contacts, QLocale(c.locale))), c.lastNames);
+            std::reverse(contacts.begin(), contacts.end());
+        }
     }
 }
 
@@ -97,17 +121,51 @@ TEST(SortedGroups, GroupsInNameOrderWithAllContactsFirst)
     ASSERT_EQ(snapshot.GroupCount(), 4);
     EXPECT_EQ(snapshot.Group(0), nullptr);
     EXPECT_EQ(snapshot.Group(1)->name, "Alpha");
-    EXPECT_EQ(snapshot.Group(2)->name, "Zulu") << "group names compare with letter case: upper before lower";
-    EXPECT_EQ(snapshot.Group(3)->name, "beta");
+    EXPECT_EQ(snapshot.Group(2)->name, "beta") << "group names compare ignoring letter case";
+    EXPECT_EQ(snapshot.Group(3)->name, "Zulu");
     EXPECT_EQ(Ids(*snapshot.Contacts(0)), QStringList({"p2", "p1"}));
     EXPECT_EQ(Ids(*snapshot.Contacts(1)), QStringList({"p2", "p1"})) << "in both groups and in entry 0";
-    EXPECT_EQ(snapshot.Contacts(2)->ContactCount(), 0) << "a group without phones keeps its entry";
-    EXPECT_EQ(Ids(*snapshot.Contacts(3)), QStringList({"p1"}));
+    EXPECT_EQ(Ids(*snapshot.Contacts(2)), QStringList({"p1"}));
+    EXPECT_EQ(snapshot.Contacts(3)->ContactCount(), 0) << "a group without phones keeps its entry";
 
     EXPECT_EQ(groups.size(), 4) << "the given array gained entry 0 and was sorted";
     EXPECT_EQ(groups[0], nullptr);
     EXPECT_EQ(groups[1]->name, "Alpha");
     EXPECT_EQ(QList<AddressBookGroupRef>(snapshot), groups);
+}
+
+// Groups sort as the user's language sorts them, and so do the contacts in each of them.
+TEST(SortedGroups, GroupsInTheOrderOfTheLanguage)
+{
+    struct Case {
+        const char* locale;
+        QStringList groups;
+        QStringList contacts; // of every group, as last names
+    };
+    const QList<Case> cases = {
+        {"en_US", {"Åkeri", "Églises", "Family", "Öresund", "Work", "work"}, {"Ågren", "Ek", "Öberg", "Wik"}},
+        {"sv_SE", {"Églises", "Family", "Work", "work", "Åkeri", "Öresund"}, {"Ek", "Wik", "Ågren", "Öberg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        AddressBookFolder book;
+        QList<QByteArray> categories;
+        for (const QString& group : c.groups)
+            categories.prepend(group.toUtf8());
+        QByteArray cards;
+        for (const QString& last : c.contacts)
+            cards.prepend(Card(last.toUtf8(), last.toUtf8() + ";A", "TEL:1\nCATEGORIES:" + categories.join(',') + "\n"));
+        book.Write("a.vcf", cards);
+        QList<AddressBookGroupRef> groups = AddressBook::Current().Groups();
+        const PhoneBookSortedGroupArray snapshot(groups, QLocale(c.locale));
+        QStringList names;
+        for (qint32 g = 1; g < snapshot.GroupCount(); ++g) {
+            names.append(snapshot.Group(g)->name);
+            EXPECT_EQ(Ids(*snapshot.Contacts(g)), c.contacts) << snapshot.Group(g)->name.toStdString();
+        }
+        EXPECT_EQ(names, c.groups);
+        EXPECT_EQ(Ids(*snapshot.Contacts(0)), c.contacts);
+    }
 }
 
 TEST(SortedGroups, WithoutGroupsOrWithOne)
@@ -211,8 +269,9 @@ std::vector<std::string> Entries(const PhoneBookSortedContactArray& list)
 // repeat in every letter case, with changes that keep, gain or lose phones.
 TEST(SortedContacts, AListMadeFromThePreviousOneIsTheOneAFreshSortGives)
 {
+    const QLocale swedish("sv_SE");
     std::mt19937 random(20261214);
-    const QStringList lastNames{"Smith", "SMITH", "smith", "Ng", "Ängström", "ängström", "Bo", "", "Zed"};
+    const QStringList lastNames{"Smith", "SMITH", "smith", "Ng", "Ängström", "ängström", "Åberg", "Bo", "", "Zed", "Émile", "Eva"};
     const QStringList firstNames{"", "Al", "al", "Bea"};
     const auto pick = [&](const QStringList& from) { return from[random() % from.size()]; };
     const auto newContact = [&](bool phone) {
@@ -232,7 +291,7 @@ TEST(SortedContacts, AListMadeFromThePreviousOneIsTheOneAFreshSortGives)
         QList<AddressBookContactRef> contacts;
         for (int i = 0; i < size; ++i)
             contacts.append(i > 0 && random() % 10 == 0 ? contacts[random() % i] : newContact(random() % 6 != 0));
-        auto previous = std::make_shared<const PhoneBookSortedContactArray>(contacts);
+        auto previous = std::make_shared<const PhoneBookSortedContactArray>(contacts, swedish);
         for (int step = 0; step < 4; ++step) {
             QList<AddressBookContactRef> changed = contacts;
             const int changes = 1 + int(random() % 4);
@@ -250,7 +309,7 @@ TEST(SortedContacts, AListMadeFromThePreviousOneIsTheOneAFreshSortGives)
             }
             if (random() % 20 == 0)
                 changed.append(newContact(true));
-            const PhoneBookSortedContactArray fresh(changed);
+            const PhoneBookSortedContactArray fresh(changed, swedish);
             const auto updated = std::make_shared<const PhoneBookSortedContactArray>(changed, *previous);
             const auto expected = Entries(fresh), got = Entries(*updated);
             ASSERT_EQ(got.size(), expected.size()) << "round " << round << " step " << step;

@@ -213,6 +213,12 @@ TEST_F(StatusMenuBuildTest, MenuNamesAndLetters)
         {true, "", "", "", true, true, "No Name", " "},
         {false, "anna", "de Vries", "", false, true, "anna de Vries", "D"},
         {false, "Émile", "", "", false, true, "Émile", "É"},
+        // The first character as a reader sees it: an emoji, a letter with a combining
+        // accent, a family of joined emoji, a flag.
+        {true, "", "", "🍕 Pizza Palace", false, true, "🍕 Pizza Palace", "🍕"},
+        {false, "", "e\u0301lise", "", false, true, "e\u0301lise", "E\u0301"},
+        {false, "", "👩‍👩‍👧 Home", "", false, true, "👩‍👩‍👧 Home", "👩‍👩‍👧"},
+        {false, "Lund", "🇸🇪", "", false, true, "Lund 🇸🇪", "🇸🇪"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.first + "/" + c.last + "/" + c.org).toStdString());
@@ -225,6 +231,49 @@ TEST_F(StatusMenuBuildTest, MenuNamesAndLetters)
         const auto naming = StatusMenuContacts::Name(contact, c.lastNameFirst, c.showCompany);
         EXPECT_EQ(naming.name, c.name);
         EXPECT_EQ(naming.letter, c.letter);
+    }
+}
+
+// Letter submenus in the order of the snapshot's language: the letters it files together
+// share one run, headed by the plain letter, and letters it sorts after Z come after Z.
+TEST(StatusMenuLetters, RunsFollowTheLanguageOfTheSnapshot)
+{
+    QByteArray cards;
+    for (const char* n : {"Adams;Al", "Ångström;Bo", ";Émile", "Eva;Cy", "Olsen;Di", "Ørsted;Ed", "Öztürk;Fa",
+                          "Zed;Gu", "张;伟"})
+        cards += "BEGIN:VCARD\nVERSION:3.0\nN:" + QByteArray(n) + ";;;\nTEL:1\nEND:VCARD\n";
+    cards += "BEGIN:VCARD\nVERSION:3.0\nN:;;;;\nORG:🍕 Pizza Palace\nX-ABShowAs:COMPANY\nTEL:2\nEND:VCARD\n";
+    struct Case {
+        const char* locale;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"en_US",
+         {"🍕 -100", "  🍕 Pizza Palace 0", "A -100", "  Al Adams 0", "  Bo Ångström 0", "E -100", "  Émile 0",
+          "  Cy Eva 0", "O -100", "  Di Olsen 0", "  Ed Ørsted 0", "  Fa Öztürk 0", "Z -100", "  Gu Zed 0",
+          "张 -100", "  伟 张 0"}},
+        {"sv_SE",
+         {"🍕 -100", "  🍕 Pizza Palace 0", "A -100", "  Al Adams 0", "E -100", "  Émile 0", "  Cy Eva 0", "O -100",
+          "  Di Olsen 0", "Z -100", "  Gu Zed 0", "Å -100", "  Bo Ångström 0", "Ö -100", "  Ed Ørsted 0",
+          "  Fa Öztürk 0", "张 -100", "  伟 张 0"}},
+    };
+    CurrentLocationScope scope;
+    Location& location = scope.location();
+    location.MenuShowTelvanta = false;
+    location.MenuShowDialClip = false;
+    location.MenuShowRecent = false;
+    location.MenuShowGroups = false;
+    location.AlphaMenu = true;
+    StatusMenuWorld world(cards);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QList<AddressBookGroupRef> groups = AddressBook::Current().Groups();
+        Globals::Groups = std::make_shared<const PhoneBookSortedGroupArray>(groups, QLocale(c.locale));
+        Globals::NeedUpdate = false;
+        Globals::RefreshStatusMenu(false);
+        const QStringList lines = Dump(world.Menu());
+        ASSERT_EQ(lines.mid(0, 2), (QStringList{"Hang up -3 off", "-"}));
+        EXPECT_EQ(lines.mid(2), c.expected);
     }
 }
 
