@@ -66,6 +66,27 @@ TEST(MimeAppsList, DefaultsAreSetAndTakenOffLeavingEverythingElse)
     }
 }
 
+TEST(MimeAppsList, AFileEndingWithoutALineEndComesBackByteForByte)
+{
+    const struct {
+        QByteArray before;
+        QByteArray withOurs;
+    } cases[] = {
+        {"[Default Applications]\nx-scheme-handler/tel=other.desktop;",
+         "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;other.desktop;"},
+        {"[Default Applications]\ntext/plain=gedit.desktop",
+         "[Default Applications]\ntext/plain=gedit.desktop\nx-scheme-handler/tel=telvanta-dial.desktop;"},
+        {"[Default Applications]\nx-scheme-handler/tel=\r\ntext/plain=gedit.desktop\r",
+         "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;\nx-scheme-handler/tel=\r\n"
+         "text/plain=gedit.desktop\r"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray withOurs = MimeAppsList::WithDefault(c.before, Tel, Ours);
+        EXPECT_EQ(withOurs, c.withOurs);
+        EXPECT_EQ(MimeAppsList::WithoutDefault(withOurs, Tel, Ours), c.before);
+    }
+}
+
 TEST(MimeAppsList, TakingOffAnEntryThatIsNotThereChangesNothing)
 {
     const QByteArray text = "[Default Applications]\nx-scheme-handler/tel=other.desktop;\n";
