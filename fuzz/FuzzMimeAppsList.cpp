@@ -238,11 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(parts.front() == Entry);
         const std::vector<string_view> behind(parts.begin() + 1, parts.end());
         // Where ours was not named, the line is ours and then the line as it was; where it
-        // was, the blanks that stood around ours need not come back.
+        // was, the blanks that stood around ours need not come back, nor need a second
+        // mention of ours behind the first go.
         if (!NamesEntry(value))
             Check(behind == Split(value));
         else
-            Check(Handlers(behind) == Handlers(Others(value)));
+            Check(Handlers(Others(now)) == Handlers(Others(value)));
     }
 
     Check(MimeAppsList::WithDefault(installed, mimeType, entry) == installed);
