@@ -144,10 +144,15 @@ QByteArray WithoutDefault(const QByteArray& text, const QString& mimeType, const
         const Handlers handlers(lines.at(*i).mid(prefix.size()), name);
         if (!handlers.namesEntry)
             continue;
-        if (handlers.namesOthers)
+        if (handlers.namesOthers) {
             lines[*i] = prefix + handlers.Without(name);
-        else
+        } else {
+            // Taking off the last line leaves the one before it last; without its line end
+            // an empty line would be no line at all, so that one keeps it.
+            if (*i == lines.size() - 1 && *i > 0 && lines.at(*i - 1).isEmpty())
+                file.endsInLineEnd = true;
             lines.removeAt(*i);
+        }
         changed = true;
     }
     return changed ? file.Text() : text;

@@ -85,6 +85,11 @@ TEST(MimeAppsList, AFileEndingWithoutALineEndComesBackByteForByte)
         EXPECT_EQ(withOurs, c.withOurs);
         EXPECT_EQ(MimeAppsList::WithoutDefault(withOurs, Tel, Ours), c.before);
     }
+    // Ours as the last line, without a line end: the lines before keep theirs, blank ones too.
+    EXPECT_EQ(MimeAppsList::WithoutDefault("[Default Applications]\ntext/plain=a\n\n\n"
+                                           "x-scheme-handler/tel=telvanta-dial.desktop;",
+                                           Tel, Ours),
+              "[Default Applications]\ntext/plain=a\n\n\n");
 }
 
 TEST(MimeAppsList, TakingOffAnEntryThatIsNotThereChangesNothing)
