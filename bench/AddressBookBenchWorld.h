@@ -18,6 +18,7 @@
 #include "ProcessMemory.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -161,6 +162,21 @@ inline void ProcessEvents()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// The paths of the book's card files: the folder's own, then those of its collections.
+inline QStringList CardFiles(const QString& folder)
+{
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name))
+        files.append(dir.filePath(name));
+    for (const QString& collection : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir inside(dir.filePath(collection));
+        for (const QString& name : inside.entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name))
+            files.append(inside.filePath(name));
+    }
+    return files;
 }
 
 // Rewrites one card in place with another name and waits until the book announces it.

@@ -7,8 +7,6 @@
 
 #include "phonebook/RefreshTimer.h"
 
-#include <QDir>
-
 using namespace BookBench;
 
 int main(int argc, char** argv)
@@ -21,12 +19,12 @@ int main(int argc, char** argv)
     Globals::RefreshABmenu();
     ProcessEvents();
 
-    const QStringList files = QDir(environment.book).entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name);
+    const QStringList files = CardFiles(environment.book);
     if (files.isEmpty())
         return 1;
     std::vector<double> refresh, book;
     for (int round = 0; round < 7; ++round) {
-        const QString path = QDir(environment.book).filePath(files[(files.size() / 7) * round]);
+        const QString path = files[(files.size() / 7) * round];
         if (!ChangeCard(path, round)) {
             std::fprintf(stderr, "the change of %s was not announced\n", qPrintable(path));
             return 1;

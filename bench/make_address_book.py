@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes a folder of generated vCards for the address-book benchmarks: one .vcf per
 contact, 1-3 phones each, a few in every ten without a phone, groups by CATEGORIES, some
-companies and one card marked as the user's own. The same count gives the same folder.
+companies and one card marked as the user's own. The same count gives the same cards.
+With --collections N the cards are spread in order over N collections, subfolders of
+FOLDER as vdir tools (khard, vdirsyncer) keep them, instead of lying in FOLDER itself.
 
-    bench/make_address_book.py COUNT FOLDER
+    bench/make_address_book.py [--collections N] COUNT FOLDER
 """
+import argparse
 import os
 import random
-import sys
 
 FIRST = ["Anna", "Bob", "Clara", "David", "Emma", "Felix", "Greta", "Hugo", "Ida", "Jonas",
          "Karla", "Lukas", "Mia", "Noah", "Olga", "Paul", "Rosa", "Simon", "Tina", "Uwe",
@@ -47,13 +49,19 @@ def card(rng, index):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    count, folder = int(sys.argv[1]), sys.argv[2]
-    os.makedirs(folder, exist_ok=True)
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--collections", type=int, default=0)
+    parser.add_argument("count", type=int)
+    parser.add_argument("folder")
+    arguments = parser.parse_args()
+    count, folder, collections = arguments.count, arguments.folder, arguments.collections
     rng = random.Random(count)
     for index in range(count):
-        with open(os.path.join(folder, f"contact-{index:06d}.vcf"), "w", encoding="utf-8") as out:
+        place = folder
+        if collections > 0:
+            place = os.path.join(folder, f"collection-{index * collections // count:03d}")
+        os.makedirs(place, exist_ok=True)
+        with open(os.path.join(place, f"contact-{index:06d}.vcf"), "w", encoding="utf-8") as out:
             out.write(card(rng, index))
 
 

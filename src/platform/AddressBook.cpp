@@ -48,24 +48,48 @@ bool IsCardFileName(const QString& name)
     return name.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive);
 }
 
-// The names of the folder's entries named like card files, its subfolders aside. Nothing
-// else is looked at: each file is opened and examined when it is read, and a listing that
-// examined every entry first would cost as much again in a large book.
-QList<QString> CardFileNames(const QString& folder)
+bool IsHidden(const QString& name)
 {
-    QList<QString> names;
+    return name.startsWith(u'.');
+}
+
+// What a folder holds for the book: the names of its entries named like card files, and
+// with collections those of its subfolders that can be collections (not hidden, not named
+// like card files). Nothing else is looked at: each file is opened and examined when it is
+// read, and a listing that examined every entry first would cost as much again in a large
+// book; only a link or an entry of unknown type that could be a collection is looked up.
+struct Listing {
+    QList<QString> files;
+    QList<QString> collections;
+};
+
+enum class Collections { Listed, Ignored };
+
+Listing ListFolder(const QString& folder, Collections collections)
+{
+    Listing listing;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return names;
+        return listing;
     const auto closer = qScopeGuard([dir] { ::closedir(dir); });
     while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_type == DT_DIR)
-            continue;
         const QString name = QFile::decodeName(entry->d_name);
-        if (IsCardFileName(name))
-            names.append(name);
+        if (IsCardFileName(name)) {
+            if (entry->d_type != DT_DIR)
+                listing.files.append(name);
+            continue;
+        }
+        if (collections == Collections::Ignored || IsHidden(name))
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (isFolder)
+            listing.collections.append(name);
     }
-    return names;
+    return listing;
 }
 
 // What tells a file's content apart from what was read before without reading it.
@@ -198,7 +222,7 @@ struct AddressBook::CardFile {
         if (!data)
             return file;
         const QList<VCardReader::Card> cards = VCardReader::Read(*data);
-        if (cards.isEmpty() && !data->trimmed().isEmpty())
+        if (cards.isEmpty() && !VCardReader::HoldsNothing(*data))
             file->complaints.append(QStringLiteral("no vCard found in the address book file %1").arg(path));
         const QString absolutePath = QFileInfo(path).absoluteFilePath();
         for (qsizetype i = 0; i < cards.size(); ++i) {
@@ -304,35 +328,77 @@ void AddressBook::Load()
         return;
     m_loaded = true;
 
-    QList<QString> names;
+    QList<FileKey> names;
     const QFileInfo info(m_path);
     if (!m_listAll) {
-        names = QList<QString>(m_changedNames.begin(), m_changedNames.end());
+        // The files of a collection read before may have gone with it.
+        std::set<FileKey> wanted(m_changedFiles);
+        for (const FileKey& name : ListCollections(m_changedCollections))
+            wanted.insert(name);
+        for (const QString& collection : m_changedCollections) {
+            for (auto file = m_files.lower_bound({collection, QString()});
+                 file != m_files.end() && file->first.collection == collection; ++file)
+                wanted.insert(file->first);
+        }
+        names = QList<FileKey>(wanted.cbegin(), wanted.cend());
     } else if (info.isDir()) {
         // FIFOs, devices and broken links named like card files are listed too: reading
         // them reports them, they are not passed over in silence.
-        names = CardFileNames(m_path);
+        const Listing listing = ListFolder(m_path, Collections::Listed);
+        names.reserve(listing.files.size());
+        for (const QString& name : listing.files)
+            names.append({QString(), name});
+        m_collections.clear();
+        names.append(ListCollections(std::set<QString>(listing.collections.cbegin(), listing.collections.cend())));
     } else if (info.exists() || info.isSymLink()) {
-        names = {info.fileName()};
+        names = {{QString(), info.fileName()}};
     } else if (qEnvironmentVariableIsSet("TELVANTA_ADDRESS_BOOK")) {
         Complain(QStringLiteral("the address book %1 does not exist").arg(m_path));
     }
     if (m_listAll) {
-        const QSet<QString> present(names.cbegin(), names.cend());
+        const QSet<FileKey> present(names.cbegin(), names.cend());
         std::erase_if(m_files, [&](const auto& entry) { return !present.contains(entry.first); });
     }
     const bool listedAll = m_listAll;
     m_listAll = false;
-    m_changedNames.clear();
+    m_changedFiles.clear();
+    m_changedCollections.clear();
     const std::vector<FileChange> changes = ReadFiles(names, info.isDir() ? QDir(m_path).path() : QString());
     if (listedAll || !AssembleChanges(changes))
         Assemble();
 }
 
-std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<QString>& names, const QString& folder)
+bool AddressBook::IsCollection(const QString& name) const
+{
+    return !IsHidden(name) && !IsCardFileName(name) && QFileInfo(m_path + u'/' + name).isDir();
+}
+
+QList<AddressBook::FileKey> AddressBook::ListCollections(const std::set<QString>& collections)
+{
+    if (collections.empty())
+        return {};
+    for (const QString& collection : collections) {
+        if (IsCollection(collection))
+            m_collections.insert(collection);
+        else
+            m_collections.erase(collection);
+    }
+    if (m_watch)
+        m_watch->WatchSubfolders(m_collections);
+    QList<FileKey> names;
+    for (const QString& collection : collections) {
+        if (!m_collections.contains(collection))
+            continue;
+        for (const QString& name : ListFolder(m_path + u'/' + collection, Collections::Ignored).files)
+            names.append({collection, name});
+    }
+    return names;
+}
+
+std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>& names, const QString& folder)
 {
     struct Job {
-        QString name;
+        FileKey name;
         QString path;
         std::shared_ptr<const CardFile> before;
     };
@@ -347,10 +413,12 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<QString>
     };
     QList<Job> jobs;
     jobs.reserve(names.size());
-    for (const QString& name : names) {
+    for (const FileKey& name : names) {
         const auto kept = m_files.find(name);
-        jobs.append({name, folder.isEmpty() ? m_path : folder + u'/' + name,
-                     kept == m_files.end() ? nullptr : kept->second});
+        QString path = m_path;
+        if (!folder.isEmpty())
+            path = folder + u'/' + (name.collection.isEmpty() ? name.name : name.collection + u'/' + name.name);
+        jobs.append({name, path, kept == m_files.end() ? nullptr : kept->second});
     }
     // The files are looked at and read side by side; the results keep the order of the jobs.
     QList<std::shared_ptr<const CardFile>> results;
@@ -543,6 +611,8 @@ void AddressBook::Watch()
         m_watch->disconnect(this);
         m_watch.release()->deleteLater();
     }
+    // The new watch sees no collection until the next listing finds them.
+    m_collections.clear();
     const QFileInfo info(m_path);
     m_watchingFolder = info.isDir();
     // A single file, or a book not made yet, is seen through the folder that holds it, which
@@ -557,13 +627,21 @@ void AddressBook::Watch()
 void AddressBook::Changed(const QString& name)
 {
     if (m_watchingFolder) {
+        const qsizetype slash = name.indexOf(u'/');
         if (name.isEmpty()) {
             Watch();
             m_listAll = true;
-        } else if (!IsCardFileName(name)) {
-            return;
+        } else if (slash >= 0) {
+            const QString file = name.mid(slash + 1);
+            if (!IsCardFileName(file))
+                return;
+            m_changedFiles.insert({name.left(slash), file});
+        } else if (IsCardFileName(name)) {
+            m_changedFiles.insert({QString(), name});
+        } else if (m_collections.contains(name) || IsCollection(name)) {
+            m_changedCollections.insert(name);
         } else {
-            m_changedNames.insert(name);
+            return;
         }
     } else {
         if (!name.isEmpty() && name != QFileInfo(m_path).fileName())

@@ -44,10 +44,13 @@ public:
 };
 using AddressBookGroupRef = std::shared_ptr<const AddressBookGroup>;
 
-// The user's address book: vCard files, read only. It is a .vcf file or a folder whose
-// .vcf files are read in name order, at $TELVANTA_ADDRESS_BOOK, else at
-// GenericDataLocation/contacts. The cards are read when first asked for; after a change
-// only the files that changed are read again, the others' cards are kept. Every change is
+// The user's address book: vCard files, read only. It is a .vcf file or a folder, at
+// $TELVANTA_ADDRESS_BOOK, else at GenericDataLocation/contacts. A folder's .vcf files are
+// read in name order, then those of its collections, the subfolders one level down as vdir
+// tools (khard, vdirsyncer) keep them, in name order too; hidden subfolders and anything
+// deeper are left alone. The cards are read when first asked for; after a change only the
+// files that changed, and the collections that came or went, are read again, the others'
+// cards are kept. Every change is
 // announced as "ABDatabaseChangedNotification". Files that are not regular files, cannot be
 // read or hold no card are reported on standard error.
 class AddressBook : public QObject {
@@ -80,6 +83,19 @@ signals:
 
 private:
     struct CardFile;
+    // A card file by its collection (empty for the folder's own files, and for a book that
+    // is one file) and its name; in reading order, the folder's own files first.
+    struct FileKey {
+        QString collection;
+        QString name;
+
+        bool operator<(const FileKey& other) const
+        {
+            return collection != other.collection ? collection < other.collection : name < other.name;
+        }
+        bool operator==(const FileKey& other) const = default;
+        friend size_t qHash(const FileKey& key, size_t seed) { return qHashMulti(seed, key.collection, key.name); }
+    };
     // A file read again whose content differs from what was read before; null where the file
     // was not in the book before (before) or has left it (after).
     struct FileChange {
@@ -87,7 +103,13 @@ private:
     };
 
     void Load();
-    std::vector<FileChange> ReadFiles(const QList<QString>& names, const QString& folder);
+    std::vector<FileChange> ReadFiles(const QList<FileKey>& names, const QString& folder);
+    // Whether the folder's entry of that name is a collection now.
+    bool IsCollection(const QString& name) const;
+    // Takes the entries of those names as collections, or no longer, as they are now, and
+    // gives the card files of those that are. Each is watched before it is listed, so that
+    // no file added meanwhile goes unseen.
+    QList<FileKey> ListCollections(const std::set<QString>& collections);
     void Assemble();
     // Puts the changed files' new cards in the place of their old ones where that gives what
     // Assemble would; false, with nothing changed, where it would not.
@@ -101,9 +123,12 @@ private:
     bool m_loaded = false;
     // Every file is listed and compared again at the next load, not only the changed ones.
     bool m_listAll = true;
-    std::set<QString> m_changedNames;
-    // The files of the book by name, in reading order, with what was read from each.
-    std::map<QString, std::shared_ptr<const CardFile>> m_files;
+    std::set<FileKey> m_changedFiles;
+    std::set<QString> m_changedCollections;
+    // The collections found at the last listing, each watched.
+    std::set<QString> m_collections;
+    // The files of the book, in reading order, with what was read from each.
+    std::map<FileKey, std::shared_ptr<const CardFile>> m_files;
     QList<AddressBookContactRef> m_people;
     QList<AddressBookGroupRef> m_groups;
     // Where the group of each name is in m_groups (the first, if two share a name).

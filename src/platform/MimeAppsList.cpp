@@ -6,23 +6,27 @@ namespace {
 
 const QByteArray DefaultsHeader = "[Default Applications]";
 
-// The lines between the line ends; a last line end starts no further line.
-QList<QByteArray> LinesOf(const QByteArray& text)
-{
-    QList<QByteArray> lines = text.split('\n');
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
+// The lines between the line ends, and whether the last one has a line end: a file that
+// ends without one keeps ending so, byte for byte, when lines are set or taken off.
+struct Lines {
+    QList<QByteArray> lines;
+    bool endsInLineEnd = true;
 
-// A text rewritten line by line: the lines that were there keep their bytes.
-QByteArray TextOf(const QList<QByteArray>& lines)
-{
-    QByteArray text;
-    for (const QByteArray& line : lines)
-        text += line + '\n';
-    return text;
-}
+    explicit Lines(const QByteArray& text) : lines(text.split('\n'))
+    {
+        endsInLineEnd = lines.last().isEmpty();
+        if (endsInLineEnd)
+            lines.removeLast();
+    }
+
+    QByteArray Text() const
+    {
+        QByteArray text = lines.join('\n');
+        if (endsInLineEnd && !lines.isEmpty())
+            text += '\n';
+        return text;
+    }
+};
 
 // Where the lines of a text stand as xdg-mime reads them.
 struct Layout {
@@ -90,7 +94,8 @@ QByteArray WithDefault(const QByteArray& text, const QString& mimeType, const QS
     const QByteArray prefix = mimeType.toUtf8() + '=';
     const QByteArray name = entry.toUtf8();
     const QByteArray ownLine = prefix + name + ';';
-    QList<QByteArray> lines = LinesOf(text);
+    Lines file(text);
+    QList<QByteArray>& lines = file.lines;
     const Layout layout = LayoutOf(lines, prefix);
     bool changed = false;
     bool countingLineNamesNone = false;
@@ -120,16 +125,18 @@ QByteArray WithDefault(const QByteArray& text, const QString& mimeType, const QS
             lines.append(QByteArray());
         lines.append(DefaultsHeader);
         lines.append(ownLine);
+        file.endsInLineEnd = true;
         changed = true;
     }
-    return changed ? TextOf(lines) : text;
+    return changed ? file.Text() : text;
 }
 
 QByteArray WithoutDefault(const QByteArray& text, const QString& mimeType, const QString& entry)
 {
     const QByteArray prefix = mimeType.toUtf8() + '=';
     const QByteArray name = entry.toUtf8();
-    QList<QByteArray> lines = LinesOf(text);
+    Lines file(text);
+    QList<QByteArray>& lines = file.lines;
     const Layout layout = LayoutOf(lines, prefix);
     bool changed = false;
     // From the last line up, so that dropping one leaves the places of the others.
@@ -137,13 +144,18 @@ QByteArray WithoutDefault(const QByteArray& text, const QString& mimeType, const
         const Handlers handlers(lines.at(*i).mid(prefix.size()), name);
         if (!handlers.namesEntry)
             continue;
-        if (handlers.namesOthers)
+        if (handlers.namesOthers) {
             lines[*i] = prefix + handlers.Without(name);
-        else
+        } else {
+            // Taking off the last line leaves the one before it last; without its line end
+            // an empty line would be no line at all, so that one keeps it.
+            if (*i == lines.size() - 1 && *i > 0 && lines.at(*i - 1).isEmpty())
+                file.endsInLineEnd = true;
             lines.removeAt(*i);
+        }
         changed = true;
     }
-    return changed ? TextOf(lines) : text;
+    return changed ? file.Text() : text;
 }
 
 } // namespace MimeAppsList

@@ -20,7 +20,8 @@ namespace MimeAppsList {
 // the line that counts names none (it is empty, or there is none), a line naming entry
 // alone is put before it, or at the end of the defaults group, which is added at the end
 // of the text when missing. Taking entry off again with WithoutDefault gives back the
-// default lines as they were.
+// default lines as they were: a text that had the defaults group and did not name entry
+// comes back byte for byte, down to a missing line end at its end.
 QByteArray WithDefault(const QByteArray& text, const QString& mimeType, const QString& entry);
 
 // The text with entry taken off every default line of mimeType; a line left naming no

@@ -193,7 +193,28 @@ QString Unescaped(const QString& value)
     return SplitEscaped(value, QChar()).constFirst();
 }
 
-std::optional<Property> ParseLine(const QByteArray& line)
+// The text of a file as UTF-8 bytes. decoded: the file was UTF-16, so its values are text
+// already and a CHARSET can only apply to the bytes that quoted-printable spells out.
+struct Source {
+    QByteArray bytes;
+    bool decoded = false;
+};
+
+Source SourceOf(const QByteArray& data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return {data.sliced(3), false};
+    for (const auto& [mark, encoding] : {std::pair{"\xFF\xFE", QStringConverter::Utf16LE},
+                                         std::pair{"\xFE\xFF", QStringConverter::Utf16BE}}) {
+        if (data.startsWith(mark)) {
+            QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+            return {QString(decoder.decode(QByteArrayView(data).sliced(2))).toUtf8(), true};
+        }
+    }
+    return {data, false};
+}
+
+std::optional<Property> ParseLine(const QByteArray& line, bool decoded)
 {
     // The value starts after the first colon outside a quoted parameter value.
     qsizetype colon = -1;
@@ -243,7 +264,7 @@ std::optional<Property> ParseLine(const QByteArray& line)
     QByteArray bytes = line.mid(colon + 1);
     if (qp)
         bytes = DecodeQuotedPrintable(bytes);
-    property.value = DecodeText(bytes, property.params.value(QStringLiteral("CHARSET")));
+    property.value = DecodeText(bytes, qp || !decoded ? property.params.value(QStringLiteral("CHARSET")) : QString());
     return property;
 }
 
@@ -350,8 +371,9 @@ QList<VCardReader::Card> VCardReader::Read(const QByteArray& data)
 {
     QList<Card> cards;
     std::optional<CardBuilder> current;
-    LogicalLines::Read(data, [&](const QByteArray& line) {
-        const std::optional<Property> property = ParseLine(line);
+    const Source source = SourceOf(data);
+    LogicalLines::Read(source.bytes, [&](const QByteArray& line) {
+        const std::optional<Property> property = ParseLine(line, source.decoded);
         if (!property)
             return;
         const bool isVCard = property->value.trimmed().compare(u"VCARD", Qt::CaseInsensitive) == 0;
@@ -370,6 +392,11 @@ QList<VCardReader::Card> VCardReader::Read(const QByteArray& data)
     if (current)
         cards.append(current->Finish());
     return cards;
+}
+
+bool VCardReader::HoldsNothing(const QByteArray& data)
+{
+    return SourceOf(data).bytes.trimmed().isEmpty();
 }
 
 QString VCardReader::LabelForTypes(const QStringList& types)

@@ -2,7 +2,9 @@
 
 #include "platform/AddressBook.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -13,8 +15,10 @@ public:
     AddressBookFolder() { AddressBook::Install(std::make_unique<AddressBook>(dir.path())); }
     ~AddressBookFolder() { AddressBook::Install(nullptr); }
 
+    // name may lead through subfolders ("collection/card.vcf"), which are made as needed.
     void Write(const QString& name, const QByteArray& data) const
     {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
         QFile file(dir.filePath(name));
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(data);

@@ -1,9 +1,11 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/AddressBookSnapshot.h"
 #include "shell/SubsystemServices.h"
+#include "support/QtPrinters.h"
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,3 +143,21 @@ TEST_F(AddressBookRefresh, WithWindowClosedAndMenuOffTheSnapshotStaysStale)
     EXPECT_EQ(Globals::Groups, nullptr);
 }
 
+
+TEST_F(AddressBookRefresh, ACardAddedToACollectionShowsAfterTheRefresh)
+{
+    book.Write("own.vcf", Card("1", "Own;O"));
+    book.Write("friends/a.vcf", Card("2", "Alpha;A"));
+    windowOpen = true;
+    Globals::RegisterABNotificationReceiver();
+    Globals::UpdateAddressBook();
+    ASSERT_EQ(Globals::Groups->Contacts(0)->ContactCount(), 2);
+
+    book.Write("friends/b.vcf", Card("3", "Bravo;B"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.contains("RefreshABmenu"); }, 5000));
+    const auto all = Globals::Groups->Contacts(0);
+    ASSERT_EQ(all->ContactCount(), 3);
+    EXPECT_EQ(all->Name(0, false), "Alpha A");
+    EXPECT_EQ(all->Name(1, false), "Bravo B");
+    EXPECT_EQ(all->Name(2, false), "Own O");
+}

@@ -2,10 +2,14 @@
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/StandardErrorCapture.h"
 #include "platform/VCardReader.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStringEncoder>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
@@ -446,4 +450,185 @@ TEST(AddressBookRead, EachCardKeepsTheFileItWasReadFrom)
     EXPECT_EQ(people[0]->sourceFile, QFileInfo(book.dir.filePath("a.vcf")).absoluteFilePath());
     EXPECT_EQ(people[1]->uniqueId, "4f0c-11");
     EXPECT_EQ(people[1]->sourceFile, QFileInfo(book.dir.filePath("b.vcf")).absoluteFilePath());
+}
+
+TEST(AddressBookRead, FilesWithAByteOrderMarkReadAsThePlainFile)
+{
+    // Cards as other programs export them: CRLF, a folded line, quoted-printable, a group
+    // card, letters beyond Latin-1 and beyond the 16-bit range.
+    const QString text = QStringLiteral(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:1\r\nN:Müller;Jürgen;;;\r\nORG:Café Ω\r\nTEL;TYPE=CELL:+49 30 1234\r\n"
+        "TEL;TYPE=HOME,FAX:+49 30 99\r\nCATEGORIES:Família,Ünï\r\nX-TELVANTA-ME:1\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:2\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=98stergaard;Ida\r\n"
+        "item1.TEL:555 0100\r\nitem1.X-ABLabel:_$!<Mobile>!$_\r\nCATEGORIES:Ünï\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:3\r\nKIND:org\r\nFN:東京 Sushi 🍣\r\nORG:東京 Sushi 🍣\r\nTEL:03-1234\r\n"
+        " 5678\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g\r\nKIND:group\r\nFN:Freunde 🍣\r\nMEMBER:urn:uuid:2\r\n"
+        "MEMBER:urn:uuid:3\r\nEND:VCARD\r\n");
+    const auto utf16 = [&](QStringConverter::Encoding encoding, const QByteArray& mark) {
+        QStringEncoder encoder(encoding);
+        return mark + QByteArray(encoder.encode(text));
+    };
+    // Every field the program reads, company and company flag too.
+    const auto fields = [](AddressBook& book) {
+        QStringList out = Contents(book);
+        for (const auto& contact : book.People())
+            out.append(contact->companyName + u'|' + contact->Value("ABPersonFlags").toString());
+        return out;
+    };
+    QStringList plain;
+    {
+        AddressBookFolder book;
+        book.Write("cards.vcf", text.toUtf8());
+        plain = fields(AddressBook::Current());
+        EXPECT_EQ(Names(AddressBook::Current().People()), QStringList({"Müller", "Østergaard", ""}));
+    }
+    const struct {
+        const char* what;
+        QByteArray data;
+    } files[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16 little endian with its mark", utf16(QStringConverter::Utf16LE, "\xFF\xFE")},
+        {"UTF-16 big endian with its mark", utf16(QStringConverter::Utf16BE, "\xFE\xFF")},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        AddressBookFolder book;
+        book.Write("cards.vcf", file.data);
+        StandardErrorCapture errors;
+        EXPECT_EQ(fields(AddressBook::Current()), plain);
+        EXPECT_EQ(errors.Text(), "");
+    }
+    // A file of a mark and line ends alone holds no card, as an empty file does, and says
+    // nothing; after a mark, what is no vCard is reported as it is without one.
+    for (const QByteArray& data : {QByteArray("\xEF\xBB\xBF\r\n"), utf16(QStringConverter::Utf16LE, "\xFF\xFE").left(2),
+                                   QByteArray("\xFE\xFF\0\r\0\n", 6)}) {
+        AddressBookFolder book;
+        book.Write("empty.vcf", data);
+        StandardErrorCapture errors;
+        EXPECT_TRUE(AddressBook::Current().People().isEmpty());
+        EXPECT_EQ(errors.Text(), "") << data.toHex().toStdString();
+    }
+    AddressBookFolder book;
+    book.Write("other.vcf", "\xEF\xBB\xBFnot a card\n");
+    StandardErrorCapture errors;
+    EXPECT_TRUE(AddressBook::Current().People().isEmpty());
+    EXPECT_TRUE(errors.Text().contains("no vCard found")) << errors.Text().toStdString();
+}
+
+TEST(AddressBookRead, CollectionsOneLevelDownAreReadAfterTheFolderOwnCards)
+{
+    QTemporaryDir named;
+    const struct {
+        const char* what;
+        QString folder;
+        bool named;
+    } places[] = {
+        {"the default folder", QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/contacts",
+         false},
+        {"a folder named by TELVANTA_ADDRESS_BOOK", named.path(), true},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        const auto write = [&](const QString& name, const QByteArray& data) {
+            const QString path = place.folder + u'/' + name;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(data);
+        };
+        write("z.vcf", Card("t", "Top;T"));
+        write("a-family/b.vcf", Card("b", "Bravo;B"));
+        write("a-family/a.vcf", Card("a", "Alpha;A"));
+        write("a-family/displayname", "Family\n"); // a collection's own settings
+        write("a-family/deeper/d.vcf", Card("d", "Deeper;D"));
+        write("work/w.vcf", Card("w", "Work;W"));
+        write(".hidden/h.vcf", Card("h", "Hidden;H"));
+        write("notes.txt", "not a card\n");
+        if (place.named)
+            qputenv("TELVANTA_ADDRESS_BOOK", place.folder.toLocal8Bit());
+        const auto cleanUp = qScopeGuard([&] {
+            AddressBook::Install(nullptr);
+            qunsetenv("TELVANTA_ADDRESS_BOOK");
+            QDir(place.folder).removeRecursively();
+        });
+        AddressBook::Install(nullptr);
+        EXPECT_EQ(AddressBook::Current().Path(), place.folder);
+        const auto people = AddressBook::Current().People();
+        EXPECT_EQ(Names(people), QStringList({"Top", "Alpha", "Bravo", "Work"}));
+        ASSERT_EQ(people.size(), 4);
+        EXPECT_EQ(people[1]->sourceFile, place.folder + "/a-family/a.vcf");
+    }
+}
+
+TEST(AddressBookWatch, CollectionsThatComeGoAndChangeAreSeenWhileRunning)
+{
+    AddressBookFolder book;
+    book.Write("top.vcf", Card("t", "Top;T"));
+    book.Write("family/a.vcf", Card("a", "Alpha;A"));
+    AddressBook& current = AddressBook::Current();
+    ASSERT_EQ(Names(current.People()), QStringList({"Top", "Alpha"}));
+    const QDir dir(book.dir.path());
+    QTemporaryDir outside;
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QStringList names;
+    } changes[] = {
+        {"a card added to a collection", [&] { book.Write("family/b.vcf", Card("b", "Bravo;B")); },
+         {"Top", "Alpha", "Bravo"}},
+        {"a card of a collection rewritten", [&] { book.Write("family/a.vcf", Card("a", "Alpine;A", "TEL:12\n")); },
+         {"Top", "Alpine", "Bravo"}},
+        {"a collection added", [&] { book.Write("work/w.vcf", Card("w", "Work;W")); },
+         {"Top", "Alpine", "Bravo", "Work"}},
+        {"a card added to the new collection", [&] { book.Write("work/x.vcf", Card("x", "Xray;X")); },
+         {"Top", "Alpine", "Bravo", "Work", "Xray"}},
+        {"a collection renamed", [&] { QDir(dir).rename("work", "office"); }, {"Top", "Alpine", "Bravo", "Work", "Xray"}},
+        {"a card added to the renamed collection", [&] { book.Write("office/y.vcf", Card("y", "Yankee;Y")); },
+         {"Top", "Alpine", "Bravo", "Work", "Xray", "Yankee"}},
+        {"a card deleted from a collection", [&] { QFile::remove(dir.filePath("office/x.vcf")); },
+         {"Top", "Alpine", "Bravo", "Work", "Yankee"}},
+        {"a collection removed", [&] { QDir(dir.filePath("family")).removeRecursively(); },
+         {"Top", "Work", "Yankee"}},
+        {"a collection moved in",
+         [&] {
+             QDir(outside.path()).mkdir("friends");
+             QFile card(outside.filePath("friends/f.vcf"));
+             card.open(QIODevice::WriteOnly);
+             card.write(Card("f", "Friend;F"));
+             card.close();
+             QFile::rename(outside.filePath("friends"), dir.filePath("friends"));
+         },
+         {"Top", "Friend", "Work", "Yankee"}},
+        {"a collection moved out", [&] { QFile::rename(dir.filePath("office"), outside.filePath("office")); },
+         {"Top", "Friend"}},
+        {"the moved-out collection changed",
+         [&] {
+             QFile card(outside.filePath("office/z.vcf"));
+             card.open(QIODevice::WriteOnly);
+             card.write(Card("z", "Zulu;Z"));
+         },
+         {"Top", "Friend"}},
+        {"a hidden folder and a deeper one",
+         [&] {
+             book.Write(".cache/h.vcf", Card("h", "Hidden;H"));
+             book.Write("friends/deeper/d.vcf", Card("d", "Deeper;D"));
+         },
+         {"Top", "Friend"}},
+        {"a collection removed and made again at once",
+         [&] {
+             QDir(dir.filePath("friends")).removeRecursively();
+             book.Write("friends/g.vcf", Card("g", "Golf;G"));
+         },
+         {"Top", "Golf"}},
+        {"a card added to the collection made again", [&] { book.Write("friends/h.vcf", Card("h2", "Hotel;H")); },
+         {"Top", "Golf", "Hotel"}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_TRUE(SettlesOnAFreshRead(current, book.dir.path()));
+        EXPECT_EQ(Names(current.People()), c.names);
+    }
 }

@@ -66,6 +66,32 @@ TEST(MimeAppsList, DefaultsAreSetAndTakenOffLeavingEverythingElse)
     }
 }
 
+TEST(MimeAppsList, AFileEndingWithoutALineEndComesBackByteForByte)
+{
+    const struct {
+        QByteArray before;
+        QByteArray withOurs;
+    } cases[] = {
+        {"[Default Applications]\nx-scheme-handler/tel=other.desktop;",
+         "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;other.desktop;"},
+        {"[Default Applications]\ntext/plain=gedit.desktop",
+         "[Default Applications]\ntext/plain=gedit.desktop\nx-scheme-handler/tel=telvanta-dial.desktop;"},
+        {"[Default Applications]\nx-scheme-handler/tel=\r\ntext/plain=gedit.desktop\r",
+         "[Default Applications]\nx-scheme-handler/tel=telvanta-dial.desktop;\nx-scheme-handler/tel=\r\n"
+         "text/plain=gedit.desktop\r"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray withOurs = MimeAppsList::WithDefault(c.before, Tel, Ours);
+        EXPECT_EQ(withOurs, c.withOurs);
+        EXPECT_EQ(MimeAppsList::WithoutDefault(withOurs, Tel, Ours), c.before);
+    }
+    // Ours as the last line, without a line end: the lines before keep theirs, blank ones too.
+    EXPECT_EQ(MimeAppsList::WithoutDefault("[Default Applications]\ntext/plain=a\n\n\n"
+                                           "x-scheme-handler/tel=telvanta-dial.desktop;",
+                                           Tel, Ours),
+              "[Default Applications]\ntext/plain=a\n\n\n");
+}
+
 TEST(MimeAppsList, TakingOffAnEntryThatIsNotThereChangesNothing)
 {
     const QByteArray text = "[Default Applications]\nx-scheme-handler/tel=other.desktop;\n";
