@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringDecoder>
@@ -30,7 +31,7 @@ private:
 
     QString NextMatching(qsizetype size);
 
-    QFile m_file;
+    RegularFile m_file;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     std::optional<QRegularExpression> m_filter;
     // The start of a line whose end has not been read yet.

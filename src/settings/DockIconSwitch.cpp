@@ -1,6 +1,7 @@
 #include "settings/DockIconSwitch.h"
 
 #include "platform/Bundle.h"
+#include "platform/RegularFile.h"
 #include "shell/ExceptionHandler.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ namespace {
 // The value the process started with: a rewrite of Info.plist acts from the next launch.
 bool ReadLSUIElement()
 {
-    QFile file(Bundle::InfoPlistPath());
+    RegularFile file(Bundle::InfoPlistPath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QXmlStreamReader xml(&file);
@@ -65,7 +66,7 @@ void SetLSUIElement(bool hide)
         const QFileInfo info(path);
         if (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
             return;
-        QFile file(path);
+        RegularFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return;
         QByteArray text = file.readAll();
@@ -80,7 +81,7 @@ void SetLSUIElement(bool hide)
             return;
         text.replace(at, from.size(), to);
         QSaveFile rewritten(path);
-        if (!rewritten.open(QIODevice::WriteOnly) || rewritten.write(text) != text.size()
+        if (!RegularFile::OpenToSave(rewritten) || rewritten.write(text) != text.size()
             || !rewritten.commit())
             return;
         TouchBundle();
