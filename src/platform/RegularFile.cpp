@@ -8,10 +8,7 @@
 
 namespace {
 
-QString NotRegular(const QString& path)
-{
-    return QStringLiteral("%1 is not a regular file").arg(path);
-}
+const QString NotRegular = QStringLiteral("it is not a regular file");
 
 int OpenFlags(QIODevice::OpenMode mode)
 {
@@ -42,7 +39,7 @@ bool RegularFile::open(OpenMode mode)
     const int fd = ::open(QFile::encodeName(path).constData(), OpenFlags(mode), 0666);
     if (fd < 0) {
         // A FIFO without a reader refuses a writer that does not wait, with ENXIO.
-        setErrorString(errno == ENXIO ? NotRegular(path) : QString::fromLocal8Bit(std::strerror(errno)));
+        setErrorString(errno == ENXIO ? NotRegular : QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     const auto refuse = [&](const QString& why) {
@@ -55,7 +52,7 @@ bool RegularFile::open(OpenMode mode)
         return refuse(QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (!S_ISREG(status.st_mode))
-        return refuse(NotRegular(path));
+        return refuse(NotRegular);
     return QFile::open(fd, mode, QFileDevice::AutoCloseHandle);
 }
 
@@ -65,7 +62,7 @@ bool RegularFile::OpenToSave(QSaveFile& file, QString* error)
     const QString name = file.fileName();
     if (::stat(QFile::encodeName(name).constData(), &target) == 0 && !S_ISREG(target.st_mode)) {
         if (error)
-            *error = NotRegular(name);
+            *error = NotRegular;
         return false;
     }
     if (file.open(QIODevice::WriteOnly))

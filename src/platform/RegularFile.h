@@ -8,7 +8,7 @@ class QSaveFile;
 // A file of the program's own, opened by path only when a regular file stands there.
 // A FIFO would hold open() or read() up until something opened its other end, and a
 // device such as /dev/zero never ends: whatever else stands at the path counts as a file
-// that cannot be opened, with "not a regular file" as the reason.
+// that cannot be opened, with "it is not a regular file" as the reason.
 class RegularFile : public QFile
 {
 public:
