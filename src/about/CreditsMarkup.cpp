@@ -53,8 +53,9 @@ qint32 SizeAt(QTextDocument& document, QTextBoundaryFinder& graphemes, qsizetype
     }
     QTextCharFormat format = probe.charFormat();
     format.merge(inForce);
-    return format.hasProperty(QTextFormat::FontPixelSize) ? format.intProperty(QTextFormat::FontPixelSize)
-                                                          : ownSize;
+    return format.hasProperty(QTextFormat::FontPixelSize)
+        ? format.intProperty(QTextFormat::FontPixelSize)
+        : ownSize;
 }
 
 // Size 0 is the document's own size.

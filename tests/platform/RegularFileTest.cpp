@@ -149,7 +149,9 @@ TEST_F(RegularFileTest, WhatIsNoRegularFileCountsAsAFileThatCannotBeOpened)
         {"the settings, read", [&] { return settings; },
          [&] { return PreferencesDomain().DamagedFileKeptAs() == damaged; }},
         {"a property list, written", [&] { return Own("bookmark.inetloc"); },
-         [&] { return !PropertyList::WriteFile(Own("bookmark.inetloc"), QVariant::fromValue(OrderedDict())); }},
+         [&] {
+             return !PropertyList::WriteFile(Own("bookmark.inetloc"), QVariant::fromValue(OrderedDict()));
+         }},
         {"Recent Calls, read", [&] { return Own("Recent Calls"); },
          [&] { return RecentCallsFile::Read(Own("Recent Calls")).isEmpty(); }},
         {"Recent Calls, written", [&] { return Own("Recent Calls"); },
@@ -183,15 +185,24 @@ TEST_F(RegularFileTest, WhatIsNoRegularFileCountsAsAFileThatCannotBeOpened)
          }},
         {"a text resource", [&] { return Resources() + "/Sample.txt"; },
          [] { return TextResource("Sample.txt").Get().isEmpty(); }},
-        {"the plug-in, read from Resources", [&] { return Resources() + '/' + AddressBookPlugin::FileName; },
+        {"the plug-in, read from Resources",
+         [&] { return Resources() + '/' + AddressBookPlugin::FileName; },
          [] { return !Globals::InstallPlugin(); }},
         {"a desktop entry, written",
          [] { return DesktopEntries::Current().Folder() + "/telvanta-test.desktop"; },
-         [] { return !DesktopEntries::Current().Write("telvanta-test.desktop", "[Desktop Entry]\n"); }},
+         [] {
+             return !DesktopEntries::Current().Write("telvanta-test.desktop", "[Desktop Entry]\n");
+         }},
         {"mimeapps.list, rewritten",
-         [] { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list"; },
-         [] { return !DesktopEntries::Current().SetDefault("x-scheme-handler/tel", "telvanta-test.desktop"); }},
-        {"the error log, written", [] { return FileLocations::Desktop() + '/' + Bundle::DisplayName() + " error.log"; },
+         [] {
+             return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                    + "/mimeapps.list";
+         },
+         [] {
+             return !DesktopEntries::Current().SetDefault("x-scheme-handler/tel", "telvanta-test.desktop");
+         }},
+        {"the error log, written",
+         [] { return FileLocations::Desktop() + '/' + Bundle::DisplayName() + " error.log"; },
          [] {
              QString failure;
              return !ErrorException("test").WriteLog(&failure) && failure.contains("not a regular file");
@@ -207,8 +218,9 @@ TEST_F(RegularFileTest, WhatIsNoRegularFileCountsAsAFileThatCannotBeOpened)
             bool refused = false;
             WithinLimit(what, [&] { refused = user.refused(); });
             EXPECT_TRUE(refused) << what;
-            EXPECT_TRUE(QFileInfo(path).isSymLink() || (QFileInfo::exists(path) && !QFileInfo(path).isFile())
-                        || QFileInfo(path + ".bad").exists())
+            const QFileInfo there(path);
+            EXPECT_TRUE(there.isSymLink() || (there.exists() && !there.isFile())
+                        || QFileInfo::exists(path + ".bad"))
                 << what << ": what stood there is kept";
             Clear(path);
             Clear(damaged);
@@ -229,7 +241,8 @@ TEST_F(RegularFileTest, DamagedSettingsGoPastAStrangerAtTheSpareName)
         ASSERT_TRUE(Place(kind, settings + ".bad")) << NameOf(kind);
         QString keptAs;
         WithinLimit(NameOf(kind), [&] { keptAs = PreferencesDomain().DamagedFileKeptAs(); });
-        EXPECT_TRUE(keptAs.startsWith(settings + ".bad-")) << NameOf(kind) << ": " << keptAs.toStdString();
+        EXPECT_TRUE(keptAs.startsWith(settings + ".bad-"))
+            << NameOf(kind) << ": " << keptAs.toStdString();
         EXPECT_FALSE(QFileInfo::exists(settings)) << NameOf(kind);
         Clear(settings + ".bad");
         QFile::remove(keptAs);
