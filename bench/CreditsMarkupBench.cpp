@@ -1,16 +1,27 @@
-// The credits mark-up applied to texts of many tags ("<b>x" over and over, 4 to 64 KB):
-// the work should grow with the text, not with the square of its tags.
+// The credits mark-up applied to texts of many tags (4 to 64 KB of "<b>x", or of size tags
+// before an emoji, over and over), in a bare document and as the About window fills its
+// text area: the work should grow with the text, not with the square of its tags, and a
+// size tag should cost what the other tags cost.
 #include "about/CreditsMarkup.h"
+#include "toolkit/SATextArea.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void BM_ManyTags(benchmark::State& state)
+const QString BoldTags = QStringLiteral("<b>x");
+const QString SizeTags = QStringLiteral("<font size=\"9\"> \U0001F600");
+
+QString Markup(const QString& unit, qint64 bytes)
 {
-    const QString markup = QStringLiteral("<b>x").repeated(state.range(0) / 4);
+    return unit.repeated(qsizetype(bytes / unit.toUtf8().size()));
+}
+
+void BM_Document(benchmark::State& state, const QString& unit)
+{
+    const QString markup = Markup(unit, state.range(0));
     for (auto _ : state) {
         QTextDocument document;
         document.setPlainText(markup);
@@ -19,16 +30,38 @@ void BM_ManyTags(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ManyTags)->RangeMultiplier(4)->Range(4 << 10, 64 << 10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Document, BoldTags, BoldTags)
+    ->RangeMultiplier(4)->Range(4 << 10, 64 << 10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Document, SizeTags, SizeTags)
+    ->RangeMultiplier(4)->Range(4 << 10, 64 << 10)->Unit(benchmark::kMillisecond);
+
+// The text set in the window's text area, formatted there and laid out for showing.
+void BM_TextArea(benchmark::State& state, const QString& unit)
+{
+    const QString markup = Markup(unit, state.range(0));
+    for (auto _ : state) {
+        SATextArea area;
+        area.resize(400, 300);
+        area.setPlainText(markup);
+        CreditsMarkup::Apply(*area.document());
+        area.grab();
+        benchmark::DoNotOptimize(area.document()->characterCount());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK_CAPTURE(BM_TextArea, BoldTags, BoldTags)
+    ->RangeMultiplier(4)->Range(4 << 10, 64 << 10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextArea, SizeTags, SizeTags)
+    ->RangeMultiplier(4)->Range(4 << 10, 64 << 10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    // Fonts need a GUI application, not a display.
+    // Fonts and widgets need an application, not a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Telvanta and starts it. Arguments go to the program
-# (for example a telvanta: link). Without a display it runs under a virtual X server.
+# Installs what is needed, builds Telvanta (the program alone, not its tests) and starts it.
+# Arguments go to the program (for example a telvanta: link). Without a display it runs
+# under a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+bash scripts/build.sh Telvanta
 
 APP="$PWD/build/Telvanta.app/Contents/MacOS/Telvanta"
 

@@ -3,6 +3,7 @@
 #include "about/CreditsMarkup.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopServices.h"
+#include "platform/RegularFile.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
@@ -11,7 +12,6 @@
 #include "toolkit/FixedControls.h"
 #include "toolkit/SATextArea.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -209,7 +209,7 @@ void AboutWindow::SetCreditsFieldText(const QString& resourceName, bool applyMar
             Bundle::ResourcesPath() + QLatin1Char('/') + language + QStringLiteral(".lproj/") + fileName,
             Bundle::ResourcesPath() + QLatin1Char('/') + fileName};
         for (const QString& path : candidates) {
-            QFile file(path);
+            RegularFile file(path);
             if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
                 continue;
             SetCreditsFieldTextFromString(QString::fromUtf8(file.readAll()), applyMarkup);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QList>
+#include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,24 +37,31 @@ qint32 OwnSize(const QTextDocument& document)
 }
 
 // The pixel size of the text at position as it shows once the formats in force, not yet
-// merged into it, are.
-qint32 SizeAt(QTextDocument& document, qsizetype position, const QTextCharFormat& inForce)
+// merged into it, are. That is the character a cursor stands after once moved one
+// character on from position; the move is found from the grapheme boundaries of the text
+// (graphemes) rather than made, because a cursor's move lays its paragraph out anew after
+// every edit, and each size tag edits the paragraph.
+qint32 SizeAt(QTextDocument& document, QTextBoundaryFinder& graphemes, qsizetype position,
+              const QTextCharFormat& inForce, qint32 ownSize)
 {
     QTextCursor probe(&document);
-    probe.setPosition(int(position));
-    if (position < document.characterCount() - 1)
-        probe.movePosition(QTextCursor::NextCharacter);
+    if (position < document.characterCount() - 1) {
+        graphemes.setPosition(position);
+        probe.setPosition(int(graphemes.toNextBoundary()));
+    } else {
+        probe.setPosition(int(position));
+    }
     QTextCharFormat format = probe.charFormat();
     format.merge(inForce);
     return format.hasProperty(QTextFormat::FontPixelSize)
         ? format.intProperty(QTextFormat::FontPixelSize)
-        : OwnSize(document);
+        : ownSize;
 }
 
 // Size 0 is the document's own size.
-void SetSize(const QTextDocument& document, QTextCharFormat& format, qint32 size)
+void SetSize(QTextCharFormat& format, qint32 size, qint32 ownSize)
 {
-    format.setProperty(QTextFormat::FontPixelSize, size > 0 ? size : OwnSize(document));
+    format.setProperty(QTextFormat::FontPixelSize, size > 0 ? size : ownSize);
 }
 
 void MergeInto(QTextDocument& document, qsizetype from, qsizetype to, const QTextCharFormat& format)
@@ -95,6 +103,8 @@ void Apply(QTextDocument& document)
 
     // Each tag acts from its place to the end, so the text between two tags takes the
     // formats of all the tags before it, merged in their order.
+    const qint32 ownSize = OwnSize(document);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, document.toRawText());
     QTextCharFormat inForce;
     qint32 rememberedSize = 0;
     qsizetype removed = 0;
@@ -111,10 +121,10 @@ void Apply(QTextDocument& document)
         } else if (name == QLatin1String("i") || name == QLatin1String("/i")) {
             format.setFontItalic(name == QLatin1String("i"));
         } else if (name == QLatin1String("font")) {
-            rememberedSize = SizeAt(document, at, inForce);
-            SetSize(document, format, FontTagSize(tag));
+            rememberedSize = SizeAt(document, graphemes, at, inForce, ownSize);
+            SetSize(format, FontTagSize(tag), ownSize);
         } else if (name == QLatin1String("/font")) {
-            SetSize(document, format, rememberedSize);
+            SetSize(format, rememberedSize, ownSize);
         } else {
             continue;
         }

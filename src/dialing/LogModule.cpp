@@ -1,11 +1,11 @@
 #include "dialing/LogModule.h"
 
 #include "dialing/ProgramFolder.h"
+#include "platform/RegularFile.h"
 #include "shell/DateForms.h"
 #include "shell/ExceptionHandler.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QStringList>
 
 namespace LogModule {
@@ -40,7 +40,7 @@ void AppendLine(const QString& line)
 {
     if (!HaveLogFile())
         return;
-    QFile file(LogFile);
+    RegularFile file(LogFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw IOException(file.errorString());
     const QByteArray bytes = (line + '\n').toUtf8();
@@ -96,7 +96,7 @@ QString LogGet()
     return ExceptionHandler::Guarded("LogModule.LogGet", []() -> QString {
         if (!HaveLogFile())
             return {};
-        QFile file(LogFile);
+        RegularFile file(LogFile);
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll());
@@ -108,7 +108,7 @@ void LogClear()
     ExceptionHandler::Guarded("LogModule.LogClear", [] {
         if (!HaveLogFile())
             return;
-        QFile file(LogFile);
+        RegularFile file(LogFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw IOException(file.errorString());
     });

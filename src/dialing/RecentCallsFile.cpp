@@ -1,8 +1,8 @@
 #include "dialing/RecentCallsFile.h"
 
 #include "dialing/ProgramFolder.h"
+#include "platform/RegularFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -122,7 +122,7 @@ QList<RecentCallEntry> RecentCallsFile::Decode(const QByteArray& bytes)
 bool RecentCallsFile::Write(const QString& path, const QList<RecentCallEntry>& entries)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!RegularFile::OpenToSave(file))
         return false;
     file.write(Encode(entries));
     return file.commit();
@@ -130,7 +130,7 @@ bool RecentCallsFile::Write(const QString& path, const QList<RecentCallEntry>& e
 
 QList<RecentCallEntry> RecentCallsFile::Read(const QString& path)
 {
-    QFile file(path);
+    RegularFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return Decode(file.read(MaxFileSize));

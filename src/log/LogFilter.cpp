@@ -1,6 +1,6 @@
 #include "log/LogFilter.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
 
 namespace LogFilter {
 
@@ -47,7 +47,7 @@ void KeepMatching(QByteArrayView bytes, const QRegularExpression& filter, QStrin
 
 QString FilteredLines(const QString& path, const QRegularExpression& filter)
 {
-    QFile file(path);
+    RegularFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString result(QLatin1String(""));

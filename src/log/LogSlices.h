@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringDecoder>
@@ -32,7 +33,7 @@ private:
 
     QString NextMatching(qsizetype size);
 
-    QFile m_file;
+    RegularFile m_file;
     // Each slice is decoded on its own, from a character's start: Qt's decoder, fed a
     // character split between two reads, loses the byte after it when the character turns
     // out to be bad.

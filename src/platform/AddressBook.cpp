@@ -3,6 +3,7 @@
 #include "platform/VCardReader.h"
 
 #include "platform/DirectoryWatch.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,10 @@
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -115,25 +112,21 @@ struct FileStamp {
 };
 
 // The bytes of a regular file of at most MaxFileSize bytes; anything else is reported.
-// The file is opened without waiting, so a FIFO or a device named as the book cannot
-// hold the program up. info is what the opened file's status says (zero when it could not
-// be opened); a folder is not read and not reported.
+// info is what the opened path's status says (zero when it could not be opened); a folder
+// is not read and not reported.
 std::optional<QByteArray> ReadFile(const QString& path, QStringList& complaints, struct stat& info)
 {
     const auto cannot = [&](const QString& why) {
         complaints.append(QStringLiteral("cannot read the address book file %1: %2").arg(path, why));
         return std::nullopt;
     };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return cannot(QString::fromLocal8Bit(std::strerror(errno)));
-    const auto closer = qScopeGuard([fd] { ::close(fd); });
-    if (::fstat(fd, &info) != 0)
-        return cannot(QString::fromLocal8Bit(std::strerror(errno)));
+    RegularFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    info = file.Status();
     if (S_ISDIR(info.st_mode))
         return std::nullopt;
-    if (!S_ISREG(info.st_mode))
-        return cannot(QStringLiteral("it is not a regular file"));
+    if (!opened)
+        return cannot(file.errorString());
     const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(MaxFileSize);
     if (info.st_size > MaxFileSize)
         return cannot(tooLarge);
@@ -146,11 +139,9 @@ std::optional<QByteArray> ReadFile(const QString& path, QStringList& complaints,
                 return cannot(tooLarge);
             data.resize(std::min<qsizetype>(data.size() * 2, MaxFileSize + 1));
         }
-        const ssize_t got = ::read(fd, data.data() + length, size_t(data.size() - length));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qint64 got = file.read(data.data() + length, data.size() - length);
         if (got < 0)
-            return cannot(QString::fromLocal8Bit(std::strerror(errno)));
+            return cannot(file.errorString());
         if (got == 0)
             break;
         length += got;

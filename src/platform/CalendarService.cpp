@@ -2,6 +2,7 @@
 
 #include "platform/DesktopServices.h"
 #include "platform/ICalendarWriter.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -52,7 +53,7 @@ CalendarService::Result CalendarService::HandOver(const QString& uid, const QByt
     // The name comes from the item's own identifier, never from the title.
     const QString path = QDir(folder).filePath(uid.section(u'@', 0, 0) + QStringLiteral(".ics"));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(calendar) != calendar.size()
+    if (!RegularFile::OpenToSave(file) || file.write(calendar) != calendar.size()
         || !file.commit())
         return result;
     result.file = path;

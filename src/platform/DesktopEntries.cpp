@@ -1,6 +1,7 @@
 #include "platform/DesktopEntries.h"
 
 #include "platform/MimeAppsList.h"
+#include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,7 +23,7 @@ std::unique_ptr<DesktopEntries>& Installed()
 bool WriteWhole(const QString& path, const QByteArray& contents)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size()
+    return RegularFile::OpenToSave(file) && file.write(contents) == contents.size()
            && file.commit();
 }
 
@@ -40,7 +41,7 @@ bool RewriteMimeApps(const std::function<QByteArray(const QByteArray&)>& rewrite
     if (path.isEmpty())
         return false;
     QByteArray text;
-    QFile file(path);
+    RegularFile file(path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
             return false;

@@ -1,9 +1,9 @@
 #include "platform/PropertyList.h"
 
 #include "platform/OrderedDict.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QSaveFile>
 #include <QStringList>
 #include <QLocale>
@@ -417,7 +417,7 @@ std::optional<QVariant> Read(const QByteArray& xml, QString* error)
 
 std::optional<QVariant> ReadFile(const QString& path, QString* error)
 {
-    QFile file(path);
+    RegularFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();
@@ -438,11 +438,8 @@ bool Write(QIODevice& device, const QVariant& root, QString* error)
 bool WriteFile(const QString& path, const QVariant& root, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!RegularFile::OpenToSave(file, error))
         return false;
-    }
     if (!Write(file, root, error)) {
         file.cancelWriting();
         return false;

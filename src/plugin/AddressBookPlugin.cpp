@@ -6,6 +6,7 @@
 #include "platform/DesktopEntries.h"
 #include "platform/DesktopServices.h"
 #include "platform/Processes.h"
+#include "platform/RegularFile.h"
 #include "plugin/InstallPluginWD.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
@@ -73,7 +74,7 @@ bool IsInstalled()
 // The installed plug-in's version; 0 when it cannot be read.
 qint32 InstalledVersion()
 {
-    QFile file(PluginFolder() + QLatin1Char('/') + AddressBookPlugin::FileName);
+    RegularFile file(PluginFolder() + QLatin1Char('/') + AddressBookPlugin::FileName);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return AddressBookPlugin::VersionOf(file.readAll());
@@ -82,7 +83,7 @@ qint32 InstalledVersion()
 // The bundle's application icon under the name the entry gives it.
 void InstallIcon(DesktopEntries& entries)
 {
-    QFile icon(Bundle::ResourcesPath() + QLatin1Char('/') + ApplicationIcon);
+    RegularFile icon(Bundle::ResourcesPath() + QLatin1Char('/') + ApplicationIcon);
     if (icon.open(QIODevice::ReadOnly))
         entries.WriteIcon(AddressBookPlugin::IconName + QStringLiteral(".png"), icon.readAll());
 }
@@ -146,7 +147,7 @@ bool InstallPlugin()
     return ExceptionHandler::Guarded("Globals.InstallPlugin", [] {
         if (PluginFolder().isEmpty())
             return false;
-        QFile source(Bundle::ResourcesPath() + QLatin1Char('/') + AddressBookPlugin::FileName);
+        RegularFile source(Bundle::ResourcesPath() + QLatin1Char('/') + AddressBookPlugin::FileName);
         if (!source.open(QIODevice::ReadOnly))
             return false;
         QByteArray entry = source.readAll();

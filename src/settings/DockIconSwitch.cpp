@@ -4,6 +4,7 @@
 #include "platform/OrderedDict.h"
 #include "platform/PreferencesDomain.h"
 #include "platform/PropertyList.h"
+#include "platform/RegularFile.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 
@@ -22,9 +23,7 @@ const QString Key = QStringLiteral("LSUIElement");
 // The default of every user: the bundle's Info.plist.
 bool BundleLSUIElement()
 {
-    if (!QFileInfo(Bundle::InfoPlistPath()).isFile())
-        return false;
-    QFile file(Bundle::InfoPlistPath());
+    RegularFile file(Bundle::InfoPlistPath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QXmlStreamReader xml(&file);

@@ -2,6 +2,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/FileLocations.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemInfo.h"
 #include "shell/DateForms.h"
 #include "shell/ExceptionHandler.h"
@@ -40,9 +41,11 @@ bool ErrorException::WriteLog(QString* errorText) const
     const QString path =
         QDir(FileLocations::Desktop()).filePath(Bundle::DisplayName() + " error.log");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    QString failure;
+    if (!RegularFile::OpenToSave(file, &failure) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         if (errorText)
-            *errorText = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+            *errorText = QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                         + (failure.isEmpty() ? file.errorString() : failure);
         return false;
     }
     return true;

@@ -1,9 +1,9 @@
 #include "shell/TextResource.h"
 
 #include "platform/Bundle.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 
 TextResource::TextResource(QString fileName) : fileName(std::move(fileName)) {}
 
@@ -12,7 +12,7 @@ const QByteArray& TextResource::Get()
     if (loaded)
         return text;
     loaded = true;
-    QFile file(QDir(Bundle::ResourcesPath()).filePath(fileName));
+    RegularFile file(QDir(Bundle::ResourcesPath()).filePath(fileName));
     if (file.open(QIODevice::ReadOnly))
         text = file.readAll();
     return text;

@@ -120,6 +120,31 @@ TEST(CreditsMarkup, TagsAcrossLinesAndBesideOtherTags)
         EXPECT_EQ(Formatted(c.markup), c.runs) << c.markup.toStdString();
 }
 
+// The size a font tag remembers is the one of the whole character after it: an emoji, a
+// flag, a joined sequence, or a letter with its mark.
+TEST(CreditsMarkup, SizeTagsBesideCharactersOfManyUnits)
+{
+    struct Case {
+        QString markup;
+        QList<Styled> runs;
+    };
+    const QList<Case> cases = {
+        {"<font size=\"14\">a<font size=\"18\">😀\u0301</font>b",
+         {{"a", false, false, 14}, {"😀\u0301", false, false, 18}, {"b", false, false, 14}}},
+        {"e<font size=\"20\">\u0301x</font>y", {{"e"}, {"\u0301x", false, false, 20}, {"y"}}},
+        {"<font size=\"9\">🇸🇪<font size=\"30\">👩\u200D👩\u200D👧</font>!",
+         {{"🇸🇪", false, false, 9},
+          {"👩\u200D👩\u200D👧", false, false, 30},
+          {"!", false, false, 9}}},
+        {"<font size=\"9\"> 😀<font size=\"9\"> 😀</font>x",
+         {{" 😀 😀x", false, false, 9}}},
+        {"<b><font size=\"16\">😀\n</font></b>\n<font size=\"20\">\u00e9</font>",
+         {{"😀\n", true, false, 16}, {"\n\u00e9", false, false, 20}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Formatted(c.markup), c.runs) << c.markup.toStdString();
+}
+
 TEST(CreditsMarkup, ManyTagsFormatEachStretch)
 {
     const int pieces = 1000;
