@@ -3,6 +3,7 @@
 #include "shell/TaskbarPresence.h"
 #include "support/ChildProcessTest.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -29,19 +30,6 @@ void SetModified(const QString& path, const QDateTime& time)
 }
 
 QDateTime Modified(const QString& path) { return QFileInfo(path).lastModified().toUTC(); }
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The configuration folder of another user of the same installed copy, for the life of
 // the object.
@@ -73,7 +61,7 @@ protected:
     // its folder. Info.plist holds LSUIElement as given.
     void InstallReadOnly(const QByteArray& value)
     {
-        WriteFile(bundle.InfoPlist(), "<plist><dict><key>LSUIElement</key>" + value + "</dict></plist>");
+        TestFiles::Write(bundle.InfoPlist(), "<plist><dict><key>LSUIElement</key>" + value + "</dict></plist>");
         const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         ASSERT_TRUE(QFile::setPermissions(bundle.InfoPlist(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -112,10 +100,10 @@ TEST_F(DockIconChoice, TheUsersChoiceComesBeforeTheBundlesDefault)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(Preferences::DockIconChoicePath());
-        WriteFile(bundle.InfoPlist(), "<plist><dict><key>LSUIElement</key>" + c.bundleValue + "</dict></plist>");
+        TestFiles::Write(bundle.InfoPlist(), "<plist><dict><key>LSUIElement</key>" + c.bundleValue + "</dict></plist>");
         if (!c.usersFile.isNull()) {
             QDir().mkpath(QFileInfo(Preferences::DockIconChoicePath()).absolutePath());
-            WriteFile(Preferences::DockIconChoicePath(), c.usersFile);
+            TestFiles::Write(Preferences::DockIconChoicePath(), c.usersFile);
         }
 
         EXPECT_EQ(Preferences::LSUIElementAtNextLaunch(), c.hidden);
@@ -125,7 +113,7 @@ TEST_F(DockIconChoice, TheUsersChoiceComesBeforeTheBundlesDefault)
 TEST_F(DockIconChoice, TheChoiceIsTheUsersOwnAndLeavesTheProgramFolderAlone)
 {
     InstallReadOnly("<string>0</string>");
-    const QByteArray plist = ReadFile(bundle.InfoPlist());
+    const QByteArray plist = TestFiles::Read(bundle.InfoPlist());
 
     Preferences::SetLSUIElement(false);
     EXPECT_FALSE(QFileInfo::exists(Preferences::DockIconChoicePath())) << "already so: nothing written";
@@ -133,7 +121,7 @@ TEST_F(DockIconChoice, TheChoiceIsTheUsersOwnAndLeavesTheProgramFolderAlone)
     Preferences::SetLSUIElement(true);
 
     EXPECT_TRUE(Preferences::LSUIElementAtNextLaunch());
-    EXPECT_EQ(ReadFile(bundle.InfoPlist()), plist);
+    EXPECT_EQ(TestFiles::Read(bundle.InfoPlist()), plist);
     EXPECT_EQ(Modified(bundle.Path()), LongAgo);
     EXPECT_EQ(QFileInfo(Preferences::DockIconChoicePath()).absolutePath(),
               QFileInfo(PreferencesDomain::FilePath()).absolutePath())
@@ -149,7 +137,7 @@ TEST_F(DockIconChoice, TheChoiceIsTheUsersOwnAndLeavesTheProgramFolderAlone)
 
     Preferences::SetLSUIElement(false);
     EXPECT_FALSE(Preferences::LSUIElementAtNextLaunch());
-    EXPECT_EQ(ReadFile(bundle.InfoPlist()), plist);
+    EXPECT_EQ(TestFiles::Read(bundle.InfoPlist()), plist);
     EXPECT_TRUE(alerts->requests.isEmpty());
 }
 

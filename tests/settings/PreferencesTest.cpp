@@ -2,6 +2,7 @@
 #include "settings/SettingsState.h"
 
 #include "platform/PropertyList.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -125,26 +126,12 @@ void ExpectSameLocation(const Location& actual, const Location& expected)
 
 QString DomainPath() { return PreferencesDomain::FilePath(); }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A settings file whose top-level dictionary holds body.
 void WriteDomain(const QByteArray& body)
 {
-    WriteFile(DomainPath(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<plist version=\"1.0\"><dict>"
-                                + body + "</dict></plist>\n");
+    TestFiles::Write(DomainPath(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<plist version=\"1.0\"><dict>"
+                                       + body + "</dict></plist>\n");
 }
 
 class PreferencesStore : public ::testing::Test {
@@ -170,9 +157,9 @@ TEST_F(PreferencesStore, SaveThenLoadGivesEverythingBack)
     Preferences::splitPosition = 222;
     Preferences::Save();
 
-    const QByteArray written = ReadFile(DomainPath());
+    const QByteArray written = TestFiles::Read(DomainPath());
     ResetSettings();
-    WriteFile(DomainPath(), written);
+    TestFiles::Write(DomainPath(), written);
     Preferences::Load();
 
     ASSERT_EQ(Preferences::Locations.size(), 2);
@@ -198,9 +185,9 @@ TEST_F(PreferencesStore, FirstRunDefaultsRoundTrip)
     EXPECT_EQ(created->LocationName, "Default");
     EXPECT_EQ(Preferences::TotalSeconds(Preferences::LastSWUpdateCheck), 0.0);
     Preferences::Save();
-    const QByteArray written = ReadFile(DomainPath());
+    const QByteArray written = TestFiles::Read(DomainPath());
     ResetSettings();
-    WriteFile(DomainPath(), written);
+    TestFiles::Write(DomainPath(), written);
     Preferences::Load();
     ASSERT_EQ(Preferences::Locations.size(), 1);
     ExpectSameLocation(*Preferences::Locations[0], *created);
@@ -411,7 +398,7 @@ TEST_F(PreferencesStore, DamagedFileIsKeptAsideAndSettingsStartAnew)
     };
     for (const QByteArray& damaged : cases) {
         ResetSettings();
-        WriteFile(DomainPath(), damaged);
+        TestFiles::Write(DomainPath(), damaged);
 
         testing::internal::CaptureStderr();
         const bool hasSettings = PreferencesDomain().Has("PrefVersion");
@@ -419,11 +406,11 @@ TEST_F(PreferencesStore, DamagedFileIsKeptAsideAndSettingsStartAnew)
 
         EXPECT_FALSE(hasSettings) << damaged.constData();
         EXPECT_NE(message.find(".plist.bad"), std::string::npos) << message;
-        EXPECT_EQ(ReadFile(DomainPath() + ".bad"), damaged);
+        EXPECT_EQ(TestFiles::Read(DomainPath() + ".bad"), damaged);
 
         Preferences::CreateDefault();
         Preferences::Save();
-        EXPECT_EQ(ReadFile(DomainPath() + ".bad"), damaged);
+        EXPECT_EQ(TestFiles::Read(DomainPath() + ".bad"), damaged);
         EXPECT_TRUE(PreferencesDomain().Has("PrefVersion"));
     }
 }
@@ -433,9 +420,9 @@ TEST_F(PreferencesStore, EveryDamagedFileIsKept)
     const QByteArray first = "first damaged file";
     const QByteArray second = "second damaged file";
     testing::internal::CaptureStderr();
-    WriteFile(DomainPath(), first);
+    TestFiles::Write(DomainPath(), first);
     PreferencesDomain();
-    WriteFile(DomainPath(), second);
+    TestFiles::Write(DomainPath(), second);
     PreferencesDomain();
     const std::string message = testing::internal::GetCapturedStderr();
 
@@ -444,10 +431,10 @@ TEST_F(PreferencesStore, EveryDamagedFileIsKept)
     ASSERT_EQ(kept.size(), 2) << message;
     QList<QByteArray> contents;
     for (const QString& name : kept)
-        contents << ReadFile(domain.dir().filePath(name));
+        contents << TestFiles::Read(domain.dir().filePath(name));
     EXPECT_TRUE(contents.contains(first));
     EXPECT_TRUE(contents.contains(second));
-    EXPECT_EQ(ReadFile(DomainPath() + ".bad"), first);
+    EXPECT_EQ(TestFiles::Read(DomainPath() + ".bad"), first);
 }
 
 TEST_F(PreferencesStore, DatesOutsideTheWrittenRangeSurviveASaveAndALoad)
@@ -501,7 +488,7 @@ TEST_F(PreferencesStore, FailedSaveKeepsThePreviousFile)
 {
     Preferences::CreateDefault();
     Preferences::Save();
-    const QByteArray before = ReadFile(DomainPath());
+    const QByteArray before = TestFiles::Read(DomainPath());
     ASSERT_FALSE(before.isEmpty());
     const QStringList filesBefore = QFileInfo(DomainPath()).dir().entryList(QDir::Files);
 
@@ -519,7 +506,7 @@ TEST_F(PreferencesStore, FailedSaveKeepsThePreviousFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(ReadFile(DomainPath()), before);
+    EXPECT_EQ(TestFiles::Read(DomainPath()), before);
     EXPECT_EQ(QFileInfo(DomainPath()).dir().entryList(QDir::Files), filesBefore);
     EXPECT_NE(message.find("could not be saved"), std::string::npos) << message;
 }
