@@ -89,6 +89,8 @@ void LocalHttpServer::SendEndless(QTcpSocket* socket)
 
 void LocalHttpServer::AnswerHeld()
 {
+    // A request still on its way when the test lets go (a loaded machine) is answered too.
+    silent = false;
     for (const QPointer<QTcpSocket>& socket : std::as_const(held))
         if (socket)
             Answer(socket);

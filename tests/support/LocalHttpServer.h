@@ -34,7 +34,7 @@ public:
     // The bytes of body handed to the connections so far.
     qint64 bodyBytesSent = 0;
 
-    // Answers the requests held while silent.
+    // Answers the requests held while silent, and ends the silence.
     void AnswerHeld();
 
     // An endless body ends here all the same, so that a client that never stops reading
