@@ -55,8 +55,8 @@ public:
     bool Quit();
     // Ends the event loop, exit code 0, asking no window: a refused start.
     void QuitAtOnce();
-    // A termination signal (SIGTERM, Ctrl-C, a closed terminal): a quit as File > Quit is one, so the windows
-    // open now open again at the next start, but nothing is asked.
+    // A termination signal (SIGTERM, Ctrl-C, a closed terminal): a quit as File > Quit is
+    // one, so the windows open now open again at the next start, but nothing is asked.
     void QuitOnSignal();
     // A quit is under way: the event loop is ending or has ended, so a window that closes
     // now cannot keep the program running and asks nothing.

@@ -1,5 +1,6 @@
 #include "phonebook/PhoneBookSortedContactArray.h"
 
+#include "phonebook/IndexMergeSort.h"
 #include "phonebook/PhoneBookUtils.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
@@ -264,33 +265,13 @@ bool PhoneBookSortedContactArray::Update(const QList<AddressBookContactRef>& con
     });
 }
 
-// The steps give an exact order of equal names (a pair of neighbours keeps its order, a
-// merge puts the right run's entry first); the runs are copied as indexes, not as entries.
 void PhoneBookSortedContactArray::MergeSort(qint32 lo, qint32 hi)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.MergeSort", [&] {
         const PackedStrings& names = *mSortNames;
         const NameCollation::Keys& keys = *mSortKeys;
-        auto compare = [&](qint32 a, qint32 b) {
+        IndexMergeSort(mOrder, mScratch, lo, hi, [&](qint32 a, qint32 b) {
             return NameCollation::Compare(keys.Compare(a, b), names.At(a), names.At(b));
-        };
-        if (lo == hi)
-            return;
-        if (hi - lo == 1) {
-            if (compare(mOrder[lo], mOrder[hi]) > 0)
-                std::swap(mOrder[lo], mOrder[hi]);
-            return;
-        }
-        const qint32 half = (hi - lo + 1) / 2 - 1;
-        MergeSort(lo, lo + half);
-        MergeSort(lo + half + 1, hi);
-
-        std::copy(mOrder.begin() + lo, mOrder.begin() + hi + 1, mScratch.begin() + lo);
-        qint32 l = lo, r = lo + half + 1;
-        const qint32 leftEnd = lo + half + 1, rightEnd = hi + 1;
-        for (qint32 k = lo; k <= hi; ++k) {
-            const bool takeLeft = r >= rightEnd || (l < leftEnd && compare(mScratch[l], mScratch[r]) < 0);
-            mOrder[k] = takeLeft ? mScratch[l++] : mScratch[r++];
-        }
+        });
     });
 }

@@ -1,5 +1,6 @@
 #include "phonebook/PhoneBookSortedGroupArray.h"
 
+#include "phonebook/IndexMergeSort.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 
@@ -158,24 +159,8 @@ void PhoneBookSortedGroupArray::MergeSort(qint32 lo, qint32 hi)
     ExceptionHandler::Guarded("PhoneBookSortedGroupArray.MergeSort", [&] {
         const QStringList& names = *mSortNames;
         const NameCollation::Keys& keys = *mSortKeys;
-        auto compare = [&](qint32 a, qint32 b) { return NameCollation::Compare(keys.Compare(a, b), names[a], names[b]); };
-        if (lo == hi)
-            return;
-        if (hi - lo == 1) {
-            if (compare(mOrder[lo], mOrder[hi]) > 0)
-                mOrder.swapItemsAt(lo, hi);
-            return;
-        }
-        const qint32 half = (hi - lo + 1) / 2 - 1;
-        MergeSort(lo, lo + half);
-        MergeSort(lo + half + 1, hi);
-
-        std::copy(mOrder.cbegin() + lo, mOrder.cbegin() + hi + 1, mScratch.begin() + lo);
-        qint32 l = lo, r = lo + half + 1;
-        const qint32 leftEnd = lo + half + 1, rightEnd = hi + 1;
-        for (qint32 k = lo; k <= hi; ++k) {
-            const bool takeLeft = r >= rightEnd || (l < leftEnd && compare(mScratch[l], mScratch[r]) < 0);
-            mOrder[k] = takeLeft ? mScratch[l++] : mScratch[r++];
-        }
+        IndexMergeSort(mOrder, mScratch, lo, hi, [&](qint32 a, qint32 b) {
+            return NameCollation::Compare(keys.Compare(a, b), names[a], names[b]);
+        });
     });
 }

@@ -9,7 +9,6 @@
 #include "shell/ExceptionHandler.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <optional>
@@ -44,14 +43,11 @@ bool BundleLSUIElement()
     return false;
 }
 
-// The user's own choice; none while the file is missing or holds no Boolean under the key.
-// Anything but a plain file (a pipe would block the start) counts as no choice.
+// The user's own choice; none while the file is missing, is no regular file or holds no
+// Boolean under the key.
 std::optional<bool> UsersChoice()
 {
-    const QString path = DockIconChoicePath();
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    const std::optional<QVariant> root = PropertyList::ReadFile(path);
+    const std::optional<QVariant> root = PropertyList::ReadFile(DockIconChoicePath());
     if (!root || root->metaType() != QMetaType::fromType<OrderedDict>())
         return std::nullopt;
     const QVariant value = root->value<OrderedDict>().Value(Key);
