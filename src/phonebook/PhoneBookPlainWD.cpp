@@ -285,7 +285,16 @@ void PhoneBookPlainWD::AddMenuHandlers()
         close();
         return true;
     });
-    EscapeKey::Runs(*this, [this] { close(); });
+    EscapeKey::Runs(*this, [this] {
+        // In a search field Escape first takes back the search, as the field's clear button
+        // does; typed text is not lost with the window.
+        if (SearchField->hasFocus() && !SearchField->text().isEmpty()) {
+            SearchField->clear();
+            SearchField_TextChanged();
+            return;
+        }
+        close();
+    });
     m.Bind(QStringLiteral("EditFind"), [this] {
         ExceptionHandler::Guarded("PhoneBookPlainWD._EditFind_Action", [&] {
             SearchField->setFocus();

@@ -868,3 +868,19 @@ TEST_F(PhoneBookWindowTest, EscapeClosesTheWindowAsTheCloseBoxDoesFromEachContro
         EXPECT_EQ(PhoneBookPlainWD::Instance(), nullptr);
     }
 }
+
+TEST_F(PhoneBookWindowTest, EscapeInASearchTakesBackTheSearchBeforeItClosesTheWindow)
+{
+    PhoneBookPlainWD* window = Open();
+    window->SearchField->setFocus();
+    QTest::keyClicks(window->SearchField, "Ann");
+    QTest::keyClick(window->SearchField, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(SubsystemServices::Current().isMainWDOpen()) << "the search goes, not the window";
+    EXPECT_TRUE(window->SearchField->text().isEmpty());
+    EXPECT_FALSE(window->searchFIlter.has_value());
+
+    QTest::keyClick(window->SearchField, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(SubsystemServices::Current().isMainWDOpen());
+}
