@@ -493,8 +493,10 @@ bool MainApp::DialRequest(const AppleEventRequest::DialParameters& dial)
     if (Globals::ModemBusy)
         return false;
     // The name alone labels the call; the recent call keeps the number as it was sent.
-    if (!Globals::DialNumber(dial.name, Globals::DialStringOf(dial.number, dial.noDialRules)))
+    if (!Globals::DialNumber(dial.name, Globals::DialStringOf(dial.number, dial.noDialRules))) {
+        Globals::ModemErrorLater(this);
         return false;
+    }
     Globals::AddRecent(dial.type, dial.name, dial.location, dial.number, dial.abid);
     return true;
 }
@@ -520,7 +522,10 @@ bool MainApp::HandleURL(const QString& url)
     }
     if (Globals::ModemBusy)
         return false;
-    return Globals::DialNumber(request->name, Globals::DialStringOf(request->phone, request->noDialRules));
+    if (Globals::DialNumber(request->name, Globals::DialStringOf(request->phone, request->noDialRules)))
+        return true;
+    Globals::ModemErrorLater(this);
+    return false;
 }
 
 bool MainApp::DialTelLink(const QString& url)

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QThread>
+#include <QTimer>
 
 namespace Globals {
 
@@ -35,7 +36,7 @@ const QString kTooLong = QStringLiteral("The number is too long to dial.");
 const QString kPortNotAvailable = QStringLiteral("The selected modem port is not available.");
 
 // Why the last dial request failed, for the alert that its caller shows.
-enum class DialFailure { Port, SoundOutput, TooLong };
+enum class DialFailure { Port, SoundOutput, TooLong, NothingToDial };
 DialFailure lastFailure = DialFailure::Port;
 
 HangUpListener& Listener()
@@ -137,11 +138,13 @@ void DialerRelease::operator()(Dialer* dialer) const
 bool DialNumber(const QString& label, const QString& dialString)
 {
     return ExceptionHandler::Guarded("Globals.DialNumber", [&] {
-        lastFailure = DialFailure::Port;
         // Nothing to dial: neither a port is opened nor a call logged, and a running call
         // goes on.
-        if (CleanNumber(dialString).isEmpty())
+        if (CleanNumber(dialString).isEmpty()) {
+            lastFailure = DialFailure::NothingToDial;
             return false;
+        }
+        lastFailure = DialFailure::Port;
         // More than a modem's command line holds: refused whole, since a number cut short
         // would reach somebody else; a running call goes on.
         if (dialString.size() > kMaxDialStringLength) {
@@ -275,12 +278,25 @@ void ModemError()
                                                 "as many as a modem takes on one command line.")
                                      .arg(kMaxDialStringLength));
             break;
+        // A window that dials text without a dialable character has always been told
+        // about the port.
+        case DialFailure::NothingToDial:
         case DialFailure::Port:
             ErrorAlert(kPortNotAvailable,
                        QStringLiteral("Maybe it is in use by another application or the "
                                       "selected device is no longer available."));
             break;
         }
+    });
+}
+
+void ModemErrorLater(QObject* context)
+{
+    if (lastFailure == DialFailure::NothingToDial)
+        return;
+    QTimer::singleShot(0, context, [failure = lastFailure] {
+        lastFailure = failure;
+        ModemError();
     });
 }
 

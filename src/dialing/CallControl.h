@@ -3,6 +3,7 @@
 #include "dialing/Dialer.h"
 #include "platform/SerialPortCatalog.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -47,6 +48,12 @@ constexpr qsizetype kMaxDialStringLength = 249;
 // the sound output) is not available, or the dial string was too long. Asks for attention
 // first when the program is in the background. Returns when the alert is dismissed.
 void ModemError();
+
+// ModemError for a dial request from outside the program's windows (a link, another
+// program's request), once the event that brought the request is over: the program that
+// asked has its answer without waiting for the user to dismiss the alert. Nothing is told
+// after a request that held nothing to dial, or once context is gone.
+void ModemErrorLater(QObject* context);
 
 // Dials the clipboard's text under the current location's dial rules and records a
 // successful call in the recent calls.

@@ -1,13 +1,18 @@
 #include "AppleEventFixture.h"
 #include "StartupFixture.h"
 #include "app/MyEvents.h"
+#include "platform/Attention.h"
 #include "platform/DBusService.h"
 #include "platform/SingleInstance.h"
+#include "platform/SerialPortCatalog.h"
+#include "support/FakeNotifications.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QScopeGuard>
+#include <QTest>
 #include <QSignalSpy>
 
 namespace {
@@ -148,6 +153,37 @@ TEST_F(AppleEventDBus, ANumberTooLongToDialIsRefusedAtOnce)
     EXPECT_TRUE(outputs.made.isEmpty()) << "no tones were made";
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
     EXPECT_EQ(call.window->statusTexts, QStringList{"The number is too long to dial."});
+}
+
+TEST_F(AppleEventDBus, ADialWithoutItsModemIsToldWithANotificationFromTheBackground)
+{
+    MainApp& mainApp = MakeApp();
+    mainApp.Open();
+    MyEvents::Start();
+    FakeNotifications notifications;
+    if (!notifications.Registered())
+        GTEST_SKIP() << "a notification server keeps the name on this bus";
+    // Another program is in front; the request for attention is the real one.
+    class InTheBackground : public Attention {
+        bool IsFrontmost() const override { return false; }
+    };
+    Attention::Install(std::make_unique<InTheBackground>());
+    const auto restore = qScopeGuard([] { Attention::Install(nullptr); });
+    Preferences::CurrentLocation().modemPort = 2;
+    Globals::DialerPort = SerialPortCatalog::Port{"gone", "/nonexistent/telvanta-modem"};
+
+    const QDBusMessage reply = Call("Dial", {"555", "", "", "", 0, false, false});
+
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments(), QList<QVariant>{false});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts->requests.isEmpty(); }, 10000));
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, "The selected modem port is not available.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.bodies.isEmpty(); }, 10000));
+    // Time for a second notification to arrive, were one sent.
+    QTest::qWait(200);
+    EXPECT_EQ(notifications.bodies, QStringList{"Telvanta need your attention. Please check."});
+    EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
 }
 
 TEST_F(AppleEventDBus, ARefusedCopyLeavesTheBusNameAlone)

@@ -59,7 +59,7 @@ TEST_F(AppleEventDial, ParametersReachTheCallAndTheRecentCall)
     }
 }
 
-TEST_F(AppleEventDial, BusyModemOrFailedDialEndsSilentlyWithoutARecentCall)
+TEST_F(AppleEventDial, BusyModemEndsSilentlyAndAFailedDialIsToldOnceAnswered)
 {
     const QVariantHash dial{{"----", OwnNumber}, {"name", "Anna"}};
     {
@@ -67,17 +67,22 @@ TEST_F(AppleEventDial, BusyModemOrFailedDialEndsSilentlyWithoutARecentCall)
         Globals::ModemBusy = true;
         EXPECT_FALSE(Send("VTLN", "DIAL", dial));
         EXPECT_EQ(Globals::mainDialer, nullptr) << "nothing was even tried";
+        QTest::qWait(50);
+        EXPECT_TRUE(alerts->requests.isEmpty());
     }
     {
-        SCOPED_TRACE("the modem port cannot be opened");
+        SCOPED_TRACE("the modem port cannot be opened, another program in front");
         Fresh();
         UseMissingModem();
+        attention->frontmost = false;
         EXPECT_FALSE(Send("VTLN", "DIAL", dial));
-        EXPECT_TRUE(attention->events->isEmpty());
+        EXPECT_TRUE(alerts->requests.isEmpty()) << "the answer does not wait for the user";
+        EXPECT_EQ(AlertsOnceAnswered(), QStringList{"The selected modem port is not available."});
+        EXPECT_EQ(*attention->events,
+                  (QStringList{"request: Telvanta need your attention. Please check.", "withdrawn"}));
     }
     EXPECT_TRUE(Dialled().isEmpty());
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
-    EXPECT_TRUE(alerts->requests.isEmpty());
 }
 
 TEST_F(AppleEventDial, DialWhileTonesPlayReplacesThatCall)

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -104,6 +105,18 @@ public:
     {
         location().modemPort = 2;
         Globals::DialerPort = SerialPortCatalog::Port{"gone", "/nonexistent/telvanta-modem"};
+    }
+
+    // The messages of the alerts shown once the event loop has run on, as it does after a
+    // request from outside has had its answer; waits for the first.
+    QStringList AlertsOnceAnswered() const
+    {
+        QStringList messages;
+        if (!QTest::qWaitFor([&] { return !alerts->requests.isEmpty(); }, 10000))
+            return messages;
+        for (const Alerts::Request& request : alerts->requests)
+            messages.append(request.error);
+        return messages;
     }
 
     bool TonesPlaying() const { return outputs.Last() && outputs.Last()->IsRunning(); }

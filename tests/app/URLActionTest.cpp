@@ -101,13 +101,20 @@ TEST_F(URLAction, BusyModemRefusesTheDialButStillAsks)
     EXPECT_TRUE(Dialled().isEmpty());
 }
 
-TEST_F(URLAction, FailedDialIsOnlyTheResult)
+TEST_F(URLAction, FailedDialIsAnsweredAtOnceAndToldAfterwards)
 {
     UseMissingModem();
     EXPECT_FALSE(OpenURL(*app, Prefix + "action=dial&phone=555"));
-    EXPECT_TRUE(alerts->requests.isEmpty());
-    EXPECT_TRUE(attention->events->isEmpty());
+    EXPECT_TRUE(alerts->requests.isEmpty()) << "the answer does not wait for the user";
+    EXPECT_EQ(AlertsOnceAnswered(), QStringList{"The selected modem port is not available."});
+    EXPECT_TRUE(attention->events->isEmpty()) << "in front, the alert is enough";
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+
+    // A link without a dialable character is no modem's fault.
+    alerts->requests.clear();
+    EXPECT_FALSE(OpenURL(*app, Prefix + "action=dial&nodialrules=yes&phone=%28-%29"));
+    QTest::qWait(50);
+    EXPECT_TRUE(alerts->requests.isEmpty());
 }
 
 TEST_F(URLAction, EachAskGetsAWindowOfItsOwn)

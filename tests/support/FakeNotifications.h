@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+// The desktop's notification server on the session bus, as far as the program uses it,
+// answering on a connection of its own as the desktop's would. Test processes share one
+// bus, which holds one such server at a time: the fake queues for the name, and a test
+// skips when Registered() stays false (another server keeps the name).
+class FakeNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    static constexpr uint NotificationId = 7;
+
+    FakeNotifications();
+    ~FakeNotifications() override;
+    FakeNotifications(const FakeNotifications&) = delete;
+    FakeNotifications& operator=(const FakeNotifications&) = delete;
+
+    // Waits a while for the name.
+    bool Registered();
+
+    QStringList bodies;
+    QVariantList urgencies;
+    QList<uint> closed;
+
+public slots:
+    uint Notify(const QString& appName, uint replacesId, const QString& icon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int timeout);
+    void CloseNotification(uint id);
+
+private:
+    QDBusConnection server;
+    bool exported = false;
+};
