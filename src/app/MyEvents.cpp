@@ -1,6 +1,7 @@
 #include "app/MyEvents.h"
 
 #include "dialing/CallControl.h"
+#include "dialing/CallStatus.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/RecentCalls.h"
 #include "dialing/StatusMenuView.h"
@@ -10,6 +11,21 @@
 #include "shell/SubsystemServices.h"
 
 #include <QCoreApplication>
+
+namespace {
+
+// The status menu's "Hang up" item is enabled exactly while a modem call runs. Without a
+// tray to show the menu, the hang-up key goes by the call's animation, which runs exactly
+// as long.
+bool HangUpAllowed()
+{
+    const StatusMenuView* menu = StatusMenuView::Current();
+    if (!menu || !menu->Available())
+        return Globals::MenuIconChanger != nullptr;
+    return menu->HangUpMenuExists() && menu->HangUpMenuEnabled();
+}
+
+} // namespace
 
 namespace Globals {
 
@@ -88,8 +104,7 @@ void MyEvents::Event_HotKeyPressed(quint32 signature, int id)
         if (id == DialClipboardKey) {
             Globals::DialFromClipboard();
         } else if (id == HangUpKey) {
-            const StatusMenuView* menu = StatusMenuView::Current();
-            if (menu && menu->HangUpMenuExists() && menu->HangUpMenuEnabled())
+            if (HangUpAllowed())
                 Globals::HangUpPhone(QStringLiteral("Connection closed."));
         }
     });
@@ -113,6 +128,8 @@ bool MyEvents::Event_ServicePerform(const QString& text, const QString& message)
         // The selection is both the name and the number, as it was selected.
         if (Globals::DialNumber(text, dialString))
             Globals::AddRecent(0, text, QStringLiteral("main"), text, QString());
+        else
+            Globals::ModemErrorLater(this);
     });
     return true;
 }

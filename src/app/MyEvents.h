@@ -30,12 +30,14 @@ public:
     bool IsListening() const { return listening; }
 
     // ID 0 dials the clipboard; ID 1 hangs up while the status menu's "Hang up" item is
-    // enabled, that is while a modem call runs. Other signatures and IDs do nothing.
+    // enabled, that is while a modem call runs (without a tray that shows the menu, while
+    // a modem call runs). Other signatures and IDs do nothing.
     void Event_HotKeyPressed(quint32 signature, int id);
 
     // A Services request with the user's selection; an empty text stands for a selection
     // without plain text. True when the selection holds text, whatever the message and
-    // whether or not the dial came about; only "dialNumber" (any letter case) dials.
+    // whether or not the dial came about; only "dialNumber" (any letter case) dials. A
+    // dial that fails is told once the request has its answer.
     bool Event_ServicePerform(const QString& text, const QString& message);
 
 private:

@@ -51,6 +51,15 @@ void BringHotKeyInLine(int id, bool exists, const QString& letter)
                       signature, id);
 }
 
+// The clipboard key goes with the "Dial Clipboard" item, which it stands for.
+void BringHotKeysInLine()
+{
+    BringHotKeyInLine(MyEvents::DialClipboardKey,
+                      Current().MenuShowDialClip && Current().MenuShowDialClipHK,
+                      Current().MenuDialClipHK);
+    BringHotKeyInLine(MyEvents::HangUpKey, Current().MenuShowHangupHK, Current().MenuHangupHK);
+}
+
 MyCocoaMenuItemMBS* Command(QMenu& root, QMenu& into, const QString& title, qint32 tag)
 {
     auto* item = new MyCocoaMenuItemMBS(title, tag, &root);
@@ -99,9 +108,6 @@ void AddCommands(QMenu& menu)
         menu.addAction(item);
         DialFromClipMenu = item;
     }
-    BringHotKeyInLine(MyEvents::DialClipboardKey,
-                      Current().MenuShowDialClip && Current().MenuShowDialClipHK,
-                      Current().MenuDialClipHK);
     if (Current().MenuShowTelvanta || Current().MenuShowDialClip || Current().DoNotShowInDock)
         menu.addSeparator();
 
@@ -113,7 +119,6 @@ void AddCommands(QMenu& menu)
     hangUp->setEnabled(MenuIconChanger != nullptr);
     menu.addAction(hangUp);
     HangUpMenu = hangUp;
-    BringHotKeyInLine(MyEvents::HangUpKey, Current().MenuShowHangupHK, Current().MenuHangupHK);
 
     if (Current().MenuShowRecent) {
         menu.addSeparator();
@@ -145,6 +150,8 @@ void RefreshStatusMenu(bool withApplicationItem)
             ProgramHotKeys().Unregister(signature, MyEvents::HangUpKey);
             return;
         }
+        // The keys work where no tray shows the menu (a desktop without one).
+        BringHotKeysInLine();
         if (!StatusItemAvailable())
             return;
 

@@ -5,8 +5,8 @@
 namespace Globals {
 
 // Builds the whole status menu anew from the current location and brings the two global
-// hot keys in line with it; with the location's menu off, takes the status item out of
-// the menu bar and drops the hot keys instead.
+// hot keys in line with it, also where no tray shows the menu; with the location's menu
+// off, takes the status item out of the menu bar and drops the hot keys instead.
 void RefreshABmenu();
 
 // The same, with or without the application item (the program's commands and the

@@ -1,9 +1,14 @@
 #include "AppleEventFixture.h"
 #include "app/MyEvents.h"
+#include "dialing/CallStatus.h"
+#include "phonebook/StatusMenuBuilder.h"
+#include "platform/TrayStatusItem.h"
+#include "shell/AppGlobals.h"
 #include "support/FakeHotKeyRegistrar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 namespace {
 
@@ -64,7 +69,7 @@ TEST_F(MyEventsTest, DialKeyDialsTheClipboardAndOthersDoNothing)
     }
 }
 
-TEST_F(MyEventsTest, HangUpKeyActsOnlyWhileTheHangUpItemIsEnabled)
+TEST_F(MyEventsTest, HangUpKeyActsOnlyWhileAModemCallRuns)
 {
     struct Case {
         const char* what;
@@ -72,12 +77,16 @@ TEST_F(MyEventsTest, HangUpKeyActsOnlyWhileTheHangUpItemIsEnabled)
         bool itemExists;
         bool itemEnabled;
         bool hangsUp;
+        // Without a tray that shows the menu, the key follows the modem call's animation.
+        bool animationRuns = false;
     };
     const QList<Case> cases = {
         {"modem call: the item is enabled", true, true, true, true},
         {"tone call: the item is disabled", true, true, false, false},
         {"no Hang up item", true, false, true, false},
-        {"no status menu", false, true, true, false},
+        {"no status menu, a tone call", false, true, true, false},
+        {"no status menu, a modem call", false, false, false, true, true},
+        {"no tray to show the menu, a modem call", true, false, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,14 +94,38 @@ TEST_F(MyEventsTest, HangUpKeyActsOnlyWhileTheHangUpItemIsEnabled)
         ASSERT_TRUE(Globals::DialNumber("Anna", "555"));
         if (!c.menuShown)
             StatusMenuView::SetCurrent(nullptr);
+        else if (c.animationRuns)
+            fresh.menu.available = false;
         fresh.menu.hangUpMenuExists = c.itemExists;
         fresh.menu.hangUpMenuEnabled = c.itemEnabled;
+        if (c.animationRuns)
+            Globals::MenuIconChanger = std::make_unique<ABIconChanger>();
 
         Press('H');
 
         EXPECT_EQ(TonesPlaying(), !c.hangsUp);
         EXPECT_EQ(fresh.window->StatusText(), c.hangsUp ? "Connection closed." : "");
     }
+}
+
+TEST_F(MyEventsTest, ClipboardKeyDialsWhereNoTrayShowsTheStatusMenu)
+{
+    // The keys as the status menu's build registers them, and no others.
+    registrar = new FakeHotKeyRegistrar;
+    Globals::SetProgramHotKeys(std::make_unique<HotKeys>(std::unique_ptr<HotKeyRegistrar>(registrar)));
+    AppGlobals::ABMenu = std::make_unique<TrayStatusItem>();
+    const auto release = qScopeGuard([] { AppGlobals::ABMenu.reset(); });
+    if (AppGlobals::ABMenu->Available())
+        GTEST_SKIP() << "a tray host (StatusNotifierWatcher) runs on this bus";
+    ASSERT_TRUE(location().showMenu);
+
+    Globals::RefreshABmenu();
+    QGuiApplication::clipboard()->setText(OwnNumber);
+    Press('D');
+
+    EXPECT_FALSE(AppGlobals::ABMenu->InMenuBar());
+    EXPECT_EQ(Dialled(), QStringList{"Dial " + OwnNumber + "\t" + OwnDialString});
+    EXPECT_EQ(Globals::RecentNumbers, (QList<RecentCallEntry>{{0, OwnNumber, "main", OwnNumber, ""}}));
 }
 
 TEST_F(MyEventsTest, NothingArrivesBeforeStartUpListens)
@@ -151,12 +184,15 @@ TEST_F(MyEventsTest, ServicesDialTheSelectedText)
     }
 }
 
-TEST_F(MyEventsTest, FailedServicesDialIsStillPerformedAndSilent)
+TEST_F(MyEventsTest, FailedServicesDialIsStillPerformedAndToldOnceAnswered)
 {
     UseMissingModem();
     EXPECT_TRUE(Globals::EventHandler->Event_ServicePerform("555", "dialNumber"));
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
-    EXPECT_TRUE(alerts->requests.isEmpty());
+    EXPECT_TRUE(alerts->requests.isEmpty()) << "the answer does not wait for the user";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts->requests.isEmpty(); }, 10000));
+    EXPECT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, "The selected modem port is not available.");
 }
 
 } // namespace

@@ -325,11 +325,17 @@ TEST_F(StatusMenuBuildTest, StatusItemShowsWithTheMenuAndGoesWithout)
     EXPECT_EQ(world.item->showCount, 2);
     EXPECT_NE(world.Find({"Hang up"}), nullptr);
 
-    // Without status items on the desktop nothing is built.
+    // Without status items on the desktop no menu is built, but the hot keys follow the
+    // settings all the same.
     world.item->Close();
     world.item->available = false;
+    location().MenuHangupHK = "K";
     Globals::RefreshStatusMenu(false);
     EXPECT_EQ(world.Menu(), nullptr);
+    QList<QChar> grabbed;
+    for (const auto& grab : world.registrar->grabbed)
+        grabbed << grab.key;
+    EXPECT_EQ(grabbed, (QList<QChar>{'D', 'K'}));
 }
 
 TEST_F(StatusMenuBuildTest, HotKeysFollowTheSettings)
