@@ -7,6 +7,7 @@
 #include "log/LogWD.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/StatusMenu.h"
+#include "platform/DisplaySession.h"
 #include "platform/TerminationSignals.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "prefswindow/PreferencesWD.h"
@@ -36,7 +37,9 @@ QString LinkArgument(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    Application app(argc, argv);
+    // Qt settles on its platform while the application object is made.
+    DisplaySession::PlatformArguments arguments(argc, argv);
+    Application app(arguments.Count(), arguments.Values());
     Application::setApplicationName(QStringLiteral("Telvanta"));
     Application::setOrganizationName(QStringLiteral("Velnor"));
     Application::setApplicationVersion(QStringLiteral(TELVANTA_SHORT_VERSION));

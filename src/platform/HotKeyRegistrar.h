@@ -19,8 +19,8 @@ public:
     // Called on the main thread for each press of a grabbed key.
     void SetPressedHandler(std::function<void(int token)> handler) { pressed = std::move(handler); }
 
-    // The registrar of this session: key grabs on X11; none elsewhere (Wayland, offscreen),
-    // where global keys cannot be had.
+    // The registrar of this session: key grabs on X11; none elsewhere (a Wayland session,
+    // also through Xwayland, or offscreen), where global keys cannot be had.
     static std::unique_ptr<HotKeyRegistrar> ForSession();
 
 protected:

@@ -4,6 +4,7 @@
 #include "prefswindow/PreferencesControls.h"
 #include "prefswindow/PreferencesWD.h"
 
+#include "platform/DisplaySession.h"
 #include "platform/HotKeys.h"
 #include "platform/SystemBeep.h"
 #include "settings/Preferences.h"
@@ -90,6 +91,11 @@ void PreferencesWD::CreateStatusMenuTab(QWidget* page)
     HangupHotKeyEDT = new HotKeyLetterField(page);
     HangupHotKeyEDT->setObjectName(QStringLiteral("HangupHotKeyEDT"));
     placePair(HangupHotKeyCHK, {85, 293, 256, 20}, HangupHotKeyEDT, {346, 291, 25, 22});
+    // Where the session has no global keys the choices stay stored for a session that has.
+    HotKeySessionNote = Label(page, "HotKeySessionNote",
+                              QStringLiteral("Global hot keys need an X11 session."));
+    Place(HotKeySessionNote, {85, 546, 447, 20});
+    HotKeySessionNote->setVisible(!DisplaySession::HasGlobalHotKeys());
 }
 
 void PreferencesWD::ConnectStatusMenuTab()
@@ -125,15 +131,17 @@ void PreferencesWD::ApplyShowMenuRule()
     if (!showMenuCHK->isChecked()) {
         SetAllEnabled({groupMenuCHK, alphaMenuCHK, CompanyMenuCHK, TelvantaMenuCHK, DialClipMenuCHK,
                        DialClipHotKeyCHK, DialClipHotKeyEDT, HangupHotKeyCHK, HangupHotKeyEDT,
-                       RecentDialsMenuCHK, StaticText16, RecentNumberEDT, StaticText17, StaticText6,
+                       HotKeySessionNote, RecentDialsMenuCHK, StaticText16, RecentNumberEDT, StaticText17, StaticText6,
                        menuDialNowCHK, menuShowNumberCHK, menuCopyClipCHK, menuShowCardCHK,
                        menuScheduleCHK, menuSendSMSCHK},
                       false);
         return;
     }
-    SetAllEnabled({groupMenuCHK, alphaMenuCHK, CompanyMenuCHK, TelvantaMenuCHK, DialClipMenuCHK}, true);
+    SetAllEnabled({groupMenuCHK, alphaMenuCHK, CompanyMenuCHK, TelvantaMenuCHK, DialClipMenuCHK,
+                   HotKeySessionNote},
+                  true);
     ApplyDialClipMenuRule();
-    HangupHotKeyCHK->setEnabled(true);
+    HangupHotKeyCHK->setEnabled(DisplaySession::HasGlobalHotKeys());
     ApplyHangupHotKeyRule();
     RecentDialsMenuCHK->setEnabled(true);
     ApplyRecentDialsRule();
@@ -144,7 +152,7 @@ void PreferencesWD::ApplyShowMenuRule()
 
 void PreferencesWD::ApplyDialClipMenuRule()
 {
-    DialClipHotKeyCHK->setEnabled(DialClipMenuCHK->isChecked());
+    DialClipHotKeyCHK->setEnabled(DialClipMenuCHK->isChecked() && DisplaySession::HasGlobalHotKeys());
     if (DialClipMenuCHK->isChecked())
         ApplyDialClipHotKeyRule();
     else
@@ -153,12 +161,12 @@ void PreferencesWD::ApplyDialClipMenuRule()
 
 void PreferencesWD::ApplyDialClipHotKeyRule()
 {
-    DialClipHotKeyEDT->setEnabled(DialClipHotKeyCHK->isChecked());
+    DialClipHotKeyEDT->setEnabled(DialClipHotKeyCHK->isChecked() && DisplaySession::HasGlobalHotKeys());
 }
 
 void PreferencesWD::ApplyHangupHotKeyRule()
 {
-    HangupHotKeyEDT->setEnabled(HangupHotKeyCHK->isChecked());
+    HangupHotKeyEDT->setEnabled(HangupHotKeyCHK->isChecked() && DisplaySession::HasGlobalHotKeys());
 }
 
 void PreferencesWD::ApplyRecentDialsRule()

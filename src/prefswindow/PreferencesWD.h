@@ -169,6 +169,7 @@ public:
     HotKeyLetterField* DialClipHotKeyEDT = nullptr;
     QCheckBox* HangupHotKeyCHK = nullptr;
     HotKeyLetterField* HangupHotKeyEDT = nullptr;
+    QLabel* HotKeySessionNote = nullptr; // shown where the session has no global hot keys
 
     // Version Check.
     QCheckBox* updateCHK = nullptr;

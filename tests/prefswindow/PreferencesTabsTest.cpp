@@ -5,6 +5,7 @@
 #include "prefswindow/PreferencesRules.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/ScopedEnvironment.h"
 #include "update/UpdateFixtures.h"
 #include "update/VersionCheckClass.h"
 #include "update/VersionCheckResultsWD.h"
@@ -434,6 +435,41 @@ TEST_F(PreferencesTabs, ShowMenuBoxDisablesTheRestOfTheTab)
     EXPECT_FALSE(w.DialClipHotKeyCHK->isEnabled());
     EXPECT_FALSE(w.DialClipHotKeyEDT->isEnabled());
     EXPECT_TRUE(w.HangupHotKeyEDT->isEnabled());
+}
+
+TEST_F(PreferencesTabs, HotKeyControlsAreUnavailableOnAWaylandSessionAndKeepTheirChoices)
+{
+    for (const bool wayland : {true, false}) {
+        SCOPED_TRACE(wayland ? "Wayland" : "X11");
+        ScopedEnvironment environment;
+        environment.SimulateSession(wayland);
+        PreferencesWD& w = Open();
+        const QList<QWidget*> controls = {w.DialClipHotKeyCHK, w.DialClipHotKeyEDT,
+                                          w.HangupHotKeyCHK, w.HangupHotKeyEDT};
+        const auto expectAvailable = [&](const char* when) {
+            for (QWidget* control : controls)
+                EXPECT_EQ(control->isEnabled(), !wayland) << when << " " << control->objectName().toStdString();
+        };
+        expectAvailable("at the opening");
+        EXPECT_EQ(!w.HotKeySessionNote->isHidden(), wayland);
+        EXPECT_EQ(w.HotKeySessionNote->text(), "Global hot keys need an X11 session.");
+        EXPECT_TRUE(w.HotKeySessionNote->isEnabled());
+
+        // The rules that enable them run again when a box they depend on changes.
+        Click(w.DialClipMenuCHK);
+        Click(w.DialClipMenuCHK);
+        Click(w.showMenuCHK);
+        Click(w.showMenuCHK);
+        expectAvailable("after the rules ran again");
+
+        EXPECT_TRUE(w.DialClipHotKeyCHK->isChecked());
+        EXPECT_TRUE(w.HangupHotKeyCHK->isChecked());
+        EXPECT_EQ(w.DialClipHotKeyEDT->text(), "D");
+        EXPECT_TRUE(At(0).MenuShowDialClipHK && At(0).MenuShowHangupHK);
+        EXPECT_EQ(At(0).MenuDialClipHK, "D");
+        EXPECT_EQ(At(0).MenuHangupHK, "H");
+        CloseWindow();
+    }
 }
 
 TEST_F(PreferencesTabs, HotKeyLettersNeverShareOneLetter)

@@ -22,6 +22,9 @@ int main(int argc, char** argv)
     qputenv("XDG_DESKTOP_DIR", (home.path() + "/Desktop").toUtf8());
     qunsetenv("TELVANTA_ADDRESS_BOOK");
     qunsetenv("TELVANTA_SERIAL_PORTS");
+    // Tests that care for the desktop session simulate one; by default none is Wayland's.
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("XDG_SESSION_TYPE");
     QDir(home.path()).mkpath("Desktop");
 
     // A test that checks the real application object runs itself in a child process with
