@@ -48,6 +48,13 @@ public:
         process.setProcessEnvironment(environment);
     }
 
+    void UnsetEnvironment(const QString& name)
+    {
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.remove(name);
+        process.setProcessEnvironment(environment);
+    }
+
     void Start(const QStringList& arguments = {})
     {
         process.start(TestPaths::AppDir() + "/Contents/MacOS/Telvanta", arguments);

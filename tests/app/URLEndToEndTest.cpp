@@ -4,6 +4,7 @@
 #include "platform/DBusService.h"
 #include "platform/OrderedDict.h"
 #include "platform/PropertyList.h"
+#include "support/FakeNotifications.h"
 #include "support/SimulatedModem.h"
 
 #include <QDBusConnection>
@@ -16,7 +17,11 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -241,6 +246,169 @@ TEST_F(URLEndToEndOnDisplay, TheCallAndTheSettingsOfTheRunOutliveItsDisplay)
     const QList<RecentCallEntry> recent{{1, "Ann Lee", "work", "+99 123 555-0100", "A-1"}};
     EXPECT_EQ(RecentCallsFile::Read(home.path() + "/data/Velnor/Telvanta/Recent Calls"), recent);
     EXPECT_TRUE(phoneBookStoredOpen()) << running.Errors().toStdString();
+}
+
+// X11 as the test sees it on a display: windows and key grabs.
+class XDisplay {
+public:
+    explicit XDisplay(const QString& name) : connection(xcb_connect(name.toLocal8Bit().constData(), nullptr)) {}
+    ~XDisplay() { xcb_disconnect(connection); }
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    bool Connected() const { return xcb_connection_has_error(connection) == 0; }
+
+    // How many windows show on the screen (no window manager frames them); only dialogs
+    // (alerts among them) when dialogsOnly.
+    int ShownWindows(bool dialogsOnly = false) const
+    {
+        const xcb_atom_t windowType = Atom("_NET_WM_WINDOW_TYPE");
+        const xcb_atom_t dialog = Atom("_NET_WM_WINDOW_TYPE_DIALOG");
+        int shown = 0;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, Root()), nullptr);
+        if (!tree)
+            return shown;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (!viewable)
+                continue;
+            xcb_get_property_reply_t* types = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, children[i], windowType, XCB_ATOM_ATOM, 0, 16),
+                nullptr);
+            const auto* atoms = types ? static_cast<const xcb_atom_t*>(xcb_get_property_value(types)) : nullptr;
+            const int count = types ? xcb_get_property_value_length(types) / int(sizeof(xcb_atom_t)) : 0;
+            if (!dialogsOnly || std::find(atoms, atoms + count, dialog) != atoms + count)
+                ++shown;
+            free(types);
+        }
+        free(tree);
+        return shown;
+    }
+
+    // Another client grabs character's key with Ctrl+Alt+Shift, as the program's hot keys.
+    bool KeyGrabbedElsewhere(char character) const
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+            connection,
+            xcb_get_keyboard_mapping(connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
+            nullptr);
+        if (!mapping)
+            return false;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+        xcb_keycode_t keycode = 0;
+        for (int i = 0; i < xcb_get_keyboard_mapping_keysyms_length(mapping) && keycode == 0; ++i) {
+            if (symbols[i] == xcb_keysym_t(character))
+                keycode = xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
+        }
+        free(mapping);
+        const std::uint16_t modifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT;
+        xcb_generic_error_t* error = xcb_request_check(
+            connection, xcb_grab_key_checked(connection, 1, Root(), modifiers, keycode, XCB_GRAB_MODE_ASYNC,
+                                             XCB_GRAB_MODE_ASYNC));
+        const bool refused = error != nullptr;
+        free(error);
+        if (!refused) {
+            xcb_ungrab_key(connection, keycode, Root(), modifiers);
+            xcb_flush(connection);
+        }
+        return refused;
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return atom;
+    }
+
+    xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root; }
+
+    xcb_connection_t* connection;
+};
+
+// The program as above, on an X display with no tray, started by a desktop session of
+// Wayland or of X11, with no platform chosen in QT_QPA_PLATFORM.
+class OnSession : public URLEndToEnd {
+protected:
+    explicit OnSession(bool wayland) : wayland(wayland) {}
+
+    void SetUp() override
+    {
+        if (display.name.isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        running.UnsetEnvironment("QT_QPA_PLATFORM");
+        running.SetEnvironment("DISPLAY", display.name);
+        if (wayland) {
+            running.SetEnvironment("WAYLAND_DISPLAY", "wayland-telvanta-test");
+            running.SetEnvironment("XDG_SESSION_TYPE", "wayland");
+        } else {
+            running.SetEnvironment("XDG_SESSION_TYPE", "x11");
+        }
+        URLEndToEnd::SetUp();
+        x11.emplace(display.name);
+        ASSERT_TRUE(x11->Connected());
+    }
+
+    const bool wayland;
+    PrivateDisplay display;
+    std::optional<XDisplay> x11;
+};
+
+class OnWaylandSession : public OnSession {
+protected:
+    OnWaylandSession() : OnSession(true) {}
+};
+
+class OnX11Session : public OnSession {
+protected:
+    OnX11Session() : OnSession(false) {}
+};
+
+TEST_F(OnWaylandSession, TheProgramRunsThroughXwaylandAndGrabsNoKey)
+{
+    EXPECT_EQ(LaterLaunch({}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x11->ShownWindows() == 1; }, WaitMs))
+        << "the Phone Book window shows on the X display";
+    EXPECT_FALSE(x11->KeyGrabbedElsewhere('d'));
+    EXPECT_FALSE(x11->KeyGrabbedElsewhere('h'));
+    EXPECT_EQ(running.Terminate(), 0);
+    EXPECT_FALSE(running.Errors().contains("Qt platform plugin")) << running.Errors().toStdString();
+}
+
+TEST_F(OnX11Session, TheHotKeysAreGrabbedWithoutATray)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x11->KeyGrabbedElsewhere('d'); }, WaitMs));
+    EXPECT_TRUE(x11->KeyGrabbedElsewhere('h'));
+    EXPECT_FALSE(x11->KeyGrabbedElsewhere('k')) << "only the program's two";
+    EXPECT_EQ(running.Terminate(), 0);
+}
+
+// Another program is in front (no window of the program is active): the dial answers at
+// once, one desktop notification asks for attention, and the alert opens.
+TEST_F(OnWaylandSession, ABusDialThatFindsNoModemAsksForAttentionAndShowsTheAlert)
+{
+    FakeNotifications notifications(bus->address);
+    ASSERT_TRUE(notifications.Registered());
+    modem.CloseLine();
+    ASSERT_EQ(x11->ShownWindows(), 0);
+
+    const QDBusMessage dial = bus->Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
+
+    EXPECT_EQ(dial.arguments(), QList<QVariant>{false}) << dial.errorMessage().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x11->ShownWindows(true) == 1; }, WaitMs))
+        << "the alert shows";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notifications.bodies.isEmpty(); }, WaitMs));
+    QTest::qWait(200);
+    EXPECT_EQ(notifications.bodies, QStringList{"Telvanta need your attention. Please check."});
+    EXPECT_EQ(running.Terminate(), 0);
 }
 
 } // namespace

@@ -16,8 +16,10 @@ QString ConnectionName()
 
 } // namespace
 
-FakeNotifications::FakeNotifications()
-    : server(QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName()))
+FakeNotifications::FakeNotifications(const QString& busAddress)
+    : server(busAddress.isEmpty()
+                 ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName())
+                 : QDBusConnection::connectToBus(busAddress, ConnectionName()))
 {
     if (!server.isConnected())
         return;

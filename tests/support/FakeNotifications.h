@@ -17,7 +17,8 @@ class FakeNotifications : public QObject {
 public:
     static constexpr uint NotificationId = 7;
 
-    FakeNotifications();
+    // On the session bus, or on the bus at busAddress (a bus of the test's own).
+    explicit FakeNotifications(const QString& busAddress = {});
     ~FakeNotifications() override;
     FakeNotifications(const FakeNotifications&) = delete;
     FakeNotifications& operator=(const FakeNotifications&) = delete;
