@@ -87,13 +87,14 @@ bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QSt
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Fail(error, file.errorString());
+    if (!WriteAll(file, contents)) {
+        const QString problem = file.errorString();
+        file.cancelWriting();
+        return Fail(error, problem);
+    }
     // Some file systems report a failed write only when the data reaches the disk.
-    QString problem;
-    if (!WriteAll(file, contents))
-        problem = file.errorString();
-    else if (::fsync(file.handle()) != 0)
-        problem = SystemError();
-    if (!problem.isEmpty()) {
+    if (::fsync(file.handle()) != 0) {
+        const QString problem = SystemError();
         file.cancelWriting();
         return Fail(error, problem);
     }
