@@ -56,47 +56,73 @@ TEST_F(UnwritableFiles, SettingsThatCannotBeSavedAreToldOnceAndTriedAgainAtEachC
     EXPECT_EQ(alerts->requests.size(), 1);
 }
 
-// Two calls with the data folder read-only: both are made and answered as made, "Recent
-// Calls" and the call log keep what they held, and one alert names a file and the reason.
-TEST_F(UnwritableFiles, AReadOnlyDataFolderIsToldOnceAndItsFilesStayAsTheyWere)
-{
-    StoreSettings({"Home"}, 0);
-    ASSERT_FALSE(ProgramFolder::Make().isEmpty());
-    ASSERT_TRUE(RecentCallsFile::Write(RecentCallsFile::Path(), {{0, "555", "main", "555", ""}}));
-    MainApp& mainApp = MakeApp();
-    ASSERT_FALSE(AskedToQuit([&] { mainApp.Open(); }));
-    SetDialRules(Preferences::CurrentLocation());
+// Two calls while the data folder cannot be written: both are made and answered as made,
+// "Recent Calls" and the call log keep what they held, and one alert names a file and the
+// reason.
+class UnwritableDataFolder : public UnwritableFiles {
+protected:
+    void SetUp() override
+    {
+        UnwritableFiles::SetUp();
+        StoreSettings({"Home"}, 0);
+        ASSERT_FALSE(ProgramFolder::Make().isEmpty());
+        ASSERT_TRUE(RecentCallsFile::Write(RecentCallsFile::Path(), {{0, "555", "main", "555", ""}}));
+        ASSERT_FALSE(AskedToQuit([&] { MakeApp().Open(); }));
+        SetDialRules(Preferences::CurrentLocation());
+        call.emplace();
+        LogModule::LogEvent("Busy.");
+        recentBefore = TestFiles::Read(RecentCallsFile::Path());
+        logBefore = TestFiles::Read(LogModule::LogFile);
+        ASSERT_FALSE(logBefore.isEmpty());
+    }
+    void TearDown() override
+    {
+        call.reset();
+        UnwritableFiles::TearDown();
+    }
+
+    void DialTwiceAndExpectOneAlert()
+    {
+        for (const QString& number : {OwnNumber, QString("556")}) {
+            const AppleEvent dial("VTLN", "DIAL", {{"----", number}, {"name", "Ann Lee"}});
+            EXPECT_TRUE(app->Event_HandleAppleEvent(dial)) << number.toStdString();
+            EXPECT_TRUE(alerts->requests.isEmpty()) << "the request is answered before the alert";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts->requests.isEmpty(); }, 5000));
+        QTest::qWait(200);
+
+        ASSERT_EQ(alerts->requests.size(), 1);
+        EXPECT_EQ(alerts->requests[0].error, "Your calls could not be recorded.");
+        const QString explanation = alerts->requests[0].explanation;
+        EXPECT_TRUE(explanation.contains("\"" + LogModule::LogFile + "\" (")
+                    || explanation.contains("\"" + RecentCallsFile::Path() + "\" ("))
+            << explanation.toStdString();
+        EXPECT_EQ(Globals::RecentNumbers.size(), 2) << "the run keeps its calls";
+        EXPECT_EQ(TestFiles::Read(RecentCallsFile::Path()), recentBefore);
+        EXPECT_EQ(TestFiles::Read(LogModule::LogFile), logBefore);
+    }
+
     FakeSoundOutputs outputs;
     ScopedRecordingAttention attention;
-    CallControlState call;
-    LogModule::LogEvent("Busy.");
-    const QString recentCalls = RecentCallsFile::Path();
-    const QByteArray recentBefore = TestFiles::Read(recentCalls);
-    const QByteArray logBefore = TestFiles::Read(LogModule::LogFile);
-    ASSERT_FALSE(logBefore.isEmpty());
+    std::optional<CallControlState> call;
+    QByteArray recentBefore;
+    QByteArray logBefore;
+};
 
+TEST_F(UnwritableDataFolder, ReadOnly)
+{
     ReadOnlyFolder readOnly(ProgramFolder::Path());
     if (!readOnly.Holds())
         GTEST_SKIP() << "this system lets the test make no folder read-only (as root, that "
-                        "needs the immutable attribute and CAP_LINUX_IMMUTABLE)";
-    for (const QString& number : {OwnNumber, QString("556")}) {
-        const AppleEvent dial("VTLN", "DIAL", {{"----", number}, {"name", "Ann Lee"}});
-        EXPECT_TRUE(mainApp.Event_HandleAppleEvent(dial)) << number.toStdString();
-        EXPECT_TRUE(alerts->requests.isEmpty()) << "the request is answered before the alert";
-    }
-    EXPECT_EQ(call.LogRecords().size(), 1) << "the log holds only what it held";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts->requests.isEmpty(); }, 5000));
-    QTest::qWait(200);
+                        "needs the immutable attribute and CAP_LINUX_IMMUTABLE); the full "
+                        "disk case tests the same telling";
+    DialTwiceAndExpectOneAlert();
+}
 
-    ASSERT_EQ(alerts->requests.size(), 1);
-    EXPECT_EQ(alerts->requests[0].error, "Your calls could not be recorded.");
-    const QString explanation = alerts->requests[0].explanation;
-    EXPECT_TRUE(explanation.contains("\"" + LogModule::LogFile + "\" (")
-                || explanation.contains("\"" + recentCalls + "\" ("))
-        << explanation.toStdString();
-    EXPECT_EQ(Globals::RecentNumbers.size(), 2) << "the run keeps its calls";
-    EXPECT_EQ(TestFiles::Read(recentCalls), recentBefore);
-    EXPECT_EQ(TestFiles::Read(LogModule::LogFile), logBefore);
+TEST_F(UnwritableDataFolder, OnAFullDisk)
+{
+    FullDisk disk(0);
+    DialTwiceAndExpectOneAlert();
 }
 
 } // namespace
