@@ -98,6 +98,7 @@ MainApp::MainApp(Menu& bar, Platform platform)
     m_settingsSave.setSingleShot(true);
     m_settingsSave.setInterval(SettingsSaveDelay);
     connect(&m_settingsSave, &QTimer::timeout, this, [] { Preferences::Save(); });
+    Preferences::NotSavedHandler = Preferences::ShowNotSavedAlert;
     MenuHandlers& handlers = m_bar.ApplicationHandlers();
     handlers.Bind(QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
     handlers.Bind(QStringLiteral("AppleAboutTelvanta"), [this] { return _AppleAboutTelvanta_Action(); });
@@ -126,6 +127,7 @@ MainApp::MainApp(Menu& bar, Platform platform)
 MainApp::~MainApp()
 {
     Preferences::ChangedHandler = nullptr;
+    Preferences::NotSavedHandler = nullptr;
     if (theApp == this)
         theApp = nullptr;
 }
@@ -294,8 +296,9 @@ void MainApp::SaveSettingsOnChange()
     };
     // When the display goes away, the platform ends the process from inside the event
     // loop (exit), and neither the windows' closing nor Close runs. What is written then
-    // touches no display.
+    // touches no display: a save that fails then is told on standard error alone.
     [[maybe_unused]] static const int onExit = std::atexit([] {
+        Preferences::NotSavedHandler = nullptr;
         if (theApp)
             theApp->SavePendingSettings();
     });

@@ -28,11 +28,12 @@ QString LongDate(QDate date) { return QLocale().toString(date, QLocale::LongForm
 
 // Tells the user when the item's file could not be written. A file that no program
 // opens is told by the hand-over itself.
-void ReportNotWritten()
+void ReportNotWritten(const QString& problem)
 {
+    const QString reason = problem.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(problem);
     Globals::ErrorAlert(QStringLiteral("The item could not be put into your calendar."),
-                        QStringLiteral("The calendar file could not be written in \"")
-                            + CalendarService::Folder() + QStringLiteral("\"."));
+                        QStringLiteral("The calendar file could not be written in \"%1\"%2.")
+                            .arg(CalendarService::Folder(), reason));
 }
 
 } // namespace
@@ -222,7 +223,7 @@ void icalScheduleWD::createBTN_Action()
                                         link);
         close();
         if (result.file.isEmpty())
-            ReportNotWritten();
+            ReportNotWritten(result.problem);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "dialing/LogModule.h"
 
+#include "dialing/NotWrittenAlert.h"
 #include "dialing/ProgramFolder.h"
 #include "platform/RegularFile.h"
 #include "shell/DateForms.h"
@@ -36,16 +37,15 @@ bool HaveLogFile()
     return !LogFile.isEmpty();
 }
 
+// One record, written whole or not at all, so a full disk cannot glue the next record to
+// the torn end of this one.
 void AppendLine(const QString& line)
 {
     if (!HaveLogFile())
         return;
-    RegularFile file(LogFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw IOException(file.errorString());
-    const QByteArray bytes = (line + '\n').toUtf8();
-    if (file.write(bytes) != bytes.size())
-        throw IOException(file.errorString());
+    QString problem;
+    if (!RegularFile::AppendWhole(LogFile, (line + '\n').toUtf8(), &problem))
+        NotWrittenAlert::Tell(LogFile, problem);
 }
 
 // date TAB time TAB the record's own fields, with one reading of the clock.

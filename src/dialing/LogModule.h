@@ -5,7 +5,8 @@
 // The call log "Telvanta.log" in the program folder: UTF-8 text, one record per line,
 // fields separated by TAB. Callers decide what is logged (the current location's LogCalls
 // and LogEvents); every line is one open, append and close, so the log window can read
-// the file between any two lines.
+// the file between any two lines. A record is written whole or not at all, and one that
+// cannot be written is told (NotWrittenAlert).
 namespace LogModule {
 
 // The log file's path; empty until LogFileCreate finds the program folder, then kept.

@@ -1,5 +1,6 @@
 #include "dialing/RecentCalls.h"
 
+#include "dialing/NotWrittenAlert.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/RecentCallsFile.h"
 #include "dialing/StatusMenuView.h"
@@ -74,7 +75,9 @@ void SaveRecentCalls()
         const QString path = RecentCallsFile::Path();
         if (path.isEmpty() || !QFileInfo(path).dir().exists())
             return;
-        RecentCallsFile::Write(path, RecentNumbers);
+        QString problem;
+        if (!RecentCallsFile::Write(path, RecentNumbers, &problem))
+            NotWrittenAlert::Tell(path, problem);
     });
 }
 

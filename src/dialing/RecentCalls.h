@@ -23,8 +23,9 @@ void AddRecent(qint32 type, const QString& name, const QString& location,
 // and has that item.
 void RefreshRecentsMenu();
 
-// Writes the list to the "Recent Calls" file, replacing it; a folder that is missing or a
-// file that cannot be written leaves the previous file and reports nothing.
+// Writes the list to the "Recent Calls" file, replacing it. A missing folder leaves the
+// previous file and reports nothing; a file that cannot be written leaves it too, and is
+// told (NotWrittenAlert).
 void SaveRecentCalls();
 
 } // namespace Globals

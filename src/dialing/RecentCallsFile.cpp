@@ -3,8 +3,6 @@
 #include "dialing/ProgramFolder.h"
 #include "platform/RegularFile.h"
 
-#include <QSaveFile>
-
 namespace {
 
 constexpr qint16 FileVersion = 231;
@@ -119,13 +117,10 @@ QList<RecentCallEntry> RecentCallsFile::Decode(const QByteArray& bytes)
     return entries;
 }
 
-bool RecentCallsFile::Write(const QString& path, const QList<RecentCallEntry>& entries)
+bool RecentCallsFile::Write(const QString& path, const QList<RecentCallEntry>& entries,
+                            QString* error)
 {
-    QSaveFile file(path);
-    if (!RegularFile::OpenToSave(file))
-        return false;
-    file.write(Encode(entries));
-    return file.commit();
+    return RegularFile::SaveWhole(path, Encode(entries), error);
 }
 
 QList<RecentCallEntry> RecentCallsFile::Read(const QString& path)

@@ -26,8 +26,9 @@ public:
     static QList<RecentCallEntry> Decode(const QByteArray& bytes);
 
     // Replaces the file at path as a whole; false when it could not be written, and
-    // then the previous file is left as it was.
-    static bool Write(const QString& path, const QList<RecentCallEntry>& entries);
+    // then the previous file is left as it was and error gets the reason.
+    static bool Write(const QString& path, const QList<RecentCallEntry>& entries,
+                      QString* error = nullptr);
 
     // The entries of the file at path; none when it is missing or cannot be read.
     static QList<RecentCallEntry> Read(const QString& path);

@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -48,13 +47,13 @@ CalendarService::Result CalendarService::HandOver(const QString& uid, const QByt
 {
     Result result;
     const QString folder = Folder();
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(folder)) {
+        result.problem = QStringLiteral("the folder could not be made");
         return result;
+    }
     // The name comes from the item's own identifier, never from the title.
     const QString path = QDir(folder).filePath(uid.section(u'@', 0, 0) + QStringLiteral(".ics"));
-    QSaveFile file(path);
-    if (!RegularFile::OpenToSave(file) || file.write(calendar) != calendar.size()
-        || !file.commit())
+    if (!RegularFile::SaveWhole(path, calendar, &result.problem))
         return result;
     result.file = path;
     DesktopServices::Current().OpenURL(DesktopServices::FileURL(path),

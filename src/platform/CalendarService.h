@@ -12,7 +12,8 @@ class CalendarService {
 public:
     // Where an item went.
     struct Result {
-        QString file; // the file written; empty when it could not be written
+        QString file;    // the file written; empty when it could not be written
+        QString problem; // why it could not be written
     };
 
     virtual ~CalendarService() = default;

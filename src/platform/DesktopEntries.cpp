@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <functional>
 
@@ -18,13 +17,6 @@ std::unique_ptr<DesktopEntries>& Installed()
 {
     static std::unique_ptr<DesktopEntries> entries;
     return entries;
-}
-
-bool WriteWhole(const QString& path, const QByteArray& contents)
-{
-    QSaveFile file(path);
-    return RegularFile::OpenToSave(file) && file.write(contents) == contents.size()
-           && file.commit();
 }
 
 QString MimeAppsPath()
@@ -51,7 +43,7 @@ bool RewriteMimeApps(const std::function<QByteArray(const QByteArray&)>& rewrite
     const QByteArray changed = rewrite(text);
     if (changed == text)
         return true;
-    return QDir().mkpath(QFileInfo(path).absolutePath()) && WriteWhole(path, changed);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && RegularFile::SaveWhole(path, changed);
 }
 
 } // namespace
@@ -65,7 +57,7 @@ bool DesktopEntries::Write(const QString& fileName, const QByteArray& contents)
 {
     const QString folder = Folder();
     return !folder.isEmpty() && QDir().mkpath(folder)
-           && WriteWhole(folder + QLatin1Char('/') + fileName, contents);
+           && RegularFile::SaveWhole(folder + QLatin1Char('/') + fileName, contents);
 }
 
 bool DesktopEntries::WriteIcon(const QString& fileName, const QByteArray& png)
@@ -77,7 +69,7 @@ bool DesktopEntries::WriteIcon(const QString& fileName, const QByteArray& png)
     if (data.isEmpty() || !size.isValid())
         return false;
     const QString folder = data + QStringLiteral("/icons/hicolor/%1x%2/apps").arg(size.width()).arg(size.height());
-    return QDir().mkpath(folder) && WriteWhole(folder + QLatin1Char('/') + fileName, png);
+    return QDir().mkpath(folder) && RegularFile::SaveWhole(folder + QLatin1Char('/') + fileName, png);
 }
 
 bool DesktopEntries::Remove(const QString& fileName)

@@ -88,14 +88,15 @@ void PreferencesDomain::Set(const QString& key, const QVariant& value)
 
 void PreferencesDomain::Remove(const QString& key) { values.Remove(key); }
 
-bool PreferencesDomain::Synchronize()
+bool PreferencesDomain::Synchronize(QString* problem)
 {
     const QString path = FilePath();
-    QString problem;
+    QString reason = QStringLiteral("its folder could not be made");
     if (QDir().mkpath(QFileInfo(path).absolutePath())
-        && PropertyList::WriteFile(path, QVariant::fromValue(values), &problem))
+        && PropertyList::WriteFile(path, QVariant::fromValue(values), &reason))
         return true;
-    Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).")
-               .arg(path, problem.isEmpty() ? QStringLiteral("no folder") : problem));
+    Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
+    if (problem)
+        *problem = reason;
     return false;
 }

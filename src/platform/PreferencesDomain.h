@@ -29,8 +29,8 @@ public:
     void Remove(const QString& key);
 
     // Writes the whole domain atomically; on failure the previous file stays whole, the
-    // reason goes to standard error and the result is false.
-    bool Synchronize();
+    // reason goes to standard error and into problem, and the result is false.
+    bool Synchronize(QString* problem = nullptr);
 
 private:
     OrderedDict values;

@@ -3,8 +3,8 @@
 #include "platform/OrderedDict.h"
 #include "platform/RegularFile.h"
 
+#include <QBuffer>
 #include <QDateTime>
-#include <QSaveFile>
 #include <QStringList>
 #include <QLocale>
 #include <QXmlStreamReader>
@@ -437,19 +437,9 @@ bool Write(QIODevice& device, const QVariant& root, QString* error)
 
 bool WriteFile(const QString& path, const QVariant& root, QString* error)
 {
-    QSaveFile file(path);
-    if (!RegularFile::OpenToSave(file, error))
-        return false;
-    if (!Write(file, root, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    return Write(document, root, error) && RegularFile::SaveWhole(path, document.data(), error);
 }
 
 } // namespace PropertyList

@@ -19,7 +19,8 @@ std::optional<QVariant> ReadFile(const QString& path, QString* error = nullptr);
 
 // False when a value has no property-list form or the device fails; error says which.
 bool Write(QIODevice& device, const QVariant& root, QString* error = nullptr);
-// Replaces the file atomically: on any failure the previous file stays as it was.
+// Replaces the file whole or not at all (RegularFile::SaveWhole): on any failure the
+// previous file stays as it was and error gives the reason.
 bool WriteFile(const QString& path, const QVariant& root, QString* error = nullptr);
 
 } // namespace PropertyList

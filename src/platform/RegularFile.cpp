@@ -23,6 +23,29 @@ int OpenFlags(QIODevice::OpenMode mode)
     return flags;
 }
 
+QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool Fail(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+// Writes all of bytes, in as many writes as the file takes. A write that stops short
+// (the disk filled up) is followed by one that fails and so gives the reason.
+bool WriteAll(QFileDevice& file, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 } // namespace
 
 RegularFile::RegularFile(const QString& path)
@@ -39,7 +62,7 @@ bool RegularFile::open(OpenMode mode)
     const int fd = ::open(QFile::encodeName(path).constData(), OpenFlags(mode), 0666);
     if (fd < 0) {
         // A FIFO without a reader refuses a writer that does not wait, with ENXIO.
-        setErrorString(errno == ENXIO ? NotRegular : QString::fromLocal8Bit(std::strerror(errno)));
+        setErrorString(errno == ENXIO ? NotRegular : SystemError());
         return false;
     }
     const auto refuse = [&](const QString& why) {
@@ -49,25 +72,46 @@ bool RegularFile::open(OpenMode mode)
     };
     if (::fstat(fd, &status) != 0) {
         status = {};
-        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        return refuse(SystemError());
     }
     if (!S_ISREG(status.st_mode))
         return refuse(NotRegular);
     return QFile::open(fd, mode, QFileDevice::AutoCloseHandle);
 }
 
-bool RegularFile::OpenToSave(QSaveFile& file, QString* error)
+bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QString* error)
 {
     struct stat target {};
-    const QString name = file.fileName();
-    if (::stat(QFile::encodeName(name).constData(), &target) == 0 && !S_ISREG(target.st_mode)) {
-        if (error)
-            *error = NotRegular;
-        return false;
+    if (::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode))
+        return Fail(error, NotRegular);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Fail(error, file.errorString());
+    if (!WriteAll(file, contents)) {
+        const QString problem = file.errorString();
+        file.cancelWriting();
+        return Fail(error, problem);
     }
-    if (file.open(QIODevice::WriteOnly))
+    // Some file systems report a failed write only when the data reaches the disk.
+    if (::fsync(file.handle()) != 0) {
+        const QString problem = SystemError();
+        file.cancelWriting();
+        return Fail(error, problem);
+    }
+    if (!file.commit())
+        return Fail(error, file.errorString());
+    return true;
+}
+
+bool RegularFile::AppendWhole(const QString& path, const QByteArray& record, QString* error)
+{
+    RegularFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return Fail(error, file.errorString());
+    const off_t start = file.Status().st_size;
+    if (WriteAll(file, record))
         return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    const QString problem = file.errorString();
+    ::ftruncate(file.handle(), start);
+    return Fail(error, problem);
 }

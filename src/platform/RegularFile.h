@@ -3,8 +3,6 @@
 #include <QFile>
 #include <sys/stat.h>
 
-class QSaveFile;
-
 // A file of the program's own, opened by path only when a regular file stands there.
 // A FIFO would hold open() or read() up until something opened its other end, and a
 // device such as /dev/zero never ends: whatever else stands at the path counts as a file
@@ -22,9 +20,19 @@ public:
     // so a caller can tell a folder from other refusals.
     const struct stat& Status() const { return status; }
 
-    // Opens file for writing when nothing or a regular file stands at its path (links
-    // followed, as the save does); error gets the reason when it cannot.
-    static bool OpenToSave(QSaveFile& file, QString* error = nullptr);
+    // Replaces the file at path (links followed) with contents, whole or not at all: the
+    // bytes go to a temporary file beside it, and only once every one of them is written
+    // and synced does that file take the old one's place. Every write is checked as it
+    // happens (a buffered QSaveFile commits a file whose last write failed, leaving it
+    // short or empty), and on any failure the temporary file is dropped, the old file
+    // stays as it was and error gets the reason. What stands at the path must be nothing
+    // or a regular file.
+    static bool SaveWhole(const QString& path, const QByteArray& contents, QString* error = nullptr);
+
+    // Appends record to the end of the file at path, made when missing, as one record:
+    // whole or not at all. A write that stops short (a full disk) is cut back to where the
+    // record began, so the next record starts on a line of its own; error gets the reason.
+    static bool AppendWhole(const QString& path, const QByteArray& record, QString* error = nullptr);
 
 private:
     QString path;

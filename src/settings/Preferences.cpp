@@ -33,6 +33,9 @@ const QString kLocations = QStringLiteral("Locations");
 const QString kLocalAreaCodes = QStringLiteral("LocalAreaCodes");
 constexpr int kStoredVersion = 231;
 
+// Whether the latest failed save has been told; a save that succeeds clears it.
+bool notSavedTold = false;
+
 // The stored type of a key follows from the type of what it holds: bool a Boolean,
 // qint32 an integer number, QDateTime a real number of total seconds, QString a string,
 // QStringList an array of strings. Save and Load both walk these tables, in this order.
@@ -299,8 +302,28 @@ void Save()
         for (const LocationRef& location : std::as_const(Locations))
             locations.append(LocationDictionary(Checked::Deref(location)));
         domain.Set(kLocations, locations);
-        domain.Synchronize();
+        QString problem;
+        if (domain.Synchronize(&problem)) {
+            notSavedTold = false;
+            return;
+        }
+        if (notSavedTold || !NotSavedHandler)
+            return;
+        notSavedTold = true;
+        NotSavedHandler(PreferencesDomain::FilePath(), problem);
     });
+}
+
+std::function<void(const QString& path, const QString& reason)> NotSavedHandler;
+
+void ShowNotSavedAlert(const QString& path, const QString& reason)
+{
+    Globals::ErrorAlert(
+        QStringLiteral("Your settings could not be saved."),
+        QStringLiteral("Telvanta could not write \"%1\" (%2). The file keeps the settings it "
+                       "held before. Your changes hold while Telvanta runs, and it tries again "
+                       "to save them at the next change.")
+            .arg(path, reason));
 }
 
 std::function<void()> ChangedHandler;

@@ -36,6 +36,14 @@ Location& CurrentLocation();
 
 void Load();
 void Save();
+// Told when a save could not write the settings file: its path and the reason. Save tells
+// the first failure and then none until a save succeeds again, so a disk that stays full
+// brings one alert, not one per change. The application object puts ShowNotSavedAlert
+// here for its run; while it is empty (before the run, and at the end of a process whose
+// display has gone) a failure goes to standard error alone.
+extern std::function<void(const QString& path, const QString& reason)> NotSavedHandler;
+// The alert of a save that failed, naming the file and the reason.
+void ShowNotSavedAlert(const QString& path, const QString& reason);
 // Said by the code that changes a setting while the program runs, outside the preferences
 // window and the setup assistant (which save when they close): the running program then
 // writes the settings soon, so they outlive a session that ends without a quit.

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
 
 ErrorException::ErrorException(const QString& message) : RuntimeException(message) {}
 
@@ -40,15 +39,12 @@ bool ErrorException::WriteLog(QString* errorText) const
 
     const QString path =
         QDir(FileLocations::Desktop()).filePath(Bundle::DisplayName() + " error.log");
-    QSaveFile file(path);
     QString failure;
-    if (!RegularFile::OpenToSave(file, &failure) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        if (errorText)
-            *errorText = QDir::toNativeSeparators(path) + QStringLiteral(": ")
-                         + (failure.isEmpty() ? file.errorString() : failure);
-        return false;
-    }
-    return true;
+    if (RegularFile::SaveWhole(path, text.toUtf8(), &failure))
+        return true;
+    if (errorText)
+        *errorText = QDir::toNativeSeparators(path) + QStringLiteral(": ") + failure;
+    return false;
 }
 
 void ErrorException::ShowError(bool writeLog)

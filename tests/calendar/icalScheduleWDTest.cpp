@@ -354,14 +354,15 @@ TEST_F(icalSchedule, ALongTitleOpensAtItsStartWrappedWithinItsBox)
 
 TEST_F(icalSchedule, AnItemThatCouldNotBeWrittenIsReported)
 {
-    calendar->result = {""};
+    calendar->result = {"", "No space left on device"};
     Open();
     QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
     EXPECT_TRUE(Gone());
     ASSERT_EQ(alerts->requests.size(), 1);
     EXPECT_EQ(alerts->requests[0].error, "The item could not be put into your calendar.");
-    EXPECT_EQ(alerts->requests[0].explanation,
-              "The calendar file could not be written in \"" + CalendarService::Folder() + "\".");
+    EXPECT_EQ(alerts->requests[0].explanation, "The calendar file could not be written in \""
+                                                   + CalendarService::Folder()
+                                                   + "\" (No space left on device).");
 }
 
 TEST_F(icalSchedule, ACalendarFileNothingOpensIsSaidNamingTheFile)

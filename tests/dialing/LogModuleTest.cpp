@@ -1,7 +1,11 @@
 #include "dialing/LogModule.h"
+#include "dialing/NotWrittenAlert.h"
 #include "platform/FileLocations.h"
 #include "shell/DateForms.h"
+#include "support/FullDisk.h"
+#include "support/RecordingAlerts.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -156,4 +160,35 @@ TEST_F(LogFile, FileNamedLikeTheCompanyFolderStopsLoggingQuietly)
     ASSERT_TRUE(QFile::remove(blocker.fileName()));
     LogModule::LogEvent("Busy.");
     EXPECT_EQ(LogModule::LogFile, Path()) << "the next operation tries again";
+}
+
+// A disk that fills up in the middle of a record: the record is left out whole, so the file
+// still ends with the previous one, and the next record, once there is room again, starts
+// on a line of its own. The user hears of it once.
+TEST_F(LogFile, ARecordThatDoesNotFitIsLeftOutWholeAndTold)
+{
+    ScopedRecordingAlerts alerts;
+    NotWrittenAlert::told = false;
+    LogModule::LogEvent("Busy.");
+    const QByteArray before = Bytes();
+    {
+        FullDisk disk(before.size() + 12);
+        LogModule::LogCall("Ann Lee (mobile)", "0170 1234567");
+        EXPECT_EQ(Bytes(), before);
+        LogModule::LogEvent("Connection closed.");
+        EXPECT_EQ(Bytes(), before);
+    }
+    LogModule::LogEvent("ERROR.");
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].split('\t').mid(2), QStringList{"Busy."});
+    EXPECT_EQ(lines[1].split('\t').mid(2), QStringList{"ERROR."});
+
+    EXPECT_TRUE(alerts->requests.isEmpty()) << "the alert waits for the event loop";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "Your calls could not be recorded.");
+    EXPECT_TRUE(alerts->requests[0].explanation.contains("\"" + Path() + "\" (File too large)"))
+        << alerts->requests[0].explanation.toStdString();
+    NotWrittenAlert::told = false;
 }

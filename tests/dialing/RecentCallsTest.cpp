@@ -1,12 +1,17 @@
+#include "dialing/NotWrittenAlert.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
 #include "dialing/RecentCallsFile.h"
 #include "platform/FileLocations.h"
 #include "shell/ProjectResources.h"
 #include "support/CurrentLocationScope.h"
+#include "support/FullDisk.h"
 #include "support/PhoneBookWindowRecorder.h"
+#include "support/RecordingAlerts.h"
 #include "support/StatusMenuRecorder.h"
+#include "support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -227,4 +232,33 @@ TEST_F(RecentCalls, SaveIntoAMissingFolderWritesNothing)
     AddCalls(2);
     Globals::SaveRecentCalls();
     EXPECT_FALSE(QFileInfo::exists(FileLocations::ApplicationSupport() + "/Velnor"));
+}
+
+// A full disk at the next calls: the file keeps the calls it held, the list keeps the new
+// ones, and the user is told once, however many calls follow. Once there is room again,
+// the next call writes them all.
+TEST_F(RecentCalls, CallsThatDoNotFitLeaveTheFileWholeAndAreToldOnce)
+{
+    ScopedRecordingAlerts alerts;
+    NotWrittenAlert::told = false;
+    ASSERT_FALSE(ProgramFolder::Make().isEmpty());
+    Globals::AddRecent(0, "555", "main", "555", "");
+    const QByteArray before = TestFiles::Read(RecentCallsFile::Path());
+    for (const rlim_t room : {rlim_t(0), rlim_t(8)}) {
+        FullDisk disk(room);
+        Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+    }
+    EXPECT_EQ(TestFiles::Read(RecentCallsFile::Path()), before);
+    EXPECT_EQ(Names(), QStringList({"Ann Lee", "Ann Lee", "555"}));
+
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "Your calls could not be recorded.");
+    EXPECT_TRUE(alerts->requests[0].explanation.contains(
+        "\"" + RecentCallsFile::Path() + "\" (File too large)"))
+        << alerts->requests[0].explanation.toStdString();
+
+    Globals::AddRecent(0, "556", "main", "556", "");
+    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+    NotWrittenAlert::told = false;
 }

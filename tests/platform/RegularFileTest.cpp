@@ -1,5 +1,6 @@
 #include "about/AboutWindow.h"
 #include "dialing/LogModule.h"
+#include "dialing/NotWrittenAlert.h"
 #include "dialing/RecentCallsFile.h"
 #include "log/LogFilter.h"
 #include "log/LogSlices.h"
@@ -14,9 +15,11 @@
 #include "shell/ErrorException.h"
 #include "shell/TextResource.h"
 #include "support/CurrentLocationScope.h"
+#include "support/RecordingAlerts.h"
 #include "support/TestPaths.h"
 #include "toolkit/SATextArea.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -109,8 +112,8 @@ public:
 
 // One reader or writer of the program's own files: where it looks, and whether it acted
 // as it does for a file that cannot be opened. Every case must also return in time and
-// leave what stands there as it was; for the call log, which drops a line it cannot
-// write, that is all there is to see.
+// leave what stands there as it was; the call log, which drops a line it cannot write,
+// tells the user so.
 struct User {
     const char* name;
     std::function<QString()> path;
@@ -157,9 +160,14 @@ TEST_F(RegularFileTest, WhatIsNoRegularFileCountsAsAFileThatCannotBeOpened)
         {"Recent Calls, written", [&] { return Own("Recent Calls"); },
          [&] { return !RecentCallsFile::Write(Own("Recent Calls"), calls); }},
         {"the call log, appended", [&] { return LogModule::LogFile = Own("Telvanta.log"); },
-         [] {
+         [&] {
+             ScopedRecordingAlerts alerts;
+             NotWrittenAlert::told = false;
              LogModule::LogEvent("Busy.");
-             return true;
+             QCoreApplication::processEvents();
+             NotWrittenAlert::told = false;
+             return alerts->requests.size() == 1
+                    && alerts->requests[0].explanation.contains("\"" + Own("Telvanta.log") + "\"");
          }},
         {"the call log, read whole", [&] { return LogModule::LogFile = Own("Telvanta.log"); },
          [] { return LogModule::LogGet().isEmpty(); }},

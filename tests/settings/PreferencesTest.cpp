@@ -2,6 +2,8 @@
 #include "settings/SettingsState.h"
 
 #include "platform/PropertyList.h"
+#include "support/FullDisk.h"
+#include "support/RecordingAlerts.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -509,6 +511,55 @@ TEST_F(PreferencesStore, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(TestFiles::Read(DomainPath()), before);
     EXPECT_EQ(QFileInfo(DomainPath()).dir().entryList(QDir::Files), filesBefore);
     EXPECT_NE(message.find("could not be saved"), std::string::npos) << message;
+}
+
+// A disk that stays full brings one alert, naming the file and the reason, however many
+// saves fail; each of them still tries, and a save that succeeds lets the next failure be
+// told again.
+TEST_F(PreferencesStore, AFailedSaveIsToldOnceUntilASaveSucceeds)
+{
+    ScopedRecordingAlerts alerts;
+    Preferences::NotSavedHandler = Preferences::ShowNotSavedAlert;
+    Preferences::CreateDefault();
+    Preferences::Save();
+    const QByteArray before = TestFiles::Read(DomainPath());
+    {
+        FullDisk disk(0);
+        Preferences::Save();
+        Preferences::mainTop = 200;
+        Preferences::Save();
+    }
+    EXPECT_EQ(TestFiles::Read(DomainPath()), before);
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].alertType, 0);
+    EXPECT_EQ(alerts->requests[0].error, "Your settings could not be saved.");
+    EXPECT_TRUE(alerts->requests[0].explanation.startsWith(
+        "Telvanta could not write \"" + DomainPath() + "\" (File too large)."))
+        << alerts->requests[0].explanation.toStdString();
+
+    Preferences::Save();
+    EXPECT_TRUE(TestFiles::Read(DomainPath()).contains("<integer>200</integer>"));
+    {
+        FullDisk disk(0);
+        Preferences::Save();
+    }
+    EXPECT_EQ(alerts->requests.size(), 2);
+
+    // Without a handler (no run, or its display gone) a failure is not told, nor counted.
+    Preferences::NotSavedHandler = nullptr;
+    Preferences::Save();
+    {
+        FullDisk disk(0);
+        Preferences::Save();
+    }
+    Preferences::NotSavedHandler = Preferences::ShowNotSavedAlert;
+    {
+        FullDisk disk(0);
+        Preferences::Save();
+    }
+    EXPECT_EQ(alerts->requests.size(), 3);
+    Preferences::Save();
+    Preferences::NotSavedHandler = nullptr;
 }
 
 } // namespace
