@@ -19,7 +19,8 @@ QString ConnectionName()
 FakeNotifications::FakeNotifications(const QString& busAddress)
     : server(busAddress.isEmpty()
                  ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName())
-                 : QDBusConnection::connectToBus(busAddress, ConnectionName()))
+                 : QDBusConnection::connectToBus(busAddress, ConnectionName())),
+      shared(busAddress.isEmpty())
 {
     if (!server.isConnected())
         return;
@@ -50,9 +51,22 @@ uint FakeNotifications::Notify(const QString&, uint, const QString&, const QStri
                                const QString& body, const QStringList&, const QVariantMap& hints,
                                int)
 {
+    if (FromAnotherTest())
+        return NotificationId;
     bodies.append(body);
     urgencies.append(hints.value(QStringLiteral("urgency")));
     return NotificationId;
 }
 
-void FakeNotifications::CloseNotification(uint id) { closed.append(id); }
+void FakeNotifications::CloseNotification(uint id)
+{
+    if (!FromAnotherTest())
+        closed.append(id);
+}
+
+bool FakeNotifications::FromAnotherTest() const
+{
+    return shared
+           && server.interface()->servicePid(message().service()).value()
+                  != uint(QCoreApplication::applicationPid());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -10,8 +11,9 @@
 // The desktop's notification server on the session bus, as far as the program uses it,
 // answering on a connection of its own as the desktop's would. Test processes share one
 // bus, which holds one such server at a time: the fake queues for the name, and a test
-// skips when Registered() stays false (another server keeps the name).
-class FakeNotifications : public QObject {
+// skips when Registered() stays false (another server keeps the name). There it keeps only
+// what this process sends, since other tests' programs ask the same server for attention.
+class FakeNotifications : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -37,6 +39,9 @@ public slots:
     void CloseNotification(uint id);
 
 private:
+    bool FromAnotherTest() const;
+
     QDBusConnection server;
+    bool shared;
     bool exported = false;
 };
