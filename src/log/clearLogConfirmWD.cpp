@@ -29,9 +29,9 @@ void TellNotCleared(const ProgramFolder::Failure& failure)
 {
     Globals::ShowStandardConfirm(
         0, QStringLiteral("The log could not be cleared."),
-        QStringLiteral("Telvanta could not empty \"%1\" (%2). The log keeps what it held.")
+        QStringLiteral("Telvanta could not write \"%1\" (%2). The log keeps what it held.")
             .arg(failure.path, failure.reason),
-        QStringLiteral("OK"), QString(), QString(), false, 1, 0, true, true);
+        QStringLiteral(" "), QString(), QString(), false, 1, 0, true, true);
 }
 
 } // namespace

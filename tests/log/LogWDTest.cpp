@@ -263,7 +263,7 @@ TEST_F(LogWindowTest, ClearThatFailsKeepsTheLogAndSaysWhy)
         const Alerts::Request& alert = alerts->requests[0];
         EXPECT_EQ(alert.alertType, 0);
         EXPECT_EQ(alert.error, "The log could not be cleared.");
-        EXPECT_TRUE(alert.explanation.startsWith("Telvanta could not empty \"" + c.path + "\" ("))
+        EXPECT_TRUE(alert.explanation.startsWith("Telvanta could not write \"" + c.path + "\" ("))
             << alert.explanation.toStdString();
         EXPECT_TRUE(alert.explanation.endsWith("). The log keeps what it held."));
         EXPECT_EQ(alert.position, Alerts::OnParentWindow);
