@@ -30,10 +30,18 @@ QString Field(QString text)
     return text;
 }
 
-bool HaveLogFile()
+// Sets LogFile when the program folder can be had; failure says why it cannot.
+void FindLogFile(ProgramFolder::Failure* failure)
+{
+    const QString folder = ProgramFolder::Make(failure);
+    if (!folder.isEmpty())
+        LogFile = folder + '/' + LogFileName;
+}
+
+bool HaveLogFile(ProgramFolder::Failure* failure = nullptr)
 {
     if (LogFile.isEmpty())
-        LogFileCreate();
+        FindLogFile(failure);
     return !LogFile.isEmpty();
 }
 
@@ -41,8 +49,11 @@ bool HaveLogFile()
 // the torn end of this one.
 void AppendLine(const QString& line)
 {
-    if (!HaveLogFile())
+    ProgramFolder::Failure failure;
+    if (!HaveLogFile(&failure)) {
+        NotWrittenAlert::Tell(failure.path, failure.reason);
         return;
+    }
     QString problem;
     if (!RegularFile::AppendWhole(LogFile, (line + '\n').toUtf8(), &problem))
         NotWrittenAlert::Tell(LogFile, problem);
@@ -62,11 +73,7 @@ QString Record(const QStringList& fields)
 
 void LogFileCreate()
 {
-    ExceptionHandler::Guarded("LogModule.LogFileCreate", [] {
-        const QString folder = ProgramFolder::Make();
-        if (!folder.isEmpty())
-            LogFile = folder + '/' + LogFileName;
-    });
+    ExceptionHandler::Guarded("LogModule.LogFileCreate", [] { FindLogFile(nullptr); });
 }
 
 void LogCall(const QString& label, const QString& number)
@@ -103,14 +110,22 @@ QString LogGet()
     });
 }
 
-void LogClear()
+bool LogClear(ProgramFolder::Failure* failure)
 {
-    ExceptionHandler::Guarded("LogModule.LogClear", [] {
-        if (!HaveLogFile())
-            return;
-        RegularFile file(LogFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw IOException(file.errorString());
+    return ExceptionHandler::Guarded("LogModule.LogClear", [failure] {
+        ProgramFolder::Failure problem;
+        bool cleared = HaveLogFile(&problem);
+        if (cleared) {
+            // Emptied in place, which cannot fail half-way: the file is opened with
+            // O_TRUNC or not at all.
+            RegularFile file(LogFile);
+            cleared = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            if (!cleared)
+                problem = {LogFile, file.errorString()};
+        }
+        if (!cleared && failure)
+            *failure = problem;
+        return cleared;
     });
 }
 

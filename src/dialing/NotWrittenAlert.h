@@ -3,11 +3,13 @@
 #include <QString>
 
 // A recent call or a call-log line that could not be written ("Recent Calls" and
-// "Telvanta.log" in the program folder). What stops one write (a read-only folder, a full
-// disk) mostly stops the other file and every later call too, so the user is told once
-// per run, in an alert naming the file and the reason; every failure also goes to
-// standard error. The alert waits for the event loop, so the call that failed to be
-// recorded (a D-Bus Dial among them) goes on and answers first.
+// "Telvanta.log" in the program folder), or the program folder that could not be made for
+// them. What stops one write (a read-only folder, a full disk, a file in the folder's
+// place) mostly stops the other file and every later call too, so the user is told once
+// per run, in an alert naming the file or folder and the reason; every failure also goes
+// to standard error. The alert waits for the event loop, so the call that failed to be
+// recorded (a D-Bus Dial among them) goes on and answers first; after the loop has ended
+// (the save at the quit) standard error alone tells it.
 namespace NotWrittenAlert {
 
 // Whether this run has told the user.

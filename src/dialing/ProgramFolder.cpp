@@ -12,15 +12,6 @@ namespace {
 const QString CompanyFolderName = QStringLiteral("Velnor");
 const QString ProductFolderName = QStringLiteral("Telvanta");
 
-// Creates path as a folder when nothing of that name exists; true when it is a folder now.
-bool MakeFolder(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        QDir().mkdir(path);
-    return QFileInfo(path).isDir();
-}
-
 } // namespace
 
 QString Path()
@@ -31,17 +22,28 @@ QString Path()
     return support + '/' + CompanyFolderName + '/' + ProductFolderName;
 }
 
-QString Make()
+QString Make(Failure* failure)
 {
     const QString support = FileLocations::ApplicationSupport();
-    if (support.isEmpty())
+    if (support.isEmpty()) {
+        if (failure)
+            *failure = {CompanyFolderName + '/' + ProductFolderName,
+                        QStringLiteral("the system names no folder for the user's data")};
         return {};
+    }
+    // Application Support's own parents ("~/.local") may be missing too.
     if (!QFileInfo::exists(support))
         QDir().mkpath(support);
-    if (!MakeFolder(support + '/' + CompanyFolderName))
-        return {};
-    const QString folder = Path();
-    return MakeFolder(folder) ? folder : QString();
+    const QString company = support + '/' + CompanyFolderName;
+    for (const QString& folder : {support, company, company + '/' + ProductFolderName}) {
+        QString reason;
+        if (!FileLocations::MakeFolder(folder, &reason)) {
+            if (failure)
+                *failure = {folder, reason};
+            return {};
+        }
+    }
+    return Path();
 }
 
 } // namespace ProgramFolder

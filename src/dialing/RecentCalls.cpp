@@ -2,14 +2,12 @@
 
 #include "dialing/NotWrittenAlert.h"
 #include "dialing/PhoneBookWindowView.h"
+#include "dialing/ProgramFolder.h"
 #include "dialing/RecentCallsFile.h"
 #include "dialing/StatusMenuView.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace Globals {
 
@@ -72,9 +70,13 @@ void RefreshRecentsMenu()
 void SaveRecentCalls()
 {
     ExceptionHandler::Guarded("Globals.SaveRecentCalls", [] {
-        const QString path = RecentCallsFile::Path();
-        if (path.isEmpty() || !QFileInfo(path).dir().exists())
+        // A folder removed during the run is made again, as the call log makes it.
+        ProgramFolder::Failure failure;
+        if (ProgramFolder::Make(&failure).isEmpty()) {
+            NotWrittenAlert::Tell(failure.path, failure.reason);
             return;
+        }
+        const QString path = RecentCallsFile::Path();
         QString problem;
         if (!RecentCallsFile::Write(path, RecentNumbers, &problem))
             NotWrittenAlert::Tell(path, problem);

@@ -23,9 +23,9 @@ void AddRecent(qint32 type, const QString& name, const QString& location,
 // and has that item.
 void RefreshRecentsMenu();
 
-// Writes the list to the "Recent Calls" file, replacing it. A missing folder leaves the
-// previous file and reports nothing; a file that cannot be written leaves it too, and is
-// told (NotWrittenAlert).
+// Writes the list to the "Recent Calls" file, replacing it, and makes the program folder
+// first when it is missing. A folder that cannot be made, or a file that cannot be
+// written, leaves the previous file as it was and is told (NotWrittenAlert).
 void SaveRecentCalls();
 
 } // namespace Globals

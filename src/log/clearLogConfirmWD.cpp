@@ -2,6 +2,7 @@
 
 #include "dialing/LogModule.h"
 #include "log/LogWD.h"
+#include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
@@ -21,6 +22,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
 {
     return FixedControls::Label(parent, name, geometry, text, Qt::AlignLeft | Qt::AlignVCenter,
                                 font);
+}
+
+// Over the log window, which shows the log as it still is.
+void TellNotCleared(const ProgramFolder::Failure& failure)
+{
+    Globals::ShowStandardConfirm(
+        0, QStringLiteral("The log could not be cleared."),
+        QStringLiteral("Telvanta could not write \"%1\" (%2). The log keeps what it held.")
+            .arg(failure.path, failure.reason),
+        QStringLiteral(" "), QString(), QString(), false, 1, 0, true, true);
 }
 
 } // namespace
@@ -94,9 +105,12 @@ void clearLogConfirmWD::PushButton1_Action()
 {
     ExceptionHandler::Guarded("clearLogConfirmWD.PushButton1.Action", [this] {
         done(QDialog::Accepted);
-        LogModule::LogClear();
+        ProgramFolder::Failure failure;
+        const bool cleared = LogModule::LogClear(&failure);
         if (LogWD* window = LogWD::Instance())
             window->RefreshView();
+        if (!cleared)
+            TellNotCleared(failure);
     });
 }
 

@@ -6,8 +6,9 @@ class QLabel;
 class QPushButton;
 
 // The question before the call log is erased, shown over the log window and blocking it
-// alone. OK empties the log and refreshes the window; Cancel leaves everything as it was.
-// There is at most one; it frees itself when it closes.
+// alone. OK empties the log and refreshes the window, or says why the log could not be
+// emptied; Cancel leaves everything as it was. There is at most one; it frees itself when
+// it closes.
 class clearLogConfirmWD : public QDialog {
     Q_OBJECT
 public:

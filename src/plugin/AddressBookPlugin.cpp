@@ -173,11 +173,13 @@ qint32 UninstallPlugin()
         if (!IsInstalled())
             return -1;
         QuitAddressBook();
+        // The handler goes first: while the entry stays, a failure here leaves an install
+        // that still works and that the next removal finds, never a default naming an
+        // entry that is gone.
         DesktopEntries& entries = DesktopEntries::Current();
-        if (!entries.Remove(AddressBookPlugin::FileName))
+        if (!entries.RemoveDefault(AddressBookPlugin::MimeType, AddressBookPlugin::FileName))
             return 1;
-        entries.RemoveDefault(AddressBookPlugin::MimeType, AddressBookPlugin::FileName);
-        return 0;
+        return entries.Remove(AddressBookPlugin::FileName) ? 0 : 1;
     });
 }
 

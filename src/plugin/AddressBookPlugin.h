@@ -41,8 +41,9 @@ namespace Globals {
 // "Open with" lists show it beside the entry; without it they show a generic icon, and
 // the plug-in works all the same.
 bool InstallPlugin();
-// -1 when the plug-in is not installed; otherwise asks the address book to quit and
-// deletes the plug-in: 0 when it is gone, 1 when it is still there.
+// -1 when the plug-in is not installed; otherwise asks the address book to quit, takes
+// the plug-in off the handlers of "tel:" links and deletes it: 0 when both worked, 1 when
+// either failed (the plug-in is then still there).
 qint32 UninstallPlugin();
 // At start-up: an installed plug-in below the required version is reported and the
 // install offer shown modally.

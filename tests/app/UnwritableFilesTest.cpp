@@ -4,6 +4,7 @@
 #include "dialing/ProgramFolder.h"
 #include "support/FullDisk.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/StandardErrorCapture.h"
 #include "support/TestFiles.h"
 
 #include <QTest>
@@ -54,6 +55,29 @@ TEST_F(UnwritableFiles, SettingsThatCannotBeSavedAreToldOnceAndTriedAgainAtEachC
     mainApp._LocationMenu_Action(1);
     EXPECT_TRUE(savedAsCurrent(1));
     EXPECT_EQ(alerts->requests.size(), 1);
+}
+
+// Close saves after the event loop has ended, where the alert that waits for the loop is
+// never shown: standard error still names the file and the reason. (A folder stands in
+// the file's place: a full disk would stop the capture of standard error in a file too.)
+TEST_F(UnwritableFiles, RecentCallsNotSavedAtTheQuitAreToldOnStandardError)
+{
+    StoreSettings({"Home"}, 0);
+    ASSERT_FALSE(ProgramFolder::Make().isEmpty());
+    MainApp& mainApp = MakeApp();
+    ASSERT_FALSE(AskedToQuit([&] { mainApp.Open(); }));
+    Globals::RecentNumbers.prepend({1, "Ann Lee", "mobile", "0170 1", "A-1"});
+    ASSERT_TRUE(QDir().mkdir(RecentCallsFile::Path()));
+
+    StandardErrorCapture standardError;
+    mainApp.Close();
+    const QString written = standardError.Text();
+    EXPECT_TRUE(written.contains("Telvanta: could not write " + RecentCallsFile::Path()
+                                 + " (it is not a regular file).\n"))
+        << written.toStdString();
+    QDir().rmdir(RecentCallsFile::Path());
+    // The alert that waited for a loop goes to this test's recorder, not to a later test.
+    QCoreApplication::processEvents();
 }
 
 // Two calls while the data folder cannot be written: both are made and answered as made,

@@ -1,8 +1,10 @@
 #include "dialing/LogModule.h"
 #include "dialing/NotWrittenAlert.h"
+#include "dialing/ProgramFolder.h"
 #include "platform/FileLocations.h"
 #include "shell/DateForms.h"
 #include "support/FullDisk.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/RecordingAlerts.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -143,8 +146,12 @@ TEST_F(LogFile, FileDeletedDuringTheRunComesBackWithTheNextLine)
     EXPECT_TRUE(lines[0].endsWith("\tERROR."));
 }
 
-TEST_F(LogFile, FileNamedLikeTheCompanyFolderStopsLoggingQuietly)
+// A program folder that cannot be had: nothing is written anywhere, the user hears of it
+// once, naming the folder that is in the way and why, and every operation tries again.
+TEST_F(LogFile, FileNamedLikeTheCompanyFolderStopsLoggingAndIsToldOnce)
 {
+    ScopedRecordingAlerts alerts;
+    NotWrittenAlert::told = false;
     QDir().mkpath(FileLocations::ApplicationSupport());
     QFile blocker(FileLocations::ApplicationSupport() + "/Velnor");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -152,14 +159,71 @@ TEST_F(LogFile, FileNamedLikeTheCompanyFolderStopsLoggingQuietly)
     LogModule::LogCall("Ann", "555");
     LogModule::LogEvent("Busy.");
     LogModule::LogMark();
-    LogModule::LogClear();
+    ProgramFolder::Failure failure;
+    EXPECT_FALSE(LogModule::LogClear(&failure));
+    EXPECT_EQ(failure.path, blocker.fileName());
+    EXPECT_EQ(failure.reason, "it is not a folder");
     EXPECT_EQ(LogModule::LogGet(), "");
     EXPECT_TRUE(LogModule::LogFile.isEmpty());
     EXPECT_EQ(QFileInfo(blocker.fileName()).size(), 0);
 
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "Your calls could not be recorded.");
+    EXPECT_TRUE(alerts->requests[0].explanation.contains(
+        "\"" + blocker.fileName() + "\" (it is not a folder)"))
+        << alerts->requests[0].explanation.toStdString();
+
     ASSERT_TRUE(QFile::remove(blocker.fileName()));
     LogModule::LogEvent("Busy.");
     EXPECT_EQ(LogModule::LogFile, Path()) << "the next operation tries again";
+    EXPECT_EQ(Lines().size(), 1);
+    NotWrittenAlert::told = false;
+}
+
+// A log that cannot be emptied keeps every byte, and the caller learns which file and why.
+// The next clear, once nothing stands in the way, empties it.
+TEST_F(LogFile, ClearThatFailsKeepsTheLogAndSaysWhy)
+{
+    bool readOnlySkipped = false;
+    for (const bool readOnlyFolder : {false, true}) {
+        SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "a folder in the log's place");
+        LogModule::LogEvent("Busy.");
+        const QByteArray before = Bytes();
+        ASSERT_FALSE(before.isEmpty());
+        const QString moved = Path() + ".moved";
+        {
+            std::optional<ReadOnlyFolder> readOnly;
+            if (readOnlyFolder) {
+                readOnly.emplace(QFileInfo(Path()).path());
+                readOnlySkipped = !readOnly->Holds();
+                if (readOnlySkipped)
+                    continue;
+            } else {
+                ASSERT_TRUE(QFile::rename(Path(), moved));
+                ASSERT_TRUE(QDir().mkdir(Path()));
+            }
+            ProgramFolder::Failure failure;
+            EXPECT_FALSE(LogModule::LogClear(&failure));
+            EXPECT_EQ(failure.path, Path());
+            // Root is stopped by the immutable attribute, others by the permissions.
+            if (readOnlyFolder)
+                EXPECT_TRUE(failure.reason == "Operation not permitted" || failure.reason == "Permission denied")
+                    << failure.reason.toStdString();
+            else
+                EXPECT_EQ(failure.reason, "Is a directory");
+        }
+        if (!readOnlyFolder) {
+            ASSERT_TRUE(QDir().rmdir(Path()));
+            ASSERT_TRUE(QFile::rename(moved, Path()));
+        }
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_TRUE(LogModule::LogClear());
+        EXPECT_EQ(Bytes(), "");
+    }
+    if (readOnlySkipped)
+        GTEST_SKIP() << "this system lets the test make no folder read-only (as root, that "
+                        "needs the immutable attribute and CAP_LINUX_IMMUTABLE)";
 }
 
 // A disk that fills up in the middle of a record: the record is left out whole, so the file

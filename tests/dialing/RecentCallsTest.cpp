@@ -6,6 +6,7 @@
 #include "shell/ProjectResources.h"
 #include "support/CurrentLocationScope.h"
 #include "support/FullDisk.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/PhoneBookWindowRecorder.h"
 #include "support/RecordingAlerts.h"
 #include "support/StatusMenuRecorder.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -189,20 +191,65 @@ TEST_F(RecentCalls, ProgramFolderIsMadeWhenMissing)
     EXPECT_EQ(ProgramFolder::Make(), folder);
 }
 
-TEST_F(RecentCalls, FileNamedLikeTheCompanyFolderIsLeftAlone)
+// A program folder that cannot be had: whatever stands in its way is left alone, nothing
+// is written, the user is told once which folder and why, and the next call tries again.
+TEST_F(RecentCalls, FolderThatCannotBeMadeIsLeftAloneAndToldOnce)
 {
-    QDir().mkpath(FileLocations::ApplicationSupport());
-    QFile blocker(FileLocations::ApplicationSupport() + "/Velnor");
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.write("mine");
-    blocker.close();
-    EXPECT_TRUE(ProgramFolder::Make().isEmpty());
-    EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile());
-    EXPECT_EQ(blocker.size(), 4);
+    const QString support = FileLocations::ApplicationSupport();
+    struct Case {
+        const char* what;
+        QString blocked;   // the folder that cannot be had
+        QString reason;    // empty: the system's reason, whatever it says
+        bool readOnly;     // Velnor read-only, else a file named as blocked
+    };
+    const QList<Case> cases = {
+        {"a file named Velnor", support + "/Velnor", "it is not a folder", false},
+        {"a file named Telvanta", support + "/Velnor/Telvanta", "it is not a folder", false},
+        {"Velnor read-only", support + "/Velnor/Telvanta", "", true},
+    };
+    bool readOnlySkipped = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ScopedRecordingAlerts alerts;
+        NotWrittenAlert::told = false;
+        QDir().mkpath(support + "/Velnor");
+        std::optional<ReadOnlyFolder> readOnly;
+        if (c.readOnly) {
+            readOnly.emplace(support + "/Velnor");
+            readOnlySkipped = !readOnly->Holds();
+            if (readOnlySkipped)
+                continue;
+        } else {
+            QDir(support + "/Velnor").removeRecursively();
+            QDir().mkpath(QFileInfo(c.blocked).path());
+            TestFiles::Write(c.blocked, "mine");
+        }
+        EXPECT_TRUE(ProgramFolder::Make().isEmpty());
+        AddCalls(2);
+        EXPECT_EQ(Names(), QStringList({"Call 2", "Call 1"})) << "the run keeps its calls";
+        EXPECT_FALSE(QFileInfo::exists(RecentCallsFile::Path()));
+        if (!c.readOnly)
+            EXPECT_EQ(TestFiles::Read(c.blocked), "mine");
 
-    Globals::AddRecent(0, "555", "main", "555", "");
-    Globals::SaveRecentCalls();
-    EXPECT_FALSE(QFileInfo::exists(RecentCallsFile::Path()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(alerts->requests.size(), 1);
+        EXPECT_EQ(alerts->requests[0].error, "Your calls could not be recorded.");
+        const QString explanation = alerts->requests[0].explanation;
+        EXPECT_TRUE(explanation.contains("\"" + c.blocked + "\" (" + c.reason))
+            << explanation.toStdString();
+
+        readOnly.reset();
+        if (!c.readOnly)
+            ASSERT_TRUE(QFile::remove(c.blocked));
+        Globals::AddRecent(0, "555", "main", "555", "");
+        EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers)
+            << "the next call tries again";
+        NotWrittenAlert::told = false;
+    }
+    if (readOnlySkipped)
+        GTEST_SKIP() << "this system lets the test make no folder read-only (as root, that "
+                        "needs the immutable attribute and CAP_LINUX_IMMUTABLE)";
 }
 
 TEST_F(RecentCalls, SaveWritesWhatStartUpReadsBack)
@@ -227,11 +274,16 @@ TEST_F(RecentCalls, EachCallIsOnDiskAsSoonAsItIsAdded)
     EXPECT_EQ(Globals::RecentNumbers.size(), 2);
 }
 
-TEST_F(RecentCalls, SaveIntoAMissingFolderWritesNothing)
+// The folder removed during the run is made again by the next save, as the call log
+// makes it, so the run's calls are not lost.
+TEST_F(RecentCalls, SaveIntoAMissingFolderMakesItAgain)
 {
+    ScopedRecordingAlerts alerts;
     AddCalls(2);
     Globals::SaveRecentCalls();
-    EXPECT_FALSE(QFileInfo::exists(FileLocations::ApplicationSupport() + "/Velnor"));
+    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alerts->requests.isEmpty());
 }
 
 // A full disk at the next calls: the file keeps the calls it held, the list keeps the new

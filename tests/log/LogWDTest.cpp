@@ -1,9 +1,13 @@
 #include "LogWindowFixture.h"
 
 #include "log/LogToolbar.h"
+#include "platform/FileLocations.h"
 #include "shell/FocusedMenuTargets.h"
 #include "shell/Menu.h"
 #include "shell/SubsystemServices.h"
+#include "support/ReadOnlyFolder.h"
+#include "support/RecordingAlerts.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -13,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 
@@ -213,6 +218,69 @@ TEST_F(LogWindowTest, ClearConfirmedEmptiesFileAndViewUnderAFilter)
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A clear that fails leaves the log and the view as they were and says so over the log
+// window, naming what could not be written and why.
+TEST_F(LogWindowTest, ClearThatFailsKeepsTheLogAndSaysWhy)
+{
+    const QString company = FileLocations::ApplicationSupport() + "/Velnor";
+    struct Case {
+        const char* what;
+        bool readOnly;     // the program folder read-only, else a file named "Velnor"
+        QString path;      // named in the alert
+        QByteArray shown;  // the log as the window shows it afterwards
+    };
+    const QList<Case> cases = {
+        {"read-only folder", true, LogPath(), Lines},
+        {"a file named Velnor", false, company, ""},
+    };
+    bool readOnlySkipped = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedRecordingAlerts alerts;
+        WriteLog(Lines);
+        std::optional<ReadOnlyFolder> readOnly;
+        if (c.readOnly) {
+            readOnly.emplace(ProgramFolder::Path());
+            readOnlySkipped = !readOnly->Holds();
+            if (readOnlySkipped)
+                continue;
+        } else {
+            QDir(company).removeRecursively();
+            LogModule::LogFile.clear();
+            TestFiles::Write(company, "mine");
+        }
+        LogWD* window = ShownWindow();
+        Click(window->LogToolbar1, window->LogToolbar1->ClearItem);
+        clearLogConfirmWD* sheet = clearLogConfirmWD::Instance();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QTest::mouseClick(sheet->PushButton1, Qt::LeftButton);
+
+        EXPECT_FALSE(sheet->isVisible());
+        ASSERT_EQ(alerts->requests.size(), 1);
+        const Alerts::Request& alert = alerts->requests[0];
+        EXPECT_EQ(alert.alertType, 0);
+        EXPECT_EQ(alert.error, "The log could not be cleared.");
+        EXPECT_TRUE(alert.explanation.startsWith("Telvanta could not write \"" + c.path + "\" ("))
+            << alert.explanation.toStdString();
+        EXPECT_TRUE(alert.explanation.endsWith("). The log keeps what it held."));
+        EXPECT_EQ(alert.position, Alerts::OnParentWindow);
+        EXPECT_EQ(Shown(window), QString::fromUtf8(c.shown));
+        readOnly.reset();
+        if (c.readOnly)
+            EXPECT_EQ(LogBytes(), Lines);
+        else
+            EXPECT_EQ(TestFiles::Read(company), "mine");
+
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(company);
+    }
+    if (readOnlySkipped)
+        GTEST_SKIP() << "this system lets the test make no folder read-only (as root, that "
+                        "needs the immutable attribute and CAP_LINUX_IMMUTABLE)";
 }
 
 TEST_F(LogWindowTest, MenuCommandsFindZoomMinimiseAndClose)

@@ -1,8 +1,8 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/AddressBookSnapshot.h"
-#include "phonebook/StandardErrorCapture.h"
 #include "platform/VCardReader.h"
 #include "support/QtPrinters.h"
+#include "support/StandardErrorCapture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 #include "plugin/AddressBookPlugin.h"
 #include "plugin/InstallPluginWD.h"
 #include "support/FakeOtherPrograms.h"
+#include "support/FullDisk.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
@@ -253,6 +254,28 @@ TEST(AddressBookPlugin, UninstallResults)
         EXPECT_EQ(Globals::UninstallPlugin(), 1) << "the file cannot be deleted";
         EXPECT_TRUE(QFile::exists(home.EntryPath()));
     }
+}
+
+// A mimeapps.list that cannot be rewritten (a full disk) fails the removal as a locked
+// entry does, and leaves the plug-in whole: still the handler of tel: links and still
+// installed, so the next removal, with room again, does it all.
+TEST(AddressBookPlugin, UninstallThatCannotTakeOffTheHandlerKeepsThePluginAndFails)
+{
+    PluginHome home;
+    FakeOtherPrograms programs;
+    ASSERT_TRUE(Globals::InstallPlugin());
+    const QByteArray entry = home.Entry();
+    const QByteArray mimeApps = home.MimeApps();
+    {
+        FullDisk disk(0);
+        EXPECT_EQ(Globals::UninstallPlugin(), 1);
+    }
+    EXPECT_EQ(home.Entry(), entry);
+    EXPECT_EQ(home.MimeApps(), mimeApps);
+
+    EXPECT_EQ(Globals::UninstallPlugin(), 0);
+    EXPECT_FALSE(QFile::exists(home.EntryPath()));
+    EXPECT_EQ(home.MimeApps(), "[Default Applications]\n");
 }
 
 TEST(AddressBookPlugin, LaunchABOpensTheAddressBookWithTheDesktopsHandler)
