@@ -129,22 +129,33 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
         for (const AddressBookGroupRef& group : mGroups)
             if (group)
                 add(group->contacts, group->name);
-        // The lists are made side by side in a large book; a failure is raised here, on
-        // this thread, as if the list had been made here.
-        const auto make = [this](Job& job) {
+        // Everyone's list comes first: the groups' lists read their contacts' names and order
+        // from it. The groups' lists are made side by side in a large book; a failure is
+        // raised here, on this thread, as if the list had been made here.
+        std::unique_ptr<const PhoneBookSortedContactArray::Places> everyone;
+        const auto make = [this, &everyone](Job& job) {
             if (job.made)
                 return;
             try {
-                job.made = job.base ? std::make_shared<const PhoneBookSortedContactArray>(job.contacts, *job.base)
-                                    : std::make_shared<const PhoneBookSortedContactArray>(job.contacts, mCollation);
+                if (everyone)
+                    job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, job.base.get(),
+                                                                                   *everyone);
+                else if (job.base)
+                    job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, *job.base);
+                else
+                    job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, mCollation);
             } catch (...) {
                 job.failure = std::current_exception();
             }
         };
+        make(jobs.first());
+        const bool groupsToMake = std::any_of(jobs.cbegin() + 1, jobs.cend(), [](const Job& job) { return !job.made; });
+        if (groupsToMake && jobs.first().made)
+            everyone = std::make_unique<const PhoneBookSortedContactArray::Places>(jobs.first().made);
         if (work >= ParallelFrom)
-            QtConcurrent::blockingMap(jobs, make);
+            QtConcurrent::blockingMap(jobs.begin() + 1, jobs.end(), make);
         else
-            std::for_each(jobs.begin(), jobs.end(), make);
+            std::for_each(jobs.begin() + 1, jobs.end(), make);
         mContacts.clear();
         for (const Job& job : jobs) {
             if (job.failure)
