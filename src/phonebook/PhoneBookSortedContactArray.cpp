@@ -171,15 +171,18 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
         }
         if (mSourceOfKept.isEmpty())
             return;
+        // The names are worked out here, or read from the entries of everyone's list (places).
         PackedStrings names, namesAlt;
         NameCollation::Keys keys;
-        QList<qint32> ranks;
-        if (everyone && ReadNames(*everyone, names, namesAlt, ranks)) {
+        QList<qint32> places, ranks;
+        const PackedStrings* namesFrom = &names;
+        const PackedStrings* namesAltFrom = &namesAlt;
+        if (everyone && FindPlaces(*everyone, places, ranks)) {
+            namesFrom = &everyone->m_list->mNames;
+            namesAltFrom = &everyone->m_list->mNamesAlt;
             mSortRanks = &ranks;
         } else {
-            // A contact that everyone's list lacks: what was read of the others is dropped.
-            names = {};
-            namesAlt = {};
+            places.clear();
             MakeNames(names, namesAlt, keys);
             mSortNames = &names;
             mSortKeys = &keys;
@@ -192,12 +195,13 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
         mSortNames = nullptr;
         mSortKeys = nullptr;
         mSortRanks = nullptr;
-        mNames.Reserve(names.Size(), names.Characters());
-        mNamesAlt.Reserve(namesAlt.Size(), namesAlt.Characters());
+        mNames.Reserve(mOrder.size(), names.Characters());
+        mNamesAlt.Reserve(mOrder.size(), namesAlt.Characters());
         mPhoneCounts.reserve(mOrder.size());
         for (const qint32 index : std::as_const(mOrder)) {
-            mNames.Append(names.At(index));
-            mNamesAlt.Append(namesAlt.At(index));
+            const qint32 from = places.isEmpty() ? index : places[index];
+            mNames.Append(namesFrom->At(from));
+            mNamesAlt.Append(namesAltFrom->At(from));
             mPhoneCounts.append(phoneCounts[index]);
         }
         mKeptIndex = std::move(mOrder);
@@ -247,17 +251,15 @@ void PhoneBookSortedContactArray::MakeNames(PackedStrings& names, PackedStrings&
     }
 }
 
-bool PhoneBookSortedContactArray::ReadNames(const Places& everyone, PackedStrings& names, PackedStrings& namesAlt,
-                                            QList<qint32>& ranks) const
+bool PhoneBookSortedContactArray::FindPlaces(const Places& everyone, QList<qint32>& places, QList<qint32>& ranks) const
 {
-    const PhoneBookSortedContactArray& list = *everyone.m_list;
+    places.reserve(mSourceOfKept.size());
     ranks.reserve(mSourceOfKept.size());
     for (const qint32 p : mSourceOfKept) {
         const auto found = everyone.m_entry.constFind(mSource[p].get());
         if (found == everyone.m_entry.cend())
             return false;
-        names.Append(list.mNames.At(*found));
-        namesAlt.Append(list.mNamesAlt.At(*found));
+        places.append(*found);
         ranks.append(everyone.m_rank[*found]);
     }
     return true;

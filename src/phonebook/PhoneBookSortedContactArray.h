@@ -68,9 +68,9 @@ private:
     bool Update(const QList<AddressBookContactRef>& contacts, const PhoneBookSortedContactArray& previous);
     // Both names of each kept contact, and the collation key of the first.
     void MakeNames(PackedStrings& names, PackedStrings& namesAlt, NameCollation::Keys& keys) const;
-    // The names of each kept contact from everyone, and the rank of its name there; false
-    // when a kept contact is not among everyone's.
-    bool ReadNames(const Places& everyone, PackedStrings& names, PackedStrings& namesAlt, QList<qint32>& ranks) const;
+    // The entry of each kept contact in everyone's list, and the rank of its name there;
+    // false when a kept contact is not among everyone's.
+    bool FindPlaces(const Places& everyone, QList<qint32>& places, QList<qint32>& ranks) const;
     void MergeSort(qint32 lo, qint32 hi);
 
     // What the list was made from, unsorted (shared with the caller's list, not copied); for
