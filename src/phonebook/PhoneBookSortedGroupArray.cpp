@@ -129,9 +129,11 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
         for (const AddressBookGroupRef& group : mGroups)
             if (group)
                 add(group->contacts, group->name);
-        // Everyone's list comes first: the groups' lists read their contacts' names and order
-        // from it. The groups' lists are made side by side in a large book; a failure is
-        // raised here, on this thread, as if the list had been made here.
+        // When a group's list is sorted anew, everyone's list comes first: the group's list
+        // reads its contacts' names and order from it. Lists made from their previous ones
+        // visit the changed contacts only and need no such help. The lists are made side by
+        // side in a large book; a failure is raised here, on this thread, as if the list had
+        // been made here.
         std::unique_ptr<const PhoneBookSortedContactArray::Places> everyone;
         const auto make = [this, &everyone](Job& job) {
             if (job.made)
@@ -148,14 +150,17 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
                 job.failure = std::current_exception();
             }
         };
-        make(jobs.first());
-        const bool groupsToMake = std::any_of(jobs.cbegin() + 1, jobs.cend(), [](const Job& job) { return !job.made; });
-        if (groupsToMake && jobs.first().made)
-            everyone = std::make_unique<const PhoneBookSortedContactArray::Places>(jobs.first().made);
+        const bool groupsToSort =
+            std::any_of(jobs.cbegin() + 1, jobs.cend(), [](const Job& job) { return !job.made && !job.base; });
+        if (groupsToSort) {
+            make(jobs.first());
+            if (jobs.first().made)
+                everyone = std::make_unique<const PhoneBookSortedContactArray::Places>(jobs.first().made);
+        }
         if (work >= ParallelFrom)
-            QtConcurrent::blockingMap(jobs.begin() + 1, jobs.end(), make);
+            QtConcurrent::blockingMap(jobs, make);
         else
-            std::for_each(jobs.begin() + 1, jobs.end(), make);
+            std::for_each(jobs.begin(), jobs.end(), make);
         mContacts.clear();
         for (const Job& job : jobs) {
             if (job.failure)
