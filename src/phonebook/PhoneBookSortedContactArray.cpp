@@ -195,15 +195,15 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
         mSortNames = nullptr;
         mSortKeys = nullptr;
         mSortRanks = nullptr;
-        mNames.Reserve(mOrder.size(), names.Characters());
-        mNamesAlt.Reserve(mOrder.size(), namesAlt.Characters());
+        QList<qint32> from;
+        from.reserve(mOrder.size());
         mPhoneCounts.reserve(mOrder.size());
         for (const qint32 index : std::as_const(mOrder)) {
-            const qint32 from = places.isEmpty() ? index : places[index];
-            mNames.Append(namesFrom->At(from));
-            mNamesAlt.Append(namesAltFrom->At(from));
+            from.append(places.isEmpty() ? index : places[index]);
             mPhoneCounts.append(phoneCounts[index]);
         }
+        mNames.Append(*namesFrom, from);
+        mNamesAlt.Append(*namesAltFrom, from);
         mKeptIndex = std::move(mOrder);
         mOrder = {};
         mScratch = {};
