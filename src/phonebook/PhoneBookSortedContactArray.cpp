@@ -242,9 +242,19 @@ void PhoneBookSortedContactArray::MakeNames(PackedStrings& names, PackedStrings&
         QtConcurrent::blockingMap(parts, make);
     else
         make(parts.first());
+    // The parts are put together with one growth of each buffer (a single part is taken over).
+    qsizetype characters = 0, charactersAlt = 0;
     for (const Part& part : std::as_const(parts)) {
         if (part.failure)
             std::rethrow_exception(part.failure);
+        characters += part.names.Characters();
+        charactersAlt += part.namesAlt.Characters();
+    }
+    if (parts.size() > 1) {
+        names.Reserve(count, characters);
+        namesAlt.Reserve(count, charactersAlt);
+    }
+    for (const Part& part : std::as_const(parts)) {
         names.Append(part.names);
         namesAlt.Append(part.namesAlt);
         keys.Append(part.keys);
