@@ -2,7 +2,6 @@
 
 #include "shell/RuntimeExceptions.h"
 
-#include <cstring>
 #include <unicode/ucol.h>
 
 namespace {
@@ -76,9 +75,11 @@ void NameCollation::Keys::Append(const NameCollation& collation, QStringView nam
     m_starts.append(start);
 }
 
-int NameCollation::Keys::Compare(qsizetype a, qsizetype b) const
+void NameCollation::Keys::Append(const Keys& other)
 {
-    // A key holds no zero byte but the one that ends it.
-    const char* bytes = m_bytes.constData();
-    return std::strcmp(bytes + m_starts[a], bytes + m_starts[b]);
+    const qsizetype offset = m_bytes.size();
+    m_bytes.append(other.m_bytes);
+    m_starts.reserve(m_starts.size() + other.m_starts.size());
+    for (const qsizetype start : other.m_starts)
+        m_starts.append(offset + start);
 }

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <memory>
 
 struct UCollator;
@@ -48,9 +49,16 @@ public:
     class Keys {
     public:
         void Append(const NameCollation& collation, QStringView name);
+        // Appends every key of other, in its order (keys made on other threads).
+        void Append(const Keys& other);
         qsizetype Size() const { return m_starts.size(); }
-        // Compares the keys at two indexes: as Collate compares their names.
-        int Compare(qsizetype a, qsizetype b) const;
+        // Compares the keys at two indexes: as Collate compares their names. A sort calls it
+        // for every step, so it is inline: a key holds no zero byte but the one that ends it.
+        int Compare(qsizetype a, qsizetype b) const
+        {
+            const char* bytes = m_bytes.constData();
+            return std::strcmp(bytes + m_starts[a], bytes + m_starts[b]);
+        }
 
     private:
         QByteArray m_bytes;

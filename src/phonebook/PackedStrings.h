@@ -12,6 +12,8 @@ public:
     void Append(QStringView text);
     // Appends every text of other, in its order.
     void Append(const PackedStrings& other);
+    // Appends the texts of other at indexes, in that order, growing the buffer once.
+    void Append(const PackedStrings& other, const QList<qint32>& indexes);
     qsizetype Size() const { return m_ends.size(); }
     // The length of all texts together.
     qsizetype Characters() const { return m_text.size(); }

@@ -5,11 +5,18 @@
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <exception>
 #include <numeric>
 #include <vector>
 
 namespace {
+
+// A large list's names and keys are worked out in parts of this many contacts side by side,
+// and its sort runs down to about this size are sorted side by side.
+constexpr qint32 PartSize = 4096;
+constexpr int MaxSplits = 3;
 
 // Whether entry a comes before entry b (indexes into the sort's input of count entries) in
 // the order MergeSort gives, decided by the one step of the sort that puts the two in order:
@@ -56,6 +63,33 @@ PhoneBookSortedContactArray::PhoneBookSortedContactArray(const QList<AddressBook
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Constructor", [&] {
         if (!Update(contacts, previous))
             Init(&contacts);
+    });
+}
+
+PhoneBookSortedContactArray::Places::Places(std::shared_ptr<const PhoneBookSortedContactArray> list)
+    : m_list(std::move(list))
+{
+    ExceptionHandler::Guarded("PhoneBookSortedContactArray.Places.Constructor", [&] {
+        const PhoneBookSortedContactArray& sorted = Checked::Deref(m_list);
+        const qint32 count = qint32(sorted.mKeptIndex.size());
+        m_entry.reserve(count);
+        m_rank.reserve(count);
+        for (qint32 s = 0; s < count; ++s) {
+            m_entry.insert(sorted.mSource[sorted.mSourceOfKept[sorted.mKeptIndex[s]]].get(), s);
+            // Only the same text compares equal, and the same texts stand together.
+            m_rank.append(s > 0 && sorted.mNames.At(s) == sorted.mNames.At(s - 1) ? m_rank.last() : s);
+        }
+    });
+}
+
+PhoneBookSortedContactArray::PhoneBookSortedContactArray(const QList<AddressBookContactRef>& contacts,
+                                                         const PhoneBookSortedContactArray* previous,
+                                                         const Places& everyone)
+    : mCollation(Checked::Deref(everyone.m_list).mCollation)
+{
+    ExceptionHandler::Guarded("PhoneBookSortedContactArray.Constructor", [&] {
+        if (!previous || !Update(contacts, *previous))
+            Init(&contacts, &everyone);
     });
 }
 
@@ -110,7 +144,7 @@ QLocale PhoneBookSortedContactArray::Collation() const
     return mCollation;
 }
 
-void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* contacts)
+void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* contacts, const Places* everyone)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.Init", [&] {
         mSource.clear();
@@ -123,9 +157,6 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
         if (!contacts)
             return;
         mSource = *contacts;
-        const NameCollation collation(mCollation);
-        PackedStrings names, namesAlt;
-        NameCollation::Keys keys;
         QList<qint32> phoneCounts;
         mKeptOfSource.reserve(contacts->size());
         for (qsizetype p = 0; p < contacts->size(); ++p) {
@@ -136,35 +167,112 @@ void PhoneBookSortedContactArray::Init(const QList<AddressBookContactRef>* conta
             }
             mKeptOfSource.append(qint32(mSourceOfKept.size()));
             mSourceOfKept.append(qint32(p));
-            const QString name = PhoneBookUtils::NameString(card, false);
-            keys.Append(collation, name);
-            names.Append(name);
-            namesAlt.Append(PhoneBookUtils::NameString(card, true));
             phoneCounts.append(qint32(card.phones.size()));
         }
         if (mSourceOfKept.isEmpty())
             return;
+        // The names are worked out here, or read from the entries of everyone's list (places).
+        PackedStrings names, namesAlt;
+        NameCollation::Keys keys;
+        QList<qint32> places, ranks;
+        const PackedStrings* namesFrom = &names;
+        const PackedStrings* namesAltFrom = &namesAlt;
+        if (everyone && FindPlaces(*everyone, places, ranks)) {
+            namesFrom = &everyone->m_list->mNames;
+            namesAltFrom = &everyone->m_list->mNamesAlt;
+            mSortRanks = &ranks;
+        } else {
+            places.clear();
+            MakeNames(names, namesAlt, keys);
+            mSortNames = &names;
+            mSortKeys = &keys;
+        }
         // The sort moves indexes; the lists are put in that order once at the end.
-        mSortNames = &names;
-        mSortKeys = &keys;
         mOrder.resize(mSourceOfKept.size());
         std::iota(mOrder.begin(), mOrder.end(), 0);
         mScratch.resize(mOrder.size());
         MergeSort(0, qint32(mOrder.size()) - 1);
         mSortNames = nullptr;
         mSortKeys = nullptr;
-        mNames.Reserve(names.Size(), names.Characters());
-        mNamesAlt.Reserve(namesAlt.Size(), namesAlt.Characters());
+        mSortRanks = nullptr;
+        QList<qint32> from;
+        from.reserve(mOrder.size());
         mPhoneCounts.reserve(mOrder.size());
         for (const qint32 index : std::as_const(mOrder)) {
-            mNames.Append(names.At(index));
-            mNamesAlt.Append(namesAlt.At(index));
+            from.append(places.isEmpty() ? index : places[index]);
             mPhoneCounts.append(phoneCounts[index]);
         }
+        mNames.Append(*namesFrom, from);
+        mNamesAlt.Append(*namesAltFrom, from);
         mKeptIndex = std::move(mOrder);
         mOrder = {};
         mScratch = {};
     });
+}
+
+void PhoneBookSortedContactArray::MakeNames(PackedStrings& names, PackedStrings& namesAlt,
+                                            NameCollation::Keys& keys) const
+{
+    // A collation serves one thread: each part has its own.
+    struct Part {
+        qint32 from, to;
+        PackedStrings names, namesAlt;
+        NameCollation::Keys keys;
+        std::exception_ptr failure;
+    };
+    QList<Part> parts;
+    const qint32 count = qint32(mSourceOfKept.size());
+    for (qint32 from = 0; from < count; from += PartSize)
+        parts.append({from, std::min(count, from + PartSize), {}, {}, {}, nullptr});
+    const auto make = [this](Part& part) {
+        try {
+            const NameCollation collation(mCollation);
+            for (qint32 k = part.from; k < part.to; ++k) {
+                const AddressBookContact& card = *mSource[mSourceOfKept[k]];
+                const QString name = PhoneBookUtils::NameString(card, false);
+                part.keys.Append(collation, name);
+                part.names.Append(name);
+                part.namesAlt.Append(PhoneBookUtils::NameString(card, true));
+            }
+        } catch (...) {
+            part.failure = std::current_exception();
+        }
+    };
+    if (parts.size() > 1)
+        QtConcurrent::blockingMap(parts, make);
+    else
+        make(parts.first());
+    // The parts are put together with one growth of each buffer (a single part is taken over).
+    qsizetype characters = 0, charactersAlt = 0;
+    for (const Part& part : std::as_const(parts)) {
+        if (part.failure)
+            std::rethrow_exception(part.failure);
+        characters += part.names.Characters();
+        charactersAlt += part.namesAlt.Characters();
+    }
+    if (parts.size() > 1) {
+        names.Reserve(count, characters);
+        namesAlt.Reserve(count, charactersAlt);
+    }
+    for (const Part& part : std::as_const(parts)) {
+        names.Append(part.names);
+        namesAlt.Append(part.namesAlt);
+        keys.Append(part.keys);
+    }
+}
+
+bool PhoneBookSortedContactArray::FindPlaces(const Places& everyone, QList<qint32>& places, QList<qint32>& ranks) const
+{
+    places.reserve(mSourceOfKept.size());
+    ranks.reserve(mSourceOfKept.size());
+    for (const qint32 p : mSourceOfKept) {
+        const auto found = everyone.m_entry.constFind(mSource[p].get());
+        if (found == everyone.m_entry.cend())
+            return false;
+        places.append(*found);
+        ranks.append(everyone.m_rank[*found]);
+    }
+    return true;
 }
 
 bool PhoneBookSortedContactArray::Update(const QList<AddressBookContactRef>& contacts,
@@ -268,10 +376,24 @@ bool PhoneBookSortedContactArray::Update(const QList<AddressBookContactRef>& con
 void PhoneBookSortedContactArray::MergeSort(qint32 lo, qint32 hi)
 {
     ExceptionHandler::Guarded("PhoneBookSortedContactArray.MergeSort", [&] {
+        int splits = 0;
+        for (qint32 run = hi - lo + 1; run >= 2 * PartSize && splits < MaxSplits; run /= 2)
+            ++splits;
+        if (mSortRanks) {
+            const qint32* ranks = mSortRanks->constData();
+            IndexMergeSort(mOrder, mScratch, lo, hi, [ranks](qint32 a, qint32 b) { return ranks[a] - ranks[b]; },
+                           splits);
+            return;
+        }
         const PackedStrings& names = *mSortNames;
         const NameCollation::Keys& keys = *mSortKeys;
-        IndexMergeSort(mOrder, mScratch, lo, hi, [&](qint32 a, qint32 b) {
-            return NameCollation::Compare(keys.Compare(a, b), names.At(a), names.At(b));
-        });
+        IndexMergeSort(
+            mOrder, mScratch, lo, hi,
+            [&](qint32 a, qint32 b) {
+                // The names are read only when their keys are equal, which is rare.
+                const int collated = keys.Compare(a, b);
+                return collated != 0 ? collated : NameCollation::Compare(collated, names.At(a), names.At(b));
+            },
+            splits);
     });
 }

@@ -129,18 +129,34 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
         for (const AddressBookGroupRef& group : mGroups)
             if (group)
                 add(group->contacts, group->name);
-        // The lists are made side by side in a large book; a failure is raised here, on
-        // this thread, as if the list had been made here.
-        const auto make = [this](Job& job) {
+        // When a group's list is sorted anew, everyone's list comes first: the group's list
+        // reads its contacts' names and order from it. Lists made from their previous ones
+        // visit the changed contacts only and need no such help. The lists are made side by
+        // side in a large book; a failure is raised here, on this thread, as if the list had
+        // been made here.
+        std::unique_ptr<const PhoneBookSortedContactArray::Places> everyone;
+        const auto make = [this, &everyone](Job& job) {
             if (job.made)
                 return;
             try {
-                job.made = job.base ? std::make_shared<const PhoneBookSortedContactArray>(job.contacts, *job.base)
-                                    : std::make_shared<const PhoneBookSortedContactArray>(job.contacts, mCollation);
+                if (everyone)
+                    job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, job.base.get(),
+                                                                                   *everyone);
+                else if (job.base)
+                    job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, *job.base);
+                else
+                    job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, mCollation);
             } catch (...) {
                 job.failure = std::current_exception();
             }
         };
+        const bool groupsToSort =
+            std::any_of(jobs.cbegin() + 1, jobs.cend(), [](const Job& job) { return !job.made && !job.base; });
+        if (groupsToSort) {
+            make(jobs.first());
+            if (jobs.first().made)
+                everyone = std::make_unique<const PhoneBookSortedContactArray::Places>(jobs.first().made);
+        }
         if (work >= ParallelFrom)
             QtConcurrent::blockingMap(jobs, make);
         else

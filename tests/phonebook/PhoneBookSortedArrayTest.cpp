@@ -1,8 +1,11 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/PhoneBookSortedGroupArray.h"
+#include "phonebook/PhoneBookUtils.h"
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <random>
 #include <gtest/gtest.h>
 
@@ -338,5 +341,98 @@ TEST(SortedGroups, ALargeBookIsSortedSideBySideIntoTheListsOfOneByOne)
         const PhoneBookSortedContactArray alone(g == 0 ? AddressBook::Current().People() : snapshot.Group(g)->contacts);
         EXPECT_EQ(Names(*snapshot.Contacts(g), true), Names(alone, true)) << g;
         EXPECT_EQ(Ids(*snapshot.Contacts(g)), Ids(alone)) << g;
+    }
+}
+
+namespace {
+
+// The order the merge steps give (a pair keeps its order unless the first is greater, a
+// merge takes the right run's entry first unless the left one's is smaller), worked out here
+// one sequential comparison of two names at a time.
+void MergeStepsSort(std::vector<qint32>& order, qint32 lo, qint32 hi, const std::function<int(qint32, qint32)>& compare)
+{
+    if (lo >= hi)
+        return;
+    if (hi - lo == 1) {
+        if (compare(order[lo], order[hi]) > 0)
+            std::swap(order[lo], order[hi]);
+        return;
+    }
+    const qint32 half = (hi - lo + 1) / 2 - 1;
+    MergeStepsSort(order, lo, lo + half, compare);
+    MergeStepsSort(order, lo + half + 1, hi, compare);
+    const std::vector<qint32> runs(order.begin() + lo, order.begin() + hi + 1);
+    std::size_t l = 0, r = std::size_t(half) + 1;
+    for (qint32 k = lo; k <= hi; ++k) {
+        const bool takeLeft = r >= runs.size() || (l <= std::size_t(half) && compare(runs[l], runs[r]) < 0);
+        order[std::size_t(k)] = takeLeft ? runs[l++] : runs[r++];
+    }
+}
+
+// What a list of contacts holds when sorted by the merge steps: each entry's card, both
+// names and its number of phones, as Entries gives them.
+std::vector<std::string> ExpectedEntries(const QList<AddressBookContactRef>& contacts, const QLocale& locale)
+{
+    QList<AddressBookContactRef> kept;
+    for (const AddressBookContactRef& contact : contacts)
+        if (!contact->phones.isEmpty())
+            kept.append(contact);
+    QStringList names;
+    for (const AddressBookContactRef& contact : kept)
+        names.append(PhoneBookUtils::NameString(*contact, false));
+    const NameCollation collation(locale);
+    std::vector<qint32> order(std::size_t(kept.size()));
+    std::iota(order.begin(), order.end(), 0);
+    MergeStepsSort(order, 0, qint32(kept.size()) - 1,
+                   [&](qint32 a, qint32 b) { return collation.Compare(names[a], names[b]); });
+    std::vector<std::string> entries;
+    for (const qint32 k : order)
+        entries.push_back(QStringLiteral("%1|%2|%3|%4")
+                              .arg(quintptr(kept[k].get()), 0, 16)
+                              .arg(names[k], PhoneBookUtils::NameString(*kept[k], true))
+                              .arg(kept[k]->phones.size())
+                              .toStdString());
+    return entries;
+}
+
+} // namespace
+
+// A large book's list of everyone is worked out in parts and sorted in runs side by side, and
+// its groups' lists are read from it; a group holding a card that is not in the book is sorted
+// on its own. Each list is the one the merge steps give, down to the order of equal names.
+TEST(SortedGroups, ListsWorkedOutSideBySideOrReadFromEveryonesFollowTheMergeSteps)
+{
+    AddressBookFolder book;
+    const QList<QByteArray> lastNames{"Smith", "smith", "SMITH", "Ångström", "Angstrom", "Ng", "Émile", "Emile", "Zed"};
+    // Names and groups at random: the equal names of a group do not stand where they stand
+    // among everyone's.
+    std::mt19937 random(20261214);
+    QByteArray cards;
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray phones = random() % 10 == 0 ? "" : "TEL:" + QByteArray::number(i) + "\n";
+        const QByteArray org = random() % 13 == 0 ? "ORG:" + lastNames[random() % 4] + "\n" : "";
+        cards += Card("u" + QByteArray::number(i),
+                      lastNames[random() % lastNames.size()] + ";" + QByteArray::number(random() % 4),
+                      phones + org + "CATEGORIES:G" + QByteArray::number(random() % 3) + "\n");
+    }
+    book.Write("many.vcf", cards);
+    QList<AddressBookGroupRef> groups = AddressBook::Current().Groups();
+    ASSERT_EQ(groups.size(), 3);
+    auto mixed = std::make_shared<AddressBookGroup>();
+    mixed->name = "Mixed";
+    mixed->contacts = groups[0]->contacts.mid(0, 100);
+    mixed->contacts.append(Person("Al", "Smith", "stranger"));
+    groups.append(mixed);
+    const QLocale swedish("sv_SE");
+    const PhoneBookSortedGroupArray snapshot(groups, swedish);
+
+    ASSERT_EQ(snapshot.GroupCount(), 5);
+    for (qint32 g = 0; g < snapshot.GroupCount(); ++g) {
+        const auto expected =
+            ExpectedEntries(g == 0 ? AddressBook::Current().People() : snapshot.Group(g)->contacts, swedish);
+        const auto got = Entries(*snapshot.Contacts(g));
+        ASSERT_EQ(got.size(), expected.size()) << "list " << g;
+        for (std::size_t e = 0; e < got.size(); ++e)
+            ASSERT_EQ(got[e], expected[e]) << "entry " << e << " of list " << g;
     }
 }

@@ -36,6 +36,8 @@ TEST(NameString, BothFormsOfPersonAndCompanyCards)
         {Contact("", "", "", ""), " ", " "},
         {Contact("", "", "", "", 1), " ", " "},
         {Contact(" ", "", "Lee", ""), "Lee  ", "  Lee"}, // a blank part is a part; nothing is trimmed
+        {Contact("Jane", "", "", "Acme"), "Jane (Acme)", "Jane (Acme)"},
+        {Contact("Jo (", "", "Lee", "Acme (", 1), "Acme ( (Lee Jo ()", "Acme ( (Jo ( Lee)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PhoneBookUtils::NameString(c.contact, false), c.lastFirst) << c.lastFirst.toStdString();
