@@ -230,6 +230,8 @@ public:
     {
         if (!m_started)
             Start(sink);
+        if (!m_highSurrogate.isEmpty())
+            Forward(std::exchange(m_highSurrogate, QString()).toUtf8(), sink);
     }
 
     bool Decoded() const { return m_decoder.has_value(); }
@@ -257,8 +259,13 @@ private:
     void Pass(QByteArrayView bytes, Sink&& sink)
     {
         if (m_decoder) {
-            const QByteArray text = QString(m_decoder->decode(bytes)).toUtf8();
-            Forward(text, sink);
+            // A pair of surrogates that the piece splits is made UTF-8 once it is whole.
+            QString text = std::exchange(m_highSurrogate, QString()) + QString(m_decoder->decode(bytes));
+            if (!text.isEmpty() && text.back().isHighSurrogate()) {
+                m_highSurrogate = text.back();
+                text.chop(1);
+            }
+            Forward(text.toUtf8(), sink);
         } else {
             Forward(bytes, sink);
         }
@@ -275,6 +282,7 @@ private:
     bool m_started = false;
     QByteArray m_head; // the first bytes, until they tell whether a byte-order mark is there
     std::optional<QStringDecoder> m_decoder;
+    QString m_highSurrogate; // the last of the text decoded so far, when it is one
     bool m_heldSomething = false;
 };
 

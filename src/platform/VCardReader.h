@@ -25,6 +25,8 @@ public:
         QString label; // "home", "work", "mobile", "main", "home fax", "work fax", "fax", "pager", "other" …
         QString value; // as written, but a "tel:" URI as its number with ",extension", and the
                        // pause letters p and w after a digit as the pause ","
+
+        friend bool operator==(const Phone&, const Phone&) = default;
     };
 
     struct Card {
@@ -39,6 +41,8 @@ public:
         QList<Phone> phones;
         QStringList categories;
         QStringList members;    // MEMBER / X-ADDRESSBOOKSERVER-MEMBER, without "urn:uuid:"
+
+        friend bool operator==(const Card&, const Card&) = default;
     };
 
     VCardReader();

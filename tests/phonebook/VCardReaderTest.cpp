@@ -229,13 +229,16 @@ TEST(VCardReaderPieces, TextInPiecesOfAnySizeReadsAsTheWhole)
     QByteArray utf16 = "\xFF\xFE";
     for (const QChar c : utf16Text)
         utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
-    VCardReader reader;
-    for (qsizetype at = 0; at < utf16.size(); at += 3)
-        reader.Add(QByteArrayView(utf16).sliced(at, std::min<qsizetype>(3, utf16.size() - at)));
-    const QList<VCardReader::Card> cards = reader.Finish();
-    ASSERT_EQ(cards.size(), 1);
-    EXPECT_EQ(cards[0].lastName, QStringLiteral("Sushi 🍣"));
-    EXPECT_EQ(cards[0].firstName, QStringLiteral("東京"));
+    for (const qsizetype size : {1, 2, 3, 5}) {
+        SCOPED_TRACE(size);
+        VCardReader reader;
+        for (qsizetype at = 0; at < utf16.size(); at += size)
+            reader.Add(QByteArrayView(utf16).sliced(at, std::min(size, utf16.size() - at)));
+        const QList<VCardReader::Card> cards = reader.Finish();
+        ASSERT_EQ(cards.size(), 1);
+        EXPECT_EQ(cards[0].lastName, QStringLiteral("Sushi 🍣"));
+        EXPECT_EQ(cards[0].firstName, QStringLiteral("東京"));
+    }
 }
 
 TEST(VCardReaderPieces, NothingButBlanksAfterTheMarkHoldsNothing)
