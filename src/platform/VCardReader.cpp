@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -26,10 +27,22 @@ struct Property {
 // use; it is skipped whole and costs no more memory than the bound.
 constexpr qsizetype MaxLineLength = 1024 * 1024;
 
+bool EqualIgnoringCase(QByteArrayView text, QByteArrayView upper)
+{
+    if (text.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != upper[i])
+            return false;
+    }
+    return true;
+}
+
 // The properties whose lines are held and read; all others are passed over as they come.
 bool IsReadProperty(QByteArrayView nameWithGroup)
 {
-    static const QSet<QByteArray> read = {
+    static constexpr QByteArrayView read[] = {
         "BEGIN", "END", "AGENT", "N", "FN", "ORG", "TEL", "X-ABLABEL", "UID", "KIND",
         "X-ADDRESSBOOKSERVER-KIND", "X-ABSHOWAS", "CATEGORIES", "MEMBER", "X-ADDRESSBOOKSERVER-MEMBER",
         "X-TELVANTA-ME",
@@ -38,7 +51,17 @@ bool IsReadProperty(QByteArrayView nameWithGroup)
     const qsizetype dot = name.lastIndexOf('.');
     if (dot >= 0)
         name = name.sliced(dot + 1).trimmed();
-    return name.size() <= 32 && read.contains(name.toByteArray().toUpper());
+    return std::any_of(std::begin(read), std::end(read),
+                       [&](QByteArrayView known) { return EqualIgnoringCase(name, known); });
+}
+
+// The first CR or LF from p on, or end.
+const char* FindLineEnd(const char* p, const char* end)
+{
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+    const char* limit = lf ? lf : end;
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(limit - p)));
+    return cr ? cr : limit;
 }
 
 // Joins folded lines, and the soft line breaks of quoted-printable values, as the text comes
@@ -72,7 +95,7 @@ public:
                 m_lineEnd = LineEnd::AfterCR;
                 continue;
             }
-            const char* stop = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
+            const char* stop = FindLineEnd(p, end);
             if (stop > p)
                 Part(QByteArrayView(p, stop - p), sink);
             if (stop == end)
@@ -400,10 +423,12 @@ QString Unescaped(const QString& value)
     return SplitEscaped(value, QChar()).constFirst();
 }
 
-// A part of a structured value that may be a list ("John Richter,James"): its items with a
-// blank between two of them.
+// A part of a structured value, its escapes kept, that may be a list ("John Richter,James"):
+// its items with a blank between two of them.
 QString ListItems(const QString& part)
 {
+    if (!part.contains(u',') && !part.contains(u'\\'))
+        return part;
     QStringList items = SplitEscaped(part, u',');
     items.removeAll(QString());
     return items.join(u' ');
@@ -538,19 +563,17 @@ qsizetype SchemeLength(const QString& value)
 // Phones export a pause as "p" and a wait as "w"; a modem has no wait for the user, so both
 // become the pause ",". Only a letter after a digit, or after another such letter, is one:
 // a number spelt in letters ("1-800-FLOWERS") keeps its letters.
-QString WithPauses(const QString& number)
+QString WithPauses(QString number)
 {
-    QString out = number;
     bool afterDigitOrPause = false;
-    for (QChar& c : out) {
-        const QChar lower = c.toLower();
-        if ((lower == u'p' || lower == u'w') && afterDigitOrPause) {
-            c = u',';
-        } else {
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char16_t c = number.at(i).unicode();
+        if ((c == u'p' || c == u'P' || c == u'w' || c == u'W') && afterDigitOrPause)
+            number[i] = u',';
+        else
             afterDigitOrPause = c >= u'0' && c <= u'9';
-        }
     }
-    return out;
+    return number;
 }
 
 // The number of a TEL property: its text, or the number of a "tel:" URI read as the program
@@ -561,7 +584,6 @@ std::optional<QString> NumberOf(const Property& p)
 {
     QString number = Unescaped(p.value).trimmed();
     const qsizetype scheme = SchemeLength(number);
-    const bool valueIsUri = p.params.value(QStringLiteral("VALUE")).compare(u"uri", Qt::CaseInsensitive) == 0;
     if (scheme > 0 && QStringView(number).left(scheme).compare(u"tel", Qt::CaseInsensitive) == 0) {
         if (const std::optional<TelLink> link = TelURL::Read(number)) {
             number = link->DialText();
@@ -571,10 +593,13 @@ std::optional<QString> NumberOf(const Property& p)
                 text = text.mid(2);
             number = QUrl::fromPercentEncoding(text.toUtf8()).trimmed();
         }
-    } else if (scheme > 0 && (valueIsUri || std::none_of(number.cbegin(), number.cend(), [](QChar c) { return c.isSpace(); }))) {
-        return std::nullopt;
+    } else if (scheme > 0) {
+        const bool valueIsUri =
+            p.params.value(QStringLiteral("VALUE")).compare(u"uri", Qt::CaseInsensitive) == 0;
+        if (valueIsUri || std::none_of(number.cbegin(), number.cend(), [](QChar c) { return c.isSpace(); }))
+            return std::nullopt;
     }
-    number = WithPauses(number);
+    number = WithPauses(std::move(number));
     if (number.isEmpty())
         return std::nullopt;
     return number;
@@ -589,10 +614,9 @@ public:
         const QString& n = p.name;
         if (n == u"N") {
             // A program that keeps only a display name writes "N:;;;;" beside FN: that is no N.
-            const QStringList parts = SplitEscaped(p.value, u';', Escapes::Kept);
-            QStringList names;
-            for (const QString& part : parts)
-                names.append(ListItems(part));
+            QStringList names = SplitEscaped(p.value, u';', Escapes::Kept);
+            for (QString& name : names)
+                name = ListItems(name);
             if (std::all_of(names.cbegin(), names.cend(), [](const QString& name) { return name.isEmpty(); }))
                 return;
             m_card.hasN = true;
@@ -642,14 +666,14 @@ public:
         }
     }
 
-    VCardReader::Card Finish()
+    VCardReader::Card Finish() &&
     {
         for (auto& [group, phone] : m_tels) {
             if (!group.isEmpty() && m_labels.contains(group))
                 phone.label = m_labels.value(group);
-            m_card.phones.append(phone);
+            m_card.phones.append(std::move(phone));
         }
-        return m_card;
+        return std::move(m_card);
     }
 
 private:
@@ -722,7 +746,7 @@ private:
     void EndCard()
     {
         if (m_current)
-            m_cards.append(m_current->Finish());
+            m_cards.append(std::move(*m_current).Finish());
         m_current.reset();
         m_embedded = 0;
         m_afterAgent = false;
