@@ -27,6 +27,7 @@ struct Property {
 // use; it is skipped whole and costs no more memory than the bound.
 constexpr qsizetype MaxLineLength = 1024 * 1024;
 
+// Whether text is upper, an upper-case ASCII name, in any letter case.
 bool EqualIgnoringCase(QByteArrayView text, QByteArrayView upper)
 {
     if (text.size() != upper.size())
