@@ -1,5 +1,5 @@
+#include "platform/TelURL.h"
 #include "shell/DialURL.h"
-#include "shell/TelURL.h"
 
 // The links other programs hand over: of the program's own scheme and "tel:".
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -16,6 +16,7 @@
 #include "platform/ModifierKeys.h"
 #include "platform/PreferencesDomain.h"
 #include "platform/SerialPortCatalog.h"
+#include "platform/TelURL.h"
 #include "platform/WindowList.h"
 #include "settings/DialRules.h"
 #include "settings/DockIconSwitch.h"
@@ -31,7 +32,6 @@
 #include "shell/QuitQuestion.h"
 #include "shell/SubsystemServices.h"
 #include "shell/TaskbarPresence.h"
-#include "shell/TelURL.h"
 
 #include <QAction>
 #include <QApplication>

@@ -22,8 +22,8 @@
 
 namespace {
 
-// Larger files are not address books this program can show.
-constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+// A file is read in pieces of at most this size, whatever its size.
+constexpr qsizetype ReadPieceSize = 256 * 1024;
 // Fewer files than this are read on the main thread; threads would cost more than they save.
 constexpr qsizetype ParallelReadFrom = 32;
 // Names the cards that carry no UID, from their file and position, the same in every run.
@@ -111,10 +111,15 @@ struct FileStamp {
     }
 };
 
-// The bytes of a regular file of at most MaxFileSize bytes; anything else is reported.
-// info is what the opened path's status says (zero when it could not be opened); a folder
-// is not read and not reported.
-std::optional<QByteArray> ReadFile(const QString& path, QStringList& complaints, struct stat& info)
+// What a regular file holds, read in pieces so that the memory it takes follows what is
+// kept of its cards, not its size; anything else is reported. info is what the opened path's
+// status says (zero when it could not be opened); a folder is not read and not reported.
+struct FileCards {
+    QList<VCardReader::Card> cards;
+    bool heldNothing = false;
+};
+
+std::optional<FileCards> ReadFile(const QString& path, QStringList& complaints, struct stat& info)
 {
     const auto cannot = [&](const QString& why) {
         complaints.append(QStringLiteral("cannot read the address book file %1: %2").arg(path, why));
@@ -127,29 +132,20 @@ std::optional<QByteArray> ReadFile(const QString& path, QStringList& complaints,
         return std::nullopt;
     if (!opened)
         return cannot(file.errorString());
-    const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(MaxFileSize);
-    if (info.st_size > MaxFileSize)
-        return cannot(tooLarge);
-    QByteArray data;
-    data.resize(qsizetype(info.st_size) + 1);
-    qsizetype length = 0;
+    VCardReader reader;
+    QByteArray piece(std::clamp<qsizetype>(qsizetype(info.st_size) + 1, 1, ReadPieceSize), Qt::Uninitialized);
     for (;;) {
-        if (length == data.size()) {
-            if (length > MaxFileSize)
-                return cannot(tooLarge);
-            data.resize(std::min<qsizetype>(data.size() * 2, MaxFileSize + 1));
-        }
-        const qint64 got = file.read(data.data() + length, data.size() - length);
+        const qint64 got = file.read(piece.data(), piece.size());
         if (got < 0)
             return cannot(file.errorString());
         if (got == 0)
             break;
-        length += got;
+        reader.Add(QByteArrayView(piece.constData(), qsizetype(got)));
     }
-    if (length > MaxFileSize)
-        return cannot(tooLarge);
-    data.truncate(length);
-    return data;
+    FileCards read;
+    read.cards = reader.Finish();
+    read.heldNothing = reader.HeldNothing();
+    return read;
 }
 
 std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, const QString& derivedId,
@@ -203,17 +199,17 @@ struct AddressBook::CardFile {
     {
         auto file = std::make_shared<CardFile>();
         struct stat info {};
-        const std::optional<QByteArray> data = ReadFile(path, file->complaints, info);
+        const std::optional<FileCards> read = ReadFile(path, file->complaints, info);
         if (info.st_nlink > 0)
             file->stamp = FileStamp::Of(info);
         if (S_ISDIR(info.st_mode))
             return nullptr;
-        if (!data && info.st_nlink == 0 && ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        if (!read && info.st_nlink == 0 && ::lstat(QFile::encodeName(path).constData(), &info) != 0)
             return nullptr;
-        if (!data)
+        if (!read)
             return file;
-        const QList<VCardReader::Card> cards = VCardReader::Read(*data);
-        if (cards.isEmpty() && !VCardReader::HoldsNothing(*data))
+        const QList<VCardReader::Card>& cards = read->cards;
+        if (cards.isEmpty() && !read->heldNothing)
             file->complaints.append(QStringLiteral("no vCard found in the address book file %1").arg(path));
         const QString absolutePath = QFileInfo(path).absoluteFilePath();
         for (qsizetype i = 0; i < cards.size(); ++i) {

@@ -1,9 +1,16 @@
 #include "platform/VCardReader.h"
 
+#include "platform/TelURL.h"
+
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
+#include <QUrl>
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -16,91 +23,291 @@ struct Property {
     bool usable = true; // false for binary values
 };
 
-// A logical line longer than this is not a property the program can use; it is skipped
-// whole and costs no more memory than the bound.
+// A logical line of a property that is read and longer than this is not one the program can
+// use; it is skipped whole and costs no more memory than the bound.
 constexpr qsizetype MaxLineLength = 1024 * 1024;
 
-// Joins folded lines, and the soft line breaks of quoted-printable values, in one pass: each
-// logical line is handed on as soon as the next physical line shows that it is complete.
+// Whether text is upper, an upper-case ASCII name, in any letter case.
+bool EqualIgnoringCase(QByteArrayView text, QByteArrayView upper)
+{
+    if (text.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != upper[i])
+            return false;
+    }
+    return true;
+}
+
+// The properties whose lines are held and read; all others are passed over as they come.
+bool IsReadProperty(QByteArrayView nameWithGroup)
+{
+    static constexpr QByteArrayView read[] = {
+        "BEGIN", "END", "AGENT", "N", "FN", "ORG", "TEL", "X-ABLABEL", "UID", "KIND",
+        "X-ADDRESSBOOKSERVER-KIND", "X-ABSHOWAS", "CATEGORIES", "MEMBER", "X-ADDRESSBOOKSERVER-MEMBER",
+        "X-TELVANTA-ME",
+    };
+    QByteArrayView name = nameWithGroup.trimmed();
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot >= 0)
+        name = name.sliced(dot + 1).trimmed();
+    return std::any_of(std::begin(read), std::end(read),
+                       [&](QByteArrayView known) { return EqualIgnoringCase(name, known); });
+}
+
+// The first CR or LF from p on, or end.
+const char* FindLineEnd(const char* p, const char* end)
+{
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+    const char* limit = lf ? lf : end;
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(limit - p)));
+    return cr ? cr : limit;
+}
+
+// Joins folded lines, and the soft line breaks of quoted-printable values, as the text comes
+// in: each logical line is handed on as soon as the next physical line shows that it is
+// complete. Only the lines of properties that are read are held; of the others only the
+// text before the value is looked at, and the rest is followed to its end and dropped.
 class LogicalLines {
 public:
     template <typename Sink>
-    static void Read(const QByteArray& data, Sink&& sink)
+    void Add(QByteArrayView bytes, Sink&& sink)
     {
-        LogicalLines lines;
-        qsizetype start = 0;
-        const qsizetype size = data.size();
-        const char* bytes = data.constData();
-        for (qsizetype i = 0; i < size; ++i) {
-            if (bytes[i] != '\r' && bytes[i] != '\n')
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        while (p < end) {
+            // CR LF and CR CR LF are one line end each.
+            if (m_lineEnd == LineEnd::AfterCR) {
+                if (*p == '\n' || *p == '\r') {
+                    m_lineEnd = *p == '\n' ? LineEnd::None : LineEnd::AfterCRCR;
+                    ++p;
+                    continue;
+                }
+                m_lineEnd = LineEnd::None;
+            } else if (m_lineEnd == LineEnd::AfterCRCR) {
+                if (*p == '\n') {
+                    m_lineEnd = LineEnd::None;
+                    ++p;
+                    continue;
+                }
+                // The second CR ended an empty line of its own.
+                EndPhysicalLine(sink);
+                m_lineEnd = LineEnd::AfterCR;
                 continue;
-            lines.Add(QByteArrayView(bytes + start, i - start), sink);
-            if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
+            }
+            const char* stop = FindLineEnd(p, end);
+            if (stop > p)
+                Part(QByteArrayView(p, stop - p), sink);
+            if (stop == end)
+                break;
+            EndPhysicalLine(sink);
+            if (*stop == '\r')
+                m_lineEnd = LineEnd::AfterCR;
+            p = stop + 1;
         }
-        if (start < size)
-            lines.Add(QByteArrayView(bytes + start, size - start), sink);
-        lines.Flush(sink);
+    }
+
+    template <typename Sink>
+    void Finish(Sink&& sink)
+    {
+        if (m_lineEnd == LineEnd::AfterCRCR)
+            EndPhysicalLine(sink);
+        m_lineEnd = LineEnd::None;
+        if (!m_atLineStart)
+            EndPhysicalLine(sink);
+        Flush(sink);
     }
 
 private:
+    enum class LineEnd { None, AfterCR, AfterCRCR };
+    enum class Kind { Undecided, Read, Skipped };
+
     template <typename Sink>
-    void Add(QByteArrayView line, Sink& sink)
+    void Part(QByteArrayView part, Sink&& sink)
     {
-        if (m_open && m_softBreak) {
-            m_line.chop(1);
-            Append(line);
-        } else if (m_open && !line.isEmpty() && (line[0] == ' ' || line[0] == '\t')) {
-            Append(line.sliced(1));
-        } else {
-            Flush(sink);
-            m_open = true;
-            Append(line);
+        if (m_atLineStart) {
+            m_atLineStart = false;
+            if (m_open && m_softBreak) {
+                Chop();
+            } else if (m_open && (part.front() == ' ' || part.front() == '\t')) {
+                part = part.sliced(1);
+            } else {
+                Flush(sink);
+                m_open = true;
+            }
         }
-        m_softBreak = m_quotedPrintable && m_line.endsWith('=');
+        Append(part);
+    }
+
+    template <typename Sink>
+    void EndPhysicalLine(Sink&& sink)
+    {
+        if (m_atLineStart) {
+            // An empty line joins nothing unless it follows a soft line break.
+            if (m_open && m_softBreak) {
+                Chop();
+            } else {
+                Flush(sink);
+                m_open = true;
+            }
+        }
+        m_softBreak = m_quotedPrintable && m_last == '=';
+        m_atLineStart = true;
+    }
+
+    // The "=" of a soft line break is no part of the value.
+    void Chop()
+    {
+        if (m_holding && !m_line.isEmpty())
+            m_line.chop(1);
+        m_last = std::exchange(m_beforeLast, '\0');
     }
 
     // Only the text before the first colon can say quoted-printable, so each byte is looked
     // at once however many lines are joined.
     void Append(QByteArrayView part)
     {
-        if (m_tooLong || m_line.size() + part.size() > MaxLineLength) {
+        if (part.isEmpty())
+            return;
+        m_beforeLast = part.size() >= 2 ? part[part.size() - 2] : m_last;
+        m_last = part.back();
+        if (!m_holding)
+            return;
+        if (m_line.size() + part.size() > MaxLineLength) {
+            m_holding = false;
             m_tooLong = true;
             m_line.clear();
-            m_quotedPrintable = false;
             return;
         }
         const qsizetype from = m_line.size();
         m_line.append(part);
-        if (m_colon >= 0)
-            return;
-        const qsizetype colon = m_line.indexOf(':', from);
-        if (colon < 0)
-            return;
-        m_colon = colon;
-        m_quotedPrintable = colon > 0 && m_line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+        if (m_kind == Kind::Undecided) {
+            const auto nameEnd = std::find_if(m_line.cbegin() + from, m_line.cend(),
+                                              [](char c) { return c == ';' || c == ':'; });
+            if (nameEnd == m_line.cend())
+                return;
+            m_kind = IsReadProperty(QByteArrayView(m_line.cbegin(), nameEnd)) ? Kind::Read : Kind::Skipped;
+        }
+        if (m_colon < 0) {
+            const qsizetype colon = m_line.indexOf(':', from);
+            if (colon < 0)
+                return;
+            m_colon = colon;
+            m_quotedPrintable = colon > 0 && m_line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+        }
+        if (m_kind == Kind::Skipped) {
+            m_holding = false;
+            m_line.resize(0);
+        }
     }
 
     template <typename Sink>
-    void Flush(Sink& sink)
+    void Flush(Sink&& sink)
     {
-        if (m_open && !m_tooLong)
+        if (m_open && m_kind == Kind::Read && !m_tooLong)
             sink(m_line);
         m_open = false;
+        m_kind = Kind::Undecided;
+        m_holding = true;
         m_tooLong = false;
         m_softBreak = false;
         m_quotedPrintable = false;
         m_colon = -1;
+        m_last = m_beforeLast = '\0';
         m_line.resize(0);
     }
 
+    LineEnd m_lineEnd = LineEnd::None;
+    bool m_atLineStart = true;
+    // The logical line.
     QByteArray m_line;
     bool m_open = false;
+    Kind m_kind = Kind::Undecided;
+    bool m_holding = true; // its text goes into m_line
     bool m_tooLong = false;
     bool m_softBreak = false;
     bool m_quotedPrintable = false;
     qsizetype m_colon = -1;
+    char m_last = '\0', m_beforeLast = '\0';
+};
+
+// The text as UTF-8 bytes, however it comes: without a UTF-8 byte-order mark, and UTF-16
+// with its mark decoded, which makes its values text already, so that a CHARSET can only
+// apply to the bytes that quoted-printable spells out.
+class Source {
+public:
+    template <typename Sink>
+    void Add(QByteArrayView bytes, Sink&& sink)
+    {
+        if (m_started) {
+            Pass(bytes, sink);
+            return;
+        }
+        m_head.append(bytes);
+        if (m_head.size() >= 3)
+            Start(sink);
+    }
+
+    template <typename Sink>
+    void Finish(Sink&& sink)
+    {
+        if (!m_started)
+            Start(sink);
+        if (!m_highSurrogate.isEmpty())
+            Forward(std::exchange(m_highSurrogate, QString()).toUtf8(), sink);
+    }
+
+    bool Decoded() const { return m_decoder.has_value(); }
+    bool HeldNothing() const { return !m_heldSomething; }
+
+private:
+    template <typename Sink>
+    void Start(Sink&& sink)
+    {
+        m_started = true;
+        QByteArray head = std::exchange(m_head, QByteArray());
+        if (head.startsWith("\xEF\xBB\xBF")) {
+            head.remove(0, 3);
+        } else if (head.startsWith("\xFF\xFE")) {
+            m_decoder.emplace(QStringConverter::Utf16LE);
+            head.remove(0, 2);
+        } else if (head.startsWith("\xFE\xFF")) {
+            m_decoder.emplace(QStringConverter::Utf16BE);
+            head.remove(0, 2);
+        }
+        Pass(head, sink);
+    }
+
+    template <typename Sink>
+    void Pass(QByteArrayView bytes, Sink&& sink)
+    {
+        if (m_decoder) {
+            // A pair of surrogates that the piece splits is made UTF-8 once it is whole.
+            QString text = std::exchange(m_highSurrogate, QString()) + QString(m_decoder->decode(bytes));
+            if (!text.isEmpty() && text.back().isHighSurrogate()) {
+                m_highSurrogate = text.back();
+                text.chop(1);
+            }
+            Forward(text.toUtf8(), sink);
+        } else {
+            Forward(bytes, sink);
+        }
+    }
+
+    template <typename Sink>
+    void Forward(QByteArrayView bytes, Sink&& sink)
+    {
+        if (!m_heldSomething && !bytes.trimmed().isEmpty())
+            m_heldSomething = true;
+        sink(bytes);
+    }
+
+    bool m_started = false;
+    QByteArray m_head; // the first bytes, until they tell whether a byte-order mark is there
+    std::optional<QStringDecoder> m_decoder;
+    QString m_highSurrogate; // the last of the text decoded so far, when it is one
+    bool m_heldSomething = false;
 };
 
 QByteArray DecodeQuotedPrintable(const QByteArray& text)
@@ -124,6 +331,25 @@ QByteArray DecodeQuotedPrintable(const QByteArray& text)
     return out;
 }
 
+// The characters that Windows-1252 gives the bytes 0x80 to 0x9F, where Latin-1 has control
+// characters; the five bytes it leaves unassigned keep their Latin-1 reading.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString FromWindows1252(const QByteArray& bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = byte >= 0x80 && byte < 0xA0 ? QChar(Windows1252High[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
 QString DecodeText(const QByteArray& bytes, const QString& charset)
 {
     if (!charset.isEmpty()) {
@@ -138,7 +364,8 @@ QString DecodeText(const QByteArray& bytes, const QString& charset)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return QString::fromLatin1(bytes);
+    // Programs that write neither UTF-8 nor a CHARSET write the Windows code page.
+    return FromWindows1252(bytes);
 }
 
 // Splits at separators outside double quotes.
@@ -161,9 +388,11 @@ QList<QByteArray> SplitOutsideQuotes(const QByteArray& text, char separator)
     return parts;
 }
 
+enum class Escapes { Resolved, Kept };
+
 // Splits a value at separators that no backslash escapes, and resolves the escapes of each
-// part. With separator 0 the value is one part.
-QStringList SplitEscaped(const QString& value, QChar separator)
+// part, or keeps them for a further split. With separator 0 the value is one part.
+QStringList SplitEscaped(const QString& value, QChar separator, Escapes escapes = Escapes::Resolved)
 {
     QStringList parts;
     QString current;
@@ -171,7 +400,9 @@ QStringList SplitEscaped(const QString& value, QChar separator)
         const QChar c = value[i];
         if (c == u'\\' && i + 1 < value.size()) {
             const QChar next = value[++i];
-            if (next == u'n' || next == u'N')
+            if (escapes == Escapes::Kept)
+                current.append(c).append(next);
+            else if (next == u'n' || next == u'N')
                 current.append(u'\n');
             else if (next == u',' || next == u';' || next == u'\\' || next == u':')
                 current.append(next);
@@ -193,25 +424,15 @@ QString Unescaped(const QString& value)
     return SplitEscaped(value, QChar()).constFirst();
 }
 
-// The text of a file as UTF-8 bytes. decoded: the file was UTF-16, so its values are text
-// already and a CHARSET can only apply to the bytes that quoted-printable spells out.
-struct Source {
-    QByteArray bytes;
-    bool decoded = false;
-};
-
-Source SourceOf(const QByteArray& data)
+// A part of a structured value, its escapes kept, that may be a list ("John Richter,James"):
+// its items with a blank between two of them.
+QString ListItems(const QString& part)
 {
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return {data.sliced(3), false};
-    for (const auto& [mark, encoding] : {std::pair{"\xFF\xFE", QStringConverter::Utf16LE},
-                                         std::pair{"\xFE\xFF", QStringConverter::Utf16BE}}) {
-        if (data.startsWith(mark)) {
-            QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-            return {QString(decoder.decode(QByteArrayView(data).sliced(2))).toUtf8(), true};
-        }
-    }
-    return {data, false};
+    if (!part.contains(u',') && !part.contains(u'\\'))
+        return part;
+    QStringList items = SplitEscaped(part, u',');
+    items.removeAll(QString());
+    return items.join(u' ');
 }
 
 std::optional<Property> ParseLine(const QByteArray& line, bool decoded)
@@ -274,6 +495,36 @@ bool IsTrue(const QString& value)
     return v != u"0" && v != u"false" && v != u"no";
 }
 
+// How much a property is preferred among those of its name: a vCard 4.0 PREF (1 the most),
+// a vCard 3.0 TYPE=pref as 1, and less than any of those without either.
+int PreferenceOf(const Property& p)
+{
+    bool ok = false;
+    const int pref = p.params.value(QStringLiteral("PREF")).toInt(&ok);
+    if (ok && pref >= 1)
+        return pref;
+    if (p.types.contains(u"pref"))
+        return 1;
+    return INT_MAX;
+}
+
+// The words of an Apple label key the program has no label for, as the known keys read:
+// "AssistantPhone" is "assistant" and "School" is "school" (a label of a phone does not
+// need to say "phone").
+QString WordsOfLabelKey(const QString& key)
+{
+    QStringList words;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const bool startsWord = key[i].isUpper() && i > 0 && key[i - 1].isLower();
+        if (words.isEmpty() || startsWord)
+            words.append(QString());
+        words.last().append(key[i].toLower());
+    }
+    if (words.size() > 1 && words.last() == u"phone")
+        words.removeLast();
+    return words.join(u' ');
+}
+
 QString LabelFromABLabel(const QString& text)
 {
     if (!(text.startsWith(u"_$!<") && text.endsWith(u">!$_")))
@@ -291,7 +542,68 @@ QString LabelFromABLabel(const QString& text)
         {QStringLiteral("other"), QStringLiteral("other")},
         {QStringLiteral("iphone"), QStringLiteral("iPhone")},
     };
-    return known.value(key.toLower(), key);
+    const auto found = known.constFind(key.toLower());
+    return found != known.cend() ? *found : WordsOfLabelKey(key);
+}
+
+// The length of the scheme that a URI begins with ("sip" of "sip:ann@example.com"), or -1.
+qsizetype SchemeLength(const QString& value)
+{
+    if (value.isEmpty() || !(value[0].isLetter() && value[0].unicode() < 0x80))
+        return -1;
+    for (qsizetype i = 1; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == u':')
+            return i;
+        if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.')))
+            return -1;
+    }
+    return -1;
+}
+
+// Phones export a pause as "p" and a wait as "w"; a modem has no wait for the user, so both
+// become the pause ",". Only a letter after a digit, or after another such letter, is one:
+// a number spelt in letters ("1-800-FLOWERS") keeps its letters.
+QString WithPauses(QString number)
+{
+    bool afterDigitOrPause = false;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char16_t c = number.at(i).unicode();
+        if ((c == u'p' || c == u'P' || c == u'w' || c == u'W') && afterDigitOrPause)
+            number[i] = u',';
+        else
+            afterDigitOrPause = c >= u'0' && c <= u'9';
+    }
+    return number;
+}
+
+// The number of a TEL property: its text, or the number of a "tel:" URI read as the program
+// reads "tel:" links, the extension after a pause. A URI of any other scheme (sip:, xmpp:)
+// is no phone number. A "tel:" URI that is not a telephone number keeps the text before its
+// parameters, so that the number is shown and not lost.
+std::optional<QString> NumberOf(const Property& p)
+{
+    QString number = Unescaped(p.value).trimmed();
+    const qsizetype scheme = SchemeLength(number);
+    if (scheme > 0 && QStringView(number).left(scheme).compare(u"tel", Qt::CaseInsensitive) == 0) {
+        if (const std::optional<TelLink> link = TelURL::Read(number)) {
+            number = link->DialText();
+        } else {
+            QString text = number.mid(scheme + 1).section(u';', 0, 0);
+            if (text.startsWith(u"//"))
+                text = text.mid(2);
+            number = QUrl::fromPercentEncoding(text.toUtf8()).trimmed();
+        }
+    } else if (scheme > 0) {
+        const bool valueIsUri =
+            p.params.value(QStringLiteral("VALUE")).compare(u"uri", Qt::CaseInsensitive) == 0;
+        if (valueIsUri || std::none_of(number.cbegin(), number.cend(), [](QChar c) { return c.isSpace(); }))
+            return std::nullopt;
+    }
+    number = WithPauses(std::move(number));
+    if (number.isEmpty())
+        return std::nullopt;
+    return number;
 }
 
 class CardBuilder {
@@ -302,21 +614,28 @@ public:
             return;
         const QString& n = p.name;
         if (n == u"N") {
-            const QStringList parts = SplitEscaped(p.value, u';');
+            // A program that keeps only a display name writes "N:;;;;" beside FN: that is no N.
+            QStringList names = SplitEscaped(p.value, u';', Escapes::Kept);
+            for (QString& name : names)
+                name = ListItems(name);
+            if (std::all_of(names.cbegin(), names.cend(), [](const QString& name) { return name.isEmpty(); }))
+                return;
             m_card.hasN = true;
-            m_card.lastName = parts.value(0);
-            m_card.firstName = parts.value(1);
-            m_card.middleName = parts.value(2);
+            m_card.lastName = names.value(0);
+            m_card.firstName = names.value(1);
+            m_card.middleName = names.value(2);
         } else if (n == u"FN") {
             m_card.formattedName = Unescaped(p.value);
         } else if (n == u"ORG") {
-            m_card.company = SplitEscaped(p.value, u';').constFirst();
+            const QString company = SplitEscaped(p.value, u';').constFirst();
+            const int preference = PreferenceOf(p);
+            if (!company.isEmpty() && (m_card.company.isEmpty() || preference < m_companyPreference)) {
+                m_card.company = company;
+                m_companyPreference = preference;
+            }
         } else if (n == u"TEL") {
-            QString number = Unescaped(p.value).trimmed();
-            if (number.startsWith(u"tel:", Qt::CaseInsensitive))
-                number = number.mid(4);
-            if (!number.isEmpty())
-                m_tels.append({p.group, {VCardReader::LabelForTypes(p.types), number}});
+            if (const std::optional<QString> number = NumberOf(p))
+                m_tels.append({p.group, {VCardReader::LabelForTypes(p.types), *number}});
         } else if (n == u"X-ABLABEL") {
             if (!p.group.isEmpty())
                 m_labels.insert(p.group, LabelFromABLabel(Unescaped(p.value).trimmed()));
@@ -348,18 +667,19 @@ public:
         }
     }
 
-    VCardReader::Card Finish()
+    VCardReader::Card Finish() &&
     {
         for (auto& [group, phone] : m_tels) {
             if (!group.isEmpty() && m_labels.contains(group))
                 phone.label = m_labels.value(group);
-            m_card.phones.append(phone);
+            m_card.phones.append(std::move(phone));
         }
-        return m_card;
+        return std::move(m_card);
     }
 
 private:
     VCardReader::Card m_card;
+    int m_companyPreference = INT_MAX;
     QList<std::pair<QString, VCardReader::Phone>> m_tels;
     QHash<QString, QString> m_labels;
     QSet<QString> m_categories;
@@ -367,36 +687,104 @@ private:
 
 } // namespace
 
-QList<VCardReader::Card> VCardReader::Read(const QByteArray& data)
-{
-    QList<Card> cards;
-    std::optional<CardBuilder> current;
-    const Source source = SourceOf(data);
-    LogicalLines::Read(source.bytes, [&](const QByteArray& line) {
-        const std::optional<Property> property = ParseLine(line, source.decoded);
+// The cards of a text as it comes: its bytes made UTF-8, joined into logical lines, each line
+// read as a property of the card it belongs to.
+class VCardReader::Text {
+public:
+    void Add(QByteArrayView bytes)
+    {
+        m_source.Add(bytes, [this](QByteArrayView utf8) { m_lines.Add(utf8, LineSink{this}); });
+    }
+
+    QList<Card> Finish()
+    {
+        m_source.Finish([this](QByteArrayView utf8) { m_lines.Add(utf8, LineSink{this}); });
+        m_lines.Finish(LineSink{this});
+        EndCard();
+        return std::exchange(m_cards, {});
+    }
+
+    bool HeldNothing() const { return m_source.HeldNothing(); }
+
+private:
+    struct LineSink {
+        Text* text;
+        void operator()(const QByteArray& line) const { text->Line(line); }
+    };
+
+    void Line(const QByteArray& line)
+    {
+        const std::optional<Property> property = ParseLine(line, m_source.Decoded());
         if (!property)
             return;
         const bool isVCard = property->value.trimmed().compare(u"VCARD", Qt::CaseInsensitive) == 0;
-        if (property->name == u"BEGIN" && isVCard) {
-            if (current)
-                cards.append(current->Finish());
-            current.emplace();
-        } else if (property->name == u"END" && isVCard) {
-            if (current)
-                cards.append(current->Finish());
-            current.reset();
-        } else if (current) {
-            current->Add(*property);
+        const bool begins = isVCard && property->name == u"BEGIN";
+        const bool ends = isVCard && property->name == u"END";
+        if (m_embedded > 0) {
+            m_embedded += begins ? 1 : ends ? -1 : 0;
+            return;
         }
-    });
-    if (current)
-        cards.append(current->Finish());
-    return cards;
+        // vCard 2.1 writes the card of an AGENT on the lines after "AGENT:" (or after
+        // "AGENT:BEGIN:VCARD"): it is part of that property, not a card of the book.
+        const bool afterAgent = std::exchange(m_afterAgent, false);
+        if (begins && m_current && afterAgent) {
+            m_embedded = 1;
+        } else if (begins) {
+            EndCard();
+            m_current.emplace();
+        } else if (ends) {
+            EndCard();
+        } else if (m_current && property->name == u"AGENT") {
+            const QString value = property->value.trimmed();
+            if (value.compare(u"BEGIN:VCARD", Qt::CaseInsensitive) == 0)
+                m_embedded = 1;
+            m_afterAgent = value.isEmpty();
+        } else if (m_current) {
+            m_current->Add(*property);
+        }
+    }
+
+    void EndCard()
+    {
+        if (m_current)
+            m_cards.append(std::move(*m_current).Finish());
+        m_current.reset();
+        m_embedded = 0;
+        m_afterAgent = false;
+    }
+
+    Source m_source;
+    LogicalLines m_lines;
+    QList<Card> m_cards;
+    std::optional<CardBuilder> m_current;
+    int m_embedded = 0; // how deep in the cards of AGENT properties the text is
+    bool m_afterAgent = false;
+};
+
+VCardReader::VCardReader() : m_text(std::make_unique<Text>()) {}
+
+VCardReader::~VCardReader() = default;
+
+void VCardReader::Add(QByteArrayView bytes)
+{
+    m_text->Add(bytes);
 }
 
-bool VCardReader::HoldsNothing(const QByteArray& data)
+QList<VCardReader::Card> VCardReader::Finish()
 {
-    return SourceOf(data).bytes.trimmed().isEmpty();
+    return m_text->Finish();
+}
+
+bool VCardReader::HeldNothing() const
+{
+    return m_text->HeldNothing();
+}
+
+QList<VCardReader::Card> VCardReader::Read(const QByteArray& data)
+{
+    VCardReader reader;
+    reader.Add(data);
+    return reader.Finish();
 }
 
 QString VCardReader::LabelForTypes(const QStringList& types)

@@ -385,25 +385,43 @@ TEST(AddressBookRead, WhatIsNotARegularReadableFileIsReportedAndSkipped)
     ASSERT_EQ(::symlink(qPrintable(dir.path()), qPrintable(dir.filePath("linked.vcf"))), 0);
     book.Write("locked.vcf", Card("2", "Locked;L"));
     ::chmod(qPrintable(dir.filePath("locked.vcf")), 0);
-    // Larger than the limit, without using the disk.
-    QFile huge(dir.filePath("huge.vcf"));
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(huge.resize(64 * 1024 * 1024 + 1));
-    huge.close();
 
     StandardErrorCapture errors;
     const QStringList names = Names(AddressBook::Current().People());
     const QString text = errors.Text();
     const bool root = ::geteuid() == 0;
     EXPECT_EQ(names, root ? QStringList({"Good", "Locked"}) : QStringList({"Good"}));
-    for (const char* file : {"pipe.vcf", "dangling.vcf", "zero.vcf", "huge.vcf"})
+    for (const char* file : {"pipe.vcf", "dangling.vcf", "zero.vcf"})
         EXPECT_TRUE(text.contains(dir.filePath(file))) << file << " in: " << text.toStdString();
     EXPECT_TRUE(text.contains("not a regular file"));
-    EXPECT_TRUE(text.contains("larger than"));
     for (const char* file : {"folder.vcf", "linked.vcf"})
         EXPECT_FALSE(text.contains(dir.filePath(file))) << file << " in: " << text.toStdString();
     if (!root)
         EXPECT_TRUE(text.contains(dir.filePath("locked.vcf"))) << text.toStdString();
+}
+
+TEST(AddressBookRead, AFileOfAnySizeIsReadWhole)
+{
+    // An export of a few cards around 80 MB that no card keeps (a hole in the file, so the
+    // disk is not filled), as photos fill a large one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.vcf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Card("1", "Before;B") + "BEGIN:VCARD\nVERSION:3.0\nUID:2\nN:Around;A\nPHOTO;ENCODING=b:");
+    ASSERT_TRUE(file.resize(80 * 1024 * 1024));
+    ASSERT_TRUE(file.seek(file.size()));
+    file.write("\nTEL:2\nEND:VCARD\n" + Card("3", "After;C"));
+    file.close();
+
+    StandardErrorCapture errors;
+    AddressBook book(path);
+    const auto people = book.People();
+    EXPECT_EQ(Names(people), QStringList({"Before", "Around", "After"}));
+    ASSERT_EQ(people.size(), 3);
+    ASSERT_EQ(people[1]->phones.size(), 1);
+    EXPECT_EQ(people[1]->phones[0].value, "2");
+    EXPECT_EQ(errors.Text(), "");
 }
 
 TEST(AddressBookRead, ABookPathThatIsNotARegularFileIsRefused)

@@ -177,3 +177,99 @@ TEST(VCardReaderLargeInput, ManyCategoriesOnOneLineEachOnceInOrder)
     ASSERT_EQ(cards.size(), 1);
     EXPECT_EQ(cards[0].categories, expected);
 }
+
+namespace {
+
+// Every field of the cards, for comparing two reads.
+QStringList Fields(const QList<VCardReader::Card>& cards)
+{
+    QStringList out;
+    for (const VCardReader::Card& card : cards) {
+        out.append(QStringList{card.uid, card.formattedName, card.hasN ? "N" : "-", card.lastName, card.firstName,
+                               card.middleName, card.company, card.isGroup ? "group" : "-",
+                               card.isCompany ? "company" : "-", card.isMe ? "me" : "-"}
+                       .join(u'|'));
+        out.append(Phones(card).join(u','));
+        out.append(card.categories.join(u',') + u'/' + card.members.join(u','));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(VCardReaderPieces, TextInPiecesOfAnySizeReadsAsTheWhole)
+{
+    // Line ends of every kind, folds, soft line breaks, a byte-order mark, an AGENT's card
+    // and letters of several bytes, so that pieces end inside each of them.
+    const QByteArray text =
+        "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=98st=\r\n"
+        "ergaard;Ida\r\nTEL;CELL:555\r\n 0100pp12\r\nAGENT:\r\nBEGIN:VCARD\r\nN:Agent;A\r\nTEL:1\r\nEND:VCARD\r\n"
+        "PHOTO;ENCODING=BASE64;TYPE=JPEG:AAAA\r\n BBBB\r\n\r\nTEL;WORK:2\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nUID:2\r\r\nN:Иван\r\r\n ова;Анна;;;\r\r\nORG:A\r\r\nORG;TYPE=pref:B\r\r\n"
+        "TEL;VALUE=uri:tel:+1-555-0100;ext=9\r\r\nEND:VCARD\r\r\n"
+        "BEGIN:VCARD\rN:Cr;Only\rCATEGORIES:x,y\rTEL:3\rEND:VCARD\r"
+        "BEGIN:VCARD\nN:C\x9cur;Fran\xe7ois\nitem1.TEL:4\nitem1.X-ABLabel:_$!<AssistantPhone>!$_\nEND:VCARD";
+    const QStringList whole = Fields(VCardReader::Read(text));
+    ASSERT_EQ(whole.size(), 12);
+    EXPECT_EQ(whole[1], "mobile=5550100,,12,work=2");
+    EXPECT_EQ(whole[3], QString::fromUtf8("2||N|Иванова|Анна||B|-|-|-"));
+    EXPECT_EQ(whole[4], "other=+1-555-0100,9");
+    EXPECT_EQ(whole[9], QString::fromUtf8("||N|Cœur|François|||-|-|-"));
+    for (const qsizetype size : {1, 2, 3, 5, 7, 64}) {
+        SCOPED_TRACE(size);
+        VCardReader reader;
+        for (qsizetype at = 0; at < text.size(); at += size)
+            reader.Add(QByteArrayView(text).sliced(at, std::min(size, text.size() - at)));
+        EXPECT_EQ(Fields(reader.Finish()), whole);
+        EXPECT_FALSE(reader.HeldNothing());
+    }
+
+    // UTF-16 whose pieces split its code units and surrogate pairs.
+    const QString utf16Text = QStringLiteral("BEGIN:VCARD\r\nN:Sushi 🍣;東京\r\nTEL:5\r\nEND:VCARD\r\n");
+    QByteArray utf16 = "\xFF\xFE";
+    for (const QChar c : utf16Text)
+        utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+    for (const qsizetype size : {1, 2, 3, 5}) {
+        SCOPED_TRACE(size);
+        VCardReader reader;
+        for (qsizetype at = 0; at < utf16.size(); at += size)
+            reader.Add(QByteArrayView(utf16).sliced(at, std::min(size, utf16.size() - at)));
+        const QList<VCardReader::Card> cards = reader.Finish();
+        ASSERT_EQ(cards.size(), 1);
+        EXPECT_EQ(cards[0].lastName, QStringLiteral("Sushi 🍣"));
+        EXPECT_EQ(cards[0].firstName, QStringLiteral("東京"));
+    }
+}
+
+TEST(VCardReaderPieces, NothingButBlanksAfterTheMarkHoldsNothing)
+{
+    for (const QByteArray& text : {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray(" \r\n\t\n"),
+                                   QByteArray("\xFF\xFE\r\0\n\0", 6)}) {
+        VCardReader reader;
+        reader.Add(text);
+        EXPECT_TRUE(reader.Finish().isEmpty());
+        EXPECT_TRUE(reader.HeldNothing()) << text.toHex().toStdString();
+    }
+    VCardReader reader;
+    reader.Add("\xEF\xBB\xBFnot a card");
+    EXPECT_TRUE(reader.Finish().isEmpty());
+    EXPECT_FALSE(reader.HeldNothing());
+}
+
+TEST(VCardReaderLargeInput, UnreadPropertiesOfAnyLengthPassByAndOnlyReadLinesAreBounded)
+{
+    // A quoted-printable NOTE, which the program does not read, whose soft line breaks hold
+    // what would be a TEL line; photos far over the bound, folded and unfolded.
+    QByteArray photo = "PHOTO;ENCODING=b;TYPE=JPEG:";
+    for (int i = 0; i < 60000; ++i)
+        photo += QByteArray(75, 'A') + "\r\n ";
+    photo += "AA\r\n";
+    const QByteArray text = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kept;Card\r\n" + photo
+                            + "NOTE;ENCODING=QUOTED-PRINTABLE:line one=\r\nTEL:999=\r\nend\r\n"
+                            + "X-PHOTO:" + QByteArray(3 * 1024 * 1024, 'x') + "\r\nTEL;TYPE=HOME:1\r\n"
+                            + "TEL;TYPE=WORK:" + QByteArray(2 * 1024 * 1024, '5') + "\r\nEND:VCARD\r\n";
+    const QList<VCardReader::Card> cards = VCardReader::Read(text);
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].lastName, "Kept");
+    EXPECT_EQ(Phones(cards[0]), QStringList({"home=1"})) << "the NOTE's text and the overlong TEL are no numbers";
+}

@@ -1,4 +1,4 @@
-#include "shell/TelURL.h"
+#include "platform/TelURL.h"
 
 #include <QList>
 #include <gtest/gtest.h>
