@@ -157,6 +157,7 @@ void MainApp::Open()
 {
     ExceptionHandler::Guarded("MainApp.Open", [this] {
         SubsystemServices& services = SubsystemServices::Current();
+        m_startingUp = true;
 
         if (!HelpBook().IsRegistered()) {
             Globals::ShowStandardConfirm(2, QStringLiteral("Help was not successfully registered."),
@@ -179,8 +180,7 @@ void MainApp::Open()
             return;
         }
         // The bus name, like the single-instance lock, belongs to the one copy that runs.
-        // Requests wait in the event loop until the start is done (or, on a first run,
-        // until the setup assistant runs its own loop).
+        // Its requests wait until the settings are made (WhenStarted).
         RegisterBusService();
 
         QApplication::setQuitOnLastWindowClosed(false);
@@ -209,6 +209,7 @@ void MainApp::Open()
         const Location& current = Preferences::CurrentLocation();
         if (current.modemPort > 0)
             Globals::DialerPort = SerialPortCatalog::At(current.modemPort - 2);
+        TakeRequests();
 
         if (AppGlobals::isFirstRun) {
             services.ShowSetupAssistantModal();
@@ -435,13 +436,35 @@ void MainApp::RegisterBusService()
         m_bus.reset();
 }
 
-bool MainApp::HandleAppleEvent(const AppleEvent& event) { return Event_HandleAppleEvent(event); }
-
-bool MainApp::ServicePerform(const QString& text, const QString& message)
+void MainApp::HandleAppleEvent(const AppleEvent& event, Answer answer)
 {
-    // Services requests are answered once start-up has made MyEvents listen.
-    MyEvents* events = Globals::EventHandler.get();
-    return events && events->IsListening() && events->Event_ServicePerform(text, message);
+    WhenStarted([this, event, answer = std::move(answer)] { answer(Event_HandleAppleEvent(event)); });
+}
+
+void MainApp::ServicePerform(const QString& text, const QString& message, Answer answer)
+{
+    WhenStarted([text, message, answer = std::move(answer)] {
+        // Services requests are answered once start-up has made MyEvents listen.
+        MyEvents* events = Globals::EventHandler.get();
+        answer(events && events->IsListening() && events->Event_ServicePerform(text, message));
+    });
+}
+
+void MainApp::WhenStarted(std::function<void()> request)
+{
+    if (m_startingUp)
+        m_waitingRequests.append(std::move(request));
+    else
+        request();
+}
+
+void MainApp::TakeRequests()
+{
+    m_startingUp = false;
+    for (std::function<void()>& request : m_waitingRequests)
+        QMetaObject::invokeMethod(this, std::move(request), Qt::QueuedConnection);
+    m_waitingRequests.clear();
+    m_instance.TakeMessages();
 }
 
 void MainApp::HandedOver(const QString& message)
@@ -466,8 +489,8 @@ void MainApp::Reopen()
 void MainApp::OpenLink(const QString& url)
 {
     const QString code = QLatin1StringView(AppleEvent::URLClass);
-    Event_HandleAppleEvent(
-        AppleEvent(code, code, {{QLatin1StringView(AppleEvent::DirectParameter), url}}));
+    const AppleEvent event(code, code, {{QLatin1StringView(AppleEvent::DirectParameter), url}});
+    WhenStarted([this, event] { Event_HandleAppleEvent(event); });
 }
 
 bool MainApp::Event_HandleAppleEvent(const AppleEvent& event)
