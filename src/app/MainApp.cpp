@@ -294,12 +294,20 @@ void MainApp::SaveSettingsOnChange()
             m_settingsSave.start();
     };
     // When the display goes away, the platform ends the process from inside the event
-    // loop (exit), and neither the windows' closing nor Close runs. What is written then
-    // touches no display.
-    [[maybe_unused]] static const int onExit = std::atexit([] {
-        if (theApp)
+    // loop (exit), and neither the windows' closing nor Close runs. What waits to be
+    // written is written then, touching no display, and the process ends at once with the
+    // platform's exit status: the destructors of static objects would otherwise run while
+    // windows, menus and a call's timers still live, and those touch a display that is
+    // gone, with parts of the toolkit already destroyed. A run that ends normally has no
+    // application object left by then.
+    [[maybe_unused]] static const int onExit = on_exit(
+        [](int status, void*) {
+            if (!theApp)
+                return;
             theApp->SavePendingSettings();
-    });
+            std::_Exit(status);
+        },
+        nullptr);
 }
 
 void MainApp::SavePendingSettings()

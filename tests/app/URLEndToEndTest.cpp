@@ -265,6 +265,10 @@ TEST_F(URLEndToEndWithTray, TheDisplayGoingAwayEndsTheRunWithAnExitCodeNotACrash
     // The status item shows in the tray once its menu is built.
     ASSERT_TRUE(QTest::qWaitFor([&] { return display.Windows("panel").contains("\"Telvanta\""); }, WaitMs))
         << display.Windows().toStdString();
+    // A call runs, so the status item's icon changes with it.
+    const QDBusMessage dial = bus->Call("Dial", {"+99 123 555-0100", "", "", "", 0, false, false});
+    EXPECT_EQ(dial.arguments(), QList<QVariant>{true}) << dial.errorMessage().toStdString();
+    EXPECT_TRUE(Dialled(1)) << modem.Received().toStdString();
 
     display.Kill();
 
