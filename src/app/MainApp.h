@@ -73,9 +73,10 @@ public:
     enum class HandOver { NoRunningCopy, Delivered, Failed };
     // Hands a link to the copy that runs already or, for a launch without one, a reopen:
     // the running copy then brings its Phone Book window to the front, as a click on the
-    // Dock icon would. NoRunningCopy: this copy becomes the running one. Failed: a copy
-    // runs but did not answer; that is said to the user (ReportFailedHandOver), and this
-    // launch ends without running.
+    // Dock icon would. NoRunningCopy: this copy becomes the running one. Delivered: the
+    // running copy took it and carries it out. Failed: a copy runs but did not take it in
+    // time, and will not carry it out; that is said to the user (ReportFailedHandOver),
+    // and this launch ends without running. A copy still starting up has the launch wait.
     HandOver HandOverToRunningCopy(const QString& link);
     // For a reopen, the refusal of a second copy; for a link, that it did not get there.
     void ReportFailedHandOver(const QString& link);
