@@ -6,8 +6,8 @@
 #include "platform/SingleInstance.h"
 #include "platform/StatusItem.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QTimer>
 #include <functional>
