@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev libicu-dev libxcb1-dev qt6-serialport-dev qt6-multimedia-dev libqt6multimedia6
   gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
   libgtest-dev libbenchmark-dev
-  dbus dbus-x11 xvfb xauth
+  dbus dbus-x11 xvfb xauth trayer x11-utils
   pulseaudio pulseaudio-utils sox multimon-ng
   python3 python3-icalendar
   desktop-file-utils xdg-utils

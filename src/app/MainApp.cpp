@@ -159,6 +159,7 @@ void MainApp::Open()
 {
     ExceptionHandler::Guarded("MainApp.Open", [this] {
         SubsystemServices& services = SubsystemServices::Current();
+        m_startingUp = true;
 
         if (!HelpBook().IsRegistered()) {
             Globals::ShowStandardConfirm(2, QStringLiteral("Help was not successfully registered."),
@@ -181,8 +182,7 @@ void MainApp::Open()
             return;
         }
         // The bus name, like the single-instance lock, belongs to the one copy that runs.
-        // Requests wait in the event loop until the start is done (or, on a first run,
-        // until the setup assistant runs its own loop).
+        // Its requests wait until the settings are made (WhenStarted).
         RegisterBusService();
 
         QApplication::setQuitOnLastWindowClosed(false);
@@ -211,6 +211,7 @@ void MainApp::Open()
         const Location& current = Preferences::CurrentLocation();
         if (current.modemPort > 0)
             Globals::DialerPort = SerialPortCatalog::At(current.modemPort - 2);
+        TakeRequests();
 
         if (AppGlobals::isFirstRun) {
             services.ShowSetupAssistantModal();
@@ -295,13 +296,22 @@ void MainApp::SaveSettingsOnChange()
             m_settingsSave.start();
     };
     // When the display goes away, the platform ends the process from inside the event
-    // loop (exit), and neither the windows' closing nor Close runs. What is written then
-    // touches no display: a save that fails then is told on standard error alone.
-    [[maybe_unused]] static const int onExit = std::atexit([] {
-        Preferences::NotSavedHandler = nullptr;
-        if (theApp)
+    // loop (exit), and neither the windows' closing nor Close runs. What waits to be
+    // written is written then, touching no display (a save that fails then is told on
+    // standard error alone), and the process ends at once with the platform's exit status:
+    // the destructors of static objects would otherwise run while windows, menus and a
+    // call's timers still live, and those touch a display that is gone, with parts of the
+    // toolkit already destroyed. A run that ends normally has no application object left
+    // by then.
+    [[maybe_unused]] static const int onExit = on_exit(
+        [](int status, void*) {
+            if (!theApp)
+                return;
+            Preferences::NotSavedHandler = nullptr;
             theApp->SavePendingSettings();
-    });
+            std::_Exit(status);
+        },
+        nullptr);
 }
 
 void MainApp::SavePendingSettings()
@@ -438,13 +448,35 @@ void MainApp::RegisterBusService()
         m_bus.reset();
 }
 
-bool MainApp::HandleAppleEvent(const AppleEvent& event) { return Event_HandleAppleEvent(event); }
-
-bool MainApp::ServicePerform(const QString& text, const QString& message)
+void MainApp::HandleAppleEvent(const AppleEvent& event, Answer answer)
 {
-    // Services requests are answered once start-up has made MyEvents listen.
-    MyEvents* events = Globals::EventHandler.get();
-    return events && events->IsListening() && events->Event_ServicePerform(text, message);
+    WhenStarted([this, event, answer = std::move(answer)] { answer(Event_HandleAppleEvent(event)); });
+}
+
+void MainApp::ServicePerform(const QString& text, const QString& message, Answer answer)
+{
+    WhenStarted([text, message, answer = std::move(answer)] {
+        // Services requests are answered once start-up has made MyEvents listen.
+        MyEvents* events = Globals::EventHandler.get();
+        answer(events && events->IsListening() && events->Event_ServicePerform(text, message));
+    });
+}
+
+void MainApp::WhenStarted(std::function<void()> request)
+{
+    if (m_startingUp)
+        m_waitingRequests.append(std::move(request));
+    else
+        request();
+}
+
+void MainApp::TakeRequests()
+{
+    m_startingUp = false;
+    for (std::function<void()>& request : m_waitingRequests)
+        QMetaObject::invokeMethod(this, std::move(request), Qt::QueuedConnection);
+    m_waitingRequests.clear();
+    m_instance.TakeMessages();
 }
 
 void MainApp::HandedOver(const QString& message)
@@ -469,8 +501,8 @@ void MainApp::Reopen()
 void MainApp::OpenLink(const QString& url)
 {
     const QString code = QLatin1StringView(AppleEvent::URLClass);
-    Event_HandleAppleEvent(
-        AppleEvent(code, code, {{QLatin1StringView(AppleEvent::DirectParameter), url}}));
+    const AppleEvent event(code, code, {{QLatin1StringView(AppleEvent::DirectParameter), url}});
+    WhenStarted([this, event] { Event_HandleAppleEvent(event); });
 }
 
 bool MainApp::Event_HandleAppleEvent(const AppleEvent& event)

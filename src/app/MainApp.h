@@ -6,6 +6,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/StatusItem.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -72,9 +73,10 @@ public:
     enum class HandOver { NoRunningCopy, Delivered, Failed };
     // Hands a link to the copy that runs already or, for a launch without one, a reopen:
     // the running copy then brings its Phone Book window to the front, as a click on the
-    // Dock icon would. NoRunningCopy: this copy becomes the running one. Failed: a copy
-    // runs but did not answer; that is said to the user (ReportFailedHandOver), and this
-    // launch ends without running.
+    // Dock icon would. NoRunningCopy: this copy becomes the running one. Delivered: the
+    // running copy took it and carries it out. Failed: a copy runs but did not take it in
+    // time, and will not carry it out; that is said to the user (ReportFailedHandOver),
+    // and this launch ends without running. A copy still starting up has the launch wait.
     HandOver HandOverToRunningCopy(const QString& link);
     // For a reopen, the refusal of a second copy; for a link, that it did not get there.
     void ReportFailedHandOver(const QString& link);
@@ -108,7 +110,8 @@ public:
     bool Event_HandleAppleEvent(const AppleEvent& event);
 
 public slots:
-    // A link from the command line or handed over by a later launch: the "GURL" event.
+    // A link from the command line or handed over by a later launch: the "GURL" event,
+    // once start-up has made the settings.
     void OpenLink(const QString& url);
 
 private:
@@ -117,8 +120,16 @@ private:
     // Brings the Phone Book window to the front, as Window > Phone Book does; while a
     // modal window is open, that window instead, since it blocks the others.
     void Reopen();
-    bool HandleAppleEvent(const AppleEvent& event) override;
-    bool ServicePerform(const QString& text, const QString& message) override;
+    void HandleAppleEvent(const AppleEvent& event, Answer answer) override;
+    void ServicePerform(const QString& text, const QString& message, Answer answer) override;
+    // Runs a request from outside at once, unless start-up is under way and has not yet
+    // made the settings and read the recent calls (a notice of start-up waits for the
+    // user): then it waits, in order with the others, and runs as an event of its own
+    // once they are made; after a start that ends before, it never runs.
+    void WhenStarted(std::function<void()> request);
+    // Start-up has made what requests need: the waiting ones run, and later launches'
+    // links are taken.
+    void TakeRequests();
     bool DialRequest(const AppleEventRequest::DialParameters& dial);
     bool HangUpRequest();
     // Carries out a link of the program's scheme: "dial" dials at once, "ask" opens the
@@ -164,6 +175,9 @@ private:
     // early never replaces the user's files with empty ones.
     bool m_settingsLoaded = false;
     bool m_recentCallsLoaded = false;
+    // From the beginning of Open until it has made what requests need.
+    bool m_startingUp = false;
+    QList<std::function<void()>> m_waitingRequests;
     QTimer m_settingsSave;
     bool m_quitting = false;
     // The quit under way is one that the user asked for (Quit), not a signal or a refusal.

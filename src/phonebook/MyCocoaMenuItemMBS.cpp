@@ -22,10 +22,13 @@
 
 namespace {
 
+// Never destroyed: items leave it in their destructors, and when the display goes away
+// the platform ends the process with exit(), so static destruction runs while the status
+// item still holds its menu of items.
 QHash<qint32, MyCocoaMenuItemMBS*>& LivingItems()
 {
-    static QHash<qint32, MyCocoaMenuItemMBS*> items;
-    return items;
+    static auto* items = new QHash<qint32, MyCocoaMenuItemMBS*>;
+    return *items;
 }
 
 qint32 NextHandle()

@@ -1,5 +1,9 @@
 #include "platform/DBusDialerAdaptor.h"
 
+#include <QDBusConnection>
+#include <memory>
+#include <optional>
+
 namespace {
 QString Code(const char* code) { return QLatin1StringView(code); }
 } // namespace
@@ -10,8 +14,30 @@ DBusDialerAdaptor::DBusDialerAdaptor(DBusService::Handler& handler, DBusService*
     static_assert(std::string_view(DBusService::Interface) == "com.velnorware.telvanta.Dialer");
 }
 
+bool DBusDialerAdaptor::Answered(const QDBusMessage& call,
+                                 const std::function<void(DBusService::Handler::Answer)>& ask)
+{
+    struct Exchange {
+        bool asking = true;
+        std::optional<bool> result;
+    };
+    const auto exchange = std::make_shared<Exchange>();
+    ask([exchange, call](bool result) {
+        if (exchange->asking)
+            exchange->result = result;
+        else
+            QDBusConnection::sessionBus().send(call.createReply(result));
+    });
+    exchange->asking = false;
+    if (exchange->result)
+        return *exchange->result;
+    call.setDelayedReply(true);
+    return false;
+}
+
 bool DBusDialerAdaptor::Dial(const QString& number, const QString& name, const QString& loca,
-                             const QString& abid, int etyp, bool drul, bool depr)
+                             const QString& abid, int etyp, bool drul, bool depr,
+                             const QDBusMessage& call)
 {
     const QVariantHash parameters{
         {Code(AppleEvent::DirectParameter), number},
@@ -22,24 +48,26 @@ bool DBusDialerAdaptor::Dial(const QString& number, const QString& name, const Q
         {QStringLiteral("drul"), drul},
         {QStringLiteral("depr"), depr},
     };
-    return handler.HandleAppleEvent(
-        AppleEvent(Code(AppleEvent::ApplicationClass), Code(AppleEvent::DialID), parameters));
+    const AppleEvent event(Code(AppleEvent::ApplicationClass), Code(AppleEvent::DialID), parameters);
+    return Answered(call, [&](auto answer) { handler.HandleAppleEvent(event, std::move(answer)); });
 }
 
-bool DBusDialerAdaptor::HangUp()
+bool DBusDialerAdaptor::HangUp(const QDBusMessage& call)
 {
-    return handler.HandleAppleEvent(
-        AppleEvent(Code(AppleEvent::ApplicationClass), Code(AppleEvent::HangUpID)));
+    const AppleEvent event(Code(AppleEvent::ApplicationClass), Code(AppleEvent::HangUpID));
+    return Answered(call, [&](auto answer) { handler.HandleAppleEvent(event, std::move(answer)); });
 }
 
-bool DBusDialerAdaptor::GetURL(const QString& url)
+bool DBusDialerAdaptor::GetURL(const QString& url, const QDBusMessage& call)
 {
-    return handler.HandleAppleEvent(AppleEvent(Code(AppleEvent::URLClass),
-                                               Code(AppleEvent::URLClass),
-                                               {{Code(AppleEvent::DirectParameter), url}}));
+    const AppleEvent event(Code(AppleEvent::URLClass), Code(AppleEvent::URLClass),
+                           {{Code(AppleEvent::DirectParameter), url}});
+    return Answered(call, [&](auto answer) { handler.HandleAppleEvent(event, std::move(answer)); });
 }
 
-bool DBusDialerAdaptor::DialNumber(const QString& text)
+bool DBusDialerAdaptor::DialNumber(const QString& text, const QDBusMessage& call)
 {
-    return handler.ServicePerform(text, Code(DBusService::DialNumberMessage));
+    return Answered(call, [&](auto answer) {
+        handler.ServicePerform(text, Code(DBusService::DialNumberMessage), std::move(answer));
+    });
 }

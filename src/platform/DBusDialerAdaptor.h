@@ -3,6 +3,7 @@
 #include "platform/DBusService.h"
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
 #include <string_view>
 
 // The D-Bus face of DBusService: each method turns its arguments into the Apple event or
@@ -15,12 +16,18 @@ public:
     DBusDialerAdaptor(DBusService::Handler& handler, DBusService* service);
 
 public slots:
+    // Each takes the call's message last, to answer it later when the handler does.
     bool Dial(const QString& number, const QString& name, const QString& loca,
-              const QString& abid, int etyp, bool drul, bool depr);
-    bool HangUp();
-    bool GetURL(const QString& url);
-    bool DialNumber(const QString& text);
+              const QString& abid, int etyp, bool drul, bool depr, const QDBusMessage& call);
+    bool HangUp(const QDBusMessage& call);
+    bool GetURL(const QString& url, const QDBusMessage& call);
+    bool DialNumber(const QString& text, const QDBusMessage& call);
 
 private:
+    // Asks the handler and gives its answer as the call's result when it comes at once, or
+    // as a reply of its own when it comes later.
+    static bool Answered(const QDBusMessage& call,
+                         const std::function<void(DBusService::Handler::Answer)>& ask);
+
     DBusService::Handler& handler;
 };

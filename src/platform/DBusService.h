@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 // The program's door for other programs on the session bus. It owns a bus name (the
 // bundle identifier) and exports at ObjectPath the interface Interface, whose methods carry
@@ -12,17 +13,22 @@
 //   HangUp() -> handled                                              "VTLN"/"HGUP"
 //   GetURL(url) -> handled                                           "GURL"/"GURL"
 //   DialNumber(text) -> performed                                    Services "dialNumber"
-// Every call goes to the Handler on the main thread, one at a time.
+// Every call goes to the Handler on the main thread, one at a time. The handler may answer
+// later (a program still starting up); the caller then waits for the answer.
 class DBusService : public QObject {
     Q_OBJECT
 public:
     class Handler {
     public:
+        // Takes a request's result, once, now or later; a request whose answer is never
+        // given ends for its caller with an error when the program leaves the bus.
+        using Answer = std::function<void(bool)>;
+
         virtual ~Handler() = default;
         // True when the event was handled.
-        virtual bool HandleAppleEvent(const AppleEvent& event) = 0;
+        virtual void HandleAppleEvent(const AppleEvent& event, Answer answer) = 0;
         // A Services request with the selected text; true when it was performed.
-        virtual bool ServicePerform(const QString& text, const QString& message) = 0;
+        virtual void ServicePerform(const QString& text, const QString& message, Answer answer) = 0;
     };
 
     static constexpr char ObjectPath[] = "/com/velnorware/telvanta";

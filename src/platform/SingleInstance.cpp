@@ -7,16 +7,26 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
 // A message is one line; a peer that sends more than this without a line end is cut off.
 // A link passed on a command line is far shorter (the system takes 128 KiB an argument).
 constexpr qsizetype kMaxMessageBytes = 1024 * 1024;
-// A running copy answers each message it has read with this line. One that does not within
-// the time below is taken as hung (stopped, or stuck in a long task).
-const QByteArray kAnswer = QByteArrayLiteral("ok\n");
+// The exchange of a hand-over, one line each: the launch sends its message; the running
+// copy answers kWait while it is still starting up, then kOffer; the launch confirms with
+// kGo, and only then does the copy carry the message out. A launch that hears nothing
+// within kAnswerTimeoutMs takes the copy as hung (stopped, or stuck in a long task) and
+// gives up, closing its end, so a copy that reads the message later drops it.
+const QByteArray kWait = QByteArrayLiteral("wait\n");
+const QByteArray kOffer = QByteArrayLiteral("ok\n");
+const QByteArray kGo = QByteArrayLiteral("go\n");
 constexpr int kAnswerTimeoutMs = 2000;
+// Well within the launch's patience, so a busy moment of the copy does not make it give up.
+constexpr int kWaitIntervalMs = 1000;
+// A copy that has just taken the lock listens a moment later; a launch tries again.
+constexpr int kConnectRetryMs = 50;
 
 // Line breaks (and the backslash that marks them) travel escaped, so a message of any
 // text is one line.
@@ -59,6 +69,88 @@ QString Unescaped(const QString& line)
 }
 
 } // namespace
+
+// One later launch's connection, from its message to the end of the exchange.
+class SingleInstance::Incoming : public QObject {
+public:
+    Incoming(SingleInstance& instance, QLocalSocket* socket)
+        : QObject(&instance), m_instance(instance), m_socket(socket)
+    {
+        socket->setParent(this);
+        m_waiting.setInterval(kWaitIntervalMs);
+        connect(&m_waiting, &QTimer::timeout, this, [this] { Answer(kWait); });
+        connect(socket, &QLocalSocket::readyRead, this, &Incoming::Read);
+        connect(socket, &QLocalSocket::disconnected, this, &QObject::deleteLater);
+        Read();
+    }
+
+    // The copy now takes messages: one held is offered to its launch.
+    void Offer()
+    {
+        if (m_state != State::Held)
+            return;
+        m_waiting.stop();
+        m_state = State::Offered;
+        Answer(kOffer);
+    }
+
+private:
+    enum class State { Reading, Held, Offered };
+
+    void Read()
+    {
+        while (m_socket->canReadLine()) {
+            const QByteArray line = m_socket->readLine(kMaxMessageBytes + 1);
+            if (!line.endsWith('\n'))
+                return Drop();
+            if (m_state == State::Reading) {
+                m_message = Unescaped(QString::fromUtf8(line.chopped(1)));
+                m_state = State::Held;
+                if (m_instance.m_taking) {
+                    Offer();
+                } else {
+                    Answer(kWait);
+                    m_waiting.start();
+                }
+            } else if (m_state == State::Offered && line == kGo) {
+                m_state = State::Reading;
+                CarryOut(std::exchange(m_message, QString()));
+            } else {
+                return Drop();
+            }
+        }
+        if (m_socket->bytesAvailable() > kMaxMessageBytes)
+            Drop();
+    }
+
+    // After this read is over: what the message does may run event loops of its own, in
+    // which this connection may end.
+    void CarryOut(const QString& message)
+    {
+        QMetaObject::invokeMethod(
+            &m_instance, [instance = &m_instance, message] { emit instance->MessageReceived(message); },
+            Qt::QueuedConnection);
+    }
+
+    void Answer(const QByteArray& line)
+    {
+        m_socket->write(line);
+        m_socket->flush();
+    }
+
+    void Drop()
+    {
+        m_waiting.stop();
+        m_socket->abort();
+        deleteLater();
+    }
+
+    SingleInstance& m_instance;
+    QLocalSocket* m_socket;
+    QTimer m_waiting;
+    State m_state = State::Reading;
+    QString m_message;
+};
 
 SingleInstance::SingleInstance(const QString& bundleIdentifier, const QString& directory, QObject* parent)
     : QObject(parent)
@@ -103,26 +195,17 @@ void SingleInstance::Listen()
 
 void SingleInstance::Accept()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        Read(socket);
-    }
+    while (QLocalSocket* socket = m_server->nextPendingConnection())
+        new Incoming(*this, socket);
 }
 
-void SingleInstance::Read(QLocalSocket* socket)
+void SingleInstance::TakeMessages()
 {
-    while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine(kMaxMessageBytes + 1);
-        if (!line.endsWith('\n')) {
-            socket->abort();
-            return;
-        }
-        socket->write(kAnswer);
-        emit MessageReceived(Unescaped(QString::fromUtf8(line.chopped(1))));
+    m_taking = true;
+    for (QObject* child : children()) {
+        if (auto* incoming = dynamic_cast<Incoming*>(child))
+            incoming->Offer();
     }
-    if (socket->bytesAvailable() > kMaxMessageBytes)
-        socket->abort();
 }
 
 bool SingleInstance::SendMessage(const QString& message) const
@@ -134,19 +217,55 @@ bool SingleInstance::SendMessage(const QString& message) const
     // test) answers as well as one in another.
     QLocalSocket socket;
     QEventLoop exchange;
-    bool answered = false;
-    connect(&socket, &QLocalSocket::connected, &socket, [&] { socket.write(line); });
-    connect(&socket, &QLocalSocket::readyRead, &exchange, [&] {
-        if (socket.canReadLine()) {
-            answered = socket.readLine() == kAnswer;
+    QTimer patience;
+    patience.setSingleShot(true);
+    patience.setInterval(kAnswerTimeoutMs);
+    bool connected = false;
+    bool confirmed = false;
+    bool delivered = false;
+    const auto confirmationWritten = [&] {
+        if (confirmed && socket.bytesToWrite() == 0) {
+            delivered = true;
             exchange.quit();
         }
+    };
+    connect(&patience, &QTimer::timeout, &exchange, &QEventLoop::quit);
+    connect(&socket, &QLocalSocket::connected, &exchange, [&] {
+        connected = true;
+        socket.write(line);
     });
-    connect(&socket, &QLocalSocket::errorOccurred, &exchange, &QEventLoop::quit);
-    QTimer::singleShot(kAnswerTimeoutMs, &exchange, &QEventLoop::quit);
-    socket.connectToServer(m_serverName);
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        exchange.exec(QEventLoop::ExcludeUserInputEvents);
+    connect(&socket, &QLocalSocket::readyRead, &exchange, [&] {
+        while (!confirmed && socket.canReadLine()) {
+            const QByteArray answer = socket.readLine();
+            if (answer == kWait) {
+                patience.start();
+                continue;
+            }
+            if (answer != kOffer) {
+                exchange.quit();
+                return;
+            }
+            // Confirmed only while this launch still waits: once it has given up, the
+            // copy hears nothing more and drops the message.
+            confirmed = true;
+            socket.write(kGo);
+            socket.flush();
+            confirmationWritten();
+        }
+    });
+    connect(&socket, &QLocalSocket::bytesWritten, &exchange, confirmationWritten);
+    connect(&socket, &QLocalSocket::errorOccurred, &exchange, [&](QLocalSocket::LocalSocketError error) {
+        const bool notListening = error == QLocalSocket::ServerNotFoundError
+            || error == QLocalSocket::ConnectionRefusedError;
+        if (!connected && notListening && patience.isActive()) {
+            QTimer::singleShot(kConnectRetryMs, &exchange, [&] { socket.connectToServer(m_serverName); });
+            return;
+        }
+        exchange.quit();
+    });
+    patience.start();
+    QTimer::singleShot(0, &exchange, [&] { socket.connectToServer(m_serverName); });
+    exchange.exec(QEventLoop::ExcludeUserInputEvents);
     socket.abort();
-    return answered;
+    return delivered;
 }

@@ -11,7 +11,10 @@ class QLocalSocket;
 // One running copy per bundle identifier (letter case ignored): the copy that holds a lock
 // file in the user's runtime folder is the running one, and it listens on a local socket
 // beside the lock for messages (links, a reopen) that later launches hand over before they
-// exit; it answers each one it reads, so a later launch can tell a hung copy.
+// exit. A hand-over is one thing or the other: the running copy offers to take a message
+// ("ok"), and carries it out only once the launch, still waiting, confirms ("go"); a launch
+// that gave up has closed its end, and its message is dropped. While the copy is starting
+// up it holds the messages and tells their launches to go on waiting.
 // A lock left by a copy that died is taken over.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -29,22 +32,30 @@ public:
     // false: a copy that cannot tell must not refuse to run.
     bool IsAnotherCopyRunning();
 
-    // Hands message, whole, to the running copy and waits up to 2 s for its answer, in an
-    // event loop of its own; false when none listens, none answers in time, or the message
-    // is longer than a running copy takes (1 MiB).
+    // Hands message, whole, to the running copy, in an event loop of its own. True once the
+    // copy has taken it: the copy carries it out. False, and the copy does not carry it
+    // out, when none listens (a copy that is only about to listen is tried for 2 s), none
+    // answers within 2 s (a copy still starting up asks to wait, each time for 2 s more),
+    // or the message is longer than a running copy takes (1 MiB).
     bool SendMessage(const QString& message) const;
 
+    // The running copy's start-up is far enough to carry out messages: the ones held so
+    // far and every later one are offered to their launches. Until then they are held.
+    void TakeMessages();
+
 signals:
-    // A later launch handed over message.
+    // A later launch handed over message; it is to be carried out.
     void MessageReceived(const QString& message);
 
 private:
+    class Incoming;
+
     void Listen();
     void Accept();
-    void Read(QLocalSocket* socket);
 
     QString m_lockPath;
     QString m_serverName;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
+    bool m_taking = false;
 };

@@ -249,6 +249,7 @@ TEST_F(StartupTest, ALinkGoesToTheRunningCopyOnly)
     }
     SingleInstance running(Bundle::BundleIdentifier(), instances.path());
     ASSERT_FALSE(running.IsAnotherCopyRunning());
+    running.TakeMessages();
     QStringList received;
     QObject::connect(&running, &SingleInstance::MessageReceived,
                      [&](const QString& message) { received << message; });
@@ -304,6 +305,9 @@ TEST_F(StartupTest, ALaterLaunchWithoutALinkBringsThePhoneBookWindowToTheFront)
 
         EXPECT_EQ(later.Finish(), 0) << later.Errors().toStdString();
         EXPECT_FALSE(later.Errors().contains("already running"));
+        // The reopen is carried out once the launch has confirmed it, which may be read
+        // after the launch has ended.
+        QTest::qWaitFor([&] { return c.modalOpen || PhoneBookPlainWD::Instance(); }, 5000);
         QWidget* expected = c.modalOpen ? static_cast<QWidget*>(&front) : PhoneBookPlainWD::Instance();
         ASSERT_NE(expected, nullptr) << "the Phone Book window opens";
         EXPECT_TRUE(expected->isVisible());

@@ -10,6 +10,8 @@
 #include <QFile>
 
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -93,6 +95,77 @@ public:
 private:
     QProcess process;
     QString errors;
+};
+
+// An X display of the test's own, which the test can take away as a crashed X server or a
+// session that ends without asking the program does.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        const QString server = QStandardPaths::findExecutable("Xvfb");
+        if (server.isEmpty())
+            return;
+        // Xvfb takes a free display number and writes it on standard output.
+        process.start(server, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        if (!QTest::qWaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
+                             10000))
+            return;
+        const QByteArray number = process.readLine().trimmed();
+        if (!number.isEmpty())
+            name = ":" + QString::fromLatin1(number);
+    }
+    ~PrivateDisplay() { Kill(); }
+
+    void Kill()
+    {
+        for (QProcess* running : {&tray, &process}) {
+            if (running->state() == QProcess::NotRunning)
+                continue;
+            running->kill();
+            running->waitForFinished(5000);
+        }
+    }
+
+    // Starts a system tray on the display, so a status item shows; false when trayer is
+    // not installed.
+    bool StartTray()
+    {
+        const QString trayer = QStandardPaths::findExecutable("trayer");
+        if (trayer.isEmpty())
+            return false;
+        tray.setProcessEnvironment(Environment());
+        tray.start(trayer, {"--edge", "top", "--align", "right", "--width", "200", "--height", "24"});
+        return tray.waitForStarted(10000);
+    }
+
+    // The display's windows, one a line with each one's name and class, as `xwininfo
+    // -tree` lists them from the window named root (the root window when empty); empty
+    // when there is no such window or xwininfo is not installed.
+    QString Windows(const QString& root = {}) const
+    {
+        QProcess xwininfo;
+        xwininfo.setProcessEnvironment(Environment());
+        xwininfo.start("xwininfo", root.isEmpty() ? QStringList{"-root", "-tree"}
+                                                  : QStringList{"-name", root, "-tree"});
+        if (!xwininfo.waitForFinished(10000) || xwininfo.exitCode() != 0)
+            return {};
+        return QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    }
+
+    // Empty when no display could be started.
+    QString name;
+
+private:
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", name);
+        return environment;
+    }
+
+    QProcess process;
+    QProcess tray;
 };
 
 // Settings of one location on the modem at portPath, with the dial rules of the fixture,

@@ -12,6 +12,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -161,6 +162,43 @@ TEST_F(URLEndToEnd, LinkOfALaterLaunchAndABusDialReachTheModem)
     EXPECT_EQ(RecentCallsFile::Read(home.path() + "/data/Velnor/Telvanta/Recent Calls"), recent);
 }
 
+TEST_F(URLEndToEnd, ALaunchTellsWhatBecomesOfItsLinkWhenTheCopyIsBusy)
+{
+    const QString link = "telvanta://com.velnorware.telvanta?action=dial&phone=%2B99%20123%20555-0100";
+    const QString failure = "The link could not be handed to Telvanta.";
+    qsizetype dialled = 0;
+    // The copy is stopped for a while, as one busy with a long task is. Whatever the launch
+    // then says is what happens: an alert and exit code 1, and the link is never dialled,
+    // not even once the copy goes on; exit code 0 without an alert, and it is dialled once.
+    for (const int busyMs : {5000, 1000}) {
+        SCOPED_TRACE(busyMs);
+        ASSERT_TRUE(running.Signal(SIGSTOP));
+        QElapsedTimer busy;
+        busy.start();
+        ProgramRun later(home);
+        later.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus->address);
+        later.Start({link});
+        QTest::qWait(int(qMax<qint64>(0, busyMs - busy.elapsed())));
+        ASSERT_TRUE(running.Signal(SIGCONT));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return later.Errors().contains(failure) || !later.Running(); }, WaitMs));
+        if (later.Errors().contains(failure)) {
+            EXPECT_TRUE(later.Running()) << "the alert waits for the user";
+            EXPECT_EQ(later.Terminate(), 1);
+            // The copy reads the link now that it goes on, after its launch gave up.
+            QTest::qWait(2000);
+        } else {
+            EXPECT_EQ(later.Finish(), 0) << later.Errors().toStdString();
+            ++dialled;
+            EXPECT_TRUE(Dialled(dialled)) << modem.Received().toStdString();
+            ASSERT_EQ(bus->Call("HangUp").arguments(), QList<QVariant>{true});
+        }
+        EXPECT_EQ(CountOf(modem.CommandLines(), DialLine), dialled) << modem.Received().toStdString();
+        if (busyMs == 5000)
+            EXPECT_EQ(dialled, 0) << "a copy busy beyond the launch's patience is given up";
+    }
+    EXPECT_EQ(running.Terminate(), 0);
+}
+
 TEST_F(URLEndToEnd, LongAndMultiLineLinksOfALaterLaunchArriveWhole)
 {
     const QString prefix =
@@ -173,41 +211,6 @@ TEST_F(URLEndToEnd, LongAndMultiLineLinksOfALaterLaunchArriveWhole)
     }
     EXPECT_EQ(running.Terminate(), 0);
 }
-
-// An X display of the test's own, which the test can take away as a crashed X server or a
-// session that ends without asking the program does.
-class PrivateDisplay {
-public:
-    PrivateDisplay()
-    {
-        const QString server = QStandardPaths::findExecutable("Xvfb");
-        if (server.isEmpty())
-            return;
-        // Xvfb takes a free display number and writes it on standard output.
-        process.start(server, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-        if (!QTest::qWaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
-                             WaitMs))
-            return;
-        const QByteArray number = process.readLine().trimmed();
-        if (!number.isEmpty())
-            name = ":" + QString::fromLatin1(number);
-    }
-    ~PrivateDisplay() { Kill(); }
-
-    void Kill()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.kill();
-        process.waitForFinished(5000);
-    }
-
-    // Empty when no display could be started.
-    QString name;
-
-private:
-    QProcess process;
-};
 
 // The program as above, on an X display.
 class URLEndToEndOnDisplay : public URLEndToEnd {
@@ -409,6 +412,36 @@ TEST_F(OnWaylandSession, ABusDialThatFindsNoModemAsksForAttentionAndShowsTheAler
     QTest::qWait(200);
     EXPECT_EQ(notifications.bodies, QStringList{"Telvanta need your attention. Please check."});
     EXPECT_EQ(running.Terminate(), 0);
+}
+
+// The program as above, on an X display with a system tray, where its status item shows
+// with its menu.
+class URLEndToEndWithTray : public URLEndToEndOnDisplay {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("xwininfo").isEmpty())
+            GTEST_SKIP() << "xwininfo is not installed";
+        if (!display.name.isEmpty() && !display.StartTray())
+            GTEST_SKIP() << "trayer is not installed";
+        URLEndToEndOnDisplay::SetUp();
+    }
+};
+
+TEST_F(URLEndToEndWithTray, TheDisplayGoingAwayEndsTheRunWithAnExitCodeNotACrash)
+{
+    // The status item shows in the tray once its menu is built.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.Windows("panel").contains("\"Telvanta\""); }, WaitMs))
+        << display.Windows().toStdString();
+    // A call runs, so the status item's icon changes with it.
+    const QDBusMessage dial = bus->Call("Dial", {"+99 123 555-0100", "", "", "", 0, false, false});
+    EXPECT_EQ(dial.arguments(), QList<QVariant>{true}) << dial.errorMessage().toStdString();
+    EXPECT_TRUE(Dialled(1)) << modem.Received().toStdString();
+
+    display.Kill();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running.Running(); }, WaitMs));
+    EXPECT_EQ(running.Finish(), 1) << "not a signal; " << running.Errors().toStdString();
 }
 
 } // namespace

@@ -9,22 +9,34 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
+// Answers each request with `answer`, at once, or later when `later` is set: the answers
+// then wait in `waiting` for the test to give them.
 struct Recorder : DBusService::Handler {
-    bool HandleAppleEvent(const AppleEvent& event) override
+    void HandleAppleEvent(const AppleEvent& event, Answer reply) override
     {
         events.append(event);
-        return answer;
+        Give(std::move(reply));
     }
-    bool ServicePerform(const QString& text, const QString& message) override
+    void ServicePerform(const QString& text, const QString& message, Answer reply) override
     {
         services.append({text, message});
-        return answer;
+        Give(std::move(reply));
+    }
+    void Give(Answer reply)
+    {
+        if (later)
+            waiting.append(std::move(reply));
+        else
+            reply(answer);
     }
     bool answer = true;
+    bool later = false;
+    QList<Answer> waiting;
     QList<AppleEvent> events;
     QList<std::pair<QString, QString>> services;
 };
@@ -125,6 +137,36 @@ TEST_F(DBusServiceTest, DialNumberIsTheServicesRequest)
     const QList<std::pair<QString, QString>> expected = {{"555 12\n34", "dialNumber"}};
     EXPECT_EQ(handler.services, expected);
     EXPECT_TRUE(handler.events.isEmpty());
+}
+
+TEST_F(DBusServiceTest, AnAnswerGivenLaterReachesTheCallerThatWaits)
+{
+    DBusService service(handler, Name());
+    ASSERT_TRUE(service.Register());
+    handler.later = true;
+    for (const QString method : {"Dial", "HangUp", "GetURL", "DialNumber"}) {
+        SCOPED_TRACE(method.toStdString());
+        QList<QVariant> arguments;
+        if (method == "Dial")
+            arguments = {"555", "", "", "", 0, false, false};
+        else if (method != "HangUp")
+            arguments = {"telvanta://x"};
+        QDBusMessage call = QDBusMessage::createMethodCall(Name(), DBusService::ObjectPath,
+                                                           DBusService::Interface, method);
+        call.setArguments(arguments);
+        QDBusPendingCallWatcher watcher(client->asyncCall(call));
+        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handler.waiting.size() == 1; }, 10000));
+        QTest::qWait(100);
+        EXPECT_FALSE(watcher.isFinished()) << "no answer before the handler gives one";
+
+        handler.waiting.takeFirst()(method != "HangUp");
+
+        ASSERT_TRUE(watcher.isFinished() || finished.wait(10000));
+        ASSERT_EQ(watcher.reply().type(), QDBusMessage::ReplyMessage)
+            << watcher.reply().errorMessage().toStdString();
+        EXPECT_EQ(watcher.reply().arguments(), QList<QVariant>{method != "HangUp"});
+    }
 }
 
 TEST_F(DBusServiceTest, ATakenNameIsAFailureAndLeavesNothingBehind)

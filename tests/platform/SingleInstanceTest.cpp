@@ -8,7 +8,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +67,7 @@ TEST(SingleInstance, LaterLaunchHandsItsLinkWholeToTheRunningCopy)
     QTemporaryDir runtime;
     SingleInstance running(kIdentifier, runtime.path());
     ASSERT_FALSE(running.IsAnotherCopyRunning());
+    running.TakeMessages();
     QSignalSpy received(&running, &SingleInstance::MessageReceived);
     SingleInstance later(kIdentifier, runtime.path());
     ASSERT_TRUE(later.IsAnotherCopyRunning());
@@ -77,35 +80,127 @@ TEST(SingleInstance, LaterLaunchHandsItsLinkWholeToTheRunningCopy)
     };
     for (const QString& link : links) {
         ASSERT_TRUE(later.SendMessage(link));
-        ASSERT_EQ(received.count(), 1) << "the running copy has read the link when it answers";
+        ASSERT_TRUE(received.count() == 1 || received.wait(5000)) << "a taken link is carried out";
         EXPECT_EQ(received.takeFirst().at(0).toString(), link);
     }
     EXPECT_FALSE(later.SendMessage(prefix + QString(2 * 1024 * 1024, 'x')))
         << "more than a running copy takes";
 }
 
-TEST(SingleInstance, SeveralLinksOnOneConnectionArriveOneByOne)
+// The running copy's side of the exchange, driven line by line as a launch would.
+class HandOverPeer {
+public:
+    explicit HandOverPeer(const QTemporaryDir& runtime)
+    {
+        socket.connectToServer(runtime.filePath(kIdentifier + ".socket"));
+        EXPECT_TRUE(socket.waitForConnected(5000));
+    }
+    void Write(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        EXPECT_TRUE(socket.waitForBytesWritten(5000));
+    }
+    // The next line of the copy's answer; empty when none comes in time.
+    QByteArray Answer()
+    {
+        QTest::qWaitFor([&] { return socket.canReadLine(); }, 5000);
+        return socket.readLine();
+    }
+
+    QLocalSocket socket;
+};
+
+TEST(SingleInstance, ALinkIsCarriedOutOnlyWhenItsLaunchConfirmsIt)
+{
+    QTemporaryDir runtime;
+    SingleInstance running(kIdentifier, runtime.path());
+    ASSERT_FALSE(running.IsAnotherCopyRunning());
+    running.TakeMessages();
+    QSignalSpy received(&running, &SingleInstance::MessageReceived);
+
+    // Offered, then confirmed: carried out. The second link comes in two pieces, on the
+    // same connection.
+    HandOverPeer peer(runtime);
+    peer.Write("telvanta://one\n");
+    EXPECT_EQ(peer.Answer(), "ok\n");
+    QTest::qWait(100);
+    EXPECT_EQ(received.count(), 0) << "not before the launch confirms";
+    peer.Write("go\ntelvanta://tw");
+    ASSERT_TRUE(received.wait(5000));
+    peer.Write("o\n");
+    EXPECT_EQ(peer.Answer(), "ok\n");
+    peer.Write("go\ntelvanta://thr");
+    ASSERT_TRUE(received.wait(5000));
+    EXPECT_EQ(received.at(0).at(0).toString(), "telvanta://one");
+    EXPECT_EQ(received.at(1).at(0).toString(), "telvanta://two");
+
+    // A launch that gave up: it goes without confirming, or had gone before the copy read
+    // its link. An unfinished link is dropped too.
+    HandOverPeer leaves(runtime);
+    leaves.Write("telvanta://four\n");
+    EXPECT_EQ(leaves.Answer(), "ok\n");
+    leaves.socket.disconnectFromServer();
+    HandOverPeer gone(runtime);
+    gone.Write("telvanta://five\n");
+    gone.socket.abort();
+    peer.socket.disconnectFromServer();
+    QTest::qWait(500);
+    EXPECT_EQ(received.count(), 2);
+}
+
+TEST(SingleInstance, ACopyStillStartingUpHasItsLaunchesWait)
 {
     QTemporaryDir runtime;
     SingleInstance running(kIdentifier, runtime.path());
     ASSERT_FALSE(running.IsAnotherCopyRunning());
     QSignalSpy received(&running, &SingleInstance::MessageReceived);
 
-    QLocalSocket peer;
-    peer.connectToServer(runtime.filePath(kIdentifier + ".socket"));
-    ASSERT_TRUE(peer.waitForConnected(2000));
-    // The second link comes in two pieces; the unfinished third one is dropped.
-    peer.write("telvanta://one\ntelvanta://tw");
-    ASSERT_TRUE(peer.waitForBytesWritten(2000));
+    // The launch waits well beyond its 2 s, as long as the copy says it is starting up.
+    HandOverPeer peer(runtime);
+    peer.Write("telvanta://held\n");
+    EXPECT_EQ(peer.Answer(), "wait\n");
+    EXPECT_EQ(peer.Answer(), "wait\n") << "and again while it lasts";
+    QTimer::singleShot(3000, &running, [&] { running.TakeMessages(); });
+    SingleInstance later(kIdentifier, runtime.path());
+    ASSERT_TRUE(later.IsAnotherCopyRunning());
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(later.SendMessage("telvanta://later"));
+    EXPECT_GE(waited.elapsed(), 2000);
+    ASSERT_TRUE(received.count() == 1 || received.wait(5000));
+    EXPECT_EQ(received.takeFirst().at(0).toString(), "telvanta://later");
+
+    // The link held the whole time is offered now, and goes only with its confirmation.
+    while (peer.socket.canReadLine() || peer.socket.waitForReadyRead(100)) {
+        const QByteArray line = peer.socket.readLine();
+        if (line == "ok\n")
+            break;
+        ASSERT_EQ(line, "wait\n");
+    }
+    EXPECT_EQ(received.count(), 0);
+    peer.Write("go\n");
     ASSERT_TRUE(received.wait(5000));
-    peer.write("o\ntelvanta://thr");
-    ASSERT_TRUE(peer.waitForBytesWritten(2000));
-    ASSERT_TRUE(received.wait(5000));
-    peer.disconnectFromServer();
-    QTest::qWait(50);
-    ASSERT_EQ(received.count(), 2);
-    EXPECT_EQ(received.at(0).at(0).toString(), "telvanta://one");
-    EXPECT_EQ(received.at(1).at(0).toString(), "telvanta://two");
+    EXPECT_EQ(received.takeFirst().at(0).toString(), "telvanta://held");
+}
+
+TEST(SingleInstance, ALaunchReachesACopyThatListensAMomentAfterTakingTheLock)
+{
+    QTemporaryDir runtime;
+    // The lock is held, but nothing listens yet.
+    auto starting = std::make_unique<QLockFile>(runtime.filePath(kIdentifier + ".lock"));
+    ASSERT_TRUE(starting->tryLock(0));
+    SingleInstance running(kIdentifier, runtime.path());
+    QSignalSpy received(&running, &SingleInstance::MessageReceived);
+    QTimer::singleShot(500, &running, [&] {
+        starting.reset();
+        ASSERT_FALSE(running.IsAnotherCopyRunning());
+        running.TakeMessages();
+    });
+    SingleInstance later(kIdentifier, runtime.path());
+    ASSERT_TRUE(later.IsAnotherCopyRunning());
+
+    EXPECT_TRUE(later.SendMessage("reopen"));
+    ASSERT_TRUE(received.count() == 1 || received.wait(5000));
 }
 
 TEST(SingleInstance, CopyThatHoldsTheLockButDoesNotAnswerIsNotReached)
@@ -166,8 +261,9 @@ TEST(SingleInstance, LockAndSocketLeftByADeadCopyAreTakenOver)
     QSignalSpy received(&restarted, &SingleInstance::MessageReceived);
     SingleInstance later(kIdentifier, runtime.path());
     EXPECT_TRUE(later.IsAnotherCopyRunning());
+    restarted.TakeMessages();
     ASSERT_TRUE(later.SendMessage(QStringLiteral("telvanta://again")));
-    EXPECT_EQ(received.count(), 1);
+    EXPECT_TRUE(received.count() == 1 || received.wait(5000));
 }
 
 TEST(SingleInstance, UnwritableFolderDoesNotRefuseTheStart)
