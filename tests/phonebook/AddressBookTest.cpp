@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +233,41 @@ TEST(AddressBookWatch, WritesRenamesCreationsAndDeletionsGiveWhatAFreshReadGives
         change();
         EXPECT_TRUE(SettlesOnAFreshRead(current, book.dir.path())) << what;
     }
+}
+
+TEST(AddressBookWatch, AFolderSwappedWholeGivesWhatAFreshReadGives)
+{
+    AddressBookFolder book;
+    QTemporaryDir other;
+    const auto name = [](int i, const char* suffix = "") {
+        return QStringLiteral("c%1%2.vcf").arg(i, 2, 10, QChar(u'0')).arg(QLatin1String(suffix));
+    };
+    for (int i = 0; i < 60; ++i)
+        book.Write(name(i), Card(QByteArray::number(i), "Old" + QByteArray::number(i) + ";O",
+                                 "TEL:" + QByteArray::number(i) + "\nCATEGORIES:G" + QByteArray::number(i % 4) + "\n"));
+    // The other folder shares some files with the book (the same files, linked before the book
+    // is read), has others of the same names written anew, new ones between and after them,
+    // and lacks the rest.
+    for (int i = 0; i < 60; ++i) {
+        const QString path = QDir(other.path()).filePath(name(i));
+        if (i % 3 == 0) {
+            ASSERT_EQ(::link(qPrintable(book.dir.filePath(name(i))), qPrintable(path)), 0);
+        } else if (i % 3 == 1) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(Card(QByteArray::number(i), "New" + QByteArray::number(i) + ";N", "TEL:9\n"));
+        }
+        QFile added(QDir(other.path()).filePath(name(i, i % 2 ? "b" : "")).replace(".vcf", "-added.vcf"));
+        ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+        added.write(Card("added" + QByteArray::number(i), "Added" + QByteArray::number(i) + ";A"));
+    }
+    AddressBook& current = AddressBook::Current();
+    ASSERT_EQ(current.People().size(), 60);
+    ASSERT_EQ(::renameat2(AT_FDCWD, qPrintable(other.path()), AT_FDCWD, qPrintable(book.dir.path()),
+                          RENAME_EXCHANGE),
+              0);
+    EXPECT_TRUE(SettlesOnAFreshRead(current, book.dir.path()));
+    EXPECT_EQ(current.People().size(), 100);
 }
 
 TEST(AddressBookWatch, ChangedCardsTakeTheirPredecessorsPlacesAndOtherGroupsAreKept)
