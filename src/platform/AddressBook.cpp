@@ -67,8 +67,8 @@ QString DecodedName(QByteArrayView bytes)
 }
 
 // Puts names in their order as text. The names of a large book often share a long beginning
-// ("contact-0…"): they are ordered by a number made of the four characters after what they all
-// share, and only names alike in those are compared whole.
+// ("contact-0…"): they are ordered by two numbers made of the eight characters after what they
+// all share, and only names alike in those are compared whole.
 void SortNames(QList<QString>& names)
 {
     if (names.size() < 2)
@@ -80,21 +80,27 @@ void SortNames(QList<QString>& names)
         shared = std::mismatch(first.cbegin(), first.cbegin() + length, name.cbegin()).first - first.cbegin();
     }
     struct Entry {
-        quint64 key;
+        quint64 key[2];
         qsizetype index;
     };
     std::vector<Entry> entries;
     entries.reserve(std::size_t(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString& name = names[i];
-        quint64 key = 0;
+        const QString& name = std::as_const(names)[i];
+        Entry entry{{0, 0}, i};
         // A name that ends sooner comes first: no character of a name is 0.
-        for (qsizetype k = shared; k < shared + 4; ++k)
-            key = key << 16 | (k < name.size() ? name[k].unicode() : 0u);
-        entries.push_back({key, i});
+        for (qsizetype k = 0; k < 8; ++k) {
+            const qsizetype at = shared + k;
+            entry.key[k / 4] = entry.key[k / 4] << 16 | (at < name.size() ? name[at].unicode() : 0u);
+        }
+        entries.push_back(entry);
     }
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key < b.key : names[a.index] < names[b.index];
+        if (a.key[0] != b.key[0])
+            return a.key[0] < b.key[0];
+        if (a.key[1] != b.key[1])
+            return a.key[1] < b.key[1];
+        return std::as_const(names)[a.index] < std::as_const(names)[b.index];
     });
     QList<QString> sorted;
     sorted.reserve(names.size());
@@ -251,8 +257,9 @@ struct AddressBook::CardFile {
     AddressBookContactRef me;      // the file's first card marked as the user's own
     QStringList complaints;
 
-    // What the file at path holds; null when it is a folder or gone.
-    static std::shared_ptr<const CardFile> Read(const QString& path)
+    // What the file at path holds; null when it is a folder or gone. absolutePath names it in
+    // the cards it gives.
+    static std::shared_ptr<const CardFile> Read(const QString& path, const QString& absolutePath)
     {
         auto file = std::make_shared<CardFile>();
         struct stat info {};
@@ -268,7 +275,6 @@ struct AddressBook::CardFile {
         const QList<VCardReader::Card>& cards = read->cards;
         if (cards.isEmpty() && !read->heldNothing)
             file->complaints.append(QStringLiteral("no vCard found in the address book file %1").arg(path));
-        const QString absolutePath = QFileInfo(path).absoluteFilePath();
         for (qsizetype i = 0; i < cards.size(); ++i) {
             const VCardReader::Card& card = cards[i];
             if (card.isGroup) {
@@ -457,13 +463,17 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
     };
     // A file that is gone, or has become a folder, leaves the book (null); one whose stamp
     // is unchanged keeps what was read from it. A file not read before is only opened and read.
-    const auto examine = [](Job& job) {
+    // A folder's files are named from its own absolute path, made once.
+    const QString absoluteFolder = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
+    const auto examine = [&](Job& job) {
         struct stat info {};
         if (job.before && ::stat(QFile::encodeName(job.path).constData(), &info) == 0
             && FileStamp::Of(info) == job.before->stamp)
             job.after = job.before;
         else
-            job.after = CardFile::Read(job.path);
+            job.after = CardFile::Read(job.path, folder.isEmpty()
+                                                     ? QFileInfo(job.path).absoluteFilePath()
+                                                     : absoluteFolder + job.path.sliced(folder.size()));
     };
     // The names come in reading order: a listing of the whole book, which holds all its files,
     // meets them by walking along; a few changed files are looked up.

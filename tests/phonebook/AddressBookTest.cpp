@@ -395,6 +395,47 @@ TEST(AddressBookRead, ManyFilesReadSideBySideKeepTheOrderOfOneByOne)
     EXPECT_EQ(Names(AddressBook::Current().People()), expected);
 }
 
+TEST(AddressBookRead, FileNamesSharingLongBeginningsAreReadInNameOrder)
+{
+    AddressBookFolder book;
+    // Names alike far in, shorter and longer than what they share, differing only in case or
+    // past their fourth differing character, and names that are not ASCII.
+    QStringList names{"contact-1.vcf",     "contact-10.vcf",     "contact-0100.vcf",    "contact-01000.vcf",
+                      "contact-01001.vcf", "contact-0100Z.vcf",  "contact-.vcf",        "contact-\u00e9.vcf",
+                      "contact-Z.vcf",     "contact-z.vcf",      "contact-\u4e2d1.vcf", "contact-\u4e2d.vcf",
+                      "contact-0100a.vcf", "contact-\U0001F600.vcf"};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        book.Write(names[i], Card(QByteArray::number(i), names[i].toUtf8() + ";X"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(AddressBook::Current().People()), names);
+}
+
+TEST(AddressBookRead, ABookGivenByARelativePathNamesItsCardsByTheirAbsolutePaths)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("book/team"));
+    for (const char* name : {"book/a.vcf", "book/team/b.vcf"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Card("", "NoUid;N") + Card("u1", "Uid;U"));
+    }
+    const QString before = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    AddressBook relative(QStringLiteral("./book/../book"));
+    AddressBook absolute(QDir(dir.path()).absoluteFilePath("book"));
+    const QList<AddressBookContactRef> read = relative.People();
+    const QList<AddressBookContactRef> expected = absolute.People();
+    ASSERT_EQ(read.size(), 4);
+    ASSERT_EQ(expected.size(), 4);
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i]->uniqueId, expected[i]->uniqueId);
+        EXPECT_EQ(read[i]->sourceFile, expected[i]->sourceFile);
+    }
+    EXPECT_EQ(read[0]->sourceFile, QDir(dir.path()).absoluteFilePath("book/a.vcf"));
+    EXPECT_EQ(read[3]->sourceFile, QDir(dir.path()).absoluteFilePath("book/team/b.vcf"));
+}
+
 TEST(AddressBookRead, DuplicateUidsKeepEveryCard)
 {
     AddressBookFolder book;
