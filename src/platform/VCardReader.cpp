@@ -356,7 +356,7 @@ constexpr char16_t Windows1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString FromWindows1252(const QByteArray& bytes)
+QString FromWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
@@ -367,7 +367,7 @@ QString FromWindows1252(const QByteArray& bytes)
     return text;
 }
 
-QString DecodeText(const QByteArray& bytes, const QString& charset)
+QString DecodeText(QByteArrayView bytes, const QString& charset)
 {
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.toLatin1().constData());
@@ -518,8 +518,9 @@ std::optional<Property> ParseLine(const QByteArray& line, bool decoded)
     if (encoding == u"B" || encoding == u"BASE64" || property.types.contains(u"base64"))
         property.usable = false;
 
-    QByteArray bytes = qp ? DecodeQuotedPrintable(line.mid(colon + 1)) : line.mid(colon + 1);
-    property.value = DecodeText(bytes, qp || !decoded ? property.params.value(QStringLiteral("CHARSET")) : QString());
+    const QByteArrayView bytes = QByteArrayView(line).sliced(colon + 1);
+    const QString charset = qp || !decoded ? property.params.value(QStringLiteral("CHARSET")) : QString();
+    property.value = qp ? DecodeText(DecodeQuotedPrintable(bytes.toByteArray()), charset) : DecodeText(bytes, charset);
     return property;
 }
 
@@ -646,7 +647,7 @@ public:
     {
         if (!p.usable)
             return;
-        const QString& n = p.name;
+        const QStringView n = p.name;
         if (n == u"N") {
             // A program that keeps only a display name writes "N:;;;;" beside FN: that is no N.
             QStringList names = SplitEscaped(p.value, u';', Escapes::Kept);
@@ -751,9 +752,11 @@ private:
         const std::optional<Property> property = ParseLine(line, m_source.Decoded());
         if (!property)
             return;
-        const bool isVCard = QStringView(property->value).trimmed().compare(u"VCARD", Qt::CaseInsensitive) == 0;
-        const bool begins = isVCard && property->name == u"BEGIN";
-        const bool ends = isVCard && property->name == u"END";
+        const QStringView name = property->name;
+        const bool isVCard = (name == u"BEGIN" || name == u"END")
+                             && QStringView(property->value).trimmed().compare(u"VCARD", Qt::CaseInsensitive) == 0;
+        const bool begins = isVCard && name == u"BEGIN";
+        const bool ends = isVCard && name == u"END";
         if (m_embedded > 0) {
             m_embedded += begins ? 1 : ends ? -1 : 0;
             return;
@@ -768,7 +771,7 @@ private:
             m_current.emplace();
         } else if (ends) {
             EndCard();
-        } else if (m_current && property->name == u"AGENT") {
+        } else if (m_current && name == u"AGENT") {
             const QString value = property->value.trimmed();
             if (value.compare(u"BEGIN:VCARD", Qt::CaseInsensitive) == 0)
                 m_embedded = 1;
