@@ -500,22 +500,29 @@ std::optional<Property> ParseLine(const QByteArray& line, bool decoded)
         return std::nullopt;
 
     for (qsizetype i = 1; i < head.size(); ++i) {
-        const QString parameter = QString::fromLatin1(head[i]).trimmed();
-        const qsizetype equals = parameter.indexOf(u'=');
-        QString key = equals < 0 ? QStringLiteral("TYPE") : parameter.left(equals).trimmed().toUpper();
-        QString values = equals < 0 ? parameter : parameter.mid(equals + 1);
-        values.remove(u'"');
-        if (key == u"TYPE") {
-            for (const QString& type : values.split(u',', Qt::SkipEmptyParts))
-                property.types.append(type.trimmed().toLower());
+        const QString parameter = QString::fromLatin1(head[i]);
+        const QStringView text = QStringView(parameter).trimmed();
+        const qsizetype equals = text.indexOf(u'=');
+        // No Latin-1 letter but the ASCII ones is "TYPE" in upper case.
+        const QStringView key = equals < 0 ? QStringView(u"TYPE") : text.first(equals).trimmed();
+        QStringView values = equals < 0 ? text : text.sliced(equals + 1);
+        QString unquoted;
+        if (values.contains(u'"')) {
+            unquoted = values.toString().remove(u'"');
+            values = unquoted;
+        }
+        if (key.compare(u"TYPE", Qt::CaseInsensitive) == 0) {
+            for (const QStringView type : values.split(u',', Qt::SkipEmptyParts))
+                property.types.append(type.trimmed().toString().toLower());
         } else {
-            property.params.insert(key, values.trimmed());
+            property.params.insert(key.toString().toUpper(), values.trimmed().toString());
         }
     }
     // vCard 2.1 writes the encoding as a bare parameter.
     const QString encoding = property.params.value(QStringLiteral("ENCODING")).toUpper();
-    const bool qp = encoding == u"QUOTED-PRINTABLE" || property.types.contains(u"quoted-printable");
-    if (encoding == u"B" || encoding == u"BASE64" || property.types.contains(u"base64"))
+    const QStringView encodingName = encoding;
+    const bool qp = encodingName == u"QUOTED-PRINTABLE" || property.types.contains(u"quoted-printable");
+    if (encodingName == u"B" || encodingName == u"BASE64" || property.types.contains(u"base64"))
         property.usable = false;
 
     const QByteArrayView bytes = QByteArrayView(line).sliced(colon + 1);
