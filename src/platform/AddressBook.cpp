@@ -45,12 +45,71 @@ bool IsCardFileName(const QString& name)
     return name.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive);
 }
 
+// The same for a name as the folder lists it: no character that is not ASCII folds to
+// ".vcf", so its bytes tell.
+bool IsCardFileName(QByteArrayView name)
+{
+    return name.size() >= 4 && name.last(4).compare(".vcf", Qt::CaseInsensitive) == 0;
+}
+
 bool IsHidden(const QString& name)
 {
     return name.startsWith(u'.');
 }
 
-// What a folder holds for the book: the names of its entries named like card files, and
+// A name as the folder lists it. Names are mostly ASCII, which reads the same in any encoding
+// of file names and is made text far faster.
+QString DecodedName(QByteArrayView bytes)
+{
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
+    return QFile::decodeName(bytes.toByteArray());
+}
+
+// Puts names in their order as text. The names of a large book often share a long beginning
+// ("contact-0…"): they are ordered by two numbers made of the eight characters after what they
+// all share, and only names alike in those are compared whole.
+void SortNames(QList<QString>& names)
+{
+    if (names.size() < 2)
+        return;
+    const QString& first = names.first();
+    qsizetype shared = first.size();
+    for (const QString& name : std::as_const(names)) {
+        const qsizetype length = std::min(shared, name.size());
+        shared = std::mismatch(first.cbegin(), first.cbegin() + length, name.cbegin()).first - first.cbegin();
+    }
+    struct Entry {
+        quint64 key[2];
+        qsizetype index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = std::as_const(names)[i];
+        Entry entry{{0, 0}, i};
+        // A name that ends sooner comes first: no character of a name is 0.
+        for (qsizetype k = 0; k < 8; ++k) {
+            const qsizetype at = shared + k;
+            entry.key[k / 4] = entry.key[k / 4] << 16 | (at < name.size() ? name[at].unicode() : 0u);
+        }
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.key[0] != b.key[0])
+            return a.key[0] < b.key[0];
+        if (a.key[1] != b.key[1])
+            return a.key[1] < b.key[1];
+        return std::as_const(names)[a.index] < std::as_const(names)[b.index];
+    });
+    QList<QString> sorted;
+    sorted.reserve(names.size());
+    for (const Entry& entry : entries)
+        sorted.append(std::move(names[entry.index]));
+    names = std::move(sorted);
+}
+
+// What a folder holds for the book: the names of its entries named like card files, in order, and
 // with collections those of its subfolders that can be collections (not hidden, not named
 // like card files). Nothing else is looked at: each file is opened and examined when it is
 // read, and a listing that examined every entry first would cost as much again in a large
@@ -70,14 +129,17 @@ Listing ListFolder(const QString& folder, Collections collections)
         return listing;
     const auto closer = qScopeGuard([dir] { ::closedir(dir); });
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (IsCardFileName(name)) {
+        // Most entries of a large book are card files: their names are told by their bytes,
+        // and only those kept are made text.
+        const QByteArrayView bytes(entry->d_name);
+        if (IsCardFileName(bytes)) {
             if (entry->d_type != DT_DIR)
-                listing.files.append(name);
+                listing.files.append(DecodedName(bytes));
             continue;
         }
-        if (collections == Collections::Ignored || IsHidden(name))
+        if (collections == Collections::Ignored || bytes.startsWith('.'))
             continue;
+        const QString name = DecodedName(bytes);
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat info {};
@@ -86,6 +148,7 @@ Listing ListFolder(const QString& folder, Collections collections)
         if (isFolder)
             listing.collections.append(name);
     }
+    SortNames(listing.files);
     return listing;
 }
 
@@ -194,8 +257,9 @@ struct AddressBook::CardFile {
     AddressBookContactRef me;      // the file's first card marked as the user's own
     QStringList complaints;
 
-    // What the file at path holds; null when it is a folder or gone.
-    static std::shared_ptr<const CardFile> Read(const QString& path)
+    // What the file at path holds; null when it is a folder or gone. absolutePath names it in
+    // the cards it gives.
+    static std::shared_ptr<const CardFile> Read(const QString& path, const QString& absolutePath)
     {
         auto file = std::make_shared<CardFile>();
         struct stat info {};
@@ -211,7 +275,6 @@ struct AddressBook::CardFile {
         const QList<VCardReader::Card>& cards = read->cards;
         if (cards.isEmpty() && !read->heldNothing)
             file->complaints.append(QStringLiteral("no vCard found in the address book file %1").arg(path));
-        const QString absolutePath = QFileInfo(path).absoluteFilePath();
         for (qsizetype i = 0; i < cards.size(); ++i) {
             const VCardReader::Card& card = cards[i];
             if (card.isGroup) {
@@ -342,9 +405,15 @@ void AddressBook::Load()
     } else if (qEnvironmentVariableIsSet("TELVANTA_ADDRESS_BOOK")) {
         Complain(QStringLiteral("the address book %1 does not exist").arg(m_path));
     }
+    // The names come in reading order (listings are sorted, and collections are listed in
+    // order), so the book's files are matched to those listed in one pass, however many.
     if (m_listAll) {
-        const QSet<FileKey> present(names.cbegin(), names.cend());
-        std::erase_if(m_files, [&](const auto& entry) { return !present.contains(entry.first); });
+        auto name = names.cbegin();
+        for (auto file = m_files.begin(); file != m_files.end();) {
+            while (name != names.cend() && *name < file->first)
+                ++name;
+            file = name != names.cend() && *name == file->first ? std::next(file) : m_files.erase(file);
+        }
     }
     const bool listedAll = m_listAll;
     m_listAll = false;
@@ -388,45 +457,67 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
         FileKey name;
         QString path;
         std::shared_ptr<const CardFile> before;
+        // The book's file of that name, else the first after it, where it goes in.
+        std::map<FileKey, std::shared_ptr<const CardFile>>::iterator at;
+        std::shared_ptr<const CardFile> after;
     };
     // A file that is gone, or has become a folder, leaves the book (null); one whose stamp
     // is unchanged keeps what was read from it. A file not read before is only opened and read.
-    const auto examine = [](const Job& job) -> std::shared_ptr<const CardFile> {
+    // A folder's files are named from its own absolute path, made once.
+    const QString absoluteFolder = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
+    const auto examine = [&](Job& job) {
         struct stat info {};
         if (job.before && ::stat(QFile::encodeName(job.path).constData(), &info) == 0
             && FileStamp::Of(info) == job.before->stamp)
-            return job.before;
-        return CardFile::Read(job.path);
+            job.after = job.before;
+        else
+            job.after = CardFile::Read(job.path, folder.isEmpty()
+                                                     ? QFileInfo(job.path).absoluteFilePath()
+                                                     : absoluteFolder + job.path.sliced(folder.size()));
     };
+    // The names come in reading order: a listing of the whole book, which holds all its files,
+    // meets them by walking along; a few changed files are looked up.
+    const bool walk = names.size() >= qsizetype(m_files.size()) / 16;
     QList<Job> jobs;
     jobs.reserve(names.size());
+    auto at = m_files.begin();
     for (const FileKey& name : names) {
-        const auto kept = m_files.find(name);
+        if (walk) {
+            while (at != m_files.end() && at->first < name)
+                ++at;
+        } else {
+            at = m_files.lower_bound(name);
+        }
+        const bool kept = at != m_files.end() && at->first == name;
         QString path = m_path;
         if (!folder.isEmpty())
             path = folder + u'/' + (name.collection.isEmpty() ? name.name : name.collection + u'/' + name.name);
-        jobs.append({name, path, kept == m_files.end() ? nullptr : kept->second});
+        jobs.append({name, std::move(path), kept ? at->second : nullptr, at, nullptr});
     }
-    // The files are looked at and read side by side; the results keep the order of the jobs.
-    QList<std::shared_ptr<const CardFile>> results;
+    // The files are looked at and read side by side, each job keeping what it found.
     if (jobs.size() >= ParallelReadFrom) {
-        results = QtConcurrent::blockingMapped(jobs, examine);
+        QtConcurrent::blockingMap(jobs, examine);
     } else {
-        for (const Job& job : jobs)
-            results.append(examine(job));
+        for (Job& job : jobs)
+            examine(job);
     }
     std::vector<FileChange> changes;
-    for (qsizetype i = 0; i < jobs.size(); ++i) {
-        if (results[i] == jobs[i].before)
+    for (Job& job : jobs) {
+        if (job.after == job.before)
             continue;
-        changes.push_back({jobs[i].before, results[i]});
-        if (!results[i]) {
-            m_files.erase(jobs[i].name);
+        changes.push_back({job.before, job.after});
+        if (!job.after) {
+            if (job.before)
+                m_files.erase(job.at);
             continue;
         }
-        for (const QString& complaint : results[i]->complaints)
+        for (const QString& complaint : job.after->complaints)
             Complain(complaint);
-        m_files[jobs[i].name] = results[i];
+        // The files before it have gone in already: the place found for it still holds.
+        if (job.before)
+            job.at->second = std::move(job.after);
+        else
+            m_files.emplace_hint(job.at, std::move(job.name), std::move(job.after));
     }
     return changes;
 }

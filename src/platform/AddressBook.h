@@ -91,7 +91,9 @@ private:
 
         bool operator<(const FileKey& other) const
         {
-            return collection != other.collection ? collection < other.collection : name < other.name;
+            if (const int order = collection.compare(other.collection))
+                return order < 0;
+            return name < other.name;
         }
         bool operator==(const FileKey& other) const = default;
         friend size_t qHash(const FileKey& key, size_t seed) { return qHashMulti(seed, key.collection, key.name); }

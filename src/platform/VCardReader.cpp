@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QUrl>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -26,6 +27,11 @@ struct Property {
 // A logical line of a property that is read and longer than this is not one the program can
 // use; it is skipped whole and costs no more memory than the bound.
 constexpr qsizetype MaxLineLength = 1024 * 1024;
+
+bool IsAscii(QByteArrayView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) < 0x80; });
+}
 
 // Whether text is upper, an upper-case ASCII name, in any letter case.
 bool EqualIgnoringCase(QByteArrayView text, QByteArrayView upper)
@@ -54,6 +60,17 @@ bool IsReadProperty(QByteArrayView nameWithGroup)
         name = name.sliced(dot + 1).trimmed();
     return std::any_of(std::begin(read), std::end(read),
                        [&](QByteArrayView known) { return EqualIgnoringCase(name, known); });
+}
+
+// Whether the text before a value names quoted-printable, in any letter case.
+bool SaysQuotedPrintable(QByteArrayView head)
+{
+    static constexpr QByteArrayView name = "QUOTED-PRINTABLE";
+    for (qsizetype at = 0; at + name.size() <= head.size(); ++at) {
+        if ((head[at] == 'Q' || head[at] == 'q') && EqualIgnoringCase(head.sliced(at, name.size()), name))
+            return true;
+    }
+    return false;
 }
 
 // The first CR or LF from p on, or end.
@@ -194,7 +211,7 @@ private:
             if (colon < 0)
                 return;
             m_colon = colon;
-            m_quotedPrintable = colon > 0 && m_line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+            m_quotedPrintable = SaysQuotedPrintable(QByteArrayView(m_line).first(colon));
         }
         if (m_kind == Kind::Skipped) {
             m_holding = false;
@@ -339,7 +356,7 @@ constexpr char16_t Windows1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString FromWindows1252(const QByteArray& bytes)
+QString FromWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
@@ -350,7 +367,7 @@ QString FromWindows1252(const QByteArray& bytes)
     return text;
 }
 
-QString DecodeText(const QByteArray& bytes, const QString& charset)
+QString DecodeText(QByteArrayView bytes, const QString& charset)
 {
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.toLatin1().constData());
@@ -360,6 +377,8 @@ QString DecodeText(const QByteArray& bytes, const QString& charset)
                 return text;
         }
     }
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
@@ -369,22 +388,20 @@ QString DecodeText(const QByteArray& bytes, const QString& charset)
 }
 
 // Splits at separators outside double quotes.
-QList<QByteArray> SplitOutsideQuotes(const QByteArray& text, char separator)
+QVarLengthArray<QByteArrayView, 4> SplitOutsideQuotes(QByteArrayView text, char separator)
 {
-    QList<QByteArray> parts;
-    QByteArray current;
+    QVarLengthArray<QByteArrayView, 4> parts;
+    qsizetype from = 0;
     bool quoted = false;
-    for (char c : text) {
-        if (c == '"')
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') {
             quoted = !quoted;
-        if (c == separator && !quoted) {
-            parts.append(current);
-            current.clear();
-        } else {
-            current.append(c);
+        } else if (text[i] == separator && !quoted) {
+            parts.append(text.sliced(from, i - from));
+            from = i + 1;
         }
     }
-    parts.append(current);
+    parts.append(text.sliced(from));
     return parts;
 }
 
@@ -396,31 +413,41 @@ QStringList SplitEscaped(const QString& value, QChar separator, Escapes escapes 
 {
     QStringList parts;
     QString current;
+    // The characters from run on, up to the one looked at, go into current as they are.
+    qsizetype run = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
         if (c == u'\\' && i + 1 < value.size()) {
+            if (escapes == Escapes::Kept) {
+                ++i;
+                continue;
+            }
+            current.append(QStringView(value).sliced(run, i - run));
             const QChar next = value[++i];
-            if (escapes == Escapes::Kept)
-                current.append(c).append(next);
-            else if (next == u'n' || next == u'N')
+            if (next == u'n' || next == u'N')
                 current.append(u'\n');
             else if (next == u',' || next == u';' || next == u'\\' || next == u':')
                 current.append(next);
             else
                 current.append(c).append(next);
+            run = i + 1;
         } else if (!separator.isNull() && c == separator) {
-            parts.append(current);
-            current.clear();
-        } else {
-            current.append(c);
+            current.append(QStringView(value).sliced(run, i - run));
+            parts.append(std::exchange(current, QString()));
+            run = i + 1;
         }
     }
-    parts.append(current);
+    if (run == 0)
+        parts.append(value);
+    else
+        parts.append(current.append(QStringView(value).sliced(run)));
     return parts;
 }
 
 QString Unescaped(const QString& value)
 {
+    if (!value.contains(u'\\'))
+        return value;
     return SplitEscaped(value, QChar()).constFirst();
 }
 
@@ -452,40 +479,55 @@ std::optional<Property> ParseLine(const QByteArray& line, bool decoded)
         return std::nullopt;
 
     Property property;
-    const QList<QByteArray> head = SplitOutsideQuotes(line.left(colon), ';');
-    QString name = QString::fromLatin1(head.first()).trimmed();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot >= 0) {
-        property.group = name.left(dot).toUpper();
-        name = name.mid(dot + 1);
+    const auto head = SplitOutsideQuotes(QByteArrayView(line).first(colon), ';');
+    if (IsAscii(head.first())) {
+        // The common case, upper-cased as bytes: an ASCII name reads the same either way.
+        QByteArray name = head.first().trimmed().toByteArray().toUpper();
+        const qsizetype dot = name.lastIndexOf('.');
+        if (dot >= 0)
+            property.group = QString::fromLatin1(name.first(dot));
+        property.name = QString::fromLatin1(QByteArrayView(name).sliced(dot + 1));
+    } else {
+        QString name = QString::fromLatin1(head.first()).trimmed();
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot >= 0) {
+            property.group = name.left(dot).toUpper();
+            name = name.mid(dot + 1);
+        }
+        property.name = name.toUpper();
     }
-    property.name = name.toUpper();
     if (property.name.isEmpty())
         return std::nullopt;
 
     for (qsizetype i = 1; i < head.size(); ++i) {
-        const QString parameter = QString::fromLatin1(head[i]).trimmed();
-        const qsizetype equals = parameter.indexOf(u'=');
-        QString key = equals < 0 ? QStringLiteral("TYPE") : parameter.left(equals).trimmed().toUpper();
-        QString values = equals < 0 ? parameter : parameter.mid(equals + 1);
-        values.remove(u'"');
-        if (key == u"TYPE") {
-            for (const QString& type : values.split(u',', Qt::SkipEmptyParts))
-                property.types.append(type.trimmed().toLower());
+        const QString parameter = QString::fromLatin1(head[i]);
+        const QStringView text = QStringView(parameter).trimmed();
+        const qsizetype equals = text.indexOf(u'=');
+        // No Latin-1 letter but the ASCII ones is "TYPE" in upper case.
+        const QStringView key = equals < 0 ? QStringView(u"TYPE") : text.first(equals).trimmed();
+        QStringView values = equals < 0 ? text : text.sliced(equals + 1);
+        QString unquoted;
+        if (values.contains(u'"')) {
+            unquoted = values.toString().remove(u'"');
+            values = unquoted;
+        }
+        if (key.compare(u"TYPE", Qt::CaseInsensitive) == 0) {
+            for (const QStringView type : values.split(u',', Qt::SkipEmptyParts))
+                property.types.append(type.trimmed().toString().toLower());
         } else {
-            property.params.insert(key, values.trimmed());
+            property.params.insert(key.toString().toUpper(), values.trimmed().toString());
         }
     }
     // vCard 2.1 writes the encoding as a bare parameter.
     const QString encoding = property.params.value(QStringLiteral("ENCODING")).toUpper();
-    const bool qp = encoding == u"QUOTED-PRINTABLE" || property.types.contains(u"quoted-printable");
-    if (encoding == u"B" || encoding == u"BASE64" || property.types.contains(u"base64"))
+    const QStringView encodingName = encoding;
+    const bool qp = encodingName == u"QUOTED-PRINTABLE" || property.types.contains(u"quoted-printable");
+    if (encodingName == u"B" || encodingName == u"BASE64" || property.types.contains(u"base64"))
         property.usable = false;
 
-    QByteArray bytes = line.mid(colon + 1);
-    if (qp)
-        bytes = DecodeQuotedPrintable(bytes);
-    property.value = DecodeText(bytes, qp || !decoded ? property.params.value(QStringLiteral("CHARSET")) : QString());
+    const QByteArrayView bytes = QByteArrayView(line).sliced(colon + 1);
+    const QString charset = qp || !decoded ? property.params.value(QStringLiteral("CHARSET")) : QString();
+    property.value = qp ? DecodeText(DecodeQuotedPrintable(bytes.toByteArray()), charset) : DecodeText(bytes, charset);
     return property;
 }
 
@@ -612,7 +654,7 @@ public:
     {
         if (!p.usable)
             return;
-        const QString& n = p.name;
+        const QStringView n = p.name;
         if (n == u"N") {
             // A program that keeps only a display name writes "N:;;;;" beside FN: that is no N.
             QStringList names = SplitEscaped(p.value, u';', Escapes::Kept);
@@ -717,9 +759,11 @@ private:
         const std::optional<Property> property = ParseLine(line, m_source.Decoded());
         if (!property)
             return;
-        const bool isVCard = property->value.trimmed().compare(u"VCARD", Qt::CaseInsensitive) == 0;
-        const bool begins = isVCard && property->name == u"BEGIN";
-        const bool ends = isVCard && property->name == u"END";
+        const QStringView name = property->name;
+        const bool isVCard = (name == u"BEGIN" || name == u"END")
+                             && QStringView(property->value).trimmed().compare(u"VCARD", Qt::CaseInsensitive) == 0;
+        const bool begins = isVCard && name == u"BEGIN";
+        const bool ends = isVCard && name == u"END";
         if (m_embedded > 0) {
             m_embedded += begins ? 1 : ends ? -1 : 0;
             return;
@@ -734,7 +778,7 @@ private:
             m_current.emplace();
         } else if (ends) {
             EndCard();
-        } else if (m_current && property->name == u"AGENT") {
+        } else if (m_current && name == u"AGENT") {
             const QString value = property->value.trimmed();
             if (value.compare(u"BEGIN:VCARD", Qt::CaseInsensitive) == 0)
                 m_embedded = 1;
@@ -789,27 +833,38 @@ QList<VCardReader::Card> VCardReader::Read(const QByteArray& data)
 
 QString VCardReader::LabelForTypes(const QStringList& types)
 {
-    QStringList t;
-    for (const QString& type : types)
-        t.append(type.toLower());
-    if (t.contains(u"fax")) {
-        if (t.contains(u"home"))
+    enum Type { Fax = 1, Home = 2, Work = 4, IPhone = 8, Cell = 16, Pager = 32, Main = 64 };
+    static const std::pair<QString, int> known[] = {
+        {QStringLiteral("fax"), Fax},       {QStringLiteral("home"), Home},   {QStringLiteral("work"), Work},
+        {QStringLiteral("iphone"), IPhone}, {QStringLiteral("cell"), Cell},   {QStringLiteral("pager"), Pager},
+        {QStringLiteral("main"), Main},     {QStringLiteral("x-main"), Main},
+    };
+    int t = 0;
+    for (const QString& type : types) {
+        const QString lower = type.toLower();
+        for (const auto& [name, bit] : known) {
+            if (lower == name)
+                t |= bit;
+        }
+    }
+    if (t & Fax) {
+        if (t & Home)
             return QStringLiteral("home fax");
-        if (t.contains(u"work"))
+        if (t & Work)
             return QStringLiteral("work fax");
         return QStringLiteral("fax");
     }
-    if (t.contains(u"iphone"))
+    if (t & IPhone)
         return QStringLiteral("iPhone");
-    if (t.contains(u"cell"))
+    if (t & Cell)
         return QStringLiteral("mobile");
-    if (t.contains(u"pager"))
+    if (t & Pager)
         return QStringLiteral("pager");
-    if (t.contains(u"main") || t.contains(u"x-main"))
+    if (t & Main)
         return QStringLiteral("main");
-    if (t.contains(u"home"))
+    if (t & Home)
         return QStringLiteral("home");
-    if (t.contains(u"work"))
+    if (t & Work)
         return QStringLiteral("work");
     return QStringLiteral("other");
 }

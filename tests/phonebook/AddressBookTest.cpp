@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +235,41 @@ TEST(AddressBookWatch, WritesRenamesCreationsAndDeletionsGiveWhatAFreshReadGives
     }
 }
 
+TEST(AddressBookWatch, AFolderSwappedWholeGivesWhatAFreshReadGives)
+{
+    AddressBookFolder book;
+    QTemporaryDir other;
+    const auto name = [](int i, const char* suffix = "") {
+        return QStringLiteral("c%1%2.vcf").arg(i, 2, 10, QChar(u'0')).arg(QLatin1String(suffix));
+    };
+    for (int i = 0; i < 60; ++i)
+        book.Write(name(i), Card(QByteArray::number(i), "Old" + QByteArray::number(i) + ";O",
+                                 "TEL:" + QByteArray::number(i) + "\nCATEGORIES:G" + QByteArray::number(i % 4) + "\n"));
+    // The other folder shares some files with the book (the same files, linked before the book
+    // is read), has others of the same names written anew, new ones between and after them,
+    // and lacks the rest.
+    for (int i = 0; i < 60; ++i) {
+        const QString path = QDir(other.path()).filePath(name(i));
+        if (i % 3 == 0) {
+            ASSERT_EQ(::link(qPrintable(book.dir.filePath(name(i))), qPrintable(path)), 0);
+        } else if (i % 3 == 1) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(Card(QByteArray::number(i), "New" + QByteArray::number(i) + ";N", "TEL:9\n"));
+        }
+        QFile added(QDir(other.path()).filePath(name(i, i % 2 ? "b" : "")).replace(".vcf", "-added.vcf"));
+        ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+        added.write(Card("added" + QByteArray::number(i), "Added" + QByteArray::number(i) + ";A"));
+    }
+    AddressBook& current = AddressBook::Current();
+    ASSERT_EQ(current.People().size(), 60);
+    ASSERT_EQ(::renameat2(AT_FDCWD, qPrintable(other.path()), AT_FDCWD, qPrintable(book.dir.path()),
+                          RENAME_EXCHANGE),
+              0);
+    EXPECT_TRUE(SettlesOnAFreshRead(current, book.dir.path()));
+    EXPECT_EQ(current.People().size(), 100);
+}
+
 TEST(AddressBookWatch, ChangedCardsTakeTheirPredecessorsPlacesAndOtherGroupsAreKept)
 {
     AddressBookFolder book;
@@ -356,6 +393,47 @@ TEST(AddressBookRead, ManyFilesReadSideBySideKeepTheOrderOfOneByOne)
             expected.append(card.lastName);
     }
     EXPECT_EQ(Names(AddressBook::Current().People()), expected);
+}
+
+TEST(AddressBookRead, FileNamesSharingLongBeginningsAreReadInNameOrder)
+{
+    AddressBookFolder book;
+    // Names alike far in, shorter and longer than what they share, differing only in case or
+    // past their fourth differing character, and names that are not ASCII.
+    QStringList names{"contact-1.vcf",     "contact-10.vcf",     "contact-0100.vcf",    "contact-01000.vcf",
+                      "contact-01001.vcf", "contact-0100Z.vcf",  "contact-.vcf",        "contact-\u00e9.vcf",
+                      "contact-Z.vcf",     "contact-z.vcf",      "contact-\u4e2d1.vcf", "contact-\u4e2d.vcf",
+                      "contact-0100a.vcf", "contact-\U0001F600.vcf"};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        book.Write(names[i], Card(QByteArray::number(i), names[i].toUtf8() + ";X"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(AddressBook::Current().People()), names);
+}
+
+TEST(AddressBookRead, ABookGivenByARelativePathNamesItsCardsByTheirAbsolutePaths)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("book/team"));
+    for (const char* name : {"book/a.vcf", "book/team/b.vcf"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Card("", "NoUid;N") + Card("u1", "Uid;U"));
+    }
+    const QString before = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    AddressBook relative(QStringLiteral("./book/../book"));
+    AddressBook absolute(QDir(dir.path()).absoluteFilePath("book"));
+    const QList<AddressBookContactRef> read = relative.People();
+    const QList<AddressBookContactRef> expected = absolute.People();
+    ASSERT_EQ(read.size(), 4);
+    ASSERT_EQ(expected.size(), 4);
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i]->uniqueId, expected[i]->uniqueId);
+        EXPECT_EQ(read[i]->sourceFile, expected[i]->sourceFile);
+    }
+    EXPECT_EQ(read[0]->sourceFile, QDir(dir.path()).absoluteFilePath("book/a.vcf"));
+    EXPECT_EQ(read[3]->sourceFile, QDir(dir.path()).absoluteFilePath("book/team/b.vcf"));
 }
 
 TEST(AddressBookRead, DuplicateUidsKeepEveryCard)
