@@ -74,6 +74,10 @@ void PhoneBookToolbar::SetItemMenu(QAction* item, QMenu* menu)
 {
     QMenu* previous = item->menu();
     item->setMenu(menu);
+    // Given to the button too, the menu becomes the button's action for assistive
+    // technology ("show menu"); an instant pop-up has no other action.
+    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(item)))
+        button->setMenu(menu);
     if (menu) {
         if (!menu->parent())
             menu->setParent(this, menu->windowFlags());

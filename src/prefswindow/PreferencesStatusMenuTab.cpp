@@ -61,6 +61,7 @@ void PreferencesWD::CreateStatusMenuTab(QWidget* page)
     RecentNumberEDT->setMaxLength(2);
     RecentNumberEDT->setAlignment(Qt::AlignRight);
     Place(RecentNumberEDT, {226, 340, 38, 22});
+    StaticText16->setBuddy(RecentNumberEDT);
     StaticText17 = Label(page, "StaticText17", QStringLiteral("phone numbers"));
     Place(StaticText17, {272, 341, 260, 20});
     menuScheduleCHK = Check(page, "menuScheduleCHK", QStringLiteral("Schedule Dial with iCal…"),
@@ -90,6 +91,9 @@ void PreferencesWD::CreateStatusMenuTab(QWidget* page)
     HangupHotKeyEDT = new HotKeyLetterField(page);
     HangupHotKeyEDT->setObjectName(QStringLiteral("HangupHotKeyEDT"));
     placePair(HangupHotKeyCHK, {85, 293, 256, 20}, HangupHotKeyEDT, {346, 291, 25, 22});
+    // Each letter field is read with the caption of the box it completes.
+    DialClipHotKeyEDT->setAccessibleName(DialClipHotKeyCHK->text());
+    HangupHotKeyEDT->setAccessibleName(HangupHotKeyCHK->text());
 }
 
 void PreferencesWD::ConnectStatusMenuTab()
