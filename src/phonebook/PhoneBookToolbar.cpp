@@ -2,6 +2,7 @@
 
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+#include "toolkit/AccessibleFactory.h"
 #include "toolkit/ToolbarCaption.h"
 
 #include <QMenu>
@@ -45,8 +46,11 @@ void PhoneBookToolbar::Constructor()
             locationsItem->setIcon(QIcon(ProjectResources::LocationsPic()));
         addAction(locationsItem);
         items << locationsItem;
-        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(locationsItem)))
+        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(locationsItem))) {
             button->setPopupMode(QToolButton::InstantPopup);
+            // Now a drop-down, with the action that opens its menu.
+            AccessibleFactory::Renew(button);
+        }
 
         showCardItem = PushItem("showCardItem", "Show Card", false, ProjectResources::ShowCardPic());
         scheduleItem = PushItem("scheduleItem", "Schedule", false, ProjectResources::SchedulePic());

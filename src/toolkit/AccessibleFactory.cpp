@@ -1,10 +1,12 @@
 #include "toolkit/AccessibleFactory.h"
 
+#include "toolkit/AccessibleMenuButton.h"
 #include "toolkit/AccessibleTabBar.h"
 
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
@@ -60,12 +62,20 @@ void Install()
     QAccessible::installFactory(&Create);
     Makers().insert(QString::fromLatin1(QTabBar::staticMetaObject.className()),
                     &AccessibleTabBar::Make);
+    Makers().insert(QString::fromLatin1(QToolButton::staticMetaObject.className()),
+                    &AccessibleMenuButton::Make);
 }
 
 QAccessibleInterface* Decoration(QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     return widget ? new DecorationAccessible(widget) : nullptr;
+}
+
+void Renew(QObject* object)
+{
+    if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
 }
 
 void Register(const QMetaObject& type, Maker maker)

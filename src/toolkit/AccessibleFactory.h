@@ -20,6 +20,11 @@ void Install();
 // nothing of their own). Installs the factory when it is not yet installed.
 void Register(const QMetaObject& type, Maker maker);
 
+// Forgets the interface Qt keeps for object, so the next query describes it as it is now:
+// for a widget whose kind changes after it was made (a tool button that becomes a drop-down),
+// which assistive technology may already have asked about.
+void Renew(QObject* object);
+
 // The interface of a widget that only draws (a focus ring, a tick mark): marked invisible,
 // so assistive technology passes over it as it does over the window's background.
 QAccessibleInterface* Decoration(QObject* object);

@@ -1,5 +1,6 @@
 #include "about/AboutWindow.h"
 #include "accessibility/AccessibleTree.h"
+#include "accessibility/WindowsFixture.h"
 #include "app/ErrorWD.h"
 #include "app/LargeType.h"
 #include "calendar/icalScheduleWD.h"
@@ -29,12 +30,6 @@
 #include <functional>
 
 namespace {
-
-const char* const Cards =
-    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Anna;;;\r\nFN:Anna Smith\r\nUID:h-anna\r\n"
-    "TEL;TYPE=WORK:555-12-34\r\nTEL;TYPE=HOME:(030) 777\r\nCATEGORIES:Friends\r\nEND:VCARD\r\n"
-    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Acme\r\nORG:Acme\r\nUID:h-acme\r\n"
-    "X-ABShowAs:COMPANY\r\nTEL;TYPE=MAIN:800-2263\r\nEND:VCARD\r\n";
 
 QString RoleName(QAccessible::Role role)
 {
@@ -111,65 +106,8 @@ QStringList Unannounced(QWidget* window)
     return faults;
 }
 
-class WindowTree : public PreferencesTest {
-protected:
-    void SetUp() override
-    {
-        PreferencesTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        const QString book = dir.filePath("book.vcf");
-        QFile file(book);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Cards);
-        file.close();
-        AddressBook::Install(std::make_unique<AddressBook>(book));
-        Globals::NeedUpdate = true;
-    }
-
-    void TearDown() override
-    {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* setup = qobject_cast<SetupWD*>(window))
-                setup->closeConfirmed = true;
-        }
-        for (const QPointer<QWidget>& window : std::as_const(opened)) {
-            if (window)
-                window->close();
-        }
-        if (PhoneBookPlainWD* phoneBook = PhoneBookPlainWD::Instance())
-            delete phoneBook;
-        for (const QPointer<QWidget>& window : std::as_const(opened))
-            delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AddressBook::Install(nullptr);
-        PreferencesTest::TearDown();
-    }
-
-    QWidget* Shown(QWidget* window)
-    {
-        opened << window;
-        window->show();
-        QCoreApplication::processEvents();
-        return window;
-    }
-
-    template <typename T>
-    static T* TopLevel()
-    {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<T*>(window))
-                return found;
-        }
-        return nullptr;
-    }
-
-    QTemporaryDir dir;
-    QList<QPointer<QWidget>> opened;
-};
-
 TEST_F(WindowTree, EveryControlOfEveryWindowHasARoleAndAName)
 {
-    QAccessible::setActive(true);
     struct Case {
         const char* window;
         std::function<QWidget*()> open;
