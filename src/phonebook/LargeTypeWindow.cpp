@@ -92,8 +92,36 @@ void LargeTypeWindow::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+namespace {
+
+// A modifier pressed on its own is the start of a combination (Ctrl of Ctrl+W): the panel
+// waits for the key that completes it, so that the combination closes the panel and not
+// the window behind.
+bool IsModifier(const QEvent* event)
+{
+    switch (static_cast<const QKeyEvent*>(event)->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool LargeTypeWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (keyEvent && IsModifier(event))
+        return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // Taken here, a key such as Escape or Ctrl+W never reaches the shortcut of the

@@ -72,6 +72,8 @@ void UpDownArrows::SetField(const QString& name, QLabel* value)
     downButton->setAccessibleName(name + QStringLiteral(" down"));
 }
 
+QLabel* UpDownArrows::ShownValue() const { return shown; }
+
 void UpDownArrows::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Up) {

@@ -20,7 +20,7 @@ public:
 
     // The name of the value the arrows step ("Tone duration") and the text that shows it.
     void SetField(const QString& name, QLabel* shown);
-    QLabel* ShownValue() const { return shown; }
+    QLabel* ShownValue() const;
 
 signals:
     void Up();
