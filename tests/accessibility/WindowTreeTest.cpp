@@ -164,6 +164,11 @@ TEST_F(WindowTree, EveryControlOfEveryWindowHasARoleAndAName)
         EXPECT_EQ(RoleName(frame->role()), RoleName(c.role));
         EXPECT_FALSE(frame->text(QAccessible::Name).isEmpty()) << "the window is announced as it opens";
         EXPECT_EQ(Unannounced(window), QStringList());
+        for (const AccessibleNode& node : AccessibleTree(window)) {
+            const QString name = node.node->text(QAccessible::Name);
+            EXPECT_FALSE(name == "h-anna" || name == "h-acme")
+                << node.path.toStdString() << ": the hidden card ID column is not exposed";
+        }
         window->close();
     }
 }
