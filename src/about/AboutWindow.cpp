@@ -54,6 +54,8 @@ AboutWindow::AboutWindow()
     setObjectName(QStringLiteral("AboutWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
+    // Without a title the window would open unannounced to a screen reader.
+    setAccessibleName(QStringLiteral("About Telvanta"));
     CreateControls();
     m_menuCommands.Bind(QStringLiteral("FileCloseWindow"), [this] {
         close();
@@ -99,6 +101,7 @@ void AboutWindow::CreateControls()
 
     EditAppCredits = new SATextArea(Content);
     EditAppCredits->setObjectName(QStringLiteral("EditAppCredits"));
+    EditAppCredits->setAccessibleName(QStringLiteral("Credits"));
     EditAppCredits->setGeometry(0, 132, Width, 140);
     EditAppCredits->setReadOnly(true);
     EditAppCredits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,8 +1,12 @@
 #include "app/Application.h"
 
 #include "shell/ExceptionHandler.h"
+#include "toolkit/AccessibleFactory.h"
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    AccessibleFactory::Install();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

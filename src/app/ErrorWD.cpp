@@ -41,6 +41,8 @@ ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& l
 {
     setObjectName(QStringLiteral("ErrorWD"));
     setWindowTitle(QString());
+    // The window has no title; this is what a screen reader announces as it opens.
+    setAccessibleName(QStringLiteral("An error occurred."));
     setModal(true);
     setFixedSize(WindowWidth, HiddenDetailsHeight);
     const QFont smallFont = SystemFonts::Small(font());
@@ -78,6 +80,7 @@ ErrorWD::ErrorWD(const QString& message, const QString& detail, const QString& l
 
     EditField1 = new QPlainTextEdit(this);
     EditField1->setObjectName(QStringLiteral("EditField1"));
+    EditField1->setAccessibleName(QStringLiteral("Details"));
     EditField1->setGeometry(20, 123, 415, 148);
     EditField1->setFont(smallFont);
     EditField1->setReadOnly(true);

@@ -1,12 +1,16 @@
 #include "calendar/MiniCalendar.h"
 
 #include "calendar/DateCarry.h"
+#include "calendar/MiniCalendarAccessible.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+#include "toolkit/AccessibleFactory.h"
 #include "toolkit/SystemFonts.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,7 +49,9 @@ int CentredLeft(int column, int shift, qreal width)
 
 MiniCalendar::MiniCalendar(QWidget* parent) : QWidget(parent)
 {
+    AccessibleFactory::Register(staticMetaObject, &MiniCalendarAccessible::Make);
     setObjectName(QStringLiteral("MiniCalendar"));
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void MiniCalendar::Event_Open()
@@ -59,9 +65,11 @@ void MiniCalendar::Event_Open()
 
 void MiniCalendar::SetCurrentDate(const QDateTime& date)
 {
+    const QDate before = pDate.date();
     pDate = date;
     emit DateChanged();
     update();
+    AnnounceDate(before);
 }
 
 QDateTime MiniCalendar::FirstOfMonth() const
@@ -75,9 +83,11 @@ QDateTime MiniCalendar::FirstOfMonth() const
 void MiniCalendar::Step(const char* label, int years, int months, int days)
 {
     ExceptionHandler::Guarded(label, [&] {
+        const QDate before = pDate.date();
         pDate = DateCarry::Stepped(pDate, years, months, days);
         emit DateChanged();
         update();
+        AnnounceDate(before);
     });
 }
 
@@ -198,6 +208,7 @@ bool MiniCalendar::PickDay(const QPoint& at)
             pDate.setDate(QDate(date.year(), date.month(), day));
             update();
             emit DateChanged();
+            AnnounceDate(date);
         }
     }
     return true;
@@ -224,4 +235,44 @@ void MiniCalendar::mouseMoveEvent(QMouseEvent* event)
         if (event->buttons() & Qt::LeftButton && PickDay(at))
             emit MouseDrag(at.x(), at.y());
     });
+}
+
+void MiniCalendar::keyPressEvent(QKeyEvent* event)
+{
+    constexpr int Week = 7;
+    switch (event->key()) {
+    case Qt::Key_Left: Step("MiniCalendar.KeyDown", 0, 0, -1); break;
+    case Qt::Key_Right: Step("MiniCalendar.KeyDown", 0, 0, 1); break;
+    case Qt::Key_Up: Step("MiniCalendar.KeyDown", 0, 0, -Week); break;
+    case Qt::Key_Down: Step("MiniCalendar.KeyDown", 0, 0, Week); break;
+    case Qt::Key_PageUp: Step("MiniCalendar.KeyDown", 0, -1, 0); break;
+    case Qt::Key_PageDown: Step("MiniCalendar.KeyDown", 0, 1, 0); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void MiniCalendar::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    AnnounceDate(pDate.date());
+}
+
+void MiniCalendar::AnnounceDate(QDate before)
+{
+    if (!QAccessible::isActive() || !pDate.isValid())
+        return;
+    const QDate now = pDate.date();
+    if (before.isValid() && (before.year() != now.year() || before.month() != now.month())) {
+        QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&reset);
+    }
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(MiniCalendarAccessible::IndexOfDay(now.day()));
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(MiniCalendarAccessible::IndexOfDay(now.day()));
+        QAccessible::updateAccessibility(&focus);
+    }
 }

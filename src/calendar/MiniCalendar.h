@@ -12,7 +12,9 @@ class QPainter;
 // the month's day numbers and the selected day in the selection colour. A click or a drag
 // over a day selects it; the owner steps the date with the stepping operations and learns
 // of every change from DateChanged. Disabled, it shows a washed-out background, grey
-// numbers and no selected day, and keeps its date.
+// numbers and no selected day, and keeps its date. With the keyboard focus the arrow keys
+// move the selected day (Left and Right a day, Up and Down a week) and Page Up and Page
+// Down move it a month, carrying into the next month as the stepping operations do.
 class MiniCalendar : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +57,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void DrawBackground(QPainter& g);
@@ -67,6 +71,8 @@ private:
     // the press area.
     bool PickDay(const QPoint& at);
     QColor TextColor() const;
+    // Tells assistive technology of a new selected day, and of a new month's days.
+    void AnnounceDate(QDate before);
 
     MonthGrid::Numbers pNumbers{};
     QDateTime pDate;

@@ -10,6 +10,7 @@
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
 #include "toolkit/FixedControls.h"
+#include "toolkit/FocusFrame.h"
 #include "toolkit/SystemFonts.h"
 #include "toolkit/WrappingEditField.h"
 
@@ -111,8 +112,13 @@ void icalScheduleWD::CreateControls()
     createBTN->setDefault(true);
     connect(createBTN, &QPushButton::clicked, this, &icalScheduleWD::createBTN_Action);
 
+    StaticText1->setBuddy(icalTitle);
+    StaticText2->setBuddy(actionTypePOP);
+
     setTabOrder(eventTypeRDO[0], eventTypeRDO[1]);
-    setTabOrder(eventTypeRDO[1], icalTitle);
+    // A scheduled event's date comes next, once that choice has enabled the calendar.
+    setTabOrder(eventTypeRDO[1], MiniCalendar1);
+    setTabOrder(MiniCalendar1, icalTitle);
     setTabOrder(icalTitle, createBTN);
     setTabOrder(createBTN, cancelBTN);
     setTabOrder(cancelBTN, actionTypePOP);
@@ -130,6 +136,7 @@ void icalScheduleWD::CreateDateGroup(QWidget* content)
     BevelButton1 = new MonthArrow(MonthArrow::Direction::Back, decBTN);
     BevelButton1->setObjectName(QStringLiteral("BevelButton1"));
     BevelButton1->setGeometry(4, 4, 5, 5);
+    decBTN->setAccessibleName(QStringLiteral("Previous month"));
     connect(decBTN, &ClickArea::MouseUp, this, &icalScheduleWD::decBTN_MouseUp);
 
     incBTN = new ClickArea(content);
@@ -138,6 +145,7 @@ void icalScheduleWD::CreateDateGroup(QWidget* content)
     BevelButton2 = new MonthArrow(MonthArrow::Direction::Forward, incBTN);
     BevelButton2->setObjectName(QStringLiteral("BevelButton2"));
     BevelButton2->setGeometry(5, 4, 5, 5);
+    incBTN->setAccessibleName(QStringLiteral("Next month"));
     connect(incBTN, &ClickArea::MouseUp, this, &icalScheduleWD::incBTN_MouseUp);
 
     MiniCalendar1 = new MiniCalendar(content);
@@ -147,6 +155,8 @@ void icalScheduleWD::CreateDateGroup(QWidget* content)
             &icalScheduleWD::MiniCalendar1_DateChanged);
 
     selDateTXT = FixedControls::Label(content, "selDateTXT", {42, 337, 238, 20});
+    // The calendar draws no focus of its own.
+    new FocusFrame(*content, {MiniCalendar1});
 
     for (QWidget* control : DateGroup())
         control->setEnabled(false);

@@ -85,6 +85,7 @@ void LogWD::CreateControls()
 
     LogFieldEDT = new LogTextArea(this);
     LogFieldEDT->setObjectName(QStringLiteral("LogFieldEDT"));
+    LogFieldEDT->setAccessibleName(QStringLiteral("Log"));
     LogFieldEDT->setReadOnly(true);
     LogFieldEDT->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     LogFieldEDT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -49,8 +49,9 @@ clearLogConfirmWD::clearLogConfirmWD()
 {
     setObjectName(QStringLiteral("clearLogConfirmWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // A sheet shows no title.
+    // A sheet shows no title; a screen reader still announces what it asks.
     setWindowTitle(QString());
+    setAccessibleName(QStringLiteral("Erase the log"));
     CreateControls();
 }
 

@@ -2,6 +2,9 @@
 
 #include "shell/ExceptionHandler.h"
 #include "shell/RuntimeExceptions.h"
+#include "toolkit/AccessibleFactory.h"
+
+#include <QAccessibleWidget>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,11 +63,52 @@ QImage TintedCopy(const QImage& source, QColor colour, const QImage& mask)
     return tinted;
 }
 
+// What a screen reader knows of the button: a push button that says what a press does now,
+// dial or hang up, and can be pressed.
+class DialButtonAccessible : public QAccessibleWidget {
+public:
+    explicit DialButtonAccessible(DialButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    static QAccessibleInterface* Make(QObject* object)
+    {
+        auto* button = qobject_cast<DialButton*>(object);
+        return button ? new DialButtonAccessible(button) : nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return DialButton::NameOfState(Button()->State());
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return Button()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && Button()->isEnabled())
+            Button()->Press();
+    }
+
+private:
+    DialButton* Button() const { return static_cast<DialButton*>(widget()); }
+};
+
 } // namespace
+
+QString DialButton::NameOfState(qint32 state)
+{
+    return state == 0 ? QStringLiteral("Dial") : QStringLiteral("Hang up");
+}
 
 DialButton::DialButton(QWidget* parent)
     : ActivateDelegation::DelegatedCanvas(parent)
 {
+    AccessibleFactory::Register(staticMetaObject, &DialButtonAccessible::Make);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &DelegatedCanvas::Activated, this, &DialButton::Event_Activate);
     connect(this, &DelegatedCanvas::Deactivated, this, &DialButton::Event_Deactivate);
@@ -103,8 +147,13 @@ void DialButton::State(qint32 value)
     ExceptionHandler::Guarded("DialButton.State(integer)", [&] {
         if (value == pState)
             return;
+        const bool renamed = NameOfState(value) != NameOfState(pState);
         pState = value;
         update();
+        if (renamed) {
+            QAccessibleEvent event(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
     });
 }
 

@@ -29,6 +29,10 @@ public:
     void State(qint32 value);
     qint32 State() const;
 
+    // What a press does in a state, as assistive technology names the button: "Dial" at
+    // rest, "Hang up" while a call frame shows.
+    static QString NameOfState(qint32 state);
+
 signals:
     void Action();
 

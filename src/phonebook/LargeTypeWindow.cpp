@@ -3,7 +3,9 @@
 #include "shell/ExceptionHandler.h"
 #include "toolkit/SeeThroughShape.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,6 +57,8 @@ void LargeTypeWindow::Draw(const QString& text, qint32 size, qint32 x, qint32 y)
         m_text = text;
         m_size = size;
         m_origin = QPoint(x, y);
+        // What a screen reader reads of the panel.
+        setAccessibleName(text);
         update();
     });
 }
@@ -72,6 +76,64 @@ void LargeTypeWindow::paintEvent(QPaintEvent*)
     painter.setFont(Font(m_size));
     // The origin counts upward from the bottom edge.
     painter.drawText(QPoint(m_origin.x(), height() - m_origin.y()), m_text);
+}
+
+void LargeTypeWindow::showEvent(QShowEvent* event)
+{
+    // The panel never has the focus, so keys go to the window behind it: they are caught
+    // on their way there.
+    qApp->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+void LargeTypeWindow::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+namespace {
+
+// A modifier pressed on its own is the start of a combination (Ctrl of Ctrl+W): the panel
+// waits for the key that completes it, so that the combination closes the panel and not
+// the window behind.
+bool IsModifier(const QEvent* event)
+{
+    switch (static_cast<const QKeyEvent*>(event)->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool LargeTypeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (keyEvent && IsModifier(event))
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Taken here, a key such as Escape or Ctrl+W never reaches the shortcut of the
+        // window behind.
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+        ExceptionHandler::Guarded("LargeTypeWindow.KeyDown", [this] { close(); });
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void LargeTypeWindow::resizeEvent(QResizeEvent* event)

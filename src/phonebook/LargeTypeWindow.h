@@ -6,7 +6,8 @@
 
 // The large-type panel: a borderless, translucent window above all others that shows one
 // text in white on a black rounded panel, until the user clicks it. It never takes the
-// keyboard focus from the window the user works in.
+// keyboard focus from the window the user works in; the next key the user presses closes
+// it, as a click does, and does nothing else.
 class LargeTypeWindow : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,9 @@ public:
     qint32 TextSize() const { return m_size; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -53,8 +53,14 @@ iListBoxRow PhoneBookContactRows::MakeRow(qint32 index) const
     else
         columns << QString() << QString() << kind;
     iListBoxRow row(columns);
-    if (j == 0)
+    if (j == 0) {
         row.setIcon(NameColumn, *picture);
+    } else {
+        // The name shows only on a contact's first row; a screen reader reading a later
+        // row on its own still says whose number it is.
+        row.setData(NameColumn, Qt::AccessibleTextRole,
+                    m_contacts->Name(place.entry, !m_look.lastNameFirst));
+    }
     if (j < phones) {
         row.setData(IDColumn, CardFileRole, card->sourceFile);
         row.setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);

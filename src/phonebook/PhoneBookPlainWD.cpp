@@ -182,8 +182,13 @@ void PhoneBookPlainWD::CreateControls()
     List->setGeometry(148, 0, 352, 123);
     ControlLocks::Set(List, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     List->setColumnCount(5);
-    List->setColumnHidden(KindColumn, true);
-    List->setColumnHidden(IDColumn, true);
+    // The kind and the card ID are the window's own bookkeeping.
+    static_assert(IDColumn == KindColumn + 1, "the hidden columns come last");
+    List->HideColumnsFrom(KindColumn);
+    List->SetColumnHeading(NameColumn, QStringLiteral("Name"));
+    List->SetColumnHeading(LabelColumn, QStringLiteral("Label"));
+    List->SetColumnHeading(NumberColumn, QStringLiteral("Number"));
+    List->setAccessibleName(QStringLiteral("Contacts"));
     List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List->header()->setStretchLastSection(false);
@@ -196,6 +201,7 @@ void PhoneBookPlainWD::CreateControls()
     DialField->setGeometry(9, 131, 411, 22);
     ControlLocks::Set(DialField, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     DialField->setToolTip(QStringLiteral("Type a phone number here and press Dial to call."));
+    DialField->setAccessibleName(QStringLiteral("Phone number"));
 
     StatusTXT = new QLabel(Content);
     StatusTXT->setGeometry(9, 165, 411, 18);
@@ -213,9 +219,11 @@ void PhoneBookPlainWD::CreateControls()
     GroupList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GroupList->setSelectionMode(QAbstractItemView::SingleSelection);
     GroupList->setUniformItemSizes(true);
+    GroupList->setAccessibleName(QStringLiteral("Groups"));
 
     SmartSplitter1 = new SmartSplitter(Content);
     SmartSplitter1->setGeometry(140, 0, 8, 123);
+    SmartSplitter1->setAccessibleName(QStringLiteral("Groups and contacts"));
     ControlLocks::Set(SmartSplitter1, Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge);
     SmartSplitter1->limits.MaxLimit = 200;
     SmartSplitter1->limits.MinLimit = 1;

@@ -2,6 +2,7 @@
 
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+#include "toolkit/AccessibleFactory.h"
 #include "toolkit/ToolbarCaption.h"
 
 #include <QMenu>
@@ -45,8 +46,11 @@ void PhoneBookToolbar::Constructor()
             locationsItem->setIcon(QIcon(ProjectResources::LocationsPic()));
         addAction(locationsItem);
         items << locationsItem;
-        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(locationsItem)))
+        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(locationsItem))) {
             button->setPopupMode(QToolButton::InstantPopup);
+            // Now a drop-down, with the action that opens its menu.
+            AccessibleFactory::Renew(button);
+        }
 
         showCardItem = PushItem("showCardItem", "Show Card", false, ProjectResources::ShowCardPic());
         scheduleItem = PushItem("scheduleItem", "Schedule", false, ProjectResources::SchedulePic());
@@ -74,6 +78,10 @@ void PhoneBookToolbar::SetItemMenu(QAction* item, QMenu* menu)
 {
     QMenu* previous = item->menu();
     item->setMenu(menu);
+    // Given to the button too, the menu becomes the button's action for assistive
+    // technology ("show menu"); an instant pop-up has no other action.
+    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(item)))
+        button->setMenu(menu);
     if (menu) {
         if (!menu->parent())
             menu->setParent(this, menu->windowFlags());

@@ -87,6 +87,13 @@ void iListBoxAternate::setColumnCount(qint32 count) { rows->SetColumnCount(count
 
 qint32 iListBoxAternate::columnCount() const { return rows->columnCount(); }
 
+void iListBoxAternate::HideColumnsFrom(qint32 first) { rows->HideColumnsFrom(first); }
+
+void iListBoxAternate::SetColumnHeading(qint32 column, const QString& heading)
+{
+    rows->SetHeading(column, heading);
+}
+
 qint32 iListBoxAternate::topLevelItemCount() const { return rows->rowCount(); }
 
 const iListBoxRow* iListBoxAternate::topLevelItem(qint32 row) const { return rows->Row(row); }

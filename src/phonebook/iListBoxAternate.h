@@ -40,6 +40,12 @@ public:
     // list's viewport (null below the last row).
     void setColumnCount(qint32 count);
     qint32 columnCount() const;
+    // The columns from first on hold values the owner reads but no one sees: they are not
+    // shown, and assistive technology does not see them either. columnCount then counts
+    // only the shown columns.
+    void HideColumnsFrom(qint32 first);
+    // The title of a column, read by assistive technology (the list shows no header).
+    void SetColumnHeading(qint32 column, const QString& heading);
     qint32 topLevelItemCount() const;
     const iListBoxRow* topLevelItem(qint32 row) const;
     // A cell's text; for reading many rows once, as it keeps no row made for it.

@@ -7,6 +7,19 @@ void iListBoxRows::SetColumnCount(qint32 count)
     endResetModel();
 }
 
+void iListBoxRows::HideColumnsFrom(qint32 first)
+{
+    beginResetModel();
+    shownColumns = std::max(0, first);
+    endResetModel();
+}
+
+void iListBoxRows::SetHeading(qint32 column, const QString& heading)
+{
+    headings.insert(column, heading);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void iListBoxRows::Append(const QList<iListBoxRow>& added)
 {
     if (added.isEmpty())
@@ -89,12 +102,25 @@ int iListBoxRows::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : Count();
 }
 
-int iListBoxRows::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
+int iListBoxRows::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return shownColumns < 0 ? columns : std::min(columns, shownColumns);
+}
 
 QVariant iListBoxRows::data(const QModelIndex& index, int role) const
 {
     const iListBoxRow* row = Row(index.row());
-    return row && index.column() < columns ? row->data(index.column(), role) : QVariant();
+    return row && index.column() < columnCount() ? row->data(index.column(), role) : QVariant();
+}
+
+QVariant iListBoxRows::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const bool named = role == Qt::DisplayRole || role == Qt::AccessibleTextRole;
+    if (orientation == Qt::Horizontal && named && headings.contains(section))
+        return headings.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags iListBoxRows::flags(const QModelIndex& index) const

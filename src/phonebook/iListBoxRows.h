@@ -4,6 +4,7 @@
 #include "phonebook/iListBoxRowSource.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <memory>
 #include <unordered_map>
 
@@ -16,6 +17,11 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void SetColumnCount(qint32 count);
+    // The columns from first on keep their texts but are not part of the model: no view
+    // shows them and assistive technology never reads them. All columns show until set.
+    void HideColumnsFrom(qint32 first);
+    // The title of a column as a screen reader reads it; the list shows no header.
+    void SetHeading(qint32 column, const QString& heading);
     void Append(const QList<iListBoxRow>& added);
     // Empties the rows and takes source's rows in their place.
     void Fill(std::shared_ptr<const iListBoxRowSource> source);
@@ -28,6 +34,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
@@ -41,4 +48,6 @@ private:
     // are added, so that two rows read one after the other are both still valid.
     mutable std::unordered_map<qint32, iListBoxRow> made;
     qint32 columns = 1;
+    qint32 shownColumns = -1;
+    QHash<qint32, QString> headings;
 };

@@ -48,7 +48,7 @@ AdditionalPrefixesWD::AdditionalPrefixesWD(PreferencesSheetHost& host)
 
 void AdditionalPrefixesWD::CreateControls()
 {
-    SheetControls::SetUpSheet(*this, "AdditionalPrefixesWD", 450, 309);
+    SheetControls::SetUpSheet(*this, "AdditionalPrefixesWD", QStringLiteral("Additional dial prefixes"), 450, 309);
     Label(this, "StaticText1", {20, 14, 410, 20}, QStringLiteral("Additional dial prefixes"),
           Qt::AlignLeft, SheetControls::Bold(font()));
     FixedControls::WrappedLabel(this, "StaticText8", {20, 37, 410, 46},
@@ -108,6 +108,10 @@ void AdditionalPrefixesWD::CreateControls()
         field->setObjectName(QLatin1StringView(entry.name));
         field->setGeometry(entry.column, RowTops[entry.row], 98, 22);
         field->setToolTip(QString::fromLatin1(entry.helpTag));
+        // Each field sits under a column heading and beside a row's label: its name takes both.
+        field->setAccessibleName(rowTexts[entry.row] + QStringLiteral(", ")
+                                 + (entry.column == BeforeColumn ? QStringLiteral("before")
+                                                                 : QStringLiteral("after")));
         connect(field, &QLineEdit::textChanged, this, entry.handler);
         *entry.field = field;
         if (previous)

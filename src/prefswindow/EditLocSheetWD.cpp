@@ -32,7 +32,7 @@ EditLocSheetWD::EditLocSheetWD(PreferencesSheetHost& host)
 
 void EditLocSheetWD::CreateControls()
 {
-    SheetControls::SetUpSheet(*this, "EditLocSheetWD", 356, 209);
+    SheetControls::SetUpSheet(*this, "EditLocSheetWD", QStringLiteral("Edit location"), 356, 209);
     StaticText1 = SheetControls::Label(this, "StaticText1", {20, 12, 203, 20},
                                        QStringLiteral("Edit your locations:"));
     locationsLST = new InPlaceEditList(this);
@@ -44,6 +44,8 @@ void EditLocSheetWD::CreateControls()
     locationsLST->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     locationsLST->setAttribute(Qt::WA_MacShowFocusRect, false);
     locationsLST->setUniformItemSizes(true);
+    // A list takes its name from its own property, not from a label's buddy.
+    locationsLST->setAccessibleName(StaticText1->text());
 
     duplicateBTN = FixedControls::Button(this, "duplicateBTN", {236, 36, 100, 24},
                                          QStringLiteral("Duplicate"));

@@ -11,6 +11,7 @@
 #include "shell/ExceptionHandler.h"
 #include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
+#include "toolkit/FocusFrame.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SystemFonts.h"
 #include "toolkit/Ticker.h"
@@ -80,7 +81,7 @@ ModemAdvancedWD::~ModemAdvancedWD()
 
 void ModemAdvancedWD::CreateControls()
 {
-    QWidget* content = SheetControls::SetUpSheetWithMenuBar(*this, "ModemAdvancedWD", QSize(400, 305));
+    QWidget* content = SheetControls::SetUpSheetWithMenuBar(*this, "ModemAdvancedWD", QStringLiteral("Advanced settings"), QSize(400, 305));
     const QFont bold = SheetControls::Bold(font());
     const QFont small = SystemFonts::Small(font());
 
@@ -157,6 +158,17 @@ void ModemAdvancedWD::CreateControls()
     CloseBTN->setDefault(true);
     connect(CloseBTN, &QPushButton::clicked, this, &ModemAdvancedWD::CloseBTN_Action);
 
+    StaticText17->setBuddy(LittleArrows1);
+    StaticText19->setBuddy(LittleArrows2);
+    StaticText23->setBuddy(hangupSLD);
+    StaticText28->setBuddy(LittleArrows4);
+    LittleArrows1->SetField(QStringLiteral("Tone duration"), ToneDurationTXT);
+    LittleArrows2->SetField(QStringLiteral("Pause duration"), PauseDurationTXT);
+    LittleArrows4->SetField(QStringLiteral("Flash duration"), FlashDurationTXT);
+    TestFieldEDT->setAccessibleName(QStringLiteral("Test number"));
+    // The arrows draw no focus of their own.
+    new FocusFrame(*content, {LittleArrows1, LittleArrows2, LittleArrows4});
+
     connect(LittleArrows1, &UpDownArrows::Down, this, &ModemAdvancedWD::LittleArrows1_Down);
     connect(LittleArrows1, &UpDownArrows::Up, this, &ModemAdvancedWD::LittleArrows1_Up);
     connect(LittleArrows2, &UpDownArrows::Down, this, &ModemAdvancedWD::LittleArrows2_Down);
@@ -182,6 +194,10 @@ void ModemAdvancedWD::Event_Open()
         FlashDurationTXT->setText(
             QString::number(ArrowStepRule::FlashDuration.Clamp(EditedLocation().FlashDuration)));
         SetEnabledStates();
+        // The sheet opens with the test number ready to type into, ahead of the arrows
+        // that come before it in the Tab order.
+        if (TestFieldEDT->isEnabled())
+            TestFieldEDT->setFocus();
     });
 }
 

@@ -21,13 +21,14 @@ NewLocSheetWD::NewLocSheetWD(PreferencesSheetHost& host)
 
 void NewLocSheetWD::CreateControls()
 {
-    QWidget* content = SheetControls::SetUpSheetWithMenuBar(*this, "NewLocSheetWD", QSize(310, 113));
+    QWidget* content = SheetControls::SetUpSheetWithMenuBar(*this, "NewLocSheetWD", QStringLiteral("New location"), QSize(310, 113));
     StaticText1 = SheetControls::Label(content, "StaticText1", {20, 12, 270, 20},
                                        QStringLiteral("Name your new location:"));
     EditField1 = new QLineEdit(content);
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(20, 38, 270, 22);
     EditField1->setText(QStringLiteral("Untitled"));
+    StaticText1->setBuddy(EditField1);
     PushButton2 = FixedControls::Button(content, "PushButton2", {118, 76, 80, 24},
                                         QStringLiteral("Cancel"));
     PushButton1 = FixedControls::Button(content, "PushButton1", {210, 76, 80, 24},

@@ -112,6 +112,13 @@ void PreferencesWD::CreateDialRulesTab(QWidget* page)
     // The group box stands behind the sample's controls.
     GroupBox1->lower();
 
+    StaticText4->setBuddy(SettingsListPOP);
+    StaticText2->setBuddy(IntCodeEDT);
+    StaticText7->setBuddy(IntChangeEDT);
+    StaticText5->setBuddy(LocalAddEDT);
+    StaticText3->setBuddy(LocalCodeEDT);
+    StaticText21->setBuddy(EditField1);
+
     setTabOrder(dePrefixCHK, SettingsListPOP);
     setTabOrder(SettingsListPOP, IntCodeEDT);
     setTabOrder(IntCodeEDT, IntChangeEDT);

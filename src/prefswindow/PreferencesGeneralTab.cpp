@@ -78,6 +78,7 @@ void PreferencesWD::CreateGeneralTab(QWidget* page)
     awayiChatMessageEDT->setObjectName(QStringLiteral("awayiChatMessageEDT"));
     awayiChatMessageEDT->setToolTip(QStringLiteral("This is the custom Away message displayed by iChat. Leave it blank to have iChat just display Away."));
     Place(awayiChatMessageEDT, {206, 451, 237, 22});
+    StaticText26->setBuddy(awayiChatMessageEDT);
     awayiChatMessageEDT->setEnabled(false);
 
     // Keyboard order of the tab.

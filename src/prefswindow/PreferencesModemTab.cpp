@@ -49,6 +49,7 @@ void PreferencesWD::CreateModemTab(QWidget* page)
     serialPortsPOP->addItem(QStringLiteral("Use speaker"));
     serialPortsPOP->insertSeparator(1);
     serialPortsPOP->setCurrentIndex(0);
+    StaticText1->setBuddy(serialPortsPOP);
 
     DialToneCHK = Check(page, "DialToneCHK", QStringLiteral("Wait for dial tone before dialing"),
                         QStringLiteral("Tell the modem to detect the dial tone before dialing the number. This can speed up the process of dialing. In some countries this option is not supported and blind dialing should be done."));
@@ -60,6 +61,7 @@ void PreferencesWD::CreateModemTab(QWidget* page)
     SoundVolumePOP->setToolTip(QStringLiteral("This sets the modem speaker volume. For internal modems this does not change the master volume."));
     SoundVolumePOP->addItems({QStringLiteral("Off"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     Place(SoundVolumePOP, {198, 293, 112, 20});
+    StaticText13->setBuddy(SoundVolumePOP);
     mobileCHK = Check(page, "mobileCHK", QStringLiteral("This is a mobile phone"),
                       QStringLiteral("Tell Telvanta the selected port has a mobile phone connected. This is necessary since mobile phones need to be treated differently from standard modems."));
     Place(mobileCHK, {85, 150, 447, 20});
@@ -81,6 +83,8 @@ void PreferencesWD::CreateModemTab(QWidget* page)
     Place(Canvas3, {386, 340, 32, 32});
     volumeSLD = new QSlider(Qt::Horizontal, page);
     volumeSLD->setObjectName(QStringLiteral("volumeSLD"));
+    // Read with the box above it, whose caption says what the slider sets.
+    volumeSLD->setAccessibleName(QStringLiteral("Main volume while dialing"));
     volumeSLD->setRange(0, 100);
     volumeSLD->setSingleStep(1);
     volumeSLD->setPageStep(20);

@@ -62,6 +62,7 @@ void PreferencesWD::CreateStatusMenuTab(QWidget* page)
     RecentNumberEDT->setMaxLength(2);
     RecentNumberEDT->setAlignment(Qt::AlignRight);
     Place(RecentNumberEDT, {226, 340, 38, 22});
+    StaticText16->setBuddy(RecentNumberEDT);
     StaticText17 = Label(page, "StaticText17", QStringLiteral("phone numbers"));
     Place(StaticText17, {272, 341, 260, 20});
     menuScheduleCHK = Check(page, "menuScheduleCHK", QStringLiteral("Schedule Dial with iCal…"),
@@ -96,6 +97,9 @@ void PreferencesWD::CreateStatusMenuTab(QWidget* page)
                               QStringLiteral("Global hot keys need an X11 session."));
     Place(HotKeySessionNote, {85, 546, 447, 20});
     HotKeySessionNote->setVisible(!DisplaySession::HasGlobalHotKeys());
+    // Each letter field is read with the caption of the box it completes.
+    DialClipHotKeyEDT->setAccessibleName(DialClipHotKeyCHK->text());
+    HangupHotKeyEDT->setAccessibleName(HangupHotKeyCHK->text());
 }
 
 void PreferencesWD::ConnectStatusMenuTab()

@@ -10,9 +10,10 @@ namespace SheetControls {
 
 namespace {
 
-void SetUpSheetWindow(QDialog& sheet, const char* name)
+void SetUpSheetWindow(QDialog& sheet, const char* name, const QString& purpose)
 {
     sheet.setObjectName(QLatin1StringView(name));
+    sheet.setAccessibleName(purpose);
     // Attached to its window: nothing to minimise or maximise, only the close box that
     // window managers give every window anyway.
     sheet.setWindowFlags(Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -23,15 +24,16 @@ void SetUpSheetWindow(QDialog& sheet, const char* name)
 
 } // namespace
 
-void SetUpSheet(QDialog& sheet, const char* name, int width, int height)
+void SetUpSheet(QDialog& sheet, const char* name, const QString& purpose, int width, int height)
 {
-    SetUpSheetWindow(sheet, name);
+    SetUpSheetWindow(sheet, name, purpose);
     sheet.setFixedSize(width, height);
 }
 
-QWidget* SetUpSheetWithMenuBar(QDialog& sheet, const char* name, const QSize& contentSize)
+QWidget* SetUpSheetWithMenuBar(QDialog& sheet, const char* name, const QString& purpose,
+                               const QSize& contentSize)
 {
-    SetUpSheetWindow(sheet, name);
+    SetUpSheetWindow(sheet, name, purpose);
     return WindowMenuBar::InstallFixed(sheet, contentSize).content;
 }
 

@@ -13,8 +13,9 @@ SetupRadioPair::SetupRadioPair(const QString& name, QWidget* parent)
     for (qint32 index = 0; index < 2; ++index) {
         buttons[index] = new QRadioButton(parent);
         buttons[index]->setObjectName(name + QLatin1Char('_') + QString::number(index));
-        // Without a group of their own all radio buttons of one parent exclude each other.
-        buttons[index]->setAutoExclusive(false);
+        // In a group of their own they exclude only each other, and stay auto-exclusive:
+        // that is what makes assistive technology present them as radio buttons rather
+        // than check boxes.
         group->addButton(buttons[index], index);
     }
     group->setExclusive(true);

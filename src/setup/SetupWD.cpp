@@ -256,9 +256,10 @@ void SetupWD::CreatePages()
                              "often associated with mobile phones.\n\nPlease choose the port to which your "
                              "modem is connected:"),
               system);
-    PlaceLabel(page, "StaticText7", QStringLiteral("Select port:"), top, 110);
+    QLabel* portLabel = PlaceLabel(page, "StaticText7", QStringLiteral("Select port:"), top, 110);
     portPOP = new ChoicePopup(page);
     PlaceField(portPOP, "portPOP", top, 110, 214);
+    portLabel->setBuddy(portPOP);
     top += RowHeight + 12;
     PlaceText(page, top, "StaticText24",
               QStringLiteral("This setting can be changed in the preferences at anytime."), system);
@@ -333,35 +334,45 @@ void SetupWD::CreatePages()
     PlaceText(page, top, "StaticText10",
               QStringLiteral("Select your country from the list or select Custom to customize the settings:"),
               system, 6);
-    PlaceLabel(page, "StaticText12", QStringLiteral("Settings for:"), top, 140);
+    QLabel* settingsLabel =
+        PlaceLabel(page, "StaticText12", QStringLiteral("Settings for:"), top, 140);
     SettingsListPOP = new ChoicePopup(page);
     PlaceField(SettingsListPOP, "SettingsListPOP", top, 140, 239);
+    settingsLabel->setBuddy(SettingsListPOP);
     SettingsListPOP->addItem(QStringLiteral("Custom"));
     top += RowHeight + 8;
     constexpr int codeLabelWidth = 290;
-    PlaceLabel(page, "StaticText13", QStringLiteral("My International Country Code is: +"), top,
-               codeLabelWidth);
+    QLabel* codeLabel = PlaceLabel(page, "StaticText13",
+                                   QStringLiteral("My International Country Code is: +"), top,
+                                   codeLabelWidth);
     IntCodeEDT = new PhoneEditField(page);
     PlaceField(IntCodeEDT, "IntCodeEDT", top, codeLabelWidth, 44);
+    codeLabel->setBuddy(IntCodeEDT);
     top += RowHeight + 4;
-    PlaceLabel(page, "StaticText14", QStringLiteral("My International Prefix (foreign calls) is:"), top,
-               codeLabelWidth);
+    QLabel* intPrefixLabel = PlaceLabel(page, "StaticText14",
+                                        QStringLiteral("My International Prefix (foreign calls) is:"),
+                                        top, codeLabelWidth);
     IntChangeEDT = new PhoneEditField(page);
     PlaceField(IntChangeEDT, "IntChangeEDT", top, codeLabelWidth, 47);
+    intPrefixLabel->setBuddy(IntChangeEDT);
     top += RowHeight + 4;
-    PlaceLabel(page, "StaticText15", QStringLiteral("My Local Area Prefix (national calls) is:"), top,
-               codeLabelWidth);
+    QLabel* localPrefixLabel = PlaceLabel(page, "StaticText15",
+                                          QStringLiteral("My Local Area Prefix (national calls) is:"),
+                                          top, codeLabelWidth);
     LocalAddEDT = new PhoneEditField(page);
     PlaceField(LocalAddEDT, "LocalAddEDT", top, codeLabelWidth, 47);
+    localPrefixLabel->setBuddy(LocalAddEDT);
     top += RowHeight + 10;
     PlaceText(page, top, "StaticText11",
               QStringLiteral("Then specify your local area code (if any) omitting the prefix for calls "
                              "outside your area:"),
               system, 6);
     constexpr int areaLabelWidth = 180;
-    PlaceLabel(page, "StaticText16", QStringLiteral("My Local Area Codes are:"), top, areaLabelWidth);
+    QLabel* areaCodesLabel = PlaceLabel(page, "StaticText16", QStringLiteral("My Local Area Codes are:"),
+                                        top, areaLabelWidth);
     LocalCodeEDT = new AreaCodesLimitedField(page);
     PlaceField(LocalCodeEDT, "LocalCodeEDT", top, areaLabelWidth, 154);
+    areaCodesLabel->setBuddy(LocalCodeEDT);
     FixedControls::Label(page, "StaticText17", {TextLeft, top + RowHeight, areaLabelWidth, 16},
                          QStringLiteral("(separated by spaces)"), Qt::AlignRight | Qt::AlignTop, small);
     top += RowHeight + 24;
@@ -454,6 +465,7 @@ void SetupWD::CreatePages()
               system, 6);
     finalConfTXT = new SetupSummaryText(page);
     finalConfTXT->setObjectName(QStringLiteral("finalConfTXT"));
+    finalConfTXT->setAccessibleName(QStringLiteral("Configured options"));
     finalConfTXT->setFont(small);
     finalConfTXT->setGeometry(TextLeft, top, TextWidth, 221);
     top += 221 + 6;

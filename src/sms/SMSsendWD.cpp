@@ -97,6 +97,10 @@ void SMSsendWD::CreateControls()
     charcountTXT = MakeLabel(content, "charcountTXT", {130, 225, 43, 20}, Qt::AlignLeft,
                              QString::number(GSMLength::SMSUnits));
 
+    StaticText4->setBuddy(phoneEDT);
+    // The message field has no label of its own, only its help tag.
+    SMSmessageEDT->setAccessibleName(QStringLiteral("Message"));
+
     setTabOrder(SMSmessageEDT, SendBTN);
     setTabOrder(SendBTN, cancelBTN);
     setTabOrder(cancelBTN, phoneEDT);

@@ -32,6 +32,8 @@ SMSwarningWD::SMSwarningWD()
     setObjectName(QStringLiteral("SMSwarningWD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
+    // Without a title the window would open unannounced to a screen reader.
+    setAccessibleName(QStringLiteral("SMS warning"));
     setFixedSize(480, 164);
     CreateControls();
 }

@@ -1,5 +1,7 @@
 #include "toolkit/FocusFrame.h"
 
+#include "toolkit/AccessibleFactory.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -14,6 +16,7 @@ FocusFrame::FocusFrame(QWidget& window, const QList<QWidget*>& controls)
     : QWidget(&window)
     , owner(window)
 {
+    AccessibleFactory::Register(staticMetaObject, &AccessibleFactory::Decoration);
     setObjectName(QStringLiteral("FocusFrame"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);

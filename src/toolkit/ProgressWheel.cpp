@@ -1,5 +1,7 @@
 #include "toolkit/ProgressWheel.h"
 
+#include "toolkit/AccessibleFactory.h"
+
 #include <QPainter>
 
 namespace {
@@ -12,6 +14,8 @@ constexpr int StepMs = 1000 / ProgressWheel::Spokes;
 ProgressWheel::ProgressWheel(QWidget* parent)
     : QWidget(parent)
 {
+    // The status text beside the wheel says in words what it shows.
+    AccessibleFactory::Register(staticMetaObject, &AccessibleFactory::Decoration);
     m_turn.setInterval(StepMs);
     connect(&m_turn, &QTimer::timeout, this, [this] {
         m_head = (m_head + 1) % Spokes;

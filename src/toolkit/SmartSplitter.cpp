@@ -3,6 +3,7 @@
 #include "platform/PlainMessageBox.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/AccessibleFactory.h"
 #include "toolkit/AttachedControlAdjuster.h"
 #include "toolkit/CanvasSmartSplitterDebugger.h"
 #include "toolkit/ControlLocks.h"
@@ -10,6 +11,7 @@
 #include "toolkit/SplitterControlRules.h"
 #include "toolkit/WindowControls.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -32,9 +34,58 @@ void ShowWarning(const QString& text)
 
 } // namespace
 
+namespace {
+
+// The bar as assistive technology sees it: a splitter whose value is its position in the
+// window, which can also be set.
+class SmartSplitterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SmartSplitterAccessible(SmartSplitter* bar)
+        : QAccessibleWidget(bar, QAccessible::Splitter)
+    {
+    }
+
+    static QAccessibleInterface* Make(QObject* object)
+    {
+        auto* bar = qobject_cast<SmartSplitter*>(object);
+        return bar ? new SmartSplitterAccessible(bar) : nullptr;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return Bar()->position(); }
+    void setCurrentValue(const QVariant& value) override { Bar()->setPosition(value.toInt()); }
+    QVariant maximumValue() const override
+    {
+        const QWidget* window = Bar()->parentWidget();
+        if (!window)
+            return 0;
+        return Bar()->width() < Bar()->height() ? window->width() : window->height();
+    }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    SmartSplitter* Bar() const { return static_cast<SmartSplitter*>(widget()); }
+};
+
+} // namespace
+
 SmartSplitter::SmartSplitter(QWidget* parent)
     : QWidget(parent)
 {
+    AccessibleFactory::Register(staticMetaObject, &SmartSplitterAccessible::Make);
+    connect(this, &SmartSplitter::Moved, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleValueChangeEvent event(this, BarPosition());
+        QAccessible::updateAccessibility(&event);
+    });
 }
 
 // ---- Events ------------------------------------------------------------------------------

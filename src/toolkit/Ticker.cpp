@@ -1,12 +1,14 @@
 #include "toolkit/Ticker.h"
 
 #include "shell/ExceptionHandler.h"
+#include "toolkit/AccessibleFactory.h"
 
 #include <QPainter>
 
 Ticker::Ticker(QWidget* parent)
     : QWidget(parent)
 {
+    AccessibleFactory::Register(staticMetaObject, &AccessibleFactory::Decoration);
 }
 
 void Ticker::paintEvent(QPaintEvent*)

@@ -42,6 +42,8 @@ void VersionCheckDisableWD::CreateControls()
 {
     setObjectName(QStringLiteral("VersionCheckDisableWD"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window has no title; this is what a screen reader announces as it opens.
+    setAccessibleName(QStringLiteral("Software Update Checking disabled"));
     setWindowModality(Qt::ApplicationModal);
 
     QWidget* content = WindowMenuBar::InstallFixed(*this, QSize(400, 130)).content;

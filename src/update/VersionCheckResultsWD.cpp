@@ -71,6 +71,8 @@ void VersionCheckResultsWD::CreateControls()
 {
     setObjectName(QStringLiteral("VersionCheckResultsWD"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window has no title; this is what a screen reader announces as it opens.
+    setAccessibleName(QStringLiteral("Software update"));
     setWindowModality(Qt::ApplicationModal);
 
     QWidget* content = WindowMenuBar::InstallFixed(*this, QSize(455, 348)).content;
@@ -100,6 +102,7 @@ void VersionCheckResultsWD::CreateControls()
 
     EditField1 = new QPlainTextEdit(content);
     EditField1->setObjectName(QStringLiteral("EditField1"));
+    EditField1->setAccessibleName(QStringLiteral("What is new"));
     EditField1->setGeometry(20, 97, 415, 190);
     EditField1->setReadOnly(true);
     EditField1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
+#include "toolkit/FocusFrame.h"
 #include "toolkit/WrappingEditField.h"
 
 #include <QApplication>
@@ -160,15 +161,50 @@ TEST_F(icalSchedule, FocusMovesInTheWindowsOrder)
     Open();
     QList<QWidget*> order;
     QWidget* widget = Radio(0);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         order << widget;
         widget = widget->nextInFocusChain();
         while (!(widget->focusPolicy() & Qt::TabFocus)
                || widget->parentWidget() != Control("Content"))
             widget = widget->nextInFocusChain();
     }
-    EXPECT_EQ(order, QList<QWidget*>({Radio(0), Radio(1), Title(), Button("createBTN"),
+    EXPECT_EQ(order, QList<QWidget*>({Radio(0), Radio(1), Calendar(), Title(), Button("createBTN"),
                                       Button("cancelBTN"), Control("actionTypePOP")}));
+}
+
+TEST_F(icalSchedule, TheCalendarTakesTheFocusWithTabShowsItAndKeysMoveTheDay)
+{
+    Open();
+    QApplication::setActiveWindow(window);
+    Radio(1)->click();
+    Select(QDate(2026, 1, 30));
+    Radio(1)->setFocus();
+    QTest::keyClick(Radio(1), Qt::Key_Tab);
+    ASSERT_TRUE(Calendar()->hasFocus()) << "the date comes after the choice that enables it";
+    const FocusFrame* ring = window->findChild<FocusFrame*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->Control(), Calendar());
+    EXPECT_TRUE(ring->isVisible());
+
+    struct Case {
+        Qt::Key key;
+        QDate date;
+    };
+    // Each step starts where the one before it ended; a month step carries a day beyond
+    // the month's end into the next, as the month arrows do.
+    const Case cases[] = {
+        {Qt::Key_Right, {2026, 1, 31}}, {Qt::Key_Right, {2026, 2, 1}}, {Qt::Key_Left, {2026, 1, 31}},
+        {Qt::Key_Down, {2026, 2, 7}},   {Qt::Key_Up, {2026, 1, 31}},   {Qt::Key_PageDown, {2026, 3, 3}},
+        {Qt::Key_PageUp, {2026, 2, 3}}, {Qt::Key_Up, {2026, 1, 27}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QTest::toString(c.key));
+        QTest::keyClick(Calendar(), c.key);
+        EXPECT_EQ(Calendar()->CurrentDate(), QDateTime(c.date, QTime(10, 0)));
+        EXPECT_EQ(Text("selMonthTXT"), QLocale().monthName(c.date.month()) + " " + QString::number(c.date.year()))
+            << "the month above the calendar follows";
+        EXPECT_EQ(Text("selDateTXT"), QLocale().toString(c.date, QLocale::LongFormat));
+    }
 }
 
 TEST_F(icalSchedule, TheEventChoiceSwitchesTheDateGroupAndKeepsTheDate)

@@ -1,7 +1,12 @@
 #include "phonebook/LargeTypeWindow.h"
 #include "support/FixedCompositing.h"
 
+#include "toolkit/EscapeKey.h"
+
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -64,4 +69,46 @@ TEST(LargeTypeWindow, ReleaseAnywhereAfterAPressOnThePanelClosesIt)
     QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(-40, 500));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(panel.isNull());
+}
+
+TEST(LargeTypeWindow, AnyKeyClosesThePanelAndGoesNoFurther)
+{
+    // The window the user works in, with the focus: a field, Escape and Ctrl+W closing it.
+    QWidget behind;
+    auto* field = new QLineEdit(&behind);
+    int closes = 0;
+    EscapeKey::Runs(behind, [&] { ++closes; });
+    auto* closeWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), &behind);
+    QObject::connect(closeWindow, &QShortcut::activated, [&] { ++closes; });
+    behind.show();
+    QApplication::setActiveWindow(&behind);
+    field->setFocus();
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{Qt::Key_Escape, {}}, {Qt::Key_W, Qt::ControlModifier}, {Qt::Key_A, {}},
+                          {Qt::Key_Space, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QTest::toString(c.key));
+        QPointer<LargeTypeWindow> panel = new LargeTypeWindow;
+        ASSERT_EQ(panel->Create(80, 100, 400, 100), 0);
+        panel->Draw("555 1234", 40, 20, 30);
+        panel->show();
+        QTest::keyClick(field, c.key, c.modifiers);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(panel.isNull()) << "the key closes the panel (a modifier alone does not)";
+        EXPECT_EQ(closes, 0) << "and does not reach the window behind";
+        EXPECT_EQ(field->text(), "");
+    }
+    QTest::keyClick(field, Qt::Key_B);
+    EXPECT_EQ(field->text(), "b") << "with the panel gone keys go where they went before";
+}
+
+TEST(LargeTypeWindow, AScreenReaderReadsThePanelsText)
+{
+    LargeTypeWindow panel;
+    panel.Draw("+44 20 7946 0018", 40, 20, 30);
+    EXPECT_EQ(panel.accessibleName(), "+44 20 7946 0018");
 }

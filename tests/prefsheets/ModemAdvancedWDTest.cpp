@@ -8,7 +8,9 @@
 #include "support/FakeSoundOutput.h"
 #include "support/FakeSystemVolume.h"
 #include "support/QtPrinters.h"
+#include "toolkit/FocusFrame.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,6 +183,44 @@ TEST_F(ModemAdvancedTest, ArrowsStepByTheRuleAndWriteOnlyTheEditedLocation)
         EXPECT_EQ(Current().*c.field, Location().*c.field) << "the current location is untouched";
         delete sheet.data();
     }
+}
+
+TEST_F(ModemAdvancedTest, UpAndDownStepTheFocusedDurationAsItsArrowsDo)
+{
+    Edited().DTMFToneDuration = 150;
+    Edited().DTMFPauseDuration = 20;
+    ModemAdvancedWD* sheet = Open();
+    QApplication::setActiveWindow(sheet);
+    auto* test = Control<QLineEdit>(sheet, "TestFieldEDT");
+    ASSERT_TRUE(test->hasFocus()) << "the sheet still opens in the test number";
+    auto* tone = Control<UpDownArrows>(sheet, "LittleArrows1");
+    auto* pause = Control<UpDownArrows>(sheet, "LittleArrows2");
+    QTest::keyClick(test, Qt::Key_Backtab);
+    ASSERT_TRUE(pause->hasFocus()) << "the arrows take the focus with Tab";
+    const FocusFrame* ring = sheet->findChild<FocusFrame*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->Control(), pause);
+    QTest::keyClick(pause, Qt::Key_Down);
+    EXPECT_EQ(Shown(sheet, "PauseDurationTXT"), "20") << "the lower bound holds, as for the arrow";
+    QTest::keyClick(pause, Qt::Key_Up);
+    EXPECT_EQ(Shown(sheet, "PauseDurationTXT"), "21");
+    EXPECT_EQ(Edited().DTMFPauseDuration, 21);
+
+    QTest::keyClick(pause, Qt::Key_Backtab);
+    ASSERT_TRUE(tone->hasFocus());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(tone, Qt::Key_Up);
+    QTest::keyClick(tone, Qt::Key_Down);
+    EXPECT_EQ(Shown(sheet, "ToneDurationTXT"), "152");
+    EXPECT_EQ(Edited().DTMFToneDuration, 152);
+    EXPECT_EQ(Current().DTMFToneDuration, Location().DTMFToneDuration);
+
+    auto* up = tone->UpButton();
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_TRUE(tone->hasFocus()) << "a click on an arrow leaves the focus where it was";
+    test->setFocus();
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_TRUE(test->hasFocus());
 }
 
 TEST_F(ModemAdvancedTest, AFlashStepPastTheLowerBoundThenStays)

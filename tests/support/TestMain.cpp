@@ -2,6 +2,7 @@
 #include "app/ErrorWD.h"
 #include "platform/Bundle.h"
 #include "support/TestPaths.h"
+#include "toolkit/AccessibleFactory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
         app = std::make_unique<Application>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
+    AccessibleFactory::Install();
     Bundle::SetAppPath(TestPaths::AppDir());
     ErrorWD::InstallServices();
     ::testing::InitGoogleTest(&argc, argv);
