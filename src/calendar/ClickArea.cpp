@@ -11,12 +11,6 @@ class ClickAreaAccessible : public QAccessibleWidget {
 public:
     explicit ClickAreaAccessible(ClickArea* area) : QAccessibleWidget(area, QAccessible::Button) {}
 
-    static QAccessibleInterface* Make(QObject* object)
-    {
-        auto* area = qobject_cast<ClickArea*>(object);
-        return area ? new ClickAreaAccessible(area) : nullptr;
-    }
-
     // What it draws through its children (an arrow) is part of the button.
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
@@ -37,7 +31,7 @@ public:
 
 ClickArea::ClickArea(QWidget* parent) : QWidget(parent)
 {
-    AccessibleFactory::Register(staticMetaObject, &ClickAreaAccessible::Make);
+    AccessibleFactory::Register<ClickArea, ClickAreaAccessible>();
 }
 
 void ClickArea::Press()

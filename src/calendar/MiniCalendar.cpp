@@ -49,7 +49,7 @@ int CentredLeft(int column, int shift, qreal width)
 
 MiniCalendar::MiniCalendar(QWidget* parent) : QWidget(parent)
 {
-    AccessibleFactory::Register(staticMetaObject, &MiniCalendarAccessible::Make);
+    AccessibleFactory::Register<MiniCalendar, MiniCalendarAccessible>();
     setObjectName(QStringLiteral("MiniCalendar"));
     setFocusPolicy(Qt::StrongFocus);
 }

@@ -2,69 +2,21 @@
 
 #include "calendar/MiniCalendar.h"
 #include "calendar/MonthGrid.h"
+#include "toolkit/AccessibleItem.h"
 
 #include <QLocale>
-#include <QPointer>
 
 namespace {
 
 // One day of the shown month; it stays the same day number as the month changes, and is
 // gone while the month is too short for it.
-class DayCell : public QAccessibleInterface,
+class DayCell : public AccessibleItem,
                 public QAccessibleTableCellInterface,
                 public QAccessibleActionInterface {
 public:
-    DayCell(MiniCalendar* calendar, int day) : calendar(calendar), day(day) {}
+    DayCell(MiniCalendar* calendar, int day) : AccessibleItem(calendar), day(day) {}
 
-    bool isValid() const override { return calendar && day <= Shown().daysInMonth(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        return calendar ? calendar->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(calendar.data());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid())
-            return {};
-        if (t == QAccessible::Name)
-            return QString::number(day);
-        if (t == QAccessible::Description)
-            return QLocale().toString(Date(), QLocale::LongFormat);
-        return {};
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect cell = MonthGrid::CellRect(MonthGrid::CellOf(Date()));
-        return QRect(calendar->mapToGlobal(cell.topLeft()), cell.size());
-    }
     QAccessible::Role role() const override { return QAccessible::Cell; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.selectable = true;
-        s.focusable = true;
-        s.selected = isSelected();
-        s.focused = s.selected && calendar->hasFocus();
-        s.disabled = !calendar->isEnabled();
-        s.invisible = !calendar->isVisible();
-        return s;
-    }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -77,7 +29,7 @@ public:
 
     bool isSelected() const override
     {
-        return isValid() && calendar->CurrentDate().date().day() == day;
+        return isValid() && Calendar()->CurrentDate().date().day() == day;
     }
     QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
@@ -89,33 +41,49 @@ public:
 
     QStringList actionNames() const override
     {
-        return isValid() && calendar->isEnabled() ? QStringList{pressAction()} : QStringList{};
+        return isValid() && Calendar()->isEnabled() ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString& name) override
     {
-        if (name != pressAction() || !isValid() || !calendar->isEnabled())
+        if (name != pressAction() || !isValid() || !Calendar()->isEnabled())
             return;
-        QDateTime date = calendar->CurrentDate();
+        QDateTime date = Calendar()->CurrentDate();
         date.setDate(Date());
-        calendar->SetCurrentDate(date);
+        Calendar()->SetCurrentDate(date);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QDate Shown() const { return calendar ? calendar->CurrentDate().date() : QDate(); }
+    MiniCalendar* Calendar() const { return static_cast<MiniCalendar*>(Widget()); }
+    QDate Shown() const { return Calendar()->CurrentDate().date(); }
     QDate Date() const { return QDate(Shown().year(), Shown().month(), day); }
 
-    QPointer<MiniCalendar> calendar;
+    bool Exists() const override { return day <= Shown().daysInMonth(); }
+    QString ItemText(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QString::number(day);
+        if (t == QAccessible::Description)
+            return QLocale().toString(Date(), QLocale::LongFormat);
+        return {};
+    }
+    QRect ItemRect() const override { return MonthGrid::CellRect(MonthGrid::CellOf(Date())); }
+    QAccessible::State ItemState() const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = isSelected();
+        s.focused = s.selected && Calendar()->hasFocus();
+        s.disabled = !Calendar()->isEnabled();
+        s.invisible = !Calendar()->isVisible();
+        return s;
+    }
+
     int day;
 };
 
 } // namespace
-
-QAccessibleInterface* MiniCalendarAccessible::Make(QObject* object)
-{
-    auto* calendar = qobject_cast<MiniCalendar*>(object);
-    return calendar ? new MiniCalendarAccessible(calendar) : nullptr;
-}
 
 MiniCalendarAccessible::MiniCalendarAccessible(MiniCalendar* calendar)
     : QAccessibleWidget(calendar, QAccessible::Table)
@@ -161,11 +129,7 @@ QAccessibleInterface* MiniCalendarAccessible::child(int index) const
 
 int MiniCalendarAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    for (int i = 0; i < childCount(); ++i) {
-        if (this->child(i) == child)
-            return i;
-    }
-    return -1;
+    return AccessibleChildren::IndexIn(*this, child);
 }
 
 QAccessibleInterface* MiniCalendarAccessible::focusChild() const

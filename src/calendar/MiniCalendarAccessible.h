@@ -12,8 +12,6 @@ class MiniCalendar;
 // select it. Cells outside the month are empty and not offered.
 class MiniCalendarAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    static QAccessibleInterface* Make(QObject* object);
-
     explicit MiniCalendarAccessible(MiniCalendar* calendar);
 
     void* interface_cast(QAccessible::InterfaceType type) override;

@@ -72,12 +72,6 @@ public:
     {
     }
 
-    static QAccessibleInterface* Make(QObject* object)
-    {
-        auto* button = qobject_cast<DialButton*>(object);
-        return button ? new DialButtonAccessible(button) : nullptr;
-    }
-
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
@@ -108,7 +102,7 @@ QString DialButton::NameOfState(qint32 state)
 DialButton::DialButton(QWidget* parent)
     : ActivateDelegation::DelegatedCanvas(parent)
 {
-    AccessibleFactory::Register(staticMetaObject, &DialButtonAccessible::Make);
+    AccessibleFactory::Register<DialButton, DialButtonAccessible>();
     setFocusPolicy(Qt::NoFocus);
     connect(this, &DelegatedCanvas::Activated, this, &DialButton::Event_Activate);
     connect(this, &DelegatedCanvas::Deactivated, this, &DialButton::Event_Deactivate);

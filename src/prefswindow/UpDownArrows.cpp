@@ -28,12 +28,6 @@ public:
     {
     }
 
-    static QAccessibleInterface* Make(QObject* object)
-    {
-        auto* arrows = qobject_cast<UpDownArrows*>(object);
-        return arrows ? new UpDownArrowsAccessible(arrows) : nullptr;
-    }
-
     QString text(QAccessible::Text t) const override
     {
         const QLabel* shown = static_cast<UpDownArrows*>(widget())->ShownValue();
@@ -50,7 +44,7 @@ UpDownArrows::UpDownArrows(QWidget* parent)
     , upButton(MakeArrow(this, Qt::UpArrow, "up"))
     , downButton(MakeArrow(this, Qt::DownArrow, "down"))
 {
-    AccessibleFactory::Register(staticMetaObject, &UpDownArrowsAccessible::Make);
+    AccessibleFactory::Register<UpDownArrows, UpDownArrowsAccessible>();
     // Tab only: a click on an arrow leaves the focus where it was, as before.
     setFocusPolicy(Qt::TabFocus);
     auto* layout = new QVBoxLayout(this);

@@ -16,3 +16,13 @@ QAccessibleInterface* AccessibleChildren::Get(int key,
     ids.insert(key, QAccessible::registerAccessibleInterface(made));
     return made;
 }
+
+int AccessibleChildren::IndexIn(const QAccessibleInterface& parent,
+                                const QAccessibleInterface* child)
+{
+    for (int i = 0; i < parent.childCount(); ++i) {
+        if (parent.child(i) == child)
+            return i;
+    }
+    return -1;
+}

@@ -17,6 +17,9 @@ public:
 
     QAccessibleInterface* Get(int key, const std::function<QAccessibleInterface*()>& make);
 
+    // Where child stands among the children of parent; -1 when it is none of them.
+    static int IndexIn(const QAccessibleInterface& parent, const QAccessibleInterface* child);
+
 private:
     QHash<int, QAccessible::Id> ids;
 };

@@ -16,6 +16,11 @@ QHash<QString, AccessibleFactory::Maker>& Makers()
     return makers;
 }
 
+void Add(const QMetaObject& type, AccessibleFactory::Maker maker)
+{
+    Makers().insert(QString::fromLatin1(type.className()), maker);
+}
+
 QAccessibleInterface* TopLevelWindow(QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -60,16 +65,13 @@ void Install()
         return;
     installed = true;
     QAccessible::installFactory(&Create);
-    Makers().insert(QString::fromLatin1(QTabBar::staticMetaObject.className()),
-                    &AccessibleTabBar::Make);
-    Makers().insert(QString::fromLatin1(QToolButton::staticMetaObject.className()),
-                    &AccessibleMenuButton::Make);
+    Add(QTabBar::staticMetaObject, &Make<QTabBar, AccessibleTabBar>);
+    Add(QToolButton::staticMetaObject, &AccessibleMenuButton::Make);
 }
 
 QAccessibleInterface* Decoration(QObject* object)
 {
-    auto* widget = qobject_cast<QWidget*>(object);
-    return widget ? new DecorationAccessible(widget) : nullptr;
+    return Make<QWidget, DecorationAccessible>(object);
 }
 
 void Renew(QObject* object)
@@ -81,7 +83,7 @@ void Renew(QObject* object)
 void Register(const QMetaObject& type, Maker maker)
 {
     Install();
-    Makers().insert(QString::fromLatin1(type.className()), maker);
+    Add(type, maker);
 }
 
 } // namespace AccessibleFactory

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QMetaObject>
+#include <QObject>
 
 class QAccessibleInterface;
-class QObject;
 
 // Where assistive technology finds the accessible interfaces of the program's own
 // controls. Qt describes its standard widgets itself; a custom-drawn control registers the
@@ -19,6 +18,21 @@ void Install();
 // Makes maker the interface of every object of type (and of its subclasses that register
 // nothing of their own). Installs the factory when it is not yet installed.
 void Register(const QMetaObject& type, Maker maker);
+
+// An Interface built on object when it is a Widget; null for any other object.
+template <typename Widget, typename Interface>
+QAccessibleInterface* Make(QObject* object)
+{
+    auto* widget = qobject_cast<Widget*>(object);
+    return widget ? new Interface(widget) : nullptr;
+}
+
+// Makes an Interface the interface of every Widget.
+template <typename Widget, typename Interface>
+void Register()
+{
+    Register(Widget::staticMetaObject, &Make<Widget, Interface>);
+}
 
 // Forgets the interface Qt keeps for object, so the next query describes it as it is now:
 // for a widget whose kind changes after it was made (a tool button that becomes a drop-down),

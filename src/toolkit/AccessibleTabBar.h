@@ -11,8 +11,6 @@ class QTabBar;
 // is open.
 class AccessibleTabBar : public QAccessibleWidget {
 public:
-    static QAccessibleInterface* Make(QObject* object);
-
     explicit AccessibleTabBar(QTabBar* bar);
 
     int childCount() const override;

@@ -45,12 +45,6 @@ public:
     {
     }
 
-    static QAccessibleInterface* Make(QObject* object)
-    {
-        auto* bar = qobject_cast<SmartSplitter*>(object);
-        return bar ? new SmartSplitterAccessible(bar) : nullptr;
-    }
-
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::ValueInterface)
@@ -79,7 +73,7 @@ private:
 SmartSplitter::SmartSplitter(QWidget* parent)
     : QWidget(parent)
 {
-    AccessibleFactory::Register(staticMetaObject, &SmartSplitterAccessible::Make);
+    AccessibleFactory::Register<SmartSplitter, SmartSplitterAccessible>();
     connect(this, &SmartSplitter::Moved, this, [this] {
         if (!QAccessible::isActive())
             return;

@@ -153,7 +153,12 @@ TEST_F(ControlInterfaces, PreferencesPageTabsCarryTheirSelectedStateAndCanBePres
     EXPECT_EQ(selected(), QStringList(bar->tabText(bar->currentIndex())));
 
     const int other = (bar->currentIndex() + 1) % bar->count();
-    tabs->child(other)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QAccessibleInterface* tab = tabs->child(other);
+    EXPECT_EQ(tabs->indexOfChild(tab), other);
+    EXPECT_EQ(tab->parent(), tabs);
+    const QPoint middle = tab->rect().center();
+    EXPECT_EQ(tabs->childAt(middle.x(), middle.y()), tab) << "where it says it is on screen";
+    tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(bar->currentIndex(), other);
     EXPECT_EQ(selected(), QStringList(bar->tabText(other)));
 }
@@ -217,8 +222,19 @@ TEST_F(ControlInterfaces, TheCalendarIsATableOfDaysWithTheSelectedDayAndNamedMon
     next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(calendar->CurrentDate().date(), QDate(2026, 3, 20));
     EXPECT_EQ(node->childCount(), 31);
+    QAccessibleInterface* last = node->child(30);
+    EXPECT_EQ(node->indexOfChild(last), 30);
+    EXPECT_EQ(last->parent(), node);
+    const QPoint middle = last->rect().center();
+    EXPECT_EQ(node->childAt(middle.x(), middle.y()), last) << "where it says it is on screen";
     previous->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(calendar->CurrentDate().date(), QDate(2026, 2, 20));
+    // The 31st, asked for in March, is gone in February.
+    EXPECT_FALSE(last->isValid());
+    EXPECT_TRUE(last->state().invalid);
+    EXPECT_EQ(last->text(QAccessible::Name), "");
+    EXPECT_TRUE(last->rect().isNull());
+    EXPECT_EQ(node->indexOfChild(last), -1);
 }
 
 } // namespace

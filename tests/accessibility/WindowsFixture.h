@@ -5,6 +5,7 @@
 #include "platform/AddressBook.h"
 #include "prefswindow/PreferencesFixture.h"
 #include "setup/SetupWD.h"
+#include "support/AddressBookFile.h"
 
 #include <QAccessible>
 #include <QPointer>
@@ -24,13 +25,7 @@ protected:
     void SetUp() override
     {
         PreferencesTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        const QString book = dir.filePath("book.vcf");
-        QFile file(book);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Cards);
-        file.close();
-        AddressBook::Install(std::make_unique<AddressBook>(book));
+        ASSERT_NO_FATAL_FAILURE(InstallAddressBookFile(dir, Cards));
         Globals::NeedUpdate = true;
         QAccessible::setActive(true);
     }

@@ -5,8 +5,8 @@
 
 #include "phonebook/PhoneBookList.h"
 #include "phonebook/PhoneBookPlainWD.h"
-#include "settings/Preferences.h"
 #include "support/CurrentLocationScope.h"
+#include "support/PhoneBookWindowPlace.h"
 #include "toolkit/PhoneEditField.h"
 
 #include <QCoreApplication>
@@ -113,13 +113,7 @@ class ContactsAsExported : public ::testing::TestWithParam<ExportCase> {
 protected:
     void SetUp() override
     {
-        Preferences::mainTop = 110;
-        Preferences::mainLeft = 10;
-        Preferences::mainWidth = 600;
-        Preferences::mainHeight = 300;
-        Preferences::currentGroup = 1;
-        Preferences::splitPosition = 140;
-        Preferences::mainWDOpen = false;
+        StorePhoneBookWindowPlace();
     }
     void TearDown() override
     {

@@ -17,8 +17,10 @@
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "shell/SubsystemServices.h"
+#include "support/AddressBookFile.h"
 #include "support/CurrentLocationScope.h"
 #include "support/FakeSoundOutput.h"
+#include "support/PhoneBookWindowPlace.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingAroundCallActions.h"
@@ -68,26 +70,14 @@ class PhoneBookWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        bookPath = dir.filePath("book.vcf");
-        QFile file(bookPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Cards);
-        file.close();
-        AddressBook::Install(std::make_unique<AddressBook>(bookPath));
+        ASSERT_NO_FATAL_FAILURE(InstallAddressBookFile(dir, Cards));
         Globals::NeedUpdate = true;
         Globals::Groups.reset();
         Globals::RecentNumbers.clear();
         Globals::mainDialer.reset();
         Globals::ModemBusy = false;
         scope.location().LocationName = "Home";
-        Preferences::mainTop = 110;
-        Preferences::mainLeft = 10;
-        Preferences::mainWidth = 600;
-        Preferences::mainHeight = 300;
-        Preferences::currentGroup = 1;
-        Preferences::splitPosition = 140;
-        Preferences::mainWDOpen = false;
+        StorePhoneBookWindowPlace();
         AppGlobals::calledByQuit = false;
         PhoneBookPlainWD::InstallServices();
     }
@@ -139,7 +129,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString bookPath;
     CurrentLocationScope scope;
     FakeSoundOutputs sound;
     ScopedAroundCallActions around;
