@@ -46,7 +46,6 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QVBoxLayout>
