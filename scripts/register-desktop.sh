@@ -2,21 +2,57 @@
 # Registers the program given as the first argument (an absolute path) with the desktop for
 # this user: its entry telvanta.desktop as the handler of telvanta: links, and the
 # application's icon in the user's icon theme, where the entry's Icon key finds it by name.
+# A path that a desktop entry cannot carry is refused with a message, and nothing is written.
 set -euo pipefail
+if [ $# -ne 1 ]; then
+  echo "usage: $0 /absolute/path/of/Telvanta" >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 APP="$1"
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
 applications="$data/applications"
 icons="$data/icons/hicolor/128x128/apps"
-mkdir -p "$applications" "$icons"
 python3 - "$APP" resources/telvanta.desktop "$applications/telvanta.desktop" \
   resources/bundle/Telvanta.png "$icons/telvanta.png" <<'PY'
-import os, re, sys, tempfile
+import os, sys, tempfile
 app, template, target, icon, icon_target = sys.argv[1:6]
+
+def refuse(why):
+    sys.exit(f'register-desktop.sh: {why}: {app!r}; nothing was registered')
+
+# A desktop entry is UTF-8 lines: a line break would end the Exec key early and add a line
+# of its own, and readers may end the line or the argument at any other control character
+# (C0, DEL or C1).
+if not os.path.isabs(app):
+    refuse('the program path is not absolute')
+if any(ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F for c in app):
+    refuse('the program path holds a line break or another control character, '
+           'which a desktop entry cannot carry')
+try:
+    app.encode('utf-8')
+except UnicodeEncodeError:
+    refuse('the program path is not UTF-8 text, which a desktop entry must be')
+
+# The program as the Exec key names it. A plain path stays unquoted: xdg-open without a
+# desktop environment splits Exec at blanks and would take the quotes as part of the name.
+# A path holding a character that Exec reserves goes in double quotes, with '"', '`', '$'
+# and '\' backslash-escaped inside them; the value's own escaping then doubles every
+# backslash, and a '%' is doubled so that no reader takes it for a field code.
+exec_program = app
+if any(c in ' \t"\'\\><~|&;$*?#()`' for c in app):
+    exec_program = '"' + ''.join('\\' + c if c in '"`$\\' else c for c in app) + '"'
+exec_program = exec_program.replace('\\', '\\\\').replace('%', '%%')
+if '%' in app:
+    print('register-desktop.sh: warning: the program path holds a "%", which the entry writes '
+          'as "%%"; GLib (GNOME and other desktops) looks for the program under the path '
+          'with "%%" and does not load such an entry, so telvanta: links do not reach it '
+          'there; a path without "%" avoids this', file=sys.stderr)
 
 # Each file is written whole under a temporary name beside it, then renamed into place.
 def write_whole(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     fd, temporary = tempfile.mkstemp(dir=os.path.dirname(path), prefix='.' + os.path.basename(path))
     try:
         with os.fdopen(fd, 'wb') as out:
@@ -27,17 +63,10 @@ def write_whole(path, data):
         os.unlink(temporary)
         raise
 
-# A plain path stays unquoted: xdg-open without a desktop environment splits Exec at
-# blanks and would take the quotes as part of the name. Any other path is quoted, with
-# the characters that a quoted Exec argument escapes backslash-escaped.
-if not re.fullmatch(r'[A-Za-z0-9/._+-]+', app):
-    for c in '\\"`$':
-        app = app.replace(c, '\\' + c)
-    app = '"' + app + '"'
 with open(icon, 'rb') as source:
     write_whole(icon_target, source.read())
-with open(template) as source:
-    write_whole(target, source.read().replace('@TELVANTA_EXEC@', app).encode())
+with open(template, encoding='utf-8') as source:
+    write_whole(target, source.read().replace('@TELVANTA_EXEC@', exec_program).encode('utf-8'))
 PY
 if command -v update-desktop-database >/dev/null; then
   update-desktop-database "$applications" || true

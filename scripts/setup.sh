@@ -12,7 +12,7 @@ PACKAGES=(
   dbus dbus-x11 xvfb xauth trayer x11-utils
   pulseaudio pulseaudio-utils sox multimon-ng
   python3 python3-icalendar
-  desktop-file-utils xdg-utils
+  desktop-file-utils xdg-utils libglib2.0-bin
 )
 
 missing=()

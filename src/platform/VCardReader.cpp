@@ -249,9 +249,44 @@ private:
     char m_last = '\0', m_beforeLast = '\0';
 };
 
+// The first bytes that are looked at, and held, for UTF-16 without its byte-order mark:
+// blank lines before the first line of more than this many bytes are not looked through, and
+// such a text is read as it is. The bound keeps looking again at each new piece cheap.
+constexpr qsizetype MaxUnmarkedLead = 4096;
+
+enum class Guess { Undecided, No, Yes };
+enum class Unmarked { Undecided, NotUtf16, Utf16LE, Utf16BE };
+
+// Whether the text is UTF-16 in the given byte order without a byte-order mark, as some
+// address-book programs export it: its first line, after any blanks and blank lines, begins
+// with BEGIN in any letter case, each character a code unit whose other byte is zero.
+// Undecided while the text so far is blanks and the beginning of BEGIN in that form.
+Guess BeginsAsUnmarkedUtf16(QByteArrayView head, QStringConverter::Encoding order)
+{
+    static constexpr QByteArrayView begin = "BEGIN";
+    const qsizetype zeroAt = order == QStringConverter::Utf16LE ? 1 : 0;
+    qsizetype matched = 0;
+    for (qsizetype unit = 0; unit + 1 < head.size(); unit += 2) {
+        const char zero = head[unit + zeroAt];
+        const char c = head[unit + 1 - zeroAt];
+        if (zero != 0)
+            return Guess::No;
+        if (matched == 0 && (c == ' ' || c == '\t' || c == '\r' || c == '\n'))
+            continue;
+        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != begin[matched])
+            return Guess::No;
+        if (++matched == begin.size())
+            return Guess::Yes;
+    }
+    if (head.size() % 2 == 1 && zeroAt == 0 && head.back() != 0)
+        return Guess::No;
+    return Guess::Undecided;
+}
+
 // The text as UTF-8 bytes, however it comes: without a UTF-8 byte-order mark, and UTF-16
-// with its mark decoded, which makes its values text already, so that a CHARSET can only
-// apply to the bytes that quoted-printable spells out.
+// decoded, which makes its values text already, so that a CHARSET can only apply to the
+// bytes that quoted-printable spells out. UTF-16 is known by its byte-order mark, or without
+// one by the zero bytes of its first line.
 class Source {
 public:
     template <typename Sink>
@@ -262,7 +297,7 @@ public:
             return;
         }
         m_head.append(bytes);
-        if (m_head.size() >= 3)
+        if (Decided())
             Start(sink);
     }
 
@@ -279,10 +314,37 @@ public:
     bool HeldNothing() const { return !m_heldSomething; }
 
 private:
+    // What the first bytes show of UTF-16 without its mark.
+    Unmarked UnmarkedUtf16() const
+    {
+        const QByteArrayView looked = QByteArrayView(m_head).first(std::min(m_head.size(), MaxUnmarkedLead));
+        const Guess little = BeginsAsUnmarkedUtf16(looked, QStringConverter::Utf16LE);
+        const Guess big = BeginsAsUnmarkedUtf16(looked, QStringConverter::Utf16BE);
+        if (little == Guess::Yes)
+            return Unmarked::Utf16LE;
+        if (big == Guess::Yes)
+            return Unmarked::Utf16BE;
+        if ((little == Guess::No && big == Guess::No) || m_head.size() >= MaxUnmarkedLead)
+            return Unmarked::NotUtf16;
+        return Unmarked::Undecided;
+    }
+
+    // Whether the first bytes tell how the text is encoded. What they tell depends on them
+    // alone, not on the pieces the text comes in.
+    bool Decided() const
+    {
+        if (m_head.size() < 3)
+            return false;
+        if (m_head.startsWith("\xEF\xBB\xBF") || m_head.startsWith("\xFF\xFE") || m_head.startsWith("\xFE\xFF"))
+            return true;
+        return UnmarkedUtf16() != Unmarked::Undecided;
+    }
+
     template <typename Sink>
     void Start(Sink&& sink)
     {
         m_started = true;
+        const Unmarked unmarked = UnmarkedUtf16();
         QByteArray head = std::exchange(m_head, QByteArray());
         if (head.startsWith("\xEF\xBB\xBF")) {
             head.remove(0, 3);
@@ -292,6 +354,10 @@ private:
         } else if (head.startsWith("\xFE\xFF")) {
             m_decoder.emplace(QStringConverter::Utf16BE);
             head.remove(0, 2);
+        } else if (unmarked == Unmarked::Utf16LE) {
+            m_decoder.emplace(QStringConverter::Utf16LE);
+        } else if (unmarked == Unmarked::Utf16BE) {
+            m_decoder.emplace(QStringConverter::Utf16BE);
         }
         Pass(head, sink);
     }
@@ -321,7 +387,7 @@ private:
     }
 
     bool m_started = false;
-    QByteArray m_head; // the first bytes, until they tell whether a byte-order mark is there
+    QByteArray m_head; // the first bytes, until they tell how the text is encoded
     std::optional<QStringDecoder> m_decoder;
     QString m_highSurrogate; // the last of the text decoded so far, when it is one
     bool m_heldSomething = false;

@@ -8,12 +8,14 @@
 #include <memory>
 
 // Reads vCard 2.1, 3.0 and 4.0 text into the few fields the program uses. The text is
-// UTF-8, with or without a byte-order mark, or UTF-16 of either byte order when it begins
-// with its byte-order mark, as some programs export it. Lines may end in CRLF, LF, CR or
-// CR CR LF and may be folded; values may be quoted-printable and carry a CHARSET; text that
-// is not valid UTF-8 is read as Windows-1252. A card without END ends at the next BEGIN or
-// at the end of the text, except a card that a vCard 2.1 AGENT embeds, which belongs to its
-// AGENT property and is no card of its own; a line that cannot be understood is skipped.
+// UTF-8, with or without a byte-order mark, or UTF-16 of either byte order, as some programs
+// export it: with its byte-order mark, or without one when its first line, after any blanks
+// and blank lines, begins with BEGIN in UTF-16 (each letter beside a zero byte). Lines may
+// end in CRLF, LF, CR or CR CR LF and may be folded; values may be quoted-printable and
+// carry a CHARSET; text that is not valid UTF-8 is read as Windows-1252. A card without END
+// ends at the next BEGIN or at the end of the text, except a card that a vCard 2.1 AGENT
+// embeds, which belongs to its AGENT property and is no card of its own; a line that cannot
+// be understood is skipped.
 //
 // The text may come in pieces of any size: only the properties the program reads are held,
 // each until its line is complete, and the cards until they are asked for, so photos and

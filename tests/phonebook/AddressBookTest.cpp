@@ -548,7 +548,7 @@ TEST(AddressBookRead, EachCardKeepsTheFileItWasReadFrom)
     EXPECT_EQ(people[1]->sourceFile, QFileInfo(book.dir.filePath("b.vcf")).absoluteFilePath());
 }
 
-TEST(AddressBookRead, FilesWithAByteOrderMarkReadAsThePlainFile)
+TEST(AddressBookRead, FilesInUtf16OrWithAByteOrderMarkReadAsThePlainFile)
 {
     // Cards as other programs export them: CRLF, a folded line, quoted-printable, a group
     // card, letters beyond Latin-1 and beyond the 16-bit range.
@@ -586,6 +586,11 @@ TEST(AddressBookRead, FilesWithAByteOrderMarkReadAsThePlainFile)
         {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
         {"UTF-16 little endian with its mark", utf16(QStringConverter::Utf16LE, "\xFF\xFE")},
         {"UTF-16 big endian with its mark", utf16(QStringConverter::Utf16BE, "\xFE\xFF")},
+        // As some address-book programs export it.
+        {"UTF-16 little endian without a mark", utf16(QStringConverter::Utf16LE, "")},
+        {"UTF-16 big endian without a mark", utf16(QStringConverter::Utf16BE, "")},
+        {"UTF-16 little endian without a mark, after a blank line",
+         QByteArray("\r\0\n\0", 4) + utf16(QStringConverter::Utf16LE, "")},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.what);

@@ -1,5 +1,6 @@
 #include "platform/VCardReader.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,20 +225,50 @@ TEST(VCardReaderPieces, TextInPiecesOfAnySizeReadsAsTheWhole)
         EXPECT_FALSE(reader.HeldNothing());
     }
 
-    // UTF-16 whose pieces split its code units and surrogate pairs.
-    const QString utf16Text = QStringLiteral("BEGIN:VCARD\r\nN:Sushi 🍣;東京\r\nTEL:5\r\nEND:VCARD\r\n");
-    QByteArray utf16 = "\xFF\xFE";
-    for (const QChar c : utf16Text)
-        utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
-    for (const qsizetype size : {1, 2, 3, 5}) {
-        SCOPED_TRACE(size);
-        VCardReader reader;
-        for (qsizetype at = 0; at < utf16.size(); at += size)
-            reader.Add(QByteArrayView(utf16).sliced(at, std::min(size, utf16.size() - at)));
-        const QList<VCardReader::Card> cards = reader.Finish();
-        ASSERT_EQ(cards.size(), 1);
-        EXPECT_EQ(cards[0].lastName, QStringLiteral("Sushi 🍣"));
-        EXPECT_EQ(cards[0].firstName, QStringLiteral("東京"));
+    // UTF-16 of either byte order, with its mark or without one, whose pieces split its code
+    // units and surrogate pairs. Without a mark, the zero bytes of the first line tell the
+    // byte order, after blank lines too, but only within the first bytes: a text with more
+    // blank lines before it is read as it is.
+    const QString card = QStringLiteral("BEGIN:VCARD\r\nN:Sushi 🍣;東京\r\nTEL:5\r\nEND:VCARD\r\n");
+    const QString blankLines = QStringLiteral("\r\n \t\n\r\n");
+    const auto utf16 = [](QStringConverter::Encoding order, const QByteArray& mark, const QString& text) {
+        QStringEncoder encoder(order);
+        return mark + QByteArray(encoder.encode(text));
+    };
+    const struct {
+        const char* what;
+        QByteArray data;
+        bool read;
+    } encodings[] = {
+        {"little endian with its mark", utf16(QStringConverter::Utf16LE, "\xFF\xFE", card), true},
+        {"big endian with its mark", utf16(QStringConverter::Utf16BE, "\xFE\xFF", card), true},
+        {"little endian without a mark", utf16(QStringConverter::Utf16LE, "", card), true},
+        {"big endian without a mark", utf16(QStringConverter::Utf16BE, "", card), true},
+        {"little endian without a mark, after blank lines, in lower case",
+         utf16(QStringConverter::Utf16LE, "", blankLines + card.toLower()), true},
+        {"big endian without a mark, after blank lines", utf16(QStringConverter::Utf16BE, "", blankLines + card),
+         true},
+        {"big endian without a mark, after thousands of blank lines",
+         utf16(QStringConverter::Utf16BE, "", blankLines.repeated(1000) + card), false},
+    };
+    for (const auto& encoding : encodings) {
+        SCOPED_TRACE(encoding.what);
+        const QList<VCardReader::Card> whole = VCardReader::Read(encoding.data);
+        if (encoding.read) {
+            ASSERT_EQ(whole.size(), 1);
+            EXPECT_EQ(whole[0].lastName.toLower(), QStringLiteral("sushi 🍣"));
+            EXPECT_EQ(whole[0].firstName, QStringLiteral("東京"));
+            EXPECT_EQ(Phones(whole[0]), QStringList({"other=5"}));
+        } else {
+            EXPECT_TRUE(whole.isEmpty());
+        }
+        for (const qsizetype size : {1, 2, 3, 5}) {
+            SCOPED_TRACE(size);
+            VCardReader reader;
+            for (qsizetype at = 0; at < encoding.data.size(); at += size)
+                reader.Add(QByteArrayView(encoding.data).sliced(at, std::min(size, encoding.data.size() - at)));
+            EXPECT_EQ(Fields(reader.Finish()), Fields(whole));
+        }
     }
 }
 

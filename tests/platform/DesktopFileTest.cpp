@@ -1,14 +1,55 @@
 #include "support/TestPaths.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+struct Registration {
+    int exitCode = -1;
+    QString errors;
+};
+
+// Runs bash with the arguments (the script and a program's path, by default) for a user
+// whose home, data and configuration folders are in home.
+Registration RunBash(const QTemporaryDir& home, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_DATA_HOME", home.path() + "/data");
+    environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    process.setProcessEnvironment(environment);
+    process.start("bash", arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString RegisterScript() { return TestPaths::SourceDir() + "/scripts/register-desktop.sh"; }
+
+Registration Register(const QTemporaryDir& home, const QString& program)
+{
+    return RunBash(home, {RegisterScript(), program});
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString EntryPath(const QTemporaryDir& home) { return home.path() + "/data/applications/telvanta.desktop"; }
 
 // The desktop entry that makes the desktop hand telvanta: links to the program, as an
 // installer writes it: the template with the program's absolute path put in.
@@ -49,17 +90,10 @@ TEST(DesktopFile, InstalledEntryIsValidAndHandlesTheScheme)
 TEST(DesktopFile, RegistrationInstallsTheEntryAndTheIconItNames)
 {
     QTemporaryDir home;
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_DATA_HOME", home.path() + "/data");
-    environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
-    process.setProcessEnvironment(environment);
-    process.start("bash", {TestPaths::SourceDir() + "/scripts/register-desktop.sh", "/opt/Telvanta"});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const Registration registration = Register(home, "/opt/Telvanta");
+    ASSERT_EQ(registration.exitCode, 0) << registration.errors.toStdString();
 
-    QSettings entry(home.path() + "/data/applications/telvanta.desktop", QSettings::IniFormat);
+    QSettings entry(EntryPath(home), QSettings::IniFormat);
     entry.beginGroup("Desktop Entry");
     EXPECT_EQ(entry.value("Exec").toString(), "/opt/Telvanta %u");
     const QString icon = entry.value("Icon").toString();
@@ -74,6 +108,112 @@ TEST(DesktopFile, RegistrationInstallsTheEntryAndTheIconItNames)
                         .arg(size.width()).arg(size.height()) + icon + ".png");
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << installed.fileName().toStdString();
     EXPECT_EQ(installed.readAll(), picture);
+}
+
+// Exec as freedesktop.org desktop entries are read: a path with a character that Exec
+// reserves in double quotes, with the quoting's backslashes doubled again by the value's own
+// escaping, and a "%" doubled wherever it stands, so that no reader takes it for a field code.
+TEST(DesktopFile, RegistrationEscapesTheProgramPathAsExecIsRead)
+{
+    const struct {
+        const char* what;
+        QString program;
+        QByteArray exec;
+    } cases[] = {
+        {"a plain path, unquoted", "/opt/Telvanta", "Exec=/opt/Telvanta %u"},
+        {"a field code in a plain path", "/opt/100%u/Telvanta", "Exec=/opt/100%%u/Telvanta %u"},
+        {"letters and marks that Exec does not reserve, unquoted", "/home/josé/a,b=c@d+e/Telvanta",
+         "Exec=/home/josé/a,b=c@d+e/Telvanta %u"},
+        {"reserved characters", "/opt/50% off/\"q\" $HOME `b` \\back's (1)/Telvanta",
+         R"(Exec="/opt/50%% off/\\"q\\" \\$HOME \\`b\\` \\\\back's (1)/Telvanta" %u)"},
+    };
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const Registration registration = Register(home, c.program);
+        ASSERT_EQ(registration.exitCode, 0) << registration.errors.toStdString();
+        const QByteArray entry = Contents(EntryPath(home));
+        EXPECT_TRUE(entry.contains("\n" + c.exec + "\n")) << entry.toStdString();
+        if (validator.isEmpty())
+            continue;
+        QProcess validate;
+        validate.start(validator, {EntryPath(home)});
+        ASSERT_TRUE(validate.waitForFinished(10000));
+        EXPECT_EQ(validate.exitCode(), 0);
+        EXPECT_EQ(validate.readAllStandardOutput(), QByteArray());
+    }
+}
+
+// GLib, through which GNOME and most other desktops open links, finds the registered program
+// under a path of the characters that Exec reserves and hands it the link.
+TEST(DesktopFile, GLibLaunchesTheRegisteredProgramFromAPathOfReservedCharacters)
+{
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed";
+    QTemporaryDir home;
+    const QString folder = home.path() + "/Tel vanta \"q\" $HOME `b` \\back's (1); #2";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + "/Telvanta";
+    const QString got = home.path() + "/got";
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + got.toUtf8() + ".part' && mv '" + got.toUtf8()
+                 + ".part' '" + got.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const Registration registration = Register(home, program);
+    ASSERT_EQ(registration.exitCode, 0) << registration.errors.toStdString();
+    QProcess launch;
+    launch.start(gio, {"launch", EntryPath(home), "telvanta:+15550100"});
+    ASSERT_TRUE(launch.waitForFinished(30000));
+    ASSERT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(got); }, 30000));
+    EXPECT_EQ(QString::fromUtf8(Contents(got)), program + "\ntelvanta:+15550100\n");
+}
+
+// A path that no desktop entry can carry is refused with a message that says why, and the
+// entry and icon already registered stay as they were.
+TEST(DesktopFile, RegistrationRefusesAPathAnEntryCannotCarryAndWritesNothing)
+{
+    QTemporaryDir home;
+    const Registration first = Register(home, "/opt/Telvanta");
+    ASSERT_EQ(first.exitCode, 0) << first.errors.toStdString();
+    const auto files = [&] {
+        QStringList out;
+        for (QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            out.append(path + u'=' + QCryptographicHash::hash(Contents(path), QCryptographicHash::Sha256).toHex());
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList before = files();
+    ASSERT_TRUE(before.join(u' ').contains("telvanta.desktop"));
+
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QString says;
+    } cases[] = {
+        {"a line break", {RegisterScript(), "/opt/Tel\nvanta/Telvanta"}, "line break"},
+        {"a tab", {RegisterScript(), "/opt/Tel\tvanta/Telvanta"}, "control character"},
+        {"a C1 control", {RegisterScript(), QStringLiteral("/opt/Tel\u0085vanta/Telvanta")}, "control character"},
+        {"bytes that are not UTF-8",
+         {"-c", "exec bash \"$0\" \"$(printf '/opt/Tel\\377vanta/Telvanta')\"", RegisterScript()},
+         "not UTF-8"},
+        {"a relative path", {RegisterScript(), "Telvanta"}, "not absolute"},
+        {"no path", {RegisterScript()}, "usage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Registration registration = RunBash(home, c.arguments);
+        EXPECT_NE(registration.exitCode, 0);
+        EXPECT_TRUE(registration.errors.contains(c.says)) << registration.errors.toStdString();
+        EXPECT_EQ(files(), before);
+    }
 }
 
 } // namespace
