@@ -7,8 +7,10 @@
 #include "shell/ProjectResources.h"
 #include "toolkit/AccessibleFactory.h"
 #include "toolkit/SystemFonts.h"
+#include "toolkit/TextContrast.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLocale>
@@ -23,6 +25,9 @@ constexpr qint32 HighlightBrush = -3;
 const QColor Wash(255, 255, 255, 255 - 0x86);
 // The initials and the day numbers of a disabled calendar.
 const QColor DisabledText(0x86, 0x86, 0x86);
+// The face drawn where the picture is missing: white like the picture's, so the text reads
+// on it as it does on the picture, whatever the palette.
+const QColor PlainFace(Qt::white);
 constexpr int HeaderBaseline = 16;
 constexpr int NumberPixelSize = 10;
 
@@ -112,6 +117,14 @@ QColor MiniCalendar::TextColor() const
     return isEnabled() ? QColor(Qt::black) : DisabledText;
 }
 
+QColor MiniCalendar::HighlightTextColor() const
+{
+    // The highlight is the application palette's selection colour, so the number on it takes
+    // that palette's text for a selection, unless that pair does not read.
+    return TextContrast::On(Globals::GetThemeBrushAsColor(HighlightBrush),
+                            QApplication::palette().color(QPalette::Active, QPalette::HighlightedText));
+}
+
 void MiniCalendar::paintEvent(QPaintEvent*)
 {
     ExceptionHandler::Guarded("MiniCalendar.Paint", [this] {
@@ -130,7 +143,7 @@ void MiniCalendar::DrawBackground(QPainter& g)
     const QPixmap& background = ProjectResources::CalendarBack();
     if (background.isNull()) {
         // Without its picture the calendar still works on a plain face.
-        g.fillRect(rect(), isEnabled() ? palette().base() : palette().window());
+        g.fillRect(rect(), PlainFace);
         return;
     }
     if (isEnabled()) {
@@ -175,11 +188,12 @@ void MiniCalendar::DrawHighlight(QPainter& g)
 void MiniCalendar::DrawArray(QPainter& g)
 {
     ExceptionHandler::Guarded("MiniCalendar.DrawArray", [&] {
-        g.setPen(TextColor());
         QFont numberFont = SystemFonts::Small(font());
         numberFont.setPixelSize(NumberPixelSize);
         g.setFont(numberFont);
         const QFontMetricsF metrics(numberFont, this);
+        const std::optional<MonthGrid::Cell> highlighted =
+            isEnabled() && pDate.isValid() ? std::optional(MonthGrid::CellOf(pDate.date())) : std::nullopt;
         for (int row = 0; row < MonthGrid::Rows; ++row) {
             for (int column = 0; column < MonthGrid::Columns; ++column) {
                 const qint32 day = pNumbers[row][column];
@@ -187,6 +201,8 @@ void MiniCalendar::DrawArray(QPainter& g)
                     continue;
                 const QString text = QString::number(day);
                 const int baseline = MonthGrid::CellHeight * (row + 1) + 17;
+                const bool onHighlight = highlighted == MonthGrid::Cell{row, column};
+                g.setPen(onHighlight ? HighlightTextColor() : TextColor());
                 g.drawText(QPointF(CentredLeft(column, 4, metrics.horizontalAdvance(text)),
                                    baseline),
                            text);

@@ -8,11 +8,12 @@
 
 class QPainter;
 
-// A small month calendar: the background picture, the weekday initials (Sunday first),
-// the month's day numbers and the selected day in the selection colour. A click or a drag
-// over a day selects it; the owner steps the date with the stepping operations and learns
-// of every change from DateChanged. Disabled, it shows a washed-out background, grey
-// numbers and no selected day, and keeps its date. With the keyboard focus the arrow keys
+// A small month calendar: the background picture (or a white face without it), the weekday
+// initials (Sunday first), the month's day numbers and the selected day in the selection
+// colour, its number in a colour that reads on it. A click or a drag over a day selects
+// it; the owner steps the date with the stepping operations and learns of every change
+// from DateChanged. Disabled, it shows a washed-out background, grey numbers and no
+// selected day, and keeps its date. With the keyboard focus the arrow keys
 // move the selected day (Left and Right a day, Up and Down a week) and Page Up and Page
 // Down move it a month, carrying into the next month as the stepping operations do.
 class MiniCalendar : public QWidget {
@@ -71,6 +72,8 @@ private:
     // the press area.
     bool PickDay(const QPoint& at);
     QColor TextColor() const;
+    // The selected day's number, on the highlight.
+    QColor HighlightTextColor() const;
     // Tells assistive technology of a new selected day, and of a new month's days.
     void AnnounceDate(QDate before);
 

@@ -14,7 +14,9 @@ void MonthArrow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isEnabled() ? QColor(Qt::black) : QColor(0x86, 0x86, 0x86));
+    // It stands on the window's background, beside the month's name: drawn like that text,
+    // it shows on any palette, and greys out with it.
+    painter.setBrush(palette().color(QPalette::WindowText));
     const qreal w = width();
     const qreal h = height();
     const QPolygonF triangle =

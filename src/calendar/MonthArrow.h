@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// The small arrow of a month step: a triangle pointing back or forward, black while
-// enabled and grey while disabled. It leaves the mouse to the click area beneath it.
+// The small arrow of a month step: a triangle pointing back or forward, in the colour of the
+// window's text (greyed while disabled). It leaves the mouse to the click area beneath it.
 class MonthArrow : public QWidget {
     Q_OBJECT
 public:

@@ -29,6 +29,7 @@
 #include "toolkit/ControlLocks.h"
 #include "toolkit/EscapeKey.h"
 #include "toolkit/FocusFrame.h"
+#include "toolkit/LightSchemeColours.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SmartSplitter.h"
 #include "toolkit/SystemFonts.h"
@@ -137,9 +138,9 @@ PhoneBookPlainWD::PhoneBookPlainWD()
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Phone Book"));
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(0xEA, 0xEA, 0xEA));
-    setPalette(background);
+    // The light grey face under a light palette only: the menu bar, the toolbar and the
+    // labels on it take their text from the palette.
+    new LightSchemeColours(this, {{QPalette::Window, QColor(0xEA, 0xEA, 0xEA)}});
     setAutoFillBackground(true);
     setMinimumWidth(550);
     setMaximumSize(32000, 32000);
@@ -207,9 +208,7 @@ void PhoneBookPlainWD::CreateControls()
     ControlLocks::Set(StatusTXT, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     StatusTXT->setTextFormat(Qt::PlainText);
     StatusTXT->setFont(SystemFonts::Small(QApplication::font()));
-    QPalette statusColours = StatusTXT->palette();
-    statusColours.setColor(QPalette::WindowText, QColor(0x1A, 0x1A, 0x1A));
-    StatusTXT->setPalette(statusColours);
+    new LightSchemeColours(StatusTXT, {{QPalette::WindowText, QColor(0x1A, 0x1A, 0x1A)}});
 
     GroupList = new QListWidget(Content);
     GroupList->setGeometry(0, 0, 140, 123);

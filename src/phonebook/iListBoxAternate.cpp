@@ -3,7 +3,9 @@
 #include "phonebook/iListBoxRows.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
+#include "toolkit/TextContrast.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,6 +56,22 @@ QColor iListBoxAternate::StripeColour(qint32 row)
 }
 
 QColor iListBoxAternate::DividerColour() { return QColor(0xD8, 0xDA, 0xD7); }
+
+QColor iListBoxAternate::TextColour() { return QColor(Qt::black); }
+
+QColor iListBoxAternate::SelectionColour(bool active)
+{
+    return Globals::GetThemeBrushAsColor(active ? HighlightBrush : SecondaryHighlightBrush);
+}
+
+QColor iListBoxAternate::SelectionTextColour(bool active)
+{
+    // The theme brushes are the application palette's highlights, so their text is the same
+    // palette's, unless that pair does not read.
+    const QColor text = QApplication::palette().color(active ? QPalette::Active : QPalette::Inactive,
+                                                      QPalette::HighlightedText);
+    return TextContrast::On(SelectionColour(active), text);
+}
 
 void iListBoxAternate::addRow(const QString& text, bool)
 {
@@ -152,8 +170,7 @@ bool iListBoxAternate::CellBackgroundPaint(QPainter& g, qint32 row, qint32 colum
 {
     return ExceptionHandler::Guarded("iListBoxAternate.CellBackgroundPaint", [&] {
         const bool active = isWindowActive(window());
-        const QColor selection =
-            Globals::GetThemeBrushAsColor(active ? HighlightBrush : SecondaryHighlightBrush);
+        const QColor selection = SelectionColour(active);
         const qint32 w = cell.width();
         const qint32 h = cell.height();
         g.save();
@@ -185,12 +202,16 @@ bool iListBoxAternate::CellBackgroundPaint(QPainter& g, qint32 row, qint32 colum
 void iListBoxAternate::PaintCellText(QPainter& g, const QStyleOptionViewItem& option,
                                      const QModelIndex& index, const QRect& cell, bool selected) const
 {
+    // The stripes are always light, so the text on them is dark whatever the palette says;
+    // on the selection bar it is the selection's text colour.
+    const QColor text = selected ? SelectionTextColour(isWindowActive(window())) : TextColour();
     const bool handled = ExceptionHandler::Guarded("iListBoxAternate.CellTextPaint", [&] {
         if (!CellTextPaint)
             return false;
         g.save();
         g.setClipRect(cell);
         g.translate(cell.topLeft());
+        g.setPen(text);
         const bool result = CellTextPaint(g, index.row(), index.column(),
                                           ColumnAlignmentOffset(index.column()), cell.height());
         g.restore();
@@ -202,8 +223,7 @@ void iListBoxAternate::PaintCellText(QPainter& g, const QStyleOptionViewItem& op
     opt.rect = cell.translated(ColumnAlignmentOffset(index.column()), 0);
     opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     opt.showDecorationSelected = false;
-    if (selected)
-        opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
+    opt.palette.setColor(QPalette::Text, text);
     g.save();
     g.setClipRect(cell);
     itemDelegateForIndex(index)->paint(&g, opt, index);

@@ -10,10 +10,10 @@
 
 // The contact list of the Phone Book window: a list in columns that paints every cell's
 // background itself (white and pale blue stripes, the selected row as a rounded bar in
-// the system's selection colour, a light grey divider at each cell's right edge). Text,
-// scrolling, double-click and dragging are the list's own; clicks, keys and text painting
-// are offered to the owner first. The rows live in a model that a refill empties and fills
-// as a whole.
+// the system's selection colour, a light grey divider at each cell's right edge), and so
+// the colour of the text on each background too. Text, scrolling, double-click and
+// dragging are the list's own; clicks, keys and text painting are offered to the owner
+// first. The rows live in a model that a refill empties and fills as a whole.
 class iListBoxRows;
 
 class iListBoxAternate : public QTreeView {
@@ -64,7 +64,8 @@ public:
     qint32 ColumnAlignmentOffset(qint32 column) const;
 
     // The owner's handlers; True means the owner handled it and the list does nothing more.
-    // A click has already selected its row when CellClick runs.
+    // A click has already selected its row when CellClick runs; CellTextPaint finds the
+    // painter's pen in the text colour that reads on the cell's background.
     std::function<bool(qint32 row, qint32 column, qint32 x, qint32 y)> CellClick;
     std::function<bool(const QString& key)> KeyDown;
     std::function<bool(QPainter& g, qint32 row, qint32 column, qint32 x, qint32 y)> CellTextPaint;
@@ -72,6 +73,13 @@ public:
     // The stripe of a row: white for even rows, #EDF3FE for odd ones.
     static QColor StripeColour(qint32 row);
     static QColor DividerColour();
+    // The text of a row that is not selected: black, which reads on both stripes.
+    static QColor TextColour();
+    // The selection bar while the window is active or not (the theme's two selection
+    // colours), and the text on it: the palette's text for that selection where it reads
+    // on the bar, else black or white.
+    static QColor SelectionColour(bool active);
+    static QColor SelectionTextColour(bool active);
 
 signals:
     // The selection changed.

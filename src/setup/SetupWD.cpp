@@ -51,6 +51,17 @@ constexpr int RowHeight = 22;
 
 const QChar TagSeparator(9);
 
+// The card is white at half opacity over whatever lies beneath it, so what stands on it
+// without a face of its own draws its text (role) in black: that reads on the card over
+// any window background, where the palette's text colour may be as light as the card.
+void TextOnCard(QWidget* widget, QPalette::ColorRole role)
+{
+    QPalette colours = widget->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        colours.setColor(group, role, Qt::black);
+    widget->setPalette(colours);
+}
+
 // Page controls are laid out from top to bottom; each placement moves the top down.
 QLabel* PlaceText(QWidget* page, int& top, const char* name, const QString& text,
                   const QFont& font, int gapAfter = 10)
@@ -177,6 +188,7 @@ void SetupWD::CreateControls()
     mainPanel = new QStackedWidget(content);
     mainPanel->setObjectName(QStringLiteral("mainPanel"));
     mainPanel->setGeometry(CardRect);
+    TextOnCard(mainPanel, QPalette::WindowText);
     CreatePages();
 
     // Return presses Continue only, wherever the focus is.
@@ -468,6 +480,8 @@ void SetupWD::CreatePages()
     finalConfTXT->setAccessibleName(QStringLiteral("Configured options"));
     finalConfTXT->setFont(small);
     finalConfTXT->setGeometry(TextLeft, top, TextWidth, 221);
+    // Its box is see-through: its text stands on the card.
+    TextOnCard(finalConfTXT, QPalette::Text);
     top += 221 + 6;
     PlaceText(page, top, "StaticText35",
               QStringLiteral("Use this Setup Assistant again if you want to change any of these settings."),

@@ -1,8 +1,10 @@
 #include "calendar/MiniCalendar.h"
+#include "calendar/MonthArrow.h"
 #include "platform/Bundle.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ProjectResources.h"
 #include "support/ChildProcessTest.h"
+#include "support/PaletteContrast.h"
 #include "support/QtPrinters.h"
 #include "support/TestPaths.h"
 
@@ -249,6 +251,59 @@ TEST_F(MiniCalendarTest, EnabledItShowsTheSelectedDayDisabledAWashedFace)
     EXPECT_EQ(calendar.CurrentDate().date(), QDate(2008, 3, 20));
 }
 
+// The initials, a day number and the selected day's number, each on what it stands on.
+void ExpectReadableText(const char* what)
+{
+    using namespace PaletteContrast;
+    for (const Scheme& scheme : Schemes()) {
+        SCOPED_TRACE(scheme.name);
+        ScopedPalette palette(scheme.palette);
+        MiniCalendar calendar;
+        calendar.Event_Open();
+        const QDate selected(2008, 3, 20);
+        calendar.SetCurrentDate(QDateTime(selected, Afternoon));
+        const QImage look = calendar.grab().toImage();
+        SaveRender(look, QString::fromLatin1(what), scheme.name);
+        const std::pair<const char*, QRect> texts[] = {
+            {"initial", QRect(5, 4, MonthGrid::CellWidth, 14)},
+            {"day number", MonthGrid::CellRect({0, 6})},
+            {"selected day", MonthGrid::CellRect(MonthGrid::CellOf(selected))},
+        };
+        for (const auto& [text, area] : texts) {
+            const Measure measure = MeasureText(look, area);
+            EXPECT_GE(measure.ratio, PaletteContrast::Text) << text << ": " << measure;
+        }
+    }
+}
+
+TEST_F(MiniCalendarTest, ItsTextReadsOnThePictureAndOnTheHighlightUnderEveryPalette)
+{
+    ExpectReadableText("calendar");
+}
+
+// The month arrows stand on the window's background, beside the month's name.
+TEST(MonthArrowColours, TheArrowsShowOnTheWindowUnderEveryPalette)
+{
+    using namespace PaletteContrast;
+    for (const Scheme& scheme : Schemes()) {
+        SCOPED_TRACE(scheme.name);
+        ScopedPalette palette(scheme.palette);
+        QWidget window;
+        window.resize(40, 20);
+        window.setAutoFillBackground(true);
+        new MonthArrow(MonthArrow::Direction::Back, &window);
+        (new MonthArrow(MonthArrow::Direction::Forward, &window))->move(20, 0);
+        for (MonthArrow* arrow : window.findChildren<MonthArrow*>())
+            arrow->resize(10, 10);
+        const QImage look = window.grab().toImage();
+        SaveRender(look, QStringLiteral("month-arrows"), scheme.name);
+        for (const QRect area : {QRect(0, 0, 10, 10), QRect(20, 0, 10, 10)}) {
+            const Measure measure = MeasureText(look, area.adjusted(-2, 0, 2, 4));
+            EXPECT_GE(measure.ratio, PaletteContrast::Graphic) << measure;
+        }
+    }
+}
+
 const char* const ChildVariable = "TELVANTA_ICAL_NO_RESOURCES";
 
 bool InChildProcess() { return qEnvironmentVariableIsSet(ChildVariable); }
@@ -266,14 +321,17 @@ TEST(MiniCalendarWithoutPicture, DrawsAPlainFaceAndWorks)
     MiniCalendar calendar;
     calendar.Event_Open();
     calendar.SetCurrentDate(QDateTime(QDate(2008, 3, 20), Afternoon));
-    const QColor face = calendar.palette().base().color();
+    // White like the picture's face, so the black text reads on it whatever the palette.
+    const QColor face(Qt::white);
     EXPECT_EQ(calendar.grab().toImage().pixelColor(2, 110), face);
     EXPECT_EQ(calendar.grab().toImage().pixelColor(MonthGrid::CellRect({3, 4}).topLeft()),
               Globals::GetThemeBrushAsColor(-3));
     calendar.setEnabled(false);
-    EXPECT_EQ(calendar.grab().toImage().pixelColor(2, 110), calendar.palette().window().color());
+    EXPECT_EQ(calendar.grab().toImage().pixelColor(2, 110), face) << "washed white is white";
     calendar.MonthIncrease();
     EXPECT_EQ(calendar.CurrentDate().date(), QDate(2008, 4, 20));
+
+    ExpectReadableText("calendar-without-picture");
 }
 
 } // namespace
