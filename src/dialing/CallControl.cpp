@@ -8,6 +8,7 @@
 #include "dialing/RecentCalls.h"
 #include "dialing/StatusMenuView.h"
 #include "platform/Attention.h"
+#include "platform/PhoneText.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
@@ -306,7 +307,8 @@ void DialFromClipboard()
         const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
         if (!data || !data->hasText())
             return;
-        const QString text = data->text();
+        // Direction marks would show the number in another order than it is dialled.
+        const QString text = PhoneText::WithoutDirectionMarks(data->text());
         const QString dialString = DialStringOf(text);
         // A text without a dialable character leaves nothing worth dialling.
         if (dialString.isEmpty()
