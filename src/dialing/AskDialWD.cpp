@@ -1,6 +1,7 @@
 #include "dialing/AskDialWD.h"
 
 #include "dialing/CallControl.h"
+#include "platform/PhoneText.h"
 #include "settings/DialRules.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
@@ -83,7 +84,7 @@ void AskDialWD::Event_Open()
 {
     ExceptionHandler::Guarded("AskDialWD.Open", [this] {
         contactTXT->setText(AskDialName);
-        phoneTXT->setText(AskDialNumber);
+        phoneTXT->setText(PhoneText::ShownLeftToRight(AskDialNumber));
         numberTXT->setText(DialString());
     });
 }

@@ -8,6 +8,7 @@
 #include "dialing/RecentCalls.h"
 #include "dialing/StatusMenuView.h"
 #include "platform/Attention.h"
+#include "platform/PhoneText.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
@@ -34,6 +35,7 @@ constexpr unsigned long kVolumeSettleMs = 50;
 const QString kNoSoundOutput = QStringLiteral("The sound output is not available.");
 const QString kTooLong = QStringLiteral("The number is too long to dial.");
 const QString kPortNotAvailable = QStringLiteral("The selected modem port is not available.");
+const QString kNothingToDial = QStringLiteral("There is nothing to dial.");
 
 // Why the last dial request failed, for the alert that its caller shows.
 enum class DialFailure { Port, SoundOutput, TooLong, NothingToDial };
@@ -278,9 +280,11 @@ void ModemError()
                                                 "as many as a modem takes on one command line.")
                                      .arg(kMaxDialStringLength));
             break;
-        // A window that dials text without a dialable character has always been told
-        // about the port.
         case DialFailure::NothingToDial:
+            ErrorAlert(kNothingToDial,
+                       QStringLiteral("The number holds no digit and no other character that "
+                                      "a telephone can dial."));
+            break;
         case DialFailure::Port:
             ErrorAlert(kPortNotAvailable,
                        QStringLiteral("Maybe it is in use by another application or the "
@@ -306,7 +310,8 @@ void DialFromClipboard()
         const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
         if (!data || !data->hasText())
             return;
-        const QString text = data->text();
+        // Direction marks would show the number in another order than it is dialled.
+        const QString text = PhoneText::WithoutDirectionMarks(data->text());
         const QString dialString = DialStringOf(text);
         // A text without a dialable character leaves nothing worth dialling.
         if (dialString.isEmpty()

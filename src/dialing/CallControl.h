@@ -45,8 +45,9 @@ void HangUpPhone(const QString& reason);
 constexpr qsizetype kMaxDialStringLength = 249;
 
 // Tells the user why the last dial request failed: the modem port (or, for touch tones,
-// the sound output) is not available, or the dial string was too long. Asks for attention
-// first when the program is in the background. Returns when the alert is dismissed.
+// the sound output) is not available, the dial string was too long, or it held nothing to
+// dial. Asks for attention first when the program is in the background. Returns when the
+// alert is dismissed.
 void ModemError();
 
 // ModemError for a dial request from outside the program's windows (a link, another

@@ -74,6 +74,8 @@ void LargeTypeWindow::paintEvent(QPaintEvent*)
         return;
     painter.setPen(Qt::white);
     painter.setFont(Font(m_size));
+    // The panel shows a dial string, which reads from left to right in every language.
+    painter.setLayoutDirection(Qt::LeftToRight);
     // The origin counts upward from the bottom edge.
     painter.drawText(QPoint(m_origin.x(), height() - m_origin.y()), m_text);
 }

@@ -30,6 +30,7 @@
 #include "toolkit/EscapeKey.h"
 #include "toolkit/FocusFrame.h"
 #include "toolkit/LightSchemeColours.h"
+#include "toolkit/NumberItemDelegate.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SmartSplitter.h"
 #include "toolkit/SystemFonts.h"
@@ -196,6 +197,7 @@ void PhoneBookPlainWD::CreateControls()
     // List_Open: taller rows, the label column right-aligned close to the number.
     List->SetDefaultRowHeight(22);
     List->SetColumnAlignmentOffset(LabelColumn, -5);
+    List->setItemDelegateForColumn(NumberColumn, new NumberItemDelegate(List));
 
     DialField = new PhoneEditField(Content);
     DialField->setGeometry(9, 131, 411, 22);

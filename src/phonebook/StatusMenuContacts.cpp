@@ -6,6 +6,7 @@
 #include "phonebook/PhoneBookUtils.h"
 #include "phonebook/StatusMenuItems.h"
 #include "phonebook/StatusMenuTags.h"
+#include "platform/PhoneText.h"
 #include "settings/Preferences.h"
 #include "shell/Graphemes.h"
 
@@ -207,7 +208,7 @@ private:
                          const AddressBookContact::Phone& phone, qint32 kind, qint32 g)
     {
         item.PhoneNumber = phone.value;
-        item.SetToolTipDetail(phone.value);
+        item.SetToolTipDetail(PhoneText::ShownLeftToRight(phone.value));
         item.Group = g;
         item.Type = kind;
         item.personID = contact.uniqueId;

@@ -1,5 +1,7 @@
 #include "platform/DBusDialerAdaptor.h"
 
+#include "platform/PhoneText.h"
+
 #include <QDBusConnection>
 #include <memory>
 #include <optional>
@@ -40,7 +42,7 @@ bool DBusDialerAdaptor::Dial(const QString& number, const QString& name, const Q
                              const QDBusMessage& call)
 {
     const QVariantHash parameters{
-        {Code(AppleEvent::DirectParameter), number},
+        {Code(AppleEvent::DirectParameter), PhoneText::WithoutDirectionMarks(number)},
         {QStringLiteral("name"), name},
         {QStringLiteral("loca"), loca},
         {QStringLiteral("abid"), abid},
@@ -68,6 +70,7 @@ bool DBusDialerAdaptor::GetURL(const QString& url, const QDBusMessage& call)
 bool DBusDialerAdaptor::DialNumber(const QString& text, const QDBusMessage& call)
 {
     return Answered(call, [&](auto answer) {
-        handler.ServicePerform(text, Code(DBusService::DialNumberMessage), std::move(answer));
+        handler.ServicePerform(PhoneText::WithoutDirectionMarks(text),
+                               Code(DBusService::DialNumberMessage), std::move(answer));
     });
 }

@@ -8,7 +8,9 @@
 
 // The D-Bus face of DBusService: each method turns its arguments into the Apple event or
 // Services request it stands for and answers with the handler's result. The argument
-// names show in the bus's introspection, so `gdbus call` and `dbus-send` find them.
+// names show in the bus's introspection, so `gdbus call` and `dbus-send` find them. A number
+// loses the direction marks of bidirectional text, which would show it in another order
+// than it is dialled.
 class DBusDialerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.velnorware.telvanta.Dialer")

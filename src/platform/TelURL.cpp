@@ -1,5 +1,7 @@
 #include "platform/TelURL.h"
 
+#include "platform/PhoneText.h"
+
 #include <QStringList>
 #include <QUrl>
 
@@ -41,7 +43,12 @@ bool IsGlobalNumber(const QString& text)
     return text.startsWith(QLatin1Char('+')) && IsNumberText(QStringView(text).mid(1), IsDigit);
 }
 
-QString Decoded(const QString& text) { return QUrl::fromPercentEncoding(text.toUtf8()); }
+// Digits of every script count as digits, and direction marks, which would show the number
+// in another order than it is dialled, are no part of it.
+QString Decoded(const QString& text)
+{
+    return PhoneText::Read(QUrl::fromPercentEncoding(text.toUtf8()));
+}
 
 QString Digits(const QString& text)
 {
@@ -64,7 +71,7 @@ namespace TelURL {
 
 std::optional<TelLink> Read(const QString& url)
 {
-    const QString trimmed = url.trimmed();
+    const QString trimmed = PhoneText::WithoutDirectionMarks(url).trimmed();
     if (!trimmed.startsWith(Scheme, Qt::CaseInsensitive))
         return std::nullopt;
     QString rest = trimmed.mid(Scheme.size());

@@ -19,7 +19,9 @@ namespace TelURL {
 
 // The number of a "tel:" link (the scheme in any letter case, "tel://" accepted too). The
 // link is split into the number and its parameters before each part is percent-decoded,
-// so an escaped ";" or "=" is part of the number or value it stands in. Visual separators
+// so an escaped ";" or "=" is part of the number or value it stands in. Decimal digits of
+// every script and the full-width "＋", "＊" and "＃" are read as their ASCII forms, and the
+// direction marks of bidirectional text are dropped, escaped or not. Visual separators
 // ("-", ".", "(", ")" and blanks) may stand anywhere in the number and the extension. A
 // local number of decimal digits with a global "phone-context" ("+1-914-555") becomes the
 // global number of the context's digits and its own; under a domain-name context it stays

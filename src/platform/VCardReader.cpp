@@ -1,5 +1,6 @@
 #include "platform/VCardReader.h"
 
+#include "platform/PhoneText.h"
 #include "platform/TelURL.h"
 
 #include <QHash>
@@ -669,18 +670,35 @@ qsizetype SchemeLength(const QString& value)
     return -1;
 }
 
+bool IsPauseLetter(QChar c)
+{
+    return c == u'p' || c == u'P' || c == u'w' || c == u'W';
+}
+
 // Phones export a pause as "p" and a wait as "w"; a modem has no wait for the user, so both
-// become the pause ",". Only a letter after a digit, or after another such letter, is one:
-// a number spelt in letters ("1-800-FLOWERS") keeps its letters.
+// become the pause ",". Only letters right after a digit (of any script) are such, and only
+// when no other letter follows them: a number spelt in letters ("1-800-FLOWERS",
+// "1-800-2WAY") keeps its letters.
 QString WithPauses(QString number)
 {
-    bool afterDigitOrPause = false;
-    for (qsizetype i = 0; i < number.size(); ++i) {
-        const char16_t c = number.at(i).unicode();
-        if ((c == u'p' || c == u'P' || c == u'w' || c == u'W') && afterDigitOrPause)
-            number[i] = u',';
-        else
-            afterDigitOrPause = c >= u'0' && c <= u'9';
+    bool afterDigit = false;
+    for (qsizetype i = 0; i < number.size();) {
+        if (afterDigit && IsPauseLetter(number.at(i))) {
+            qsizetype end = i;
+            while (end < number.size() && IsPauseLetter(number.at(end)))
+                ++end;
+            if (end == number.size() || !number.at(end).isLetter())
+                number.replace(i, end - i, QString(end - i, u','));
+            afterDigit = false;
+            i = end;
+            continue;
+        }
+        const QChar c = number.at(i);
+        const bool pair =
+            c.isHighSurrogate() && i + 1 < number.size() && number.at(i + 1).isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, number.at(i + 1)) : c.unicode();
+        afterDigit = PhoneText::DigitValue(code) >= 0;
+        i += pair ? 2 : 1;
     }
     return number;
 }
@@ -688,10 +706,11 @@ QString WithPauses(QString number)
 // The number of a TEL property: its text, or the number of a "tel:" URI read as the program
 // reads "tel:" links, the extension after a pause. A URI of any other scheme (sip:, xmpp:)
 // is no phone number. A "tel:" URI that is not a telephone number keeps the text before its
-// parameters, so that the number is shown and not lost.
+// parameters, so that the number is shown and not lost. Direction marks are dropped: they
+// would show the number in another order than its digits are dialled.
 std::optional<QString> NumberOf(const Property& p)
 {
-    QString number = Unescaped(p.value).trimmed();
+    QString number = PhoneText::WithoutDirectionMarks(Unescaped(p.value)).trimmed();
     const qsizetype scheme = SchemeLength(number);
     if (scheme > 0 && QStringView(number).left(scheme).compare(u"tel", Qt::CaseInsensitive) == 0) {
         if (const std::optional<TelLink> link = TelURL::Read(number)) {

@@ -25,8 +25,9 @@ class VCardReader {
 public:
     struct Phone {
         QString label; // "home", "work", "mobile", "main", "home fax", "work fax", "fax", "pager", "other" …
-        QString value; // as written, but a "tel:" URI as its number with ",extension", and the
-                       // pause letters p and w after a digit as the pause ","
+        QString value; // as written, but a "tel:" URI as its number with ",extension", the
+                       // pause letters p and w after a digit as the pause ",", and no
+                       // direction marks of bidirectional text
 
         friend bool operator==(const Phone&, const Phone&) = default;
     };

@@ -1,7 +1,10 @@
 #include "settings/NumberCleaning.h"
 
+#include "platform/PhoneText.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
+
+#include <QRegularExpression>
 
 namespace Globals {
 
@@ -16,6 +19,34 @@ bool IsAsciiLetter(QChar c)
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
            || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
+
+bool IsToneKey(QChar c) { return kToneKeys.contains(c, Qt::CaseInsensitive); }
+
+// An extension that an address book wrote as a word ("519 596 2364 ext.453") is dialled
+// after a pause, as a "tel:" link's ";ext=" is. Read before letters become keypad digits,
+// or "ext" would be dialled as 398. The word stands between digits, so a number spelt in
+// letters ("1-800-FLOWERS") is left alone.
+QString ExtensionsAsPauses(const QString& number)
+{
+    static const QRegularExpression written(
+        QStringLiteral("(?<=[0-9])([\\s.,]*)(?:extension|extn|ext|x)([\\s.,]*)(?=[0-9])"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = written.globalMatch(number); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString before = match.captured(1);
+        const QString after = match.captured(2);
+        result += QStringView(number).mid(done, match.capturedStart() - done);
+        // A comma written beside the word is the pause already.
+        const bool paused = before.contains(QLatin1Char(',')) || after.contains(QLatin1Char(','));
+        result += paused ? before + after : before + QLatin1Char(',') + after;
+        done = match.capturedEnd();
+    }
+    result += QStringView(number).mid(done);
+    return result;
+}
+
 } // namespace
 
 QString CleanNumber(const QString& text)
@@ -25,9 +56,9 @@ QString CleanNumber(const QString& text)
         if (text.isEmpty())
             return result;
         const bool talkingNumbers = Preferences::CurrentLocation().talkingNumbers;
-        for (const QChar c : text) {
+        for (const QChar c : ExtensionsAsPauses(PhoneText::Read(text))) {
             if (!talkingNumbers) {
-                if (kToneKeys.contains(c, Qt::CaseInsensitive))
+                if (IsToneKey(c))
                     result += c;
             } else if (kKeypadKeys.contains(c)) {
                 result += c;
@@ -47,6 +78,16 @@ QString Letter2Number(const QString& letter)
         const int index = letter.front().toUpper().unicode() - 'A';
         return QString(QLatin1Char(kKeypad[index]));
     });
+}
+
+QString DialCharacters(const QString& text)
+{
+    QString result;
+    for (const QChar c : PhoneText::WithAsciiDigits(text)) {
+        if (IsToneKey(c))
+            result += c;
+    }
+    return result;
 }
 
 } // namespace Globals

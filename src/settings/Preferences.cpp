@@ -2,6 +2,7 @@
 
 #include "platform/OrderedDict.h"
 #include "platform/PreferencesDomain.h"
+#include "settings/NumberCleaning.h"
 #include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <variant>
 
@@ -63,7 +65,11 @@ using LocationField = std::variant<bool Location::*, qint32 Location::*, QString
 struct LocationKey {
     const char* key;
     LocationField field;
+    // A string that the dial rules put into dial strings: the preferences window lets only
+    // dial characters be typed into it, and a value from the file is held to the same.
+    bool dialled = false;
 };
+constexpr bool kDialled = true;
 
 const LocationKey kLocationKeys[] = {
     {"LocationName", &Location::LocationName},
@@ -97,17 +103,17 @@ const LocationKey kLocationKeys[] = {
     {"StripLocalCode", &Location::StripLocalCode},
     {"CountrySettingsIndex", &Location::SettingsIndex},
     {"InternationalCode", &Location::IntlCode},
-    {"InternationalPrefix", &Location::IntlChangePrefix},
-    {"LocalPrefix", &Location::LocalAddPrefix},
+    {"InternationalPrefix", &Location::IntlChangePrefix, kDialled},
+    {"LocalPrefix", &Location::LocalAddPrefix, kDialled},
     {"LocalAreaCodes", &Location::LocalCodes},
-    {"DialPrefix", &Location::DialPrefix},
-    {"DialPostfix", &Location::DialPostfix},
-    {"DialLocalPrefix", &Location::DialLocalPrefix},
-    {"DialLocalPostfix", &Location::DialLocalPostfix},
-    {"DialNationalPrefix", &Location::DialNationalPrefix},
-    {"DialNationalPostfix", &Location::DialNationalPostfix},
-    {"DialInternationalPrefix", &Location::DialInterPrefix},
-    {"DialInternationalPostfix", &Location::DialInterPostfix},
+    {"DialPrefix", &Location::DialPrefix, kDialled},
+    {"DialPostfix", &Location::DialPostfix, kDialled},
+    {"DialLocalPrefix", &Location::DialLocalPrefix, kDialled},
+    {"DialLocalPostfix", &Location::DialLocalPostfix, kDialled},
+    {"DialNationalPrefix", &Location::DialNationalPrefix, kDialled},
+    {"DialNationalPostfix", &Location::DialNationalPostfix, kDialled},
+    {"DialInternationalPrefix", &Location::DialInterPrefix, kDialled},
+    {"DialInternationalPostfix", &Location::DialInterPostfix, kDialled},
     {"ShowMenu", &Location::showMenu},
     {"AlphabetizedMenu", &Location::AlphaMenu},
     {"MenuActionDial", &Location::menuActionDial},
@@ -200,6 +206,37 @@ QVariant StateValue(const StateField& field)
         field);
 }
 
+// A text as it can be shown on one line of standard error: control and format characters
+// as escapes.
+QString Printable(const QString& text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c.isPrint() || c.isSurrogate())
+            shown += c;
+        else
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
+// A dial-rule string from the file with only its dial characters: anything else would go
+// into the modem's command line (a ";" there ends the dial command and starts another).
+// What was dropped is told on standard error.
+QString DialledString(const char* key, const Location& location, const QString& stored)
+{
+    const QString kept = Globals::DialCharacters(stored);
+    if (kept != stored) {
+        std::fprintf(stderr,
+                     "Telvanta: the setting %s of location \"%s\" holds characters that are not "
+                     "dialled; \"%s\" is read as \"%s\".\n",
+                     key, qUtf8Printable(Printable(location.LocationName)),
+                     qUtf8Printable(Printable(stored)), qUtf8Printable(kept));
+        std::fflush(stderr);
+    }
+    return kept;
+}
+
 QStringList ReadAreaCodes(const QVariant& value)
 {
     QStringList codes;
@@ -227,7 +264,9 @@ LocationRef LocationFromDictionary(const QVariant& stored)
                     if (IsNumber(value))
                         field = ToInt32(value);
                 } else if constexpr (std::is_same_v<T, QString>) {
-                    if (IsString(value))
+                    if (IsString(value) && entry.dialled)
+                        field = DialledString(entry.key, *location, value.toString());
+                    else if (IsString(value))
                         field = value.toString();
                 } else {
                     field = ReadAreaCodes(value);

@@ -1,5 +1,6 @@
 #include "shell/DialURL.h"
 
+#include "platform/PhoneText.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/URLCoding.h"
 
@@ -72,7 +73,7 @@ std::optional<DialURLRequest> Read(const QString& url)
         if (IsKey(key, "action"))
             action = value;
         else if (IsKey(key, "phone"))
-            request.phone = value;
+            request.phone = PhoneText::WithoutDirectionMarks(value);
         else if (IsKey(key, "name"))
             request.name = value;
         else if (IsKey(key, "nodialrules") && IsOn(value))

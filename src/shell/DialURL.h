@@ -9,8 +9,8 @@
 struct DialURLRequest {
     enum class Action { Dial, Ask }; // dial at once, or open the dial confirmation first
     Action action = Action::Dial;
-    QString phone;
-    QString name; // the phone when the link names nobody
+    QString phone; // without the direction marks of bidirectional text
+    QString name;  // the phone when the link names nobody
     bool noDialRules = false;
 };
 

@@ -1,5 +1,6 @@
 #include "toolkit/KeyFilteredEditField.h"
 
+#include "platform/PhoneText.h"
 #include "platform/SystemBeep.h"
 #include "shell/ExceptionHandler.h"
 #include "toolkit/KeyFilter.h"
@@ -66,6 +67,15 @@ void KeyFilteredEditField::SetKeyDownHandler(KeyDownHandler handler)
 
 void KeyFilteredEditField::keyPressEvent(QKeyEvent* event)
 {
+    // A layout that types the digits of another script types them as ASCII digits here.
+    const QString ascii = PhoneText::WithAsciiDigits(event->text());
+    if (ascii != event->text()) {
+        QKeyEvent typed(event->type(), event->key(), event->modifiers(), ascii,
+                        event->isAutoRepeat(), event->count());
+        keyPressEvent(&typed);
+        event->setAccepted(typed.isAccepted());
+        return;
+    }
     const QString key = TypedKey(*event);
     if (!KeyFilter::IsCommandChord(*event) && !key.isEmpty() && Event_KeyDown(key)) {
         event->accept();
@@ -76,12 +86,14 @@ void KeyFilteredEditField::keyPressEvent(QKeyEvent* event)
 
 void KeyFilteredEditField::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (event->commitString().isEmpty() || !Event_KeyDown(event->commitString())) {
-        SAEditField::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
-    SAEditField::inputMethodEvent(&withoutCommit);
+    const QString commit = PhoneText::WithAsciiDigits(event->commitString());
+    // A commit that the filter or the owner used up goes no further; the rest of the event
+    // (the text being composed) does.
+    const bool usedUp = !commit.isEmpty() && Event_KeyDown(commit);
+    QInputMethodEvent typed(event->preeditString(), event->attributes());
+    if (!usedUp)
+        typed.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    SAEditField::inputMethodEvent(&typed);
 }
 
 bool KeyFilteredEditField::Event_KeyDown(const QString& key)

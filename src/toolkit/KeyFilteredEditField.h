@@ -6,7 +6,9 @@
 
 // A one-line field that takes only the keys of its own set of characters (letter case
 // ignored; a letter goes in as typed) and the control keys; any other typed key is
-// refused with the system beep. Only typed keys are filtered: pasted, dropped or
+// refused with the system beep. Decimal digits of every script and the full-width "＋",
+// "＊" and "＃" (as East Asian input methods and some keyboard layouts type them) are
+// typed as their ASCII forms. Only typed keys are filtered: pasted, dropped or
 // program-set text goes in unchecked. Keys held with Ctrl are commands and pass.
 class KeyFilteredEditField : public SAEditField {
     Q_OBJECT

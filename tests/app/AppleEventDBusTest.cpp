@@ -92,7 +92,23 @@ TEST_F(AppleEventDBus, RequestsOverTheBusReachTheStartedApplication)
         qsizetype asked;
     };
     const QString name = "Zoë & Co";
+    // Digits of other scripts are dialled as their digits; the direction marks around them
+    // are no part of the number that is shown and kept.
+    const QString arabicIndic = QString::fromUtf8(
+        "+\u0669\u0669 (\u0661\u0662\u0663) \u0665\u0665\u0665-\u0660\u0661\u0660\u0660");
+    const QString fullWidth = QString::fromUtf8(
+        "\uFF0B\uFF19\uFF19 (\uFF11\uFF12\uFF13) \uFF15\uFF15\uFF15-\uFF10\uFF11\uFF10\uFF10");
     const QList<Case> cases = {
+        {"Dial in Arabic-Indic digits behind a direction mark", "Dial",
+         {QString::fromUtf8("\u202E") + arabicIndic, "", "", "", 0, false, false}, true,
+         {"Dial " + arabicIndic + "\t" + OwnDialString},
+         {{0, arabicIndic, "main", arabicIndic, ""}}, 0},
+        {"DialNumber in full-width digits within an isolate", "DialNumber",
+         {QString::fromUtf8("\u2067") + fullWidth + QString::fromUtf8("\u2069")}, true,
+         {"Dial " + fullWidth + "\t" + OwnDialString}, {{0, fullWidth, "main", fullWidth, ""}}, 0},
+        {"GetURL with a phone in Arabic-Indic digits", "GetURL",
+         {Prefix + "action=dial&name=Anna&phone=%E2%80%8F%D9%A5%D9%A5%D9%A5"}, true,
+         {"Dial Anna\t9,555"}, {}, 0},
         {"Dial with the number alone", "Dial", {OwnNumber, "", "", "", 0, false, false}, true,
          {"Dial " + OwnNumber + "\t" + OwnDialString}, {{0, OwnNumber, "main", OwnNumber, ""}}, 0},
         {"Dial with every parameter and drul", "Dial", {OwnNumber, name, "work", "A1", 1, true, false},

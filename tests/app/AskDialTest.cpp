@@ -1,6 +1,8 @@
 #include "AppleEventFixture.h"
 
+#include "platform/PhoneText.h"
 #include "support/MenuBarFrame.h"
+#include "support/VisualOrder.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -87,7 +89,8 @@ TEST_F(AskDial, ShowsTheRequestAsPlainTextInItsLayout)
         QLabel* label = Label(c.control);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->geometry(), c.geometry);
-        EXPECT_EQ(label->text(), c.text);
+        // A number is shown within marks that keep it left to right.
+        EXPECT_EQ(PhoneText::WithoutDirectionMarks(label->text()), c.text);
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.horizontal);
     }
@@ -196,6 +199,33 @@ TEST_F(AskDial, FailedDialShowsTheModemErrorOnceTheWindowHasGone)
     ASSERT_EQ(alerts->requests.size(), 1);
     EXPECT_EQ(alerts->requests.first().error, PortError);
     EXPECT_TRUE(Gone());
+}
+
+// Groups of Arabic-Indic digits show in reverse order in a paragraph of either direction;
+// the number shows in the order it is dialled.
+TEST_F(AskDial, ThePhoneNumberShowsLeftToRightWhateverItsDigits)
+{
+    const QString number = QString::fromUtf8(
+        "+\u0669\u0669 (\u0661\u0662\u0663) \u0665\u0665\u0665 \u0660\u0661\u0660\u0660");
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        Open("Ann", number);
+        const QLabel* phone = Label("phoneTXT");
+        EXPECT_EQ(VisualOrder(phone->text(), phone->layoutDirection()), number);
+        EXPECT_EQ(Label("numberTXT")->text(), OwnDialString);
+        window->close();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+}
+
+TEST_F(AskDial, TextWithNothingToDialIsToldAsSuch)
+{
+    Open("Ann", "ext.");
+    QTest::mouseClick(Button("dialBTN"), Qt::LeftButton);
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, "There is nothing to dial.");
+    EXPECT_TRUE(Dialled().isEmpty());
 }
 
 TEST_F(AskDial, ShownDialStringStaysWhileDialUsesTheLocationCurrentAtThePress)

@@ -1,4 +1,5 @@
 #include "AppleEventFixture.h"
+#include "platform/PhoneText.h"
 
 #include <QLabel>
 
@@ -27,7 +28,7 @@ QList<Shown> ShownWindows()
     QList<Shown> shown;
     for (AskDialWD* window : AppleEventFixture::AskWindows()) {
         const auto text = [window](const char* name) {
-            return window->findChild<QLabel*>(name)->text();
+            return PhoneText::WithoutDirectionMarks(window->findChild<QLabel*>(name)->text());
         };
         shown.append({text("contactTXT"), text("phoneTXT"), text("numberTXT")});
     }

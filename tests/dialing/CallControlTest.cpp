@@ -485,6 +485,45 @@ TEST_F(CallControl, ClipboardIsDialledAndRecorded)
     EXPECT_TRUE(alerts->requests.isEmpty());
 }
 
+// A number copied from a web page in another script: dialled as its digits, and shown and
+// kept without the direction marks that came with it.
+TEST_F(CallControl, ClipboardInOtherDigitsIsDialledAndKeptWithoutDirectionMarks)
+{
+    const QString shown = QString::fromUtf8("\u0660\u0663\u0660 \u0661\u0662\u0663-\u0664\u0665 \uFF16");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("\u202B") + shown
+                                          + QString::fromUtf8("\u202C\u200F"));
+
+    Globals::DialFromClipboard();
+
+    EXPECT_EQ(window().dialFieldText, shown);
+    EXPECT_TRUE(TonesPlaying());
+    EXPECT_EQ(state().LogRecords(), QStringList{"Dial " + shown + "\t030123456"});
+    ASSERT_EQ(Globals::RecentNumbers.size(), 1);
+    EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{0, shown, "main", shown, ""}));
+}
+
+// Text with nothing a telephone can dial is told as such, not as a missing modem.
+TEST_F(CallControl, NothingToDialIsToldAsSuch)
+{
+    UseMissingModem();
+    for (const QString& dialString : {QString("()- /"), QString("xyz")}) {
+        SCOPED_TRACE(dialString.toStdString());
+        alerts->requests.clear();
+        EXPECT_FALSE(Globals::DialNumber("Nobody", dialString));
+        Globals::ModemError();
+        ASSERT_EQ(alerts->requests.size(), 1);
+        EXPECT_EQ(alerts->requests.first().error, "There is nothing to dial.");
+        EXPECT_EQ(alerts->requests.first().explanation,
+                  "The number holds no digit and no other character that a telephone can dial.");
+    }
+    // A number in full-width digits is something to dial: its failure is the port's.
+    alerts->requests.clear();
+    EXPECT_FALSE(Globals::DialNumber("Yui", QString::fromUtf8("\uFF10\uFF13\uFF15\uFF15")));
+    Globals::ModemError();
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, PortError);
+}
+
 TEST_F(CallControl, ClipboardWithNothingToDialOrABusyModemDoesNothing)
 {
     struct Case {

@@ -112,3 +112,20 @@ TEST(LargeTypeWindow, AScreenReaderReadsThePanelsText)
     panel.Draw("+44 20 7946 0018", 40, 20, 30);
     EXPECT_EQ(panel.accessibleName(), "+44 20 7946 0018");
 }
+
+// The panel shows a dial string: laid out from the right, "+4930,12#" would show as
+// "4930,12#+".
+TEST(LargeTypeWindow, ADialStringShowsTheSameInARightToLeftLayout)
+{
+    QImage shown[2];
+    const Qt::LayoutDirection directions[2] = {Qt::LeftToRight, Qt::RightToLeft};
+    for (int i = 0; i < 2; ++i) {
+        QApplication::setLayoutDirection(directions[i]);
+        LargeTypeWindow panel;
+        ASSERT_EQ(panel.Create(0, 0, 400, 80), 0);
+        panel.Draw("+4930,12#", 40, 20, 20);
+        shown[i] = panel.grab().toImage();
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(shown[0], shown[1]);
+}

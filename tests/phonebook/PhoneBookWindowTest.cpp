@@ -4,6 +4,7 @@
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/DialButton.h"
 #include "phonebook/MyCocoaMenuItemMBS.h"
+#include "phonebook/PhoneBookContactRows.h"
 #include "phonebook/PhoneBookList.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/PhoneBookToolbar.h"
@@ -25,6 +26,7 @@
 #include "support/RecordingAlerts.h"
 #include "support/RecordingAroundCallActions.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/VisualOrder.h"
 #include "toolkit/FocusFrame.h"
 #include "toolkit/PhoneEditField.h"
 #include "toolkit/SmartSplitter.h"
@@ -39,6 +41,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -525,6 +528,51 @@ TEST_F(PhoneBookWindowTest, ReturnDialsTheFieldAndRecordsTheCallWhereItShould)
     ASSERT_EQ(Globals::RecentNumbers.size(), 3);
     EXPECT_EQ(Globals::RecentNumbers.first().number, "(030) 777");
     EXPECT_EQ(window->List->topLevelItemCount(), 3) << "the view shows the new call";
+}
+
+// Digits that an Arabic keyboard layout types are dialled as typed, as ASCII digits; typed
+// text without anything to dial is told as such, not as a missing modem.
+TEST_F(PhoneBookWindowTest, TypedDigitsOfOtherScriptsDialAndTypedTextWithNothingToDialIsTold)
+{
+    PhoneBookPlainWD* window = Open();
+    window->DialField->setFocus();
+    for (const char* digit : {"\u0660", "\u0663", "\u0660"}) {
+        QTest::sendKeyEvent(QTest::Click, window->DialField, Qt::Key_unknown,
+                            QString::fromUtf8(digit), Qt::NoModifier);
+    }
+    EXPECT_EQ(window->DialField->text(), "030");
+    QTest::keyClick(window->DialField, Qt::Key_Return);
+    ASSERT_EQ(Globals::RecentNumbers.size(), 1);
+    EXPECT_EQ(Globals::RecentNumbers.first().number, "030");
+    EXPECT_TRUE(alerts->requests.isEmpty());
+
+    window->DialField->clear();
+    QTest::keyClicks(window->DialField, "(-)");
+    QTest::keyClick(window->DialField, Qt::Key_Return);
+    EXPECT_EQ(Globals::RecentNumbers.size(), 1);
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, "There is nothing to dial.");
+}
+
+// Laid out from the right, the list still shows each number from the left, in the order it
+// is dialled, whatever the script of its digits.
+TEST_F(PhoneBookWindowTest, NumbersShowLeftToRightInAWindowLaidOutFromTheRight)
+{
+    PhoneBookPlainWD* window = Open();
+    window->setLayoutDirection(Qt::RightToLeft);
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(
+        window->List->itemDelegateForColumn(PhoneBookContactRows::NumberColumn));
+    ASSERT_NE(delegate, nullptr);
+    const QString arabicIndic =
+        QString::fromUtf8("+\u0664\u0669 \u0661\u0665\u0661 \u0662\u0663\u0664\u0665");
+    for (const QString& number : {QString("+49 151 2345"), QString("(030) 777"), arabicIndic}) {
+        SCOPED_TRACE(number.toStdString());
+        ASSERT_NE(VisualOrder(number, Qt::RightToLeft), number) << "the fault this guards against";
+        const QString shown = delegate->displayText(number, QLocale());
+        EXPECT_EQ(VisualOrder(shown, window->List->layoutDirection()), number);
+    }
+    EXPECT_EQ(delegate->displayText(QString(), QLocale()), QString());
+    EXPECT_EQ(window->List->layoutDirection(), Qt::RightToLeft);
 }
 
 TEST_F(PhoneBookWindowTest, ModemBusyRefusesReturnAndTheDialButtonHangsUpWhileACallShows)

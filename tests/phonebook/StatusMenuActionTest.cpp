@@ -3,9 +3,11 @@
 #include "app/AppleEventFixture.h"
 #include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/StatusMenuTags.h"
+#include "platform/PhoneText.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/VisualOrder.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -252,17 +254,44 @@ TEST_F(StatusMenuActionTest, ContactItemsShowTheirNumberAsToolTip)
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(menu->toolTipsVisible());
     }
-    EXPECT_EQ(world->Find({"All", "John Smith (Acme)", "work"})->toolTip(), "+1 (555) 010-0001");
+    EXPECT_EQ(PhoneText::WithoutDirectionMarks(
+                  world->Find({"All", "John Smith (Acme)", "work"})->toolTip()),
+              "+1 (555) 010-0001");
 }
 
-// What a tool tip shows: Qt reads text that looks like markup as rich text.
+// Groups of Arabic-Indic digits show in reverse order in a paragraph of either direction,
+// and a number of neutral signs turns around where the text is laid out from the right; a
+// tool tip shows the number in the order it is dialled.
+TEST_F(StatusMenuActionTest, ToolTipsShowNumbersLeftToRight)
+{
+    const QString arabicIndic = QString::fromUtf8(
+        "+\u0662\u0660 \u0661\u0660\u0660 \u0665\u0665\u0665 \u0660\u0664\u0660\u0662");
+    world.reset();
+    world = std::make_unique<StatusMenuWorld>(
+        "BEGIN:VCARD\nVERSION:3.0\nUID:omar\nN:Said;Omar;;;\nTEL;TYPE=WORK:" + arabicIndic.toUtf8()
+        + "\nTEL;TYPE=CELL:+1 (555) 010-0002\nEND:VCARD\n");
+    location().MenuShowGroups = false;
+    Globals::RefreshStatusMenu(true);
+    const std::pair<const char*, QString> phones[] = {{"work", arabicIndic},
+                                                      {"mobile", "+1 (555) 010-0002"}};
+    for (const auto& [label, number] : phones) {
+        SCOPED_TRACE(label);
+        QAction* item = world->Find({"Omar Said", label});
+        ASSERT_NE(item, nullptr);
+        for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+            EXPECT_EQ(VisualOrder(item->toolTip(), direction), number);
+    }
+}
+
+// What a tool tip shows: Qt reads text that looks like markup as rich text; direction
+// marks do not show.
 QString ShownToolTip(const QString& toolTip)
 {
     if (!Qt::mightBeRichText(toolTip))
-        return toolTip;
+        return PhoneText::WithoutDirectionMarks(toolTip);
     QTextDocument document;
     document.setHtml(toolTip);
-    return document.toPlainText();
+    return PhoneText::WithoutDirectionMarks(document.toPlainText());
 }
 
 TEST_F(StatusMenuActionTest, LongTitlesShowShortenedAndWholeInTheirToolTip)

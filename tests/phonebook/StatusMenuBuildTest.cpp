@@ -1,6 +1,7 @@
 #include "StatusMenuFixture.h"
 
 #include "dialing/RecentCalls.h"
+#include "platform/PhoneText.h"
 #include "support/CurrentLocationScope.h"
 #include "support/QtPrinters.h"
 
@@ -159,7 +160,9 @@ TEST_F(StatusMenuBuildTest, SubmenusOpenedLaterShowWhatTheRebuildSaw)
     Globals::NeedUpdate = true;
     location().AlphaMenu = false;
     EXPECT_EQ(Dump(world.Menu()), built);
-    EXPECT_EQ(world.Find({"All", "S", "John Smith (Acme)", "mobile"})->toolTip(), "555-0102");
+    EXPECT_EQ(PhoneText::WithoutDirectionMarks(
+                  world.Find({"All", "S", "John Smith (Acme)", "mobile"})->toolTip()),
+              "555-0102");
 }
 
 TEST_F(StatusMenuBuildTest, EntriesCarryWhatTheirActionsRead)
@@ -185,7 +188,7 @@ TEST_F(StatusMenuBuildTest, EntriesCarryWhatTheirActionsRead)
         MyCocoaMenuItemMBS* item = world.Item(c.path);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->PhoneNumber, c.number);
-        EXPECT_EQ(item->toolTip(), c.number);
+        EXPECT_EQ(PhoneText::WithoutDirectionMarks(item->toolTip()), c.number);
         EXPECT_EQ(item->Group, c.group);
         EXPECT_EQ(item->Type, c.type);
         EXPECT_EQ(item->personID, c.id);

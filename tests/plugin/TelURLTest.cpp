@@ -51,6 +51,32 @@ TEST(TelURL, NumbersOfLinks)
     }
 }
 
+// Digits of every script are digits, and direction marks, raw or escaped, no part of the
+// number: it is read in the order it is dialled.
+TEST(TelURL, DigitsOfEveryScriptAndDirectionMarks)
+{
+    struct Case {
+        const char32_t* url;
+        const char* dialText;
+    };
+    const Case cases[] = {
+        {U"tel:\uFF0B\uFF18\uFF11-3-5555-\uFF10\uFF13\uFF10\uFF13", "+81-3-5555-0303"},
+        {U"tel:+\u0662\u0660-\u0661\u0660\u0660-\u0665\u0665\u0665-\u0660\u0664\u0660\u0662;ext=\u0661\u0662",
+         "+20-100-555-0402,12"},
+        {U"tel:%EF%BC%90%EF%BC%93-5555", "03-5555"},
+        {U"tel:\u0663\u0663;phone-context=+\u0662\u0660", "+2033"},
+        {U"\u202Etel:+1-900-555-0100", "+1-900-555-0100"},
+        {U"tel:%E2%80%AE+1-900-555-0100%E2%80%AC", "+1-900-555-0100"},
+        {U"tel:+1-900\u2067-555-0100\u2069;ext=\u200F12", "+1-900-555-0100,12"},
+    };
+    for (const Case& c : cases) {
+        const QString url = QString::fromUcs4(c.url);
+        const std::optional<TelLink> link = TelURL::Read(url);
+        ASSERT_TRUE(link.has_value()) << url.toStdString();
+        EXPECT_EQ(link->DialText(), c.dialText) << url.toStdString();
+    }
+}
+
 // A local number under a global context is that global number; under a domain name it
 // stays local.
 TEST(TelURL, LocalNumbersWithTheirContext)

@@ -419,6 +419,17 @@ TEST_F(PreferencesTabs, SampleShowsTheDialStringOfTheEditedLocation)
     EXPECT_EQ(w.StaticText22->text(), "9&55546");
 }
 
+// The sample reads a number as every dial road does: digits of every script, and an
+// extension written as a word.
+TEST_F(PreferencesTabs, SampleReadsDigitsOfEveryScriptAndWrittenExtensions)
+{
+    At(0).LocalAddPrefix.clear();
+    At(0).LocalCodes.clear();
+    PreferencesWD& w = Open();
+    w.EditField1->setText(QString::fromUtf8("\uFF0B\uFF14\uFF19 30-\u0665\u0665\u0665 ext.\uFF11\uFF12"));
+    EXPECT_EQ(w.StaticText22->text(), "+4930555,12");
+}
+
 TEST_F(PreferencesTabs, ShowMenuBoxDisablesTheRestOfTheTab)
 {
     PreferencesWD& w = Open();

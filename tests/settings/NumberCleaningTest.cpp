@@ -26,10 +26,8 @@ TEST_F(NumberCleaning, KeepsDialableCharacters)
         {false, "555-cab", "555cab"},
         {false, "0800 HELLO", "0800"},
         {false, "12,34!#*&", "12,34!#*&"},
-        {false, "555-0100 x12", "555010012"},
         {true, "555-CAB", "555222"},
         {true, "0800 hello", "080043556"},
-        {true, "555-0100 x12", "5550100912"},
         {false, "+1+2", "+1+2"},
         {true, "+1+2", "+1+2"},
         {true, "12,34!#*&", "12,34!#*&"},
@@ -41,6 +39,97 @@ TEST_F(NumberCleaning, KeepsDialableCharacters)
         OnlyLocation().talkingNumbers = c.talkingNumbers;
         EXPECT_EQ(Globals::CleanNumber(c.text), c.cleaned)
             << qPrintable(c.text) << " talkingNumbers=" << c.talkingNumbers;
+    }
+}
+
+// Numbers as Japanese, Arabic and Indian users and their input methods write them, and with
+// the direction marks that may come with them: each digit is read as its digit.
+TEST_F(NumberCleaning, ReadsDigitsOfEveryScriptAndDropsDirectionMarks)
+{
+    struct Case {
+        const char32_t* text;
+        const char* cleaned;
+    };
+    const Case cases[] = {
+        {U"03-5555-\uFF10\uFF13\uFF10\uFF13", "0355550303"},
+        {U"\uFF10\uFF13\uFF0D\uFF15\uFF15\uFF15\uFF15", "035555"},
+        {U"+20 100 \u0665\u0665\u0665 \u0660\u0664\u0660\u0663", "+201005550403"},
+        {U"+\u0662\u0660 \u0661\u0660\u0660 \u0665\u0665\u0665 \u0660\u0664\u0660\u0662", "+201005550402"},
+        {U"\u06F0\u06F9\u06F1\u06F2 \u0969\u096A\U0001D7D0", "0912342"},
+        {U"\uFF0B\uFF14\uFF19 \uFF0A\uFF13\uFF11\uFF03", "+49*31#"},
+        {U"\u202E1-900-555-0100\u202C", "19005550100"},
+        {U"\u2067+\u0662\u0660\u200F\u2069", "+20"},
+        // Superscripts and circled numbers are not decimal digits.
+        {U"5\u00B2\u2460", "5"},
+    };
+    for (bool talkingNumbers : {false, true}) {
+        OnlyLocation().talkingNumbers = talkingNumbers;
+        for (const Case& c : cases) {
+            const QString text = QString::fromUcs4(c.text);
+            EXPECT_EQ(Globals::CleanNumber(text), c.cleaned)
+                << text.toStdString() << " talkingNumbers=" << talkingNumbers;
+        }
+    }
+}
+
+// An extension that an address book or a person wrote as a word is dialled after a pause,
+// also when letters become keypad digits; a word that only holds such letters, or letters
+// that spell the number, are no extension.
+TEST_F(NumberCleaning, WrittenExtensionsAreDialledAfterAPause)
+{
+    struct Case {
+        const char* text;
+        const char* talkingOff;
+        const char* talkingOn;
+    };
+    const Case cases[] = {
+        {"519 596 2364 ext.453", "5195962364,453", "5195962364,453"},
+        {"555-0100 x12", "5550100,12", "5550100,12"},
+        {"555-0100 x271", "5550100,271", "5550100,271"},
+        {"555-0100x12", "5550100,12", "5550100,12"},
+        {"555-0100 ext 12", "5550100,12", "5550100,12"},
+        {"555-0100 EXT12", "5550100,12", "5550100,12"},
+        {"555-0100 Extn. 7", "5550100,7", "5550100,7"},
+        {"555-0100 extension 5", "5550100,5", "5550100,5"},
+        {"555-0100, ext. 12", "5550100,12", "5550100,12"},
+        {"555-0100,,x 12", "5550100,,12", "5550100,,12"},
+        {"+49 30 1234 x 5 (home)", "+49301234,5", "+49301234,54663"},
+        {"\uFF15\uFF15\uFF15 ext.\uFF11\uFF12", "555,12", "555,12"},
+        // No extension: no digits on both sides, or a longer word.
+        {"1-800-FLOWERS", "1800", "18003569377"},
+        {"1-800-2WAY", "18002A", "18002929"},
+        {"555 next 12", "55512", "555639812"},
+        {"555 text 12", "55512", "555839812"},
+        {"x12", "12", "912"},
+        {"555 x", "555", "5559"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        OnlyLocation().talkingNumbers = false;
+        EXPECT_EQ(Globals::CleanNumber(text), c.talkingOff) << c.text;
+        OnlyLocation().talkingNumbers = true;
+        EXPECT_EQ(Globals::CleanNumber(text), c.talkingOn) << c.text << " talkingNumbers";
+    }
+}
+
+TEST(DialCharacters, KeepsOnlyWhatADialCommandMayHold)
+{
+    struct Case {
+        const char32_t* text;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {U"9,", "9,"},
+        {U"*31#&!+0123456789abcdABCD", "*31#&!+0123456789abcdABCD"},
+        {U"9;AT&F ATH", "9A&A"},
+        {U"9\rATZ\r", "9A"},
+        {U"\uFF19\uFF0C\u0663", "93"},
+        {U"\u202E9,", "9,"},
+        {U"", ""},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUcs4(c.text);
+        EXPECT_EQ(Globals::DialCharacters(text), c.kept) << text.toStdString();
     }
 }
 

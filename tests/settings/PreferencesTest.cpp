@@ -1,9 +1,12 @@
+#include "settings/DialRules.h"
 #include "settings/DockIconSwitch.h"
+#include "settings/NumberCleaning.h"
 #include "settings/SettingsState.h"
 
 #include "platform/PropertyList.h"
 #include "support/FullDisk.h"
 #include "support/RecordingAlerts.h"
+#include "support/StandardErrorCapture.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -92,6 +95,17 @@ const StoredField kStoredFields[] = {
     {"AutoCheckSWUpdates", &Location::AutoCheckSWUpdates},
 };
 
+// The strings that the dial rules put into dial strings: the file gives them back with
+// their dial characters only.
+bool IsDialled(const char* key)
+{
+    static const QStringList keys = {
+        "InternationalPrefix", "LocalPrefix", "DialPrefix", "DialPostfix",
+        "DialLocalPrefix", "DialLocalPostfix", "DialNationalPrefix", "DialNationalPostfix",
+        "DialInternationalPrefix", "DialInternationalPostfix"};
+    return keys.contains(QLatin1String(key));
+}
+
 // A location in which every field differs from its default, and from the location made
 // with another seed.
 LocationRef Unusual(int seed)
@@ -108,7 +122,9 @@ LocationRef Unusual(int seed)
                 else if constexpr (std::is_same_v<T, qint32>)
                     field = defaults.*member + 1000 * seed + 1;
                 else if constexpr (std::is_same_v<T, QString>)
-                    field = QString("%1 %2").arg(stored.key).arg(seed);
+                    field = IsDialled(stored.key)
+                        ? QString("*%1#%2,").arg(&stored - kStoredFields).arg(seed)
+                        : QString("%1 %2").arg(stored.key).arg(seed);
                 else
                     field = {QString::number(30 + seed), "", "0" + QString::number(seed)};
             },
@@ -326,6 +342,50 @@ TEST_F(PreferencesStore, LoadToleratesMissingAndMistypedValues)
     codes.LocalCodes = {"30", "", "32"};
     ExpectSameLocation(*Preferences::Locations[1], codes);
     ExpectSameLocation(*Preferences::Locations[2], defaults);
+}
+
+// A dial-rule string from the file goes into the modem's dial command: whatever else it
+// holds is dropped as it is read, and standard error says so.
+TEST_F(PreferencesStore, DialRuleStringsFromTheFileKeepOnlyDialCharacters)
+{
+    WriteDomain("<key>Locations</key><array><dict>"
+                "<key>LocationName</key><string>Office</string>"
+                "<key>DialPrefix</key><string>9;AT&amp;F ATH</string>"
+                "<key>DialPostfix</key><string>;ATZ</string>"
+                "<key>InternationalPrefix</key><string>00\t</string>"
+                "<key>LocalPrefix</key><string>\xef\xbc\x90</string>"
+                "<key>DialNationalPrefix</key><string>1010,</string>"
+                "<key>InternationalCode</key><string>4 9</string>"
+                "<key>AwayiChatMessage</key><string>Back soon; ATZ</string>"
+                "</dict></array>");
+    StandardErrorCapture stderrText;
+    Preferences::Load();
+    const QString told = stderrText.Text();
+
+    ASSERT_EQ(Preferences::Locations.size(), 1);
+    const Location& office = *Preferences::Locations[0];
+    EXPECT_EQ(office.DialPrefix, "9A&A");
+    EXPECT_EQ(office.DialPostfix, "A");
+    EXPECT_EQ(office.IntlChangePrefix, "00");
+    EXPECT_EQ(office.LocalAddPrefix, "0");
+    EXPECT_EQ(office.DialNationalPrefix, "1010,");
+    // Strings that never reach a dial command stay as they are.
+    EXPECT_EQ(office.IntlCode, "4 9");
+    EXPECT_EQ(office.awayiChatMessage, "Back soon; ATZ");
+
+    EXPECT_TRUE(told.contains(
+        "the setting DialPrefix of location \"Office\" holds characters that are not dialled; "
+        "\"9;AT&F ATH\" is read as \"9A&A\"."))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("DialPostfix of location \"Office\"")) << told.toStdString();
+    EXPECT_TRUE(told.contains("\"00\\u0009\" is read as \"00\"")) << told.toStdString();
+    EXPECT_TRUE(told.contains("LocalPrefix of location \"Office\"")) << told.toStdString();
+    EXPECT_FALSE(told.contains("DialNationalPrefix")) << told.toStdString();
+    EXPECT_FALSE(told.contains("InternationalCode")) << told.toStdString();
+
+    const QString dialString = Globals::DialStringOf("555 0100");
+    EXPECT_EQ(dialString, "9A&A1010,5550100A");
+    EXPECT_EQ(Globals::DialCharacters(dialString), dialString);
 }
 
 TEST_F(PreferencesStore, PrefVersionIsNotInterpreted)

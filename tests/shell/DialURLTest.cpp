@@ -72,6 +72,12 @@ TEST(DialURL, AcceptedLinks)
         {prefix + "action%3Ddial&phone%3D555", Action::Dial, "555", "555", false},
         {prefix + "action=dial&name%3DA%26B=C&phone%3D%2B1", Action::Dial, "+1", "A&B=C",
          false},
+        // the phone is shown and named by without direction marks, which would turn it
+        // around on screen; its digits stay as written until it is cleaned
+        {prefix + "action=ask&phone=%E2%80%AE1-900-555-0100%E2%80%AC", Action::Ask,
+         "1-900-555-0100", "1-900-555-0100", false},
+        {prefix + "action=ask&name=Anna&phone=%E2%81%A7%D9%A5%D9%A5%E2%81%A9", Action::Ask,
+         QString::fromUtf8("\u0665\u0665"), "Anna", false},
     };
     for (const Accepted& c : cases)
         ExpectRequest(DialURL::Read(c.url), c);

@@ -163,6 +163,38 @@ TEST(KeyFilteredEditFields, ComposedTextIsFilteredLikeTypedKeys)
     }
 }
 
+// Digits as an Arabic or Persian keyboard layout types them, and full-width digits and signs
+// as Japanese input commits them, go in as the ASCII digits and signs they are; the owner
+// sees them so. Text of other scripts is still refused.
+TEST(KeyFilteredEditFields, DigitsOfEveryScriptAreTypedAsAsciiDigits)
+{
+    for (const FieldKind& kind : Fields) {
+        if (kind.letter == 'S')
+            continue;
+        SCOPED_TRACE(kind.name);
+        ScopedCountingSystemBeep beep;
+        std::unique_ptr<SAEditField> made(kind.make());
+        auto* field = static_cast<KeyFilteredEditField*>(made.get());
+        QStringList seen;
+        field->SetKeyDownHandler([&](const QString& key) {
+            seen << key;
+            return false;
+        });
+        Type(field, Qt::Key_unknown, QString::fromUtf8("\u0663"));
+        Type(field, Qt::Key_unknown, QString::fromUtf8("\u06F4"));
+        for (const char* commit : {"\uFF10\uFF13", "\u0939", "\uFF0B"}) {
+            QInputMethodEvent composed;
+            composed.setCommitString(QString::fromUtf8(commit));
+            QApplication::sendEvent(field, &composed);
+        }
+        const bool takesPlus = kind.letter == 'P' || kind.letter == 'M';
+        EXPECT_EQ(field->text(), takesPlus ? "3403+" : "3403");
+        EXPECT_EQ(seen, takesPlus ? QStringList({"3", "4", "03", "+"})
+                                  : QStringList({"3", "4", "03"}));
+        EXPECT_EQ(beep.Count(), takesPlus ? 1 : 2);
+    }
+}
+
 TEST(KeyFilteredEditFields, PastedAndProgramTextIsNotFiltered)
 {
     for (const FieldKind& kind : Fields) {

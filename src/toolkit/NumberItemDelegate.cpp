@@ -1,0 +1,8 @@
+#include "toolkit/NumberItemDelegate.h"
+
+#include "platform/PhoneText.h"
+
+QString NumberItemDelegate::displayText(const QVariant& value, const QLocale& locale) const
+{
+    return PhoneText::ShownLeftToRight(QStyledItemDelegate::displayText(value, locale));
+}

@@ -1,0 +1,75 @@
+#include "platform/PhoneText.h"
+#include "support/VisualOrder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Text(const char32_t* text) { return QString::fromUcs4(text); }
+
+TEST(PhoneText, DigitsOfEveryScriptBecomeAsciiDigits)
+{
+    struct Case {
+        const char* what;
+        const char32_t* text;
+        const char* ascii;
+    };
+    const Case cases[] = {
+        {"full-width, as Japanese input writes them", U"03-5555-\uFF10\uFF13\uFF10\uFF13",
+         "03-5555-0303"},
+        {"Arabic-Indic", U"+\u0662\u0660 \u0661\u0660\u0660", "+20 100"},
+        {"Persian", U"\u06F0\u06F9\u06F1\u06F2", "0912"},
+        {"Devanagari and Thai", U"\u0969\u096A-\u0E51\u0E52", "34-12"},
+        {"outside the basic plane (Adlam, mathematical bold)", U"\U0001E951\U0001D7D0", "12"},
+        {"full-width plus, star and hash", U"\uFF0B49 \uFF0A31\uFF03", "+49 *31#"},
+        // Numbers that are not decimal digits are no digits to dial.
+        {"superscript, circled and Roman numerals", U"5\u00B2\u2460\u2163", nullptr},
+        {"full-width letters stay letters", U"\uFF21\uFF42", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = Text(c.text);
+        const QString expected = c.ascii ? QString::fromLatin1(c.ascii) : text;
+        EXPECT_EQ(PhoneText::WithAsciiDigits(text), expected);
+        EXPECT_EQ(PhoneText::Read(text), expected);
+    }
+}
+
+TEST(PhoneText, DirectionMarksAreDropped)
+{
+    const QString marks =
+        Text(U"\u200E\u200F\u061C\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069");
+    const QString number = Text(U"\u202E1-900-555-0100");
+    EXPECT_EQ(PhoneText::WithoutDirectionMarks(number), "1-900-555-0100");
+    EXPECT_EQ(PhoneText::WithoutDirectionMarks("1" + marks + "2"), "12");
+    EXPECT_EQ(PhoneText::Read(Text(U"\u2067\uFF11\u200F2\u2069")), "12");
+    // Joiners and other format characters set no direction and are none of these.
+    EXPECT_EQ(PhoneText::WithoutDirectionMarks(Text(U"1\u200D\u00AD2")), Text(U"1\u200D\u00AD2"));
+}
+
+// A number written with blanks between groups of Arabic-Indic digits shows its groups in
+// reverse order even in a left-to-right paragraph, and any number turns around in a
+// right-to-left one; shown left to right, each shows in the order it is dialled.
+TEST(PhoneText, ShownLeftToRightInAnyParagraph)
+{
+    const QString numbers[] = {
+        "+1 (555) 010-0100",
+        Text(U"+\u0662\u0660 \u0661\u0660\u0660 \u0665\u0665\u0665 \u0660\u0664\u0660\u0662"),
+        "9,*31#0301234"};
+    ASSERT_NE(VisualOrder(numbers[1], Qt::LeftToRight), numbers[1]) << "the fault guarded against";
+    ASSERT_NE(VisualOrder(numbers[0], Qt::RightToLeft), numbers[0]) << "the fault guarded against";
+    for (const QString& number : numbers) {
+        SCOPED_TRACE(number.toStdString());
+        const QString shown = PhoneText::ShownLeftToRight(number);
+        EXPECT_EQ(PhoneText::WithoutDirectionMarks(shown), number);
+        for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            EXPECT_EQ(VisualOrder(shown, direction), number);
+            // Beside a name in a right-to-left script, as a menu or status line shows it.
+            const QString named = Text(U"\u0623\u062D\u0645\u062F: ") + shown;
+            EXPECT_TRUE(VisualOrder(named, direction).contains(number));
+        }
+    }
+    EXPECT_EQ(PhoneText::ShownLeftToRight(""), "");
+}
+
+} // namespace
