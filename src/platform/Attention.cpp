@@ -89,7 +89,37 @@ private:
     std::shared_ptr<Shown> shown = std::make_shared<Shown>();
 };
 
+// Follows the program's standing among the applications until the program is seen behind.
+class StandingWatch : public Attention::Watch {
+public:
+    explicit StandingWatch(std::function<void()> behind)
+    {
+        connection = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
+                                      [this, behind = std::move(behind)] {
+                                          if (Attention::Current().IsFrontmost())
+                                              return;
+                                          QObject::disconnect(connection);
+                                          behind();
+                                      });
+    }
+    ~StandingWatch() override { QObject::disconnect(connection); }
+    StandingWatch(const StandingWatch&) = delete;
+    StandingWatch& operator=(const StandingWatch&) = delete;
+
+private:
+    QMetaObject::Connection connection;
+};
+
 } // namespace
+
+std::unique_ptr<Attention::Watch> Attention::WhenBehind(std::function<void()> behind)
+{
+    if (!IsFrontmost()) {
+        behind();
+        return std::make_unique<Watch>();
+    }
+    return std::make_unique<StandingWatch>(std::move(behind));
+}
 
 bool Attention::IsFrontmost() const
 {
@@ -108,7 +138,10 @@ std::unique_ptr<Attention::Request> Attention::RequestAttention(const QString& m
 void Attention::BringToFront()
 {
     const QList<QWidget*> shown = ShownWindows();
-    QWidget* front = QApplication::activeWindow();
+    // An alert that waits for an answer comes before the window it stands over.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = QApplication::activeWindow();
     if (!front && !shown.isEmpty())
         front = shown.first();
     if (!front)
