@@ -23,14 +23,14 @@ public:
 
     virtual ~Attention() = default;
 
-    // True while one of the program's windows is the active window of the desktop, as far
-    // as the program has been told.
+    // True while one of the program's windows is the active window of the desktop: on X11
+    // as the X server has it at the moment of asking, elsewhere as far as the program has
+    // been told.
     virtual bool IsFrontmost() const;
     // Runs behind once, as soon as the program is seen not to be in front: at once, or when
-    // the desktop tells that it left the front while the returned watch lives. The desktop
-    // tells it late (Qt's X11 plug-in first waits 100 ms for the focus to come back), and a
-    // request from another program may be handled before the news: for a moment the program
-    // counts as in front when it no longer is.
+    // the desktop tells that it left the front while the returned watch lives. Off X11 the
+    // program is told late, and a request from another program may be handled before the
+    // news: for a moment the program counts as in front when it no longer is.
     std::unique_ptr<Watch> WhenBehind(std::function<void()> behind);
     // Asks for the user's attention with the system sound, the urgency mark of the
     // program's windows and a desktop notification carrying message.
