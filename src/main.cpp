@@ -17,6 +17,7 @@
 #include "update/VersionCheckCron.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -37,9 +38,12 @@ QString LinkArgument(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    // Qt settles on its platform while the application object is made.
+    // Qt settles on its platform while the application object is made; where none can
+    // start, the program says so in one line and ends with status 1.
     DisplaySession::PlatformArguments arguments(argc, argv);
+    std::optional<DisplaySession::PlatformStart> platformStart(std::in_place, arguments);
     Application app(arguments.Count(), arguments.Values());
+    platformStart.reset();
     Application::setApplicationName(QStringLiteral("Telvanta"));
     Application::setOrganizationName(QStringLiteral("Velnor"));
     Application::setApplicationVersion(QStringLiteral(TELVANTA_SHORT_VERSION));

@@ -258,16 +258,17 @@ void HangUpPhone(const QString& reason)
 void ModemError()
 {
     ExceptionHandler::Guarded("Globals.ModemError", [] {
-        Attention& attention = Attention::Current();
-        // The request stands until the user has dismissed the alert.
+        // The request stands until the user has dismissed the alert. A program that counts
+        // as in front may have just left it: the news is watched for while the alert waits.
         std::unique_ptr<Attention::Request> request;
-        if (!attention.IsFrontmost()) {
+        const std::unique_ptr<Attention::Watch> watch = Attention::Current().WhenBehind([&request] {
+            Attention& attention = Attention::Current();
             if (CurrentLocation().DoNotShowInDock)
                 attention.BringToFront();
             else
                 request = attention.RequestAttention(
                     QStringLiteral("Telvanta need your attention. Please check."));
-        }
+        });
         switch (lastFailure) {
         case DialFailure::SoundOutput:
             ErrorAlert(kNoSoundOutput,

@@ -15,6 +15,7 @@
 #include "phonebook/PhoneBookUtils.h"
 #include "platform/OrderedDict.h"
 #include "platform/PropertyList.h"
+#include "platform/WindowPlacement.h"
 #include "settings/DialRules.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
@@ -441,6 +442,10 @@ void PhoneBookPlainWD::moveEvent(QMoveEvent* event)
     ActivateDelegation::WindowDelegate::moveEvent(event);
     ExceptionHandler::Guarded("PhoneBookPlainWD.Moved", [&] {
         if (openWindow != this)
+            return;
+        // Where the platform cannot tell the window's place, the place read is none the
+        // user chose: the stored one is kept for a platform that can.
+        if (!WindowPlacement::Current().Reported())
             return;
         Preferences::mainTop = y();
         Preferences::mainLeft = x();

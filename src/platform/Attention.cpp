@@ -8,7 +8,10 @@
 #include <QGuiApplication>
 #include <QVariantMap>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <optional>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -89,10 +92,63 @@ private:
     std::shared_ptr<Shown> shown = std::make_shared<Shown>();
 };
 
+// Whether one of the program's windows has the keyboard, as the X server has it now; none
+// off X11. Qt hears of it late: after the focus leaves, its X11 plug-in waits 100 ms for it
+// to come back, and a request of another program may be handled before it hears at all.
+std::optional<bool> X11WindowHasFocus()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const xcb_window_t focus = reply->focus;
+    free(reply);
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [focus](QWindow* window) {
+        return window->handle() && window->winId() == focus;
+    });
+}
+
+// Follows the program's standing among the applications until the program is seen behind.
+class StandingWatch : public Attention::Watch {
+public:
+    explicit StandingWatch(std::function<void()> behind)
+    {
+        connection = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
+                                      [this, behind = std::move(behind)] {
+                                          if (Attention::Current().IsFrontmost())
+                                              return;
+                                          QObject::disconnect(connection);
+                                          behind();
+                                      });
+    }
+    ~StandingWatch() override { QObject::disconnect(connection); }
+    StandingWatch(const StandingWatch&) = delete;
+    StandingWatch& operator=(const StandingWatch&) = delete;
+
+private:
+    QMetaObject::Connection connection;
+};
+
 } // namespace
+
+std::unique_ptr<Attention::Watch> Attention::WhenBehind(std::function<void()> behind)
+{
+    if (!IsFrontmost()) {
+        behind();
+        return std::make_unique<Watch>();
+    }
+    return std::make_unique<StandingWatch>(std::move(behind));
+}
 
 bool Attention::IsFrontmost() const
 {
+    if (const std::optional<bool> focused = X11WindowHasFocus())
+        return *focused;
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
@@ -108,7 +164,10 @@ std::unique_ptr<Attention::Request> Attention::RequestAttention(const QString& m
 void Attention::BringToFront()
 {
     const QList<QWidget*> shown = ShownWindows();
-    QWidget* front = QApplication::activeWindow();
+    // An alert that waits for an answer comes before the window it stands over.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = QApplication::activeWindow();
     if (!front && !shown.isEmpty())
         front = shown.first();
     if (!front)

@@ -1,5 +1,7 @@
 #include "platform/TrayStatusItem.h"
 
+#include "platform/ExportedMenu.h"
+
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -11,9 +13,23 @@ TrayStatusItem::TrayStatusItem()
         if (reason == QSystemTrayIcon::Trigger && m_menu)
             m_menu->popup(QCursor::pos());
     });
+    // Qt settles the route with the tray icon: a menu it hands over D-Bus gets a platform
+    // menu as soon as it is given; one for an X11 tray does not.
+    auto exported = std::make_unique<ExportedMenu>();
+    m_tray->setContextMenu(exported->Copy());
+    if (exported->Copy()->platformMenu())
+        m_exported = std::move(exported);
+    else
+        m_tray->setContextMenu(nullptr);
 }
 
-TrayStatusItem::~TrayStatusItem() { delete m_menu; }
+TrayStatusItem::~TrayStatusItem()
+{
+    // The tray first, while the menus it was given still live.
+    delete m_tray;
+    m_exported.reset();
+    delete m_menu;
+}
 
 bool TrayStatusItem::Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
@@ -40,7 +56,10 @@ void TrayStatusItem::SetMenu(QMenu* menu)
     m_menu = menu;
     if (!menu)
         return;
-    m_tray->setContextMenu(menu);
+    if (m_exported)
+        m_exported->SetSource(menu);
+    else
+        m_tray->setContextMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this] {
         m_highlighted = true;
         ShowImage();
@@ -55,7 +74,10 @@ void TrayStatusItem::ReleaseMenu()
 {
     if (!m_menu)
         return;
-    m_tray->setContextMenu(nullptr);
+    if (m_exported)
+        m_exported->SetSource(nullptr);
+    else
+        m_tray->setContextMenu(nullptr);
     disconnect(m_menu, nullptr, this, nullptr);
     m_menu->deleteLater();
     m_menu = nullptr;

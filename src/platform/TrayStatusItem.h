@@ -5,11 +5,15 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
+class ExportedMenu;
 class QSystemTrayIcon;
 
 // The status item as a system-tray icon. A click on the icon opens its menu, as a click
-// on a menu-bar item would.
+// on a menu-bar item would. Where the desktop's panel shows the menu itself (a
+// StatusNotifier host, reached over D-Bus), it gets a copy of the menu with texts written
+// for that route; an X11 tray shows the menu as it is.
 class TrayStatusItem : public QObject, public StatusItem {
     Q_OBJECT
 public:
@@ -37,6 +41,9 @@ private:
 
     QSystemTrayIcon* m_tray;
     QPointer<QMenu> m_menu;
+    // Only where the menu goes to the panel over D-Bus. The tray keeps its copy for its own
+    // life: Qt's D-Bus tray never lets go of a menu it was given.
+    std::unique_ptr<ExportedMenu> m_exported;
     QIcon m_image;
     QIcon m_alternateImage;
     bool m_highlightMode = false;

@@ -202,6 +202,55 @@ TEST_F(AppleEventDBus, ADialWithoutItsModemIsToldWithANotificationFromTheBackgro
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
 }
 
+// The desktop tells the program late that another program came to the front (Qt's X11
+// plug-in waits 100 ms for the focus to come back), and a dial from another program can be
+// handled before the news, which then comes while the alert waits. Each of twenty dials
+// that find no modem, half of them ahead of that news and half long in the background, is
+// told with one notification and the alert.
+TEST_F(AppleEventDBus, EachDialFromTheBackgroundIsToldWithOneNotificationAndTheAlert)
+{
+    MainApp& mainApp = MakeApp();
+    mainApp.Open();
+    MyEvents::Start();
+    FakeNotifications notifications;
+    if (!notifications.Registered())
+        GTEST_SKIP() << "a notification server keeps the name on this bus";
+    // In front as far as the program has been told; the notifications are the real ones.
+    class AsTold : public Attention {
+    public:
+        bool IsFrontmost() const override { return front; }
+        bool front = false;
+    };
+    auto* attention = new AsTold;
+    Attention::Install(std::unique_ptr<Attention>(attention));
+    const auto restore = qScopeGuard([&] {
+        Attention::Install(nullptr);
+        alerts->whileShown = nullptr;
+    });
+    alerts->whileShown = [attention] {
+        if (!attention->front)
+            return;
+        attention->front = false;
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    };
+    Preferences::CurrentLocation().modemPort = 2;
+    Globals::DialerPort = SerialPortCatalog::Port{"gone", "/nonexistent/telvanta-modem"};
+
+    for (qsizetype dial = 1; dial <= 20; ++dial) {
+        SCOPED_TRACE(dial);
+        attention->front = dial % 2 == 1;
+        const QDBusMessage reply = Call("Dial", {"555", "", "", "", 0, false, false});
+        ASSERT_EQ(reply.arguments(), QList<QVariant>{false}) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts->requests.size() == dial; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.bodies.size() >= dial; }, 10000))
+            << notifications.bodies.size() << " notifications";
+    }
+    // Time for another notification to arrive, were one sent.
+    QTest::qWait(200);
+    EXPECT_EQ(notifications.bodies.size(), 20);
+    EXPECT_EQ(alerts->requests.size(), 20);
+}
+
 TEST_F(AppleEventDBus, ARefusedCopyLeavesTheBusNameAlone)
 {
     SingleInstance running(Bundle::BundleIdentifier(), instances.path());

@@ -84,3 +84,23 @@ TEST(StartupEndToEnd, SecondLaunchGoesToTheRunningCopyAndTheQuitWritesWhatTheNex
     EXPECT_TRUE(stored.readAll().contains("<string>Office</string>"));
     EXPECT_EQ(RecentCallsFile::Read(recentCalls), calls);
 }
+
+// A Wayland session without Xwayland, and Qt without its Wayland plug-in (or a compositor
+// that is gone): no platform can start. Qt itself would abort after a page of complaints.
+TEST(StartupEndToEnd, WhereNoWindowSystemCanBeReachedTheProgramSaysSoInOneLineAndEndsWithOne)
+{
+    QTemporaryDir home(QDir::tempPath() + "/telvanta-e2e-XXXXXX");
+    ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+    ProgramRun run(home);
+    run.UnsetEnvironment("QT_QPA_PLATFORM");
+    run.UnsetEnvironment("DISPLAY");
+    run.UnsetEnvironment("XDG_SESSION_TYPE");
+    run.SetEnvironment("WAYLAND_DISPLAY", "wayland-none");
+    run.Start();
+
+    EXPECT_EQ(run.Finish(), 1) << "an exit, not an abort (-1)";
+    const QString errors = run.Errors();
+    EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.startsWith("Telvanta cannot start: there is no X display (DISPLAY is not set")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("\"wayland-none\"")) << errors.toStdString();
+}

@@ -263,33 +263,22 @@ public:
 
     // How many windows show on the screen (no window manager frames them); only dialogs
     // (alerts among them) when dialogsOnly.
-    int ShownWindows(bool dialogsOnly = false) const
+    int ShownWindows(bool dialogsOnly = false) const { return int(Shown(dialogsOnly).size()); }
+
+    // Asks each dialog shown to close, as a window manager's close button does.
+    void CloseDialogs() const
     {
-        const xcb_atom_t windowType = Atom("_NET_WM_WINDOW_TYPE");
-        const xcb_atom_t dialog = Atom("_NET_WM_WINDOW_TYPE_DIALOG");
-        int shown = 0;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, Root()), nullptr);
-        if (!tree)
-            return shown;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            if (!viewable)
-                continue;
-            xcb_get_property_reply_t* types = xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, children[i], windowType, XCB_ATOM_ATOM, 0, 16),
-                nullptr);
-            const auto* atoms = types ? static_cast<const xcb_atom_t*>(xcb_get_property_value(types)) : nullptr;
-            const int count = types ? xcb_get_property_value_length(types) / int(sizeof(xcb_atom_t)) : 0;
-            if (!dialogsOnly || std::find(atoms, atoms + count, dialog) != atoms + count)
-                ++shown;
-            free(types);
+        for (const xcb_window_t window : Shown(true)) {
+            xcb_client_message_event_t close{};
+            close.response_type = XCB_CLIENT_MESSAGE;
+            close.format = 32;
+            close.window = window;
+            close.type = Atom("WM_PROTOCOLS");
+            close.data.data32[0] = Atom("WM_DELETE_WINDOW");
+            close.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
         }
-        free(tree);
-        return shown;
+        xcb_flush(connection);
     }
 
     // Another client grabs character's key with Ctrl+Alt+Shift, as the program's hot keys.
@@ -322,7 +311,81 @@ public:
         return refused;
     }
 
+    // Gives the keyboard to the shown window whose name starts with prefix, as a click into
+    // it does; false when there is none.
+    bool Focus(const QByteArray& prefix) const
+    {
+        xcb_window_t found = XCB_NONE;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, Root()), nullptr);
+        if (!tree)
+            return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_NONE; ++i) {
+            xcb_get_property_reply_t* name = xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                nullptr);
+            if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name)),
+                                   xcb_get_property_value_length(name))
+                            .startsWith(prefix))
+                found = children[i];
+            free(name);
+        }
+        free(tree);
+        if (found == XCB_NONE)
+            return false;
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_NONE, found, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        return QTest::qWaitFor([&] { return FocusedWindow() == found; }, WaitMs);
+    }
+
+    // Takes the keyboard away from every window, as a click into another program does.
+    void FocusNowhere() const
+    {
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    }
+
+    xcb_window_t FocusedWindow() const
+    {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+        free(reply);
+        return focus;
+    }
+
 private:
+    // The windows shown on the screen; only dialogs when dialogsOnly.
+    QList<xcb_window_t> Shown(bool dialogsOnly) const
+    {
+        const xcb_atom_t windowType = Atom("_NET_WM_WINDOW_TYPE");
+        const xcb_atom_t dialog = Atom("_NET_WM_WINDOW_TYPE_DIALOG");
+        QList<xcb_window_t> shown;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, Root()), nullptr);
+        if (!tree)
+            return shown;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (!viewable)
+                continue;
+            xcb_get_property_reply_t* types = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, children[i], windowType, XCB_ATOM_ATOM, 0, 16),
+                nullptr);
+            const auto* atoms = types ? static_cast<const xcb_atom_t*>(xcb_get_property_value(types)) : nullptr;
+            const int count = types ? xcb_get_property_value_length(types) / int(sizeof(xcb_atom_t)) : 0;
+            if (!dialogsOnly || std::find(atoms, atoms + count, dialog) != atoms + count)
+                shown.append(children[i]);
+            free(types);
+        }
+        free(tree);
+        return shown;
+    }
+
     xcb_atom_t Atom(const char* name) const
     {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -411,6 +474,38 @@ TEST_F(OnWaylandSession, ABusDialThatFindsNoModemAsksForAttentionAndShowsTheAler
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notifications.bodies.isEmpty(); }, WaitMs));
     QTest::qWait(200);
     EXPECT_EQ(notifications.bodies, QStringList{"Telvanta need your attention. Please check."});
+    EXPECT_EQ(running.Terminate(), 0);
+}
+
+// The user works in the Phone Book window, turns to another program and at once has it
+// dial through Telvanta: the program hears that it lost the keyboard a moment later than
+// the dial, which finds no modem. Each time one notification asks for attention, and the
+// alert opens; the user closes it.
+TEST_F(OnX11Session, ADialJustAfterTheUserTurnedToAnotherProgramAsksForAttention)
+{
+    FakeNotifications notifications(bus->address);
+    ASSERT_TRUE(notifications.Registered());
+    modem.CloseLine();
+    EXPECT_EQ(LaterLaunch({}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x11->ShownWindows() == 1; }, WaitMs));
+
+    for (qsizetype dial = 1; dial <= 20; ++dial) {
+        SCOPED_TRACE(dial);
+        ASSERT_TRUE(x11->Focus("Phone Book"));
+        // Time for the program to hear it has the keyboard; shorter, it would count as in the
+        // background anyway, and ask for attention as it should.
+        QTest::qWait(300);
+        x11->FocusNowhere();
+        const QDBusMessage reply = bus->Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
+        EXPECT_EQ(reply.arguments(), QList<QVariant>{false}) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x11->ShownWindows(true) == 1; }, WaitMs)) << "the alert shows";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notifications.bodies.size() >= dial; }, WaitMs))
+            << notifications.bodies.size() << " notifications";
+        x11->CloseDialogs();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x11->ShownWindows(true) == 0; }, WaitMs)) << "the alert closes";
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(notifications.bodies.size(), 20);
     EXPECT_EQ(running.Terminate(), 0);
 }
 

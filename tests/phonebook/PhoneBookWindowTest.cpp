@@ -21,6 +21,7 @@
 #include "support/AddressBookFile.h"
 #include "support/CurrentLocationScope.h"
 #include "support/FakeSoundOutput.h"
+#include "support/FixedWindowPlacement.h"
 #include "support/PhoneBookWindowPlace.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
@@ -316,6 +317,30 @@ TEST_F(PhoneBookWindowTest, AStoredPositionFarBeyondAnyScreenIsBounded)
         PhoneBookPlainWD* window = Open();
         EXPECT_EQ(window->pos(), c.applied);
         EXPECT_EQ(Preferences::mainTop, c.applied.y());
+        delete window;
+    }
+}
+
+// Qt's Wayland plug-in reports a window at the screen's corner, its frame's margins
+// before it (-3, -30), wherever the compositor shows it, and moves it nowhere.
+TEST_F(PhoneBookWindowTest, WhereThePlatformCannotTellTheWindowsPlaceTheStoredPlaceStaysAndTheSizeIsSaved)
+{
+    const struct {
+        bool reported;
+        QPoint stored;
+    } cases[] = {{false, {300, 200}}, {true, {-3, -30}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reported);
+        ScopedFixedWindowPlacement placement(c.reported);
+        Preferences::mainTop = 200;
+        Preferences::mainLeft = 300;
+        PhoneBookPlainWD* window = Open();
+        window->move(-3, -30);
+        window->resize(640, window->height());
+        window->close();
+        EXPECT_EQ(Preferences::mainLeft, c.stored.x());
+        EXPECT_EQ(Preferences::mainTop, c.stored.y());
+        EXPECT_EQ(Preferences::mainWidth, 640);
         delete window;
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/Attention.h"
 #include "support/FakeNotifications.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QList>
 #include <QStringList>
@@ -46,6 +47,42 @@ TEST_F(AttentionTest, RequestShowsAnUrgentNotificationUntilItIsReleased)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.closed.isEmpty(); }, kWaitMs));
     EXPECT_EQ(notifications.bodies, QStringList({message, "Please check."}));
     EXPECT_EQ(notifications.closed, QList<uint>{kNotificationId});
+}
+
+// The program counts as in front until the desktop's news says otherwise.
+class NewsOfTheFront : public Attention {
+public:
+    bool IsFrontmost() const override { return front; }
+    bool front = true;
+};
+
+TEST(Attention, WhatWaitsForTheBackgroundRunsOnceWhenTheNewsComesOrAtOnce)
+{
+    auto* attention = new NewsOfTheFront;
+    Attention::Install(std::unique_ptr<Attention>(attention));
+    const auto tell = [attention](bool front) {
+        attention->front = front;
+        emit qApp->applicationStateChanged(front ? Qt::ApplicationActive : Qt::ApplicationInactive);
+    };
+    int runs = 0;
+    auto watch = Attention::Current().WhenBehind([&runs] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    tell(true);
+    EXPECT_EQ(runs, 0) << "still in front";
+    tell(false);
+    EXPECT_EQ(runs, 1);
+    tell(true);
+    tell(false);
+    EXPECT_EQ(runs, 1) << "once";
+
+    watch = Attention::Current().WhenBehind([&runs] { ++runs; });
+    EXPECT_EQ(runs, 2) << "behind already: at once";
+    tell(true);
+    watch = Attention::Current().WhenBehind([&runs] { ++runs; });
+    watch.reset();
+    tell(false);
+    EXPECT_EQ(runs, 2) << "released before the news";
+    Attention::Install(nullptr);
 }
 
 } // namespace

@@ -15,6 +15,8 @@ public:
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     bool IsRunning() const { return !address.isEmpty(); }
+    // Where programs started by the test find the bus (their DBUS_SESSION_BUS_ADDRESS).
+    const QString& Address() const { return address; }
     QDBusConnection Connect();
 
 private:

@@ -3,6 +3,8 @@
 std::optional<int> RecordingAlerts::StandardAlert(const Request& request)
 {
     requests.append(request);
+    if (whileShown)
+        whileShown();
     if (answers.isEmpty())
         return 1;
     return answers.takeFirst();

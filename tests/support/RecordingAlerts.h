@@ -3,6 +3,7 @@
 #include "platform/Alerts.h"
 
 #include <QList>
+#include <functional>
 
 // Alerts that show nothing: each request is recorded and answered from a script of
 // button numbers (the default button, 1, once the script is used up; nullopt stands for
@@ -13,6 +14,8 @@ public:
 
     QList<Request> requests;
     QList<std::optional<int>> answers;
+    // Runs while each alert is up, as the desktop goes on while an alert waits.
+    std::function<void()> whileShown;
 };
 
 // Puts a RecordingAlerts in place for the life of the object, then the real alerts again.

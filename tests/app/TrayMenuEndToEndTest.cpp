@@ -1,0 +1,188 @@
+#include "ProgramRun.h"
+#include "support/DBusMenuLabels.h"
+#include "support/FakeStatusNotifierWatcher.h"
+#include "support/PrivateBus.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+constexpr int WaitMs = 10000;
+
+// Contacts of a real phone export, whose names the tray showed without their underscores.
+const QStringList Names{"Оля (la_viento)", "Ny_full", "snake_case_name", "AT&T", "Tom & Jerry_Co"};
+
+QByteArray Cards()
+{
+    QByteArray cards;
+    int number = 100;
+    for (const QString& name : Names) {
+        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;" + name.toUtf8() + ";;;\r\nFN:" + name.toUtf8()
+                 + "\r\nTEL;TYPE=CELL:+1 555 010-0" + QByteArray::number(++number) + "\r\nEND:VCARD\r\n";
+    }
+    return cards;
+}
+
+// One item of a dbusmenu layout: its id, its properties, and its children where the layout
+// carries them.
+struct LayoutItem {
+    int id = 0;
+    QVariantMap properties;
+    QList<LayoutItem> children;
+};
+
+LayoutItem ReadItem(const QDBusArgument& argument)
+{
+    LayoutItem item;
+    argument.beginStructure();
+    argument >> item.id >> item.properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        item.children.append(ReadItem(child.variant().value<QDBusArgument>()));
+    }
+    argument.endArray();
+    argument.endStructure();
+    return item;
+}
+
+// The desktop's panel as it reads the program's tray menu over the bus.
+class Panel {
+public:
+    Panel(const QString& busAddress, const QString& item) : item(item)
+    {
+        bus = QDBusConnection::connectToBus(busAddress, ConnectionName);
+    }
+    ~Panel() { QDBusConnection::disconnectFromBus(ConnectionName); }
+
+    // Without blocking the event loop, which answers the program's own questions meanwhile.
+    QDBusMessage Call(const QString& path, const QString& interface, const QString& method,
+                      const QList<QVariant>& arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(item, path, interface, method);
+        call.setArguments(arguments);
+        QDBusPendingCallWatcher watcher(bus.asyncCall(call));
+        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+        if (!watcher.isFinished())
+            finished.wait(WaitMs);
+        return watcher.reply();
+    }
+
+    QString MenuPath()
+    {
+        const QDBusMessage reply = Call("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                                        {"org.kde.StatusNotifierItem", "Menu"});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().first().value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    }
+
+    // The label of every item under parent by its id, each submenu opened as a panel opens
+    // it: told it is about to show, then read.
+    QMap<int, QString> Labels(const QString& menu, int parent = 0, int depth = 0)
+    {
+        if (depth > 4)
+            return {};
+        Call(menu, Interface, "AboutToShow", {parent});
+        const QDBusMessage reply = Call(menu, Interface, "GetLayout", {parent, 1, QStringList()});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+            return {};
+        const LayoutItem layout = ReadItem(reply.arguments().at(1).value<QDBusArgument>());
+        QMap<int, QString> labels;
+        for (const LayoutItem& child : layout.children) {
+            labels.insert(child.id, child.properties.value("label").toString());
+            if (child.properties.value("children-display").toString() == "submenu")
+                labels.insert(Labels(menu, child.id, depth + 1));
+        }
+        return labels;
+    }
+
+    // A click on the item, as the panel reports it.
+    QDBusMessage Click(const QString& menu, int id)
+    {
+        return Call(menu, Interface, "Event",
+                    {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    }
+
+private:
+    static constexpr const char* Interface = "com.canonical.dbusmenu";
+    static constexpr const char* ConnectionName = "telvanta-test-panel";
+    QDBusConnection bus{QString()};
+    QString item;
+};
+
+// The program on an X display of its own, on a desktop whose panel shows tray menus itself.
+TEST(TrayMenuEndToEnd, ThePanelShowsEveryNameAsTheContactHasIt)
+{
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    PrivateDisplay display;
+    if (display.name.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    PrivateBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    FakeStatusNotifierWatcher watcher(bus.Address());
+    ASSERT_TRUE(watcher.Registered());
+
+    QTemporaryDir home(QDir::tempPath() + "/telvanta-e2e-XXXXXX");
+    ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+    QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ResetSettings();
+    OnlyLocation();
+    Preferences::Save();
+    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
+    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(), home.path() + "/config/com.velnorware.telvanta.plist"));
+    ResetSettings();
+    QFile book(home.filePath("book.vcf"));
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.write(Cards());
+    book.close();
+
+    ProgramRun running(home);
+    running.SetEnvironment("QT_QPA_PLATFORM", "xcb");
+    running.SetEnvironment("DISPLAY", display.name);
+    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    running.SetEnvironment("TELVANTA_ADDRESS_BOOK", book.fileName());
+    running.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items.isEmpty() || !running.Running(); }, WaitMs))
+        << "the status item registers with the panel";
+    ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
+
+    Panel panel(bus.Address(), watcher.items.first());
+    const QString menu = panel.MenuPath();
+    ASSERT_FALSE(menu.isEmpty());
+    const QMap<int, QString> labels = panel.Labels(menu);
+    const QString sent = labels.values().join(" | ");
+    QStringList shown;
+    for (const QString& label : labels)
+        shown.append(PanelShows(label));
+    for (const QString& name : Names)
+        EXPECT_TRUE(shown.contains(name)) << name.toStdString() << " in " << sent.toStdString();
+    EXPECT_TRUE(labels.values().contains("Оля (la__viento)")) << sent.toStdString();
+
+    // Chosen on the panel, the item does what the menu's own item does.
+    const int phoneBook = labels.key("Phone Book");
+    ASSERT_NE(phoneBook, 0) << sent.toStdString();
+    ASSERT_FALSE(display.Windows().contains("\"Phone Book - "));
+    EXPECT_EQ(panel.Click(menu, phoneBook).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return display.Windows().contains("\"Phone Book - "); }, WaitMs))
+        << display.Windows().toStdString();
+    EXPECT_EQ(running.Terminate(), 0);
+}
+
+} // namespace

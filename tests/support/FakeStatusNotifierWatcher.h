@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The StatusNotifier watcher of a desktop whose panel shows tray menus itself (KDE Plasma,
+// GNOME's AppIndicator extension, Xfce), as far as Qt's tray asks it: a host is there, and
+// items register. Qt then hands the tray's menu to the panel over D-Bus (dbusmenu).
+class FakeStatusNotifierWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ IsStatusNotifierHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ ProtocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ RegisteredStatusNotifierItems)
+public:
+    // On the bus at busAddress, a bus of the test's own.
+    explicit FakeStatusNotifierWatcher(const QString& busAddress);
+    ~FakeStatusNotifierWatcher() override;
+    FakeStatusNotifierWatcher(const FakeStatusNotifierWatcher&) = delete;
+    FakeStatusNotifierWatcher& operator=(const FakeStatusNotifierWatcher&) = delete;
+
+    bool Registered() const { return registered; }
+
+    bool IsStatusNotifierHostRegistered() const { return true; }
+    int ProtocolVersion() const { return 0; }
+    QStringList RegisteredStatusNotifierItems() const { return items; }
+
+    // The bus names of the items that registered, in order.
+    QStringList items;
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service);
+    void RegisterStatusNotifierHost(const QString& service);
+
+signals:
+    void StatusNotifierItemRegistered(const QString& service);
+
+private:
+    QDBusConnection bus;
+    bool registered = false;
+};
