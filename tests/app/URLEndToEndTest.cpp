@@ -451,7 +451,11 @@ TEST_F(OnWaylandSession, TheProgramRunsThroughXwaylandAndGrabsNoKey)
 
 TEST_F(OnX11Session, TheHotKeysAreGrabbedWithoutATray)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return x11->KeyGrabbedElsewhere('d'); }, WaitMs));
+    // A request from outside is answered only once start-up has registered the keys. Probing
+    // before that would race the program for the keys: a probe's own grab, held a moment,
+    // makes the program's grab fail.
+    ASSERT_EQ(bus->Call("HangUp").arguments(), QList<QVariant>{false});
+    EXPECT_TRUE(x11->KeyGrabbedElsewhere('d'));
     EXPECT_TRUE(x11->KeyGrabbedElsewhere('h'));
     EXPECT_FALSE(x11->KeyGrabbedElsewhere('k')) << "only the program's two";
     EXPECT_EQ(running.Terminate(), 0);
