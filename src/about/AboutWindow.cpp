@@ -11,6 +11,7 @@
 #include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SATextArea.h"
+#include "toolkit/TextContrast.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -121,8 +122,11 @@ void AboutWindow::CreateControls()
     StatAppCopyright->setWordWrap(true);
 
     StaticText10 = MakeLabel(Content, "StaticText10", {20, 326, 244, 16}, 10, HomeHost);
+    // Pure blue on a dark window cannot be read: there the palette's own link colour is
+    // taken, and either one only where it reads on the window.
     QPalette blue = StaticText10->palette();
-    blue.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
+    const QColor link = TextContrast::DarkScheme(blue) ? blue.color(QPalette::Link) : QColor(0x00, 0x00, 0xFF);
+    blue.setColor(QPalette::WindowText, TextContrast::On(blue.color(QPalette::Window), link));
     StaticText10->setPalette(blue);
     StaticText10->setCursor(Qt::PointingHandCursor);
     StaticText10->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "about/AboutWindow.h"
 #include "platform/Bundle.h"
 #include "support/CurrentLocationScope.h"
+#include "support/PaletteContrast.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
@@ -110,6 +111,25 @@ TEST_F(AboutWindowTest, TheLinkOpensTheHomePageOnReleaseWhereverThePointerIs)
     EXPECT_TRUE(desktop->opened.isEmpty()) << "not on the press";
     QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-40, -200));
     EXPECT_EQ(desktop->opened, QStringList{"https://www.velnorware.com/"});
+}
+
+// The home page's line is blue on a light window and the palette's link colour on a dark
+// one, and reads on the window under every palette.
+TEST_F(AboutWindowTest, TheLinkReadsOnTheWindowUnderEveryPalette)
+{
+    for (const PaletteContrast::Scheme& scheme : PaletteContrast::Schemes()) {
+        SCOPED_TRACE(scheme.name);
+        PaletteContrast::ScopedPalette palette(scheme.palette);
+        AboutWindow& about = Shown(false);
+        QLabel* link = Label("StaticText10");
+        ASSERT_NE(link, nullptr);
+        const QImage look = link->grab().toImage();
+        PaletteContrast::SaveRender(look, QStringLiteral("about-link"), scheme.name);
+        const PaletteContrast::Measure measure = PaletteContrast::MeasureText(look, look.rect());
+        EXPECT_GE(measure.ratio, PaletteContrast::Text) << measure;
+        about.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(AboutWindowTest, AHomePageNothingOpensIsSaid)
