@@ -219,12 +219,14 @@ bool SingleInstance::FolderIsPrivate()
     return false;
 }
 
-bool SingleInstance::SocketFileIsAnotherUsers() const
+std::optional<uid_t> SingleInstance::SocketFileOfAnotherUser() const
 {
+    // Only the owner tells: a file of this user's that is no socket is what a copy that
+    // died left, which the copy taking over is about to remove.
     struct stat status {};
-    if (::lstat(QFile::encodeName(m_serverName).constData(), &status) != 0)
-        return false;
-    return !S_ISSOCK(status.st_mode) || status.st_uid != ::geteuid();
+    if (::lstat(QFile::encodeName(m_serverName).constData(), &status) != 0 || status.st_uid == ::geteuid())
+        return std::nullopt;
+    return status.st_uid;
 }
 
 void SingleInstance::RunAlone(const QString& reason)
@@ -303,8 +305,8 @@ SingleInstance::Delivery SingleInstance::SendMessage(const QString& message)
     bool delivered = false;
     std::optional<QString> notOurs;
     const auto connectToOurs = [&] {
-        if (SocketFileIsAnotherUsers()) {
-            notOurs = QStringLiteral("%1 is not a socket of this user's").arg(m_serverName);
+        if (const std::optional<uid_t> owner = SocketFileOfAnotherUser()) {
+            notOurs = QStringLiteral("%1 belongs to user %2, not this user").arg(m_serverName).arg(*owner);
             exchange.quit();
             return;
         }

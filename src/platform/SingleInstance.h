@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 
 class QLockFile;
 class QLocalServer;
@@ -69,7 +71,8 @@ private:
     class Incoming;
 
     bool FolderIsPrivate();
-    bool SocketFileIsAnotherUsers() const;
+    // The owner of what stands at the socket's path, when that is another user.
+    std::optional<uid_t> SocketFileOfAnotherUser() const;
     void RunAlone(const QString& reason);
     void Listen();
     void Accept();

@@ -208,9 +208,13 @@ TEST(SingleInstance, ACopyStillStartingUpHasItsLaunchesWait)
 TEST(SingleInstance, ALaunchReachesACopyThatListensAMomentAfterTakingTheLock)
 {
     QTemporaryDir runtime;
-    // The lock is held, but nothing listens yet.
+    // The lock is held, but nothing listens yet: the file a copy that died left at the
+    // socket's path is still there, to be replaced.
     auto starting = std::make_unique<QLockFile>(runtime.filePath(kIdentifier + ".lock"));
     ASSERT_TRUE(starting->tryLock(0));
+    QFile leftover(runtime.filePath(kIdentifier + ".socket"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
     SingleInstance running(kIdentifier, runtime.path());
     QSignalSpy received(&running, &SingleInstance::MessageReceived);
     QTimer::singleShot(500, &running, [&] {
