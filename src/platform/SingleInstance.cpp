@@ -215,7 +215,8 @@ bool SingleInstance::FolderIsPrivate()
     QString problem;
     if (PrivateFolder::Ensure(m_directory, &problem))
         return true;
-    RunAlone(QStringLiteral("the folder %1 cannot keep the single-instance lock (%2)").arg(m_directory, problem));
+    RunAlone(QStringLiteral("the folder %1 cannot keep the single-instance lock (%2)")
+                 .arg(m_directory, problem));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "support/OtherUser.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -55,19 +56,18 @@ void WriteAll(int fd, const char* bytes, size_t size, bool socket = false)
 }
 
 // Reads fd to its end (or until timeoutMs passes with nothing), appending to buffer.
-// True when the end came.
-bool ReadToEnd(int fd, char* buffer, size_t& size, int timeoutMs)
+void ReadToEnd(int fd, char* buffer, size_t& size, int timeoutMs)
 {
     for (;;) {
         pollfd one{fd, POLLIN, 0};
         if (::poll(&one, 1, timeoutMs) <= 0)
-            return false;
+            return;
         char chunk[4096];
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return true;
+            return;
         const size_t keep = std::min(size_t(got), kMaxBytes - size);
         std::memcpy(buffer + size, chunk, keep);
         size += keep;
@@ -87,7 +87,8 @@ bool ReadToEnd(int fd, char* buffer, size_t& size, int timeoutMs)
     size_t size = 0;
     int connections[kMaxConnections];
     int count = 0;
-    // Until the test says stop (a byte): connections are taken as they come, and read on at the end.
+    // Until the test says stop (a byte): connections are taken as they come, and read at
+    // the end.
     for (;;) {
         pollfd both[2] = {{listener, POLLIN, 0}, {stop, POLLIN, 0}};
         if (::poll(both, 2, -1) < 0 && errno != EINTR)
