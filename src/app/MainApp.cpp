@@ -401,8 +401,17 @@ MainApp::HandOver MainApp::HandOverToRunningCopy(const QString& link)
 {
     if (!IsAlreadyRunning())
         return HandOver::NoRunningCopy;
-    return m_instance.SendMessage(link.isEmpty() ? ReopenMessage : link) ? HandOver::Delivered
-                                                                         : HandOver::Failed;
+    switch (m_instance.SendMessage(link.isEmpty() ? ReopenMessage : link)) {
+    case SingleInstance::Delivery::Taken:
+        return HandOver::Delivered;
+    case SingleInstance::Delivery::NotTaken:
+        return HandOver::Failed;
+    case SingleInstance::Delivery::NotOurs:
+        // Another user's copy is none of this user's: the link stays here, and this launch
+        // runs on its own.
+        return HandOver::NoRunningCopy;
+    }
+    return HandOver::Failed;
 }
 
 void MainApp::ReportFailedHandOver(const QString& link)

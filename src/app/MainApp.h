@@ -73,7 +73,9 @@ public:
     enum class HandOver { NoRunningCopy, Delivered, Failed };
     // Hands a link to the copy that runs already or, for a launch without one, a reopen:
     // the running copy then brings its Phone Book window to the front, as a click on the
-    // Dock icon would. NoRunningCopy: this copy becomes the running one. Delivered: the
+    // Dock icon would. NoRunningCopy: this copy becomes the running one, or, where the
+    // copy found is another user's or the lock's folder is not private, runs on its own,
+    // without a lock (the link is never handed to another user). Delivered: the
     // running copy took it and carries it out. Failed: a copy runs but did not take it in
     // time, and will not carry it out; that is said to the user (ReportFailedHandOver),
     // and this launch ends without running. A copy still starting up has the launch wait.

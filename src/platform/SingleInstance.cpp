@@ -1,12 +1,19 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/PrivateFolder.h"
+
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QTimer>
+#include <cstdio>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -66,6 +73,36 @@ QString Unescaped(const QString& line)
             message += next;
     }
     return message;
+}
+
+// The effective user of the process at the other end of a connected local socket: seen from
+// the listening end, the one that connected; seen from the connecting end, the one that
+// listens (the system notes each when it connects or starts listening).
+std::optional<uid_t> PeerUser(const QLocalSocket& socket)
+{
+    struct ucred credentials {};
+    socklen_t size = sizeof credentials;
+    const qintptr descriptor = socket.socketDescriptor();
+    if (descriptor < 0
+        || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return std::nullopt;
+    return credentials.uid;
+}
+
+bool PeerIsThisUser(const QLocalSocket& socket)
+{
+    return PeerUser(socket) == ::geteuid();
+}
+
+QString UserName(std::optional<uid_t> user)
+{
+    return user ? QString::number(*user) : QStringLiteral("unknown");
+}
+
+void Tell(const QString& text)
+{
+    std::fprintf(stderr, "Telvanta: %s\n", qUtf8Printable(text));
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -153,7 +190,7 @@ private:
 };
 
 SingleInstance::SingleInstance(const QString& bundleIdentifier, const QString& directory, QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_directory(directory)
 {
     const QString base = QDir(directory).filePath(bundleIdentifier.toLower());
     m_lockPath = base + QStringLiteral(".lock");
@@ -164,13 +201,46 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::DefaultDirectory()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    // Made when missing, as Qt makes it.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (PrivateFolder::Ensure(runtime))
+        return runtime;
+    // Named after the user, so each user's copies find each other; one that someone else
+    // made first is refused at the start (PrivateFolder), never used.
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("telvanta-%1").arg(::geteuid()));
+}
+
+bool SingleInstance::FolderIsPrivate()
+{
+    QString problem;
+    if (PrivateFolder::Ensure(m_directory, &problem))
+        return true;
+    RunAlone(QStringLiteral("the folder %1 cannot keep the single-instance lock (%2)")
+                 .arg(m_directory, problem));
+    return false;
+}
+
+std::optional<uid_t> SingleInstance::SocketFileOfAnotherUser() const
+{
+    // Only the owner tells: a file of this user's that is no socket is what a copy that
+    // died left, which the copy taking over is about to remove.
+    struct stat status {};
+    if (::lstat(QFile::encodeName(m_serverName).constData(), &status) != 0 || status.st_uid == ::geteuid())
+        return std::nullopt;
+    return status.st_uid;
+}
+
+void SingleInstance::RunAlone(const QString& reason)
+{
+    m_runsAlone = true;
+    Tell(reason + QStringLiteral(": this copy runs on its own, and neither hands links over nor takes them"));
 }
 
 bool SingleInstance::IsAnotherCopyRunning()
 {
     if (m_lock && m_lock->isLocked())
+        return false;
+    if (m_runsAlone || !FolderIsPrivate())
         return false;
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     // Only a dead owner makes a lock stale, however old it is.
@@ -195,8 +265,17 @@ void SingleInstance::Listen()
 
 void SingleInstance::Accept()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection())
-        new Incoming(*this, socket);
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (PeerIsThisUser(*socket)) {
+            new Incoming(*this, socket);
+            continue;
+        }
+        // Closed before anything it sent is read.
+        Tell(QStringLiteral("refused a hand-over from a process of user %1, not this user")
+                 .arg(UserName(PeerUser(*socket))));
+        socket->abort();
+        socket->deleteLater();
+    }
 }
 
 void SingleInstance::TakeMessages()
@@ -208,11 +287,13 @@ void SingleInstance::TakeMessages()
     }
 }
 
-bool SingleInstance::SendMessage(const QString& message) const
+SingleInstance::Delivery SingleInstance::SendMessage(const QString& message)
 {
+    if (m_runsAlone || !FolderIsPrivate())
+        return Delivery::NotOurs;
     const QByteArray line = Escaped(message).toUtf8() + '\n';
     if (line.size() > kMaxMessageBytes)
-        return false;
+        return Delivery::NotTaken;
     // The exchange runs in a loop of its own, so a running copy in this same process (a
     // test) answers as well as one in another.
     QLocalSocket socket;
@@ -223,6 +304,15 @@ bool SingleInstance::SendMessage(const QString& message) const
     bool connected = false;
     bool confirmed = false;
     bool delivered = false;
+    std::optional<QString> notOurs;
+    const auto connectToOurs = [&] {
+        if (const std::optional<uid_t> owner = SocketFileOfAnotherUser()) {
+            notOurs = QStringLiteral("%1 belongs to user %2, not this user").arg(m_serverName).arg(*owner);
+            exchange.quit();
+            return;
+        }
+        socket.connectToServer(m_serverName);
+    };
     const auto confirmationWritten = [&] {
         if (confirmed && socket.bytesToWrite() == 0) {
             delivered = true;
@@ -231,10 +321,19 @@ bool SingleInstance::SendMessage(const QString& message) const
     };
     connect(&patience, &QTimer::timeout, &exchange, &QEventLoop::quit);
     connect(&socket, &QLocalSocket::connected, &exchange, [&] {
+        if (!PeerIsThisUser(socket)) {
+            notOurs = QStringLiteral("a process of user %1, not this user, listens at %2")
+                          .arg(UserName(PeerUser(socket)), m_serverName);
+            exchange.quit();
+            return;
+        }
         connected = true;
         socket.write(line);
     });
     connect(&socket, &QLocalSocket::readyRead, &exchange, [&] {
+        // Nothing goes to an end that is not this user's, not even a confirmation.
+        if (!connected)
+            return;
         while (!confirmed && socket.canReadLine()) {
             const QByteArray answer = socket.readLine();
             if (answer == kWait) {
@@ -258,14 +357,18 @@ bool SingleInstance::SendMessage(const QString& message) const
         const bool notListening = error == QLocalSocket::ServerNotFoundError
             || error == QLocalSocket::ConnectionRefusedError;
         if (!connected && notListening && patience.isActive()) {
-            QTimer::singleShot(kConnectRetryMs, &exchange, [&] { socket.connectToServer(m_serverName); });
+            QTimer::singleShot(kConnectRetryMs, &exchange, connectToOurs);
             return;
         }
         exchange.quit();
     });
     patience.start();
-    QTimer::singleShot(0, &exchange, [&] { socket.connectToServer(m_serverName); });
+    QTimer::singleShot(0, &exchange, connectToOurs);
     exchange.exec(QEventLoop::ExcludeUserInputEvents);
     socket.abort();
-    return delivered;
+    if (notOurs) {
+        RunAlone(*notOurs);
+        return Delivery::NotOurs;
+    }
+    return delivered ? Delivery::Taken : Delivery::NotTaken;
 }

@@ -7,12 +7,15 @@
 #include "platform/SerialPortCatalog.h"
 #include "platform/SingleInstance.h"
 #include "support/FixedSystemInfo.h"
+#include "support/OtherUser.h"
 #include "support/QtPrinters.h"
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTest>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -259,6 +262,46 @@ TEST_F(StartupTest, ALinkGoesToTheRunningCopyOnly)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
     EXPECT_EQ(received, QStringList({link}));
     EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
+TEST_F(StartupTest, ALaunchThatFindsAnotherUsersCopyRunsOnItsOwn)
+{
+    if (!OtherUser::Available())
+        GTEST_SKIP() << "only root can run a process of another user";
+    const QString link = "telvanta://com.velnorware.telvanta?action=dial&phone=12345";
+    struct Case {
+        const char* where;
+        bool theirFolder;
+    };
+    const Case cases[] = {
+        {"their copy holds the lock in the user's folder", false},
+        {"the folder is theirs", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TearDown();
+        SetUp();
+        QTemporaryDir parent;
+        const QString folder = parent.filePath("runtime");
+        ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+        const QString base = folder + "/" + Bundle::BundleIdentifier();
+        QLockFile theirLock(base + ".lock");
+        ASSERT_TRUE(theirLock.tryLock(0));
+        ASSERT_TRUE(OtherUser::Own(base + ".lock"));
+        OtherUserCopy theirs(base + ".socket");
+        ASSERT_TRUE(theirs.Listening());
+        if (c.theirFolder)
+            ASSERT_TRUE(OtherUser::Own(folder));
+        platform.instanceDirectory = folder;
+        MainApp& launch = MakeApp();
+
+        EXPECT_EQ(launch.HandOverToRunningCopy(link), MainApp::HandOver::NoRunningCopy);
+        // The start goes on as the only copy's: no refusal of a second copy.
+        EXPECT_FALSE(AskedToQuit([&] { launch.Open(); }));
+        EXPECT_TRUE(alerts->requests.isEmpty());
+        EXPECT_FALSE(AppGlobals::prematureQuit);
+        EXPECT_EQ(theirs.Transcript().toStdString(), "") << "nothing reached their copy";
+    }
 }
 
 TEST_F(StartupTest, ALaterLaunchWithoutALinkBringsThePhoneBookWindowToTheFront)

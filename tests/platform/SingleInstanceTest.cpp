@@ -1,5 +1,9 @@
 #include "platform/SingleInstance.h"
 
+#include "support/OtherUser.h"
+#include "support/ScopedEnvironment.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -11,13 +15,31 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kIdentifier = QStringLiteral("com.velnorware.telvanta");
+constexpr auto Taken = SingleInstance::Delivery::Taken;
+constexpr auto NotTaken = SingleInstance::Delivery::NotTaken;
+constexpr auto NotOurs = SingleInstance::Delivery::NotOurs;
+const QByteArray kLink = "telvanta://com.velnorware.telvanta?action=dial&name=Ann&phone=5551234";
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+bool MakeFolder(const QString& path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), mode) == 0;
+}
 
 // Leaves the lock of a copy that died without releasing it: a child process takes the
 // lock and ends at once, so the file names a process that no longer exists.
@@ -79,11 +101,11 @@ TEST(SingleInstance, LaterLaunchHandsItsLinkWholeToTheRunningCopy)
         prefix + QString(200 * 1024, 'x'),
     };
     for (const QString& link : links) {
-        ASSERT_TRUE(later.SendMessage(link));
+        ASSERT_EQ(later.SendMessage(link), Taken);
         ASSERT_TRUE(received.count() == 1 || received.wait(5000)) << "a taken link is carried out";
         EXPECT_EQ(received.takeFirst().at(0).toString(), link);
     }
-    EXPECT_FALSE(later.SendMessage(prefix + QString(2 * 1024 * 1024, 'x')))
+    EXPECT_EQ(later.SendMessage(prefix + QString(2 * 1024 * 1024, 'x')), NotTaken)
         << "more than a running copy takes";
 }
 
@@ -165,7 +187,7 @@ TEST(SingleInstance, ACopyStillStartingUpHasItsLaunchesWait)
     ASSERT_TRUE(later.IsAnotherCopyRunning());
     QElapsedTimer waited;
     waited.start();
-    EXPECT_TRUE(later.SendMessage("telvanta://later"));
+    EXPECT_EQ(later.SendMessage("telvanta://later"), Taken);
     EXPECT_GE(waited.elapsed(), 2000);
     ASSERT_TRUE(received.count() == 1 || received.wait(5000));
     EXPECT_EQ(received.takeFirst().at(0).toString(), "telvanta://later");
@@ -186,9 +208,13 @@ TEST(SingleInstance, ACopyStillStartingUpHasItsLaunchesWait)
 TEST(SingleInstance, ALaunchReachesACopyThatListensAMomentAfterTakingTheLock)
 {
     QTemporaryDir runtime;
-    // The lock is held, but nothing listens yet.
+    // The lock is held, but nothing listens yet: the file a copy that died left at the
+    // socket's path is still there, to be replaced.
     auto starting = std::make_unique<QLockFile>(runtime.filePath(kIdentifier + ".lock"));
     ASSERT_TRUE(starting->tryLock(0));
+    QFile leftover(runtime.filePath(kIdentifier + ".socket"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
     SingleInstance running(kIdentifier, runtime.path());
     QSignalSpy received(&running, &SingleInstance::MessageReceived);
     QTimer::singleShot(500, &running, [&] {
@@ -199,7 +225,7 @@ TEST(SingleInstance, ALaunchReachesACopyThatListensAMomentAfterTakingTheLock)
     SingleInstance later(kIdentifier, runtime.path());
     ASSERT_TRUE(later.IsAnotherCopyRunning());
 
-    EXPECT_TRUE(later.SendMessage("reopen"));
+    EXPECT_EQ(later.SendMessage("reopen"), Taken);
     ASSERT_TRUE(received.count() == 1 || received.wait(5000));
 }
 
@@ -235,7 +261,7 @@ TEST(SingleInstance, CopyThatHoldsTheLockButDoesNotAnswerIsNotReached)
 
         QElapsedTimer waited;
         waited.start();
-        EXPECT_FALSE(later.SendMessage(QStringLiteral("reopen")));
+        EXPECT_EQ(later.SendMessage(QStringLiteral("reopen")), NotTaken);
         EXPECT_LT(waited.elapsed(), 5000) << "a launch gives up on a copy that does not answer";
     }
 }
@@ -244,7 +270,7 @@ TEST(SingleInstance, NoRunningCopyTakesNoMessage)
 {
     QTemporaryDir runtime;
     SingleInstance alone(kIdentifier, runtime.path());
-    EXPECT_FALSE(alone.SendMessage(QStringLiteral("telvanta://x")));
+    EXPECT_EQ(alone.SendMessage(QStringLiteral("telvanta://x")), NotTaken);
 }
 
 TEST(SingleInstance, LockAndSocketLeftByADeadCopyAreTakenOver)
@@ -262,7 +288,7 @@ TEST(SingleInstance, LockAndSocketLeftByADeadCopyAreTakenOver)
     SingleInstance later(kIdentifier, runtime.path());
     EXPECT_TRUE(later.IsAnotherCopyRunning());
     restarted.TakeMessages();
-    ASSERT_TRUE(later.SendMessage(QStringLiteral("telvanta://again")));
+    ASSERT_EQ(later.SendMessage(QStringLiteral("telvanta://again")), Taken);
     EXPECT_TRUE(received.count() == 1 || received.wait(5000));
 }
 
@@ -270,4 +296,158 @@ TEST(SingleInstance, UnwritableFolderDoesNotRefuseTheStart)
 {
     SingleInstance nowhere(kIdentifier, QStringLiteral("/nonexistent/telvanta-runtime"));
     EXPECT_FALSE(nowhere.IsAnotherCopyRunning());
+}
+
+TEST(SingleInstance, TheSessionsRuntimeFolderIsUsedOnlyWherePrivate)
+{
+    QTemporaryDir temporary;
+    ScopedEnvironment environment;
+    environment.Set("TMPDIR", QFile::encodeName(temporary.path()));
+    const QString fallback = temporary.filePath(QStringLiteral("telvanta-%1").arg(::geteuid()));
+    const QString privateOne = temporary.filePath("private");
+    const QString open = temporary.filePath("open");
+    const QString link = temporary.filePath("link");
+    ASSERT_TRUE(MakeFolder(privateOne, 0700) && MakeFolder(open, 0755) && QFile::link(privateOne, link));
+    struct Case {
+        const char* runtime;
+        std::optional<QString> variable;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, fallback},
+        {"private", privateOne, privateOne},
+        {"readable by all", open, fallback},
+        {"a symbolic link", link, fallback},
+        {"relative", QStringLiteral("run/user"), fallback},
+        {"missing", temporary.filePath("missing"), temporary.filePath("missing")},
+        {"missing, and its parent too", temporary.filePath("none/run"), fallback},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runtime);
+        ScopedEnvironment runtime;
+        if (c.variable)
+            runtime.Set("XDG_RUNTIME_DIR", QFile::encodeName(*c.variable));
+        else
+            runtime.Unset("XDG_RUNTIME_DIR");
+        EXPECT_EQ(SingleInstance::DefaultDirectory(), c.expected);
+    }
+    EXPECT_EQ(ModeOf(temporary.filePath("missing")), 0700u) << "made for the user alone";
+
+    // The folder of its own is made at the first start, for the user alone.
+    SingleInstance first(kIdentifier, fallback);
+    EXPECT_FALSE(first.IsAnotherCopyRunning());
+    EXPECT_EQ(ModeOf(fallback), 0700u);
+    EXPECT_TRUE(QFile::exists(fallback + "/" + kIdentifier + ".lock"));
+    SingleInstance later(kIdentifier, fallback);
+    EXPECT_TRUE(later.IsAnotherCopyRunning());
+}
+
+TEST(SingleInstance, AFolderThatIsNotPrivateHoldsNoLockAndTakesNoLink)
+{
+    struct Case {
+        const char* folder;
+        // Puts it at path, made from a private folder privateOne.
+        std::function<bool(const QString& path, const QString& privateOne)> make;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"readable by all", [](const QString& path, const QString&) { return MakeFolder(path, 0755); }},
+        {"shared like /tmp", [](const QString& path, const QString&) { return MakeFolder(path, 01777); }},
+        {"a symbolic link to a private folder",
+         [](const QString& path, const QString& privateOne) { return QFile::link(privateOne, path); }},
+        {"another user's",
+         [](const QString& path, const QString&) { return MakeFolder(path, 0700) && OtherUser::Own(path); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (c.needsRoot && !OtherUser::Available())
+            continue;
+        QTemporaryDir parent;
+        const QString privateOne = parent.filePath("private");
+        const QString folder = parent.filePath("runtime");
+        ASSERT_TRUE(MakeFolder(privateOne, 0700));
+        ASSERT_TRUE(c.make(folder, privateOne));
+
+        // Each copy runs on its own, and tells no other.
+        SingleInstance first(kIdentifier, folder);
+        EXPECT_FALSE(first.IsAnotherCopyRunning());
+        first.TakeMessages();
+        QSignalSpy received(&first, &SingleInstance::MessageReceived);
+        SingleInstance later(kIdentifier, folder);
+        EXPECT_FALSE(later.IsAnotherCopyRunning());
+        EXPECT_EQ(later.SendMessage(QString::fromUtf8(kLink)), NotOurs);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(received.count(), 0);
+        EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+        EXPECT_TRUE(QDir(privateOne).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+    }
+}
+
+TEST(SingleInstance, ALinkIsNeverWrittenToAnotherUsersCopy)
+{
+    if (!OtherUser::Available())
+        GTEST_SKIP() << "only root can run a process of another user";
+    struct Case {
+        const char* where;
+        bool theirFolder;
+        bool theirSocketFile;
+    };
+    const Case cases[] = {
+        // As in a shared temporary folder, where the other user came first.
+        {"the folder, lock and socket are theirs", true, true},
+        {"their lock and socket in the user's folder", false, true},
+        // Only the far end of the connection tells.
+        {"their copy listens on a socket file of the user's", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        QTemporaryDir parent;
+        const QString folder = parent.filePath("runtime");
+        ASSERT_TRUE(MakeFolder(folder, 0700));
+        const QString lockPath = folder + "/" + kIdentifier + ".lock";
+        const QString socketPath = folder + "/" + kIdentifier + ".socket";
+        QLockFile theirLock(lockPath);
+        ASSERT_TRUE(theirLock.tryLock(0));
+        ASSERT_TRUE(OtherUser::Own(lockPath));
+        OtherUserCopy theirs(socketPath);
+        ASSERT_TRUE(theirs.Listening());
+        if (c.theirSocketFile)
+            ASSERT_TRUE(OtherUser::Own(socketPath));
+        if (c.theirFolder)
+            ASSERT_TRUE(OtherUser::Own(folder));
+
+        SingleInstance launch(kIdentifier, folder);
+        EXPECT_EQ(launch.IsAnotherCopyRunning(), !c.theirFolder) << "the lock is held where it is looked at";
+        EXPECT_EQ(launch.SendMessage(QString::fromUtf8(kLink)), NotOurs);
+        // From then on the launch runs as the only copy: it hands nothing more over.
+        EXPECT_FALSE(launch.IsAnotherCopyRunning());
+        EXPECT_EQ(launch.SendMessage(QStringLiteral("reopen")), NotOurs);
+        EXPECT_EQ(theirs.Transcript().toStdString(), "");
+    }
+}
+
+TEST(SingleInstance, TheRunningCopyTakesNothingFromAnotherUsersProcess)
+{
+    if (!OtherUser::Available())
+        GTEST_SKIP() << "only root can run a process of another user";
+    QTemporaryDir runtime;
+    SingleInstance running(kIdentifier, runtime.path());
+    ASSERT_FALSE(running.IsAnotherCopyRunning());
+    running.TakeMessages();
+    QSignalSpy received(&running, &SingleInstance::MessageReceived);
+
+    OtherUserLaunch theirs(runtime.filePath(kIdentifier + ".socket"), kLink);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return theirs.Ended(); }, 15000));
+    EXPECT_TRUE(theirs.Connected());
+    EXPECT_TRUE(theirs.ClosedByTheOtherEnd());
+    EXPECT_EQ(theirs.Heard().toStdString(), "") << "no offer, no wait";
+
+    // The copy goes on serving the user's own launches.
+    SingleInstance later(kIdentifier, runtime.path());
+    ASSERT_TRUE(later.IsAnotherCopyRunning());
+    ASSERT_EQ(later.SendMessage(QStringLiteral("reopen")), Taken);
+    ASSERT_TRUE(received.count() == 1 || received.wait(5000));
+    EXPECT_EQ(received.count(), 1);
+    EXPECT_EQ(received.at(0).at(0).toString(), "reopen");
 }
