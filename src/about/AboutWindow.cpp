@@ -149,15 +149,14 @@ void AboutWindow::StatAppVersion_Open()
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == StaticText10) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (watched == StaticText10 && (press || event->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (press)
             return StaticText10_MouseDown();
         // The press made the line the receiver of the release, wherever it happens.
-        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-            StaticText10_MouseUp();
-            return true;
-        }
+        StaticText10_MouseUp();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "platform/ProgramQuery.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QProcess>
@@ -10,12 +11,55 @@
 
 namespace ProgramQuery {
 
+namespace {
+
+// How long the end of the application waits for a killed program to be gone; the kernel
+// ends one at once unless it is stuck in a device.
+constexpr int ReapTimeoutMs = 1000;
+
+// The parent of every query's process until that process has been freed; made with the
+// first query.
+QObject*& Queries()
+{
+    static QObject* queries = nullptr;
+    return queries;
+}
+
+// Runs when the application object is destroyed, after its event loop, where a query still
+// running would otherwise never be answered, freed or reaped: its program is killed and
+// reaped, without an answer, and its process freed. One that the system cannot end at
+// once is let go of, since freeing it would wait for it.
+void EndQueries()
+{
+    QObject* queries = std::exchange(Queries(), nullptr);
+    for (QProcess* process : queries->findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        QObject::disconnect(process, nullptr, nullptr, nullptr);
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->kill();
+        if (!process->waitForFinished(ReapTimeoutMs))
+            process->setParent(nullptr);
+    }
+    delete queries;
+}
+
+QObject& QueryParent()
+{
+    if (!Queries()) {
+        Queries() = new QObject;
+        qAddPostRoutine(EndQueries);
+    }
+    return *Queries();
+}
+
+} // namespace
+
 void Ask(const QString& program, const QStringList& arguments, int timeoutMs,
          QObject* context, Answer answer)
 {
     // The process frees itself when it ends; one that outlives its time is killed and
-    // freed once the kill has taken.
-    auto* process = new QProcess;
+    // freed once the kill has taken, or with the application.
+    auto* process = new QProcess(&QueryParent());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process->setProcessEnvironment(environment);

@@ -19,8 +19,10 @@ public:
         , m_from(from)
         , m_to(to)
     {
+        if (m_samples.empty())
+            return;
         std::memcpy(m_samples.data(), floatSamples.constData(), m_samples.size() * sizeof(float));
-        if (from == to || m_samples.empty())
+        if (from == to)
             return;
         // Below the source rate the kernel widens so that it also filters out what the
         // target rate cannot carry.

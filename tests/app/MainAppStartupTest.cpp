@@ -344,7 +344,7 @@ TEST_F(StartupTest, ALaterLaunchWithoutALinkBringsThePhoneBookWindowToTheFront)
         ProgramRun later(laterHome);
         later.SetEnvironment("XDG_RUNTIME_DIR", instances.path());
         later.Start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !later.Running(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !later.Running(); }, ProgramWaitMs));
 
         EXPECT_EQ(later.Finish(), 0) << later.Errors().toStdString();
         EXPECT_FALSE(later.Errors().contains("already running"));

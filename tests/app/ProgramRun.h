@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 #include <csignal>
 
+// How long a test waits at most for the program to start, answer or end.
+inline constexpr int ProgramWaitMs = 10000 * TELVANTA_TEST_TIME_SCALE;
+
 // The built program, run as a user would start it: offscreen, in a home of its own.
 class ProgramRun {
 public:
@@ -60,7 +63,7 @@ public:
     void Start(const QStringList& arguments = {})
     {
         process.start(TestPaths::AppDir() + "/Contents/MacOS/Telvanta", arguments);
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForStarted(ProgramWaitMs));
     }
 
     // Everything the program wrote on standard error so far.
@@ -85,7 +88,7 @@ public:
 
     int Finish()
     {
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(10000))
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(ProgramWaitMs))
             return -1;
         if (process.exitStatus() != QProcess::NormalExit)
             return -1;

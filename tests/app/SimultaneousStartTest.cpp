@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int WaitMs = 10000;
+constexpr int WaitMs = ProgramWaitMs;
 const QByteArray DialLine = "ATDT9,5550100\r";
 const QString Link = "telvanta://com.velnorware.telvanta?action=dial&phone=%2B99%20123%20555-0100";
 

@@ -28,7 +28,7 @@ TEST(StartupEndToEnd, SecondLaunchGoesToTheRunningCopyAndTheQuitWritesWhatTheNex
 
     ProgramRun first(home);
     first.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket) || !first.Running(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket) || !first.Running(); }, ProgramWaitMs));
     ASSERT_TRUE(first.Running()) << first.Errors().toStdString();
 
     // Started again, the program brings back the copy that runs and ends without a word.
@@ -43,7 +43,7 @@ TEST(StartupEndToEnd, SecondLaunchGoesToTheRunningCopyAndTheQuitWritesWhatTheNex
     ProgramRun refused(home);
     refused.Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return refused.Errors().contains(Refusal) || !refused.Running(); },
-                                10000))
+                                ProgramWaitMs))
         << refused.Errors().toStdString();
     EXPECT_TRUE(refused.Running()) << "the refusal alert waits for the user";
     EXPECT_EQ(refused.Terminate(), 0);
@@ -78,7 +78,7 @@ TEST(StartupEndToEnd, SecondLaunchGoesToTheRunningCopyAndTheQuitWritesWhatTheNex
     QFile::remove(socket);
     ProgramRun next(home);
     next.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket) || !next.Running(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket) || !next.Running(); }, ProgramWaitMs));
     EXPECT_EQ(next.Terminate(), 0);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_TRUE(stored.readAll().contains("<string>Office</string>"));

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int WaitMs = 10000;
+constexpr int WaitMs = ProgramWaitMs;
 const QString BusName = "com.velnorware.telvanta";
 const QString ClientName = "telvanta-end-to-end-client";
 const QByteArray DialLine = "ATDT9,5550100\r";

@@ -198,7 +198,7 @@ TEST_F(icalSchedule, TheCalendarTakesTheFocusWithTabShowsItAndKeysMoveTheDay)
         {Qt::Key_PageUp, {2026, 2, 3}}, {Qt::Key_Up, {2026, 1, 27}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        SCOPED_TRACE(KeyName(c.key));
         QTest::keyClick(Calendar(), c.key);
         EXPECT_EQ(Calendar()->CurrentDate(), QDateTime(c.date, QTime(10, 0)));
         EXPECT_EQ(Text("selMonthTXT"), QLocale().monthName(c.date.month()) + " " + QString::number(c.date.year()))

@@ -1,5 +1,6 @@
 #include "phonebook/LargeTypeWindow.h"
 #include "support/FixedCompositing.h"
+#include "support/QtPrinters.h"
 
 #include "toolkit/EscapeKey.h"
 
@@ -91,7 +92,7 @@ TEST(LargeTypeWindow, AnyKeyClosesThePanelAndGoesNoFurther)
     const Case cases[] = {{Qt::Key_Escape, {}}, {Qt::Key_W, Qt::ControlModifier}, {Qt::Key_A, {}},
                           {Qt::Key_Space, {}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        SCOPED_TRACE(KeyName(c.key));
         QPointer<LargeTypeWindow> panel = new LargeTypeWindow;
         ASSERT_EQ(panel->Create(80, 100, 400, 100), 0);
         panel->Draw("555 1234", 40, 20, 30);

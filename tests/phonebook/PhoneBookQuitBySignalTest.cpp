@@ -44,7 +44,7 @@ TEST(PhoneBookQuitBySignal, TheWindowOpenAtATerminationOpensAgain)
 
         ProgramRun run(home);
         run.Start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket) || !run.Running(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket) || !run.Running(); }, ProgramWaitMs));
         QTest::qWait(200);
         ASSERT_TRUE(run.Running()) << run.Errors().toStdString();
         EXPECT_EQ(run.Terminate(), 0) << run.Errors().toStdString();

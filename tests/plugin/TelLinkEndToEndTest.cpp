@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int WaitMs = 10000;
+constexpr int WaitMs = ProgramWaitMs;
 
 // A "tel:" link given to a later launch, as the desktop starts the plug-in's entry with
 // it, reaches the running copy, which dials it under the current location's rules.

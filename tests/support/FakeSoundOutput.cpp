@@ -38,7 +38,9 @@ void FakeSoundOutput::Finish()
 std::vector<float> FakeSoundOutput::Samples() const
 {
     std::vector<float> samples(size_t(played.size()) / sizeof(float));
-    std::memcpy(samples.data(), played.constData(), samples.size() * sizeof(float));
+    // With nothing played both buffers are null, which memcpy must not be given.
+    if (!samples.empty())
+        std::memcpy(samples.data(), played.constData(), samples.size() * sizeof(float));
     return samples;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/FocusedMenuTargets.h"
 #include "shell/Menu.h"
 #include "support/CountingSystemBeep.h"
+#include "support/QtPrinters.h"
 #include "toolkit/AreaCodesLimitedField.h"
 #include "toolkit/NumberEditField.h"
 #include "toolkit/PhoneEditField.h"
@@ -100,7 +101,7 @@ TEST(KeyFilteredEditFields, ControlKeysWorkAsInAPlainFieldButForwardDeleteIsRefu
         if (kind.letter == 'S')
             continue;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(kind.name) + " key " + QTest::toString(c.key));
+            SCOPED_TRACE(std::string(kind.name) + " key " + KeyName(c.key));
             SAEditField plain;
             plain.setText("12");
             plain.setCursorPosition(c.cursorBefore);
