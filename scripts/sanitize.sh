@@ -15,8 +15,9 @@ logs=$PWD/build-sanitize/sanitizer-logs
 rm -rf "$logs"
 mkdir -p "$logs"
 # The first report ends the process that makes it, and every process looks for leaks as it
-# exits (Qt and the libraries under it leave none that LeakSanitizer reports).
+# exits, but for those of other projects' libraries that the suppressions name.
 export ASAN_OPTIONS="log_path=$logs/report:log_exe_name=1:detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$scripts/sanitize-lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="log_path=$logs/report:log_exe_name=1:print_stacktrace=1:halt_on_error=1:suppressions=$scripts/sanitize-ubsan.supp:print_suppressions=0"
 
 status=0

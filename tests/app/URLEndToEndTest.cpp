@@ -339,11 +339,14 @@ public:
         return QTest::qWaitFor([&] { return FocusedWindow() == found; }, WaitMs);
     }
 
-    // Takes the keyboard away from every window, as a click into another program does.
+    // Takes the keyboard away from every window, as a click into another program does. The
+    // round trip makes sure the server has done it before the test goes on: a request of the
+    // program's sent after that sees the keyboard gone, as the user's click would have been
+    // handled long before another program's request.
     void FocusNowhere() const
     {
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
-        xcb_flush(connection);
+        FocusedWindow();
     }
 
     xcb_window_t FocusedWindow() const

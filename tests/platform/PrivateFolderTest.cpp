@@ -1,5 +1,6 @@
 #include "platform/PrivateFolder.h"
 
+#include "support/FolderModes.h"
 #include "support/OtherUser.h"
 
 #include <QDir>
@@ -13,17 +14,8 @@
 
 namespace {
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-bool MakeFolder(const QString& path, mode_t mode)
-{
-    const QByteArray name = QFile::encodeName(path);
-    return ::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), mode) == 0;
-}
+using FolderModes::MakeFolder;
+using FolderModes::ModeOf;
 
 } // namespace
 

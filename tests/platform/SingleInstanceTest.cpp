@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include "support/FolderModes.h"
 #include "support/OtherUser.h"
 #include "support/ScopedEnvironment.h"
 
@@ -29,17 +30,8 @@ constexpr auto NotTaken = SingleInstance::Delivery::NotTaken;
 constexpr auto NotOurs = SingleInstance::Delivery::NotOurs;
 const QByteArray kLink = "telvanta://com.velnorware.telvanta?action=dial&name=Ann&phone=5551234";
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-bool MakeFolder(const QString& path, mode_t mode)
-{
-    const QByteArray name = QFile::encodeName(path);
-    return ::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), mode) == 0;
-}
+using FolderModes::MakeFolder;
+using FolderModes::ModeOf;
 
 // Leaves the lock of a copy that died without releasing it: a child process takes the
 // lock and ends at once, so the file names a process that no longer exists.
