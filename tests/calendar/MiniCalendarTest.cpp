@@ -6,7 +6,7 @@
 #include "support/ChildProcessTest.h"
 #include "support/PaletteContrast.h"
 #include "support/QtPrinters.h"
-#include "support/ScopedEnvironment.h"
+#include "support/ScopedTimeZone.h"
 #include "support/TestPaths.h"
 
 #include <QAccessible>
@@ -17,9 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <ctime>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -267,27 +265,6 @@ TEST_F(MiniCalendarTest, EnabledItShowsTheSelectedDayDisabledAWashedFace)
     EXPECT_EQ(Corner(Look(), {3, 4}), highlight) << "the highlight comes back on the same day";
     EXPECT_EQ(calendar.CurrentDate(), QDate(2008, 3, 20));
 }
-
-// The local time zone of the process for the life of the object.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const QByteArray& zone)
-    {
-        environment = std::make_unique<ScopedEnvironment>();
-        environment->Set("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        environment.reset();
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::unique_ptr<ScopedEnvironment> environment;
-};
 
 // The day on which the clocks go forward is a day like any other: selected by a key at a
 // time of day that the change skips (02:30 in Berlin and New York, 00:30 in Santiago and

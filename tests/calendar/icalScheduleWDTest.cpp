@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/ScopedTimeZone.h"
 #include "toolkit/FocusFrame.h"
 #include "toolkit/WrappingEditField.h"
 
@@ -277,6 +278,20 @@ TEST_F(icalSchedule, TheArrowsReachEveryMonthFromTheEndOfAMonth)
         EXPECT_EQ(calendar->items.last().value(1), c.to.toString(Qt::ISODate));
         EXPECT_TRUE(Gone());
     }
+}
+
+// In Berlin the Sunday whose 02:00 to 03:00 is skipped is named and written like any day.
+TEST_F(icalSchedule, TheDayTheClocksGoForwardIsNamedAndWritten)
+{
+    const ScopedTimeZone berlin("Europe/Berlin");
+    Open();
+    ChooseEvent();
+    Select({2026, 3, 28});
+    QTest::keyClick(Calendar(), Qt::Key_Right);
+    EXPECT_EQ(Text("selDateTXT"), "Sunday, March 29, 2026");
+    QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
+    ASSERT_EQ(calendar->items.size(), 1);
+    EXPECT_EQ(calendar->items.first().value(1), "2026-03-29");
 }
 
 TEST_F(icalSchedule, AnEmptyTitleDisablesCreateAndReturn)
