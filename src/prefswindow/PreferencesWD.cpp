@@ -217,7 +217,8 @@ void PreferencesWD::Event_Open()
 void PreferencesWD::Event_Activate()
 {
     ExceptionHandler::Guarded("PreferencesWD.Activate", [&] {
-        StaticText11->setText(PreferencesRules::LastRunStatus(Preferences::LastSWUpdateCheck));
+        StaticText11->setText(PreferencesRules::LastRunStatus(Preferences::LastSWUpdateCheck,
+                                                              QDateTime::currentDateTimeUtc()));
     });
 }
 

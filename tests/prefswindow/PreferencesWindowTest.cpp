@@ -368,12 +368,33 @@ TEST_F(PreferencesWindow, CloseLeavesLocationMenusThatDoNotExistAlone)
 
 TEST_F(PreferencesWindow, ActivationShowsWhenTheLastCheckRan)
 {
-    Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck, 0);
-    PreferencesWD& w = Open();
-    QTest::qWait(0);
-    w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_EQ(w.StaticText11->text(), "Status: never run.");
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QDateTime shown = hourAgo.toLocalTime();
+    const QString lastRun = "Status: version checking was last run at "
+                            + QLocale().toString(shown.time(), QLocale::ShortFormat) + " on "
+                            + QLocale().toString(shown.date(), QLocale::ShortFormat);
+    struct Case {
+        const char* what;
+        QDateTime lastCheck;
+        QString status;
+    };
+    const QList<Case> cases = {
+        {"never", QDateTime::fromSecsSinceEpoch(0, Qt::UTC), "Status: never run."},
+        {"an hour ago", hourAgo, lastRun},
+        // Stamped by a clock that was ahead: no run the user could place.
+        {"a year ahead", QDateTime::currentDateTimeUtc().addYears(1), "Status: never run."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck,
+                                     Preferences::TotalSeconds(c.lastCheck));
+        PreferencesWD& w = Open();
+        QTest::qWait(0);
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(w.StaticText11->text(), c.status);
+        CloseWindow();
+    }
 }
 
 TEST_F(PreferencesWindow, OpeningBrowsingAndClosingWritesBackTheSameSettings)
