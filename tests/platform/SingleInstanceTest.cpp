@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -383,35 +385,30 @@ TEST(SingleInstance, ARuntimeFolderSwappedForALinkIsNotFollowed)
 {
     QTemporaryDir parent;
     const QString runtime = parent.filePath("runtime");
-    const QString away = parent.filePath("away");
+    const QString link = parent.filePath("link");
     const QString usersOther = parent.filePath("other");
-    ASSERT_TRUE(MakeFolder(runtime, 0700) && MakeFolder(usersOther, 0700));
+    ASSERT_TRUE(MakeFolder(runtime, 0700) && MakeFolder(usersOther, 0700) && QFile::link(usersOther, link));
     const QByteArray runtimeName = QFile::encodeName(runtime);
-    const QByteArray awayName = QFile::encodeName(away);
-    const QByteArray otherName = QFile::encodeName(usersOther);
+    const QByteArray linkName = QFile::encodeName(link);
     std::atomic<bool> swapping{true};
+    // The folder and the link trade places, each time at one stroke.
     std::thread swapper([&] {
-        while (swapping) {
-            if (::rename(runtimeName.constData(), awayName.constData()) != 0)
-                continue;
-            ::symlink(otherName.constData(), runtimeName.constData());
-            std::this_thread::yield();
-            ::unlink(runtimeName.constData());
-            ::rename(awayName.constData(), runtimeName.constData());
-            std::this_thread::yield();
-        }
+        while (swapping)
+            ::renameat2(AT_FDCWD, runtimeName.constData(), AT_FDCWD, linkName.constData(), RENAME_EXCHANGE);
     });
     StandardErrorCapture errors;
+    int onTheirOwn = 0;
     for (int start = 0; start < 300; ++start) {
         SingleInstance copy(kIdentifier, runtime);
         copy.IsAnotherCopyRunning();
+        onTheirOwn += copy.RunsAlone() ? 1 : 0;
     }
     swapping = false;
     swapper.join();
-    EXPECT_TRUE(QDir(usersOther).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden))
-        << QDir(usersOther).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden)
-               .join(' ')
-               .toStdString();
+    EXPECT_GT(onTheirOwn, 0) << "copies found the link";
+    const QStringList landed =
+        QDir(usersOther).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    EXPECT_TRUE(landed.isEmpty()) << landed.join(' ').toStdString();
 }
 
 TEST(SingleInstance, TheSessionsRuntimeFolderIsUsedOnlyWherePrivate)
