@@ -1,13 +1,14 @@
 #include "ProgramRun.h"
 #include "dialing/RecentCallsFile.h"
+#include "platform/AdvisoryLock.h"
 #include "support/SimulatedModem.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,15 +19,18 @@ constexpr int WaitMs = ProgramWaitMs;
 const QByteArray DialLine = "ATDT9,5550100\r";
 const QString Link = "telvanta://com.velnorware.telvanta?action=dial&phone=%2B99%20123%20555-0100";
 
-// Leaves the lock and the socket file of a copy that died: a child process takes the lock
-// and ends at once, so the lock names a process that no longer exists.
+// Leaves the lock and the socket file of a copy that died: a child process takes the lock,
+// writes its number into the file as a crash might leave it half done, and ends at once.
 void LeaveLockOfDeadCopy(const QString& runtime)
 {
     const QString base = runtime + "/com.velnorware.telvanta";
     const pid_t child = fork();
     if (child == 0) {
-        QLockFile lock(base + ".lock");
-        _exit(lock.tryLock(0) ? 0 : 1);
+        AdvisoryLock lock(AT_FDCWD, base + ".lock");
+        QFile file(base + ".lock");
+        const bool left = lock.TryLock() == AdvisoryLock::Outcome::Taken && file.open(QIODevice::WriteOnly)
+                          && file.write(QByteArray::number(::getpid()).left(2)) == 2;
+        _exit(left ? 0 : 1);
     }
     ASSERT_GT(child, 0);
     int status = 0;
