@@ -212,7 +212,11 @@ QString SingleInstance::DefaultDirectory()
         return runtime;
     // Named after the user, so each user's copies find each other; one that someone else
     // made first is refused at the start (PrivateFolder), never used.
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("telvanta-%1").arg(::geteuid()));
+    QString temporary = QDir::tempPath();
+    // Qt gives none for a $TMPDIR that is not there; the start then names it.
+    if (temporary.isEmpty())
+        temporary = qEnvironmentVariable("TMPDIR");
+    return temporary + QStringLiteral("/telvanta-%1").arg(::geteuid());
 }
 
 bool SingleInstance::FolderIsPrivate()

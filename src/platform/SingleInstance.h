@@ -14,9 +14,9 @@ class QLocalSocket;
 // One running copy per bundle identifier (letter case ignored): the copy that holds an
 // advisory lock on a file in the user's runtime folder is the running one, and it listens
 // on a local socket beside the lock for messages (links, a reopen) that later launches hand
-// over before they exit. A hand-over is one thing or the other: the running copy offers to take a message
-// ("ok"), and carries it out only once the launch, still waiting, confirms ("go"); a launch
-// that gave up has closed its end, and its message is dropped. While the copy is starting
+// over before they exit. A hand-over is one thing or the other: the running copy offers to
+// take a message ("ok"), and carries it out only once the launch, still waiting, confirms
+// ("go"); a launch that gave up has closed its end, and its message is dropped. While the copy is starting
 // up it holds the messages and tells their launches to go on waiting.
 // The system drops the lock of a copy that died, so its file is taken over whatever it
 // holds (it may be empty or half written after a crash). A copy that holds the lock but

@@ -177,6 +177,7 @@ TEST_F(WithoutRuntimeFolder, ALaunchWithALinkThatRunsOnItsOwnEndsOnceItHasDialle
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.Errors().contains("runs on its own") || !running.Running(); },
                                 WaitMs));
     ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
+    EXPECT_TRUE(running.Errors().contains(temporary + "/telvanta-")) << "it names the folder";
 
     const QStringList links = {"tel:+99-123-555-0100", "tel:+99-123-555-0100;ext=7"};
     for (qsizetype i = 0; i < links.size(); ++i) {
