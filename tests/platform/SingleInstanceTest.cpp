@@ -398,7 +398,7 @@ TEST(SingleInstance, ARuntimeFolderSwappedForALinkIsNotFollowed)
     });
     StandardErrorCapture errors;
     int onTheirOwn = 0;
-    for (int start = 0; start < 300; ++start) {
+    for (int start = 0; start < 1000; ++start) {
         SingleInstance copy(kIdentifier, runtime);
         copy.IsAnotherCopyRunning();
         onTheirOwn += copy.RunsAlone() ? 1 : 0;
