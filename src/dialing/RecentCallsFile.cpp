@@ -19,7 +19,7 @@ constexpr quint8 UnknownType = 255;
 // type byte and four texts of a length byte and the longest text.
 constexpr qint64 MaxFileSize = 3 + MaxCount * (1 + 4 * (1 + MaxTextLength));
 // Another copy holds the lock only while it reads and writes the small file.
-constexpr int LockTimeoutMs = 1000;
+constexpr int LockTimeoutMs = 3000;
 
 // The UTF-8 bytes of text, cut before the character that would pass the length byte.
 QByteArray LimitedText(const QString& text)

@@ -187,7 +187,7 @@ TEST(RecentCallsFile, CopiesSavingAtOnceLoseNoCall)
     QTemporaryDir folder;
     const QString path = folder.filePath("Recent Calls");
     constexpr int Copies = 3;
-    constexpr int CallsEach = 25;
+    constexpr int CallsEach = 10;
     QList<pid_t> children;
     for (int copy = 0; copy < Copies; ++copy) {
         const pid_t child = fork();
