@@ -2,13 +2,13 @@
 
 #include "app/LocationMenu.h"
 #include "app/LocationSwitching.h"
+#include "app/LoneLinkRun.h"
 #include "app/MyEvents.h"
 #include "dialing/AskDialWD.h"
 #include "dialing/CallControl.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
-#include "dialing/RecentCallsFile.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopServices.h"
 #include "platform/DiskImageMarker.h"
@@ -134,6 +134,7 @@ MainApp::~MainApp()
 
 int MainApp::Run(const QString& launchLink)
 {
+    m_linkRunsAlone = !launchLink.isEmpty() && m_instance.RunsAlone();
     QMetaObject::invokeMethod(
         this,
         [this, launchLink] {
@@ -227,6 +228,13 @@ void MainApp::Open()
             }
         }
         SaveSettingsOnChange();
+        if (m_linkRunsAlone) {
+            // The status menu shows the call and can hang it up; the Phone Book, the hot
+            // keys, the update check and the plug-in belong to the copy the user started.
+            services.RefreshABmenu();
+            new LoneLinkRun([this] { QuitAtOnce(); }, this);
+            return;
+        }
         services.RefreshABmenu();
         if (Preferences::mainWDOpen)
             services.ShowPhoneBookWindow();
@@ -410,6 +418,10 @@ MainApp::HandOver MainApp::HandOverToRunningCopy(const QString& link)
         // Another user's copy is none of this user's: the link stays here, and this launch
         // runs on its own.
         return HandOver::NoRunningCopy;
+    case SingleInstance::Delivery::NoListener:
+        // The copy that runs takes nothing handed over: a link is carried out here, by this
+        // launch on its own; a reopen cannot reach it.
+        return link.isEmpty() ? HandOver::Failed : HandOver::NoRunningCopy;
     }
     return HandOver::Failed;
 }
@@ -444,9 +456,7 @@ void MainApp::GetAppSupportFolder()
 
 void MainApp::GetRecentCalls()
 {
-    ExceptionHandler::Guarded("App.GetRecentCalls", [] {
-        Globals::RecentNumbers.append(RecentCallsFile::Read(RecentCallsFile::Path()));
-    });
+    ExceptionHandler::Guarded("App.GetRecentCalls", [] { Globals::ReadRecentCalls(); });
 }
 
 void MainApp::RegisterBusService()
