@@ -5,9 +5,11 @@
 
 namespace {
 
-QRect TitleBar(const QRect& frame, int titleHeight)
+// The whole title bar, and at least half the frame's height, on the area.
+bool ShowsOn(const QRect& area, const QRect& frame, int titleHeight)
 {
-    return {frame.topLeft(), QSize(frame.width(), std::max(titleHeight, 1))};
+    const QRect title(frame.topLeft(), QSize(frame.width(), std::max(titleHeight, 1)));
+    return area.contains(title) && qint64(area.intersected(frame).height()) * 2 >= frame.height();
 }
 
 // The frame no larger than the area, its top-left corner kept.
@@ -40,6 +42,15 @@ int Inside(int at, int length, int start, int room)
     return int(std::clamp<qint64>(at, start, qint64(start) + room - length));
 }
 
+// The frame moved the least way that puts it wholly on the area, or where it is larger, at
+// the area's top or left edge.
+QRect MovedOnto(const QRect& frame, const QRect& area)
+{
+    return {QPoint(Inside(frame.left(), frame.width(), area.left(), area.width()),
+                   Inside(frame.top(), frame.height(), area.top(), area.height())),
+            frame.size()};
+}
+
 } // namespace
 
 ScreenAreas::ScreenAreas(QList<QRect> areas) : m_areas(std::move(areas))
@@ -49,27 +60,22 @@ ScreenAreas::ScreenAreas(QList<QRect> areas) : m_areas(std::move(areas))
 
 bool ScreenAreas::Shows(const QRect& frame, int titleHeight) const
 {
-    const QRect title = TitleBar(frame, titleHeight);
-    return std::any_of(m_areas.cbegin(), m_areas.cend(), [&](const QRect& area) {
-        const QRect shown = area.intersected(frame);
-        return area.contains(title) && qint64(shown.height()) * 2 >= frame.height();
-    });
+    return std::any_of(m_areas.cbegin(), m_areas.cend(),
+                       [&](const QRect& area) { return ShowsOn(area, frame, titleHeight); });
 }
 
 QRect ScreenAreas::Placed(const QRect& frame, int titleHeight, const QSize& minimum) const
 {
     if (m_areas.isEmpty())
         return frame;
+    // A frame made smaller for its screen is a frame for that screen: it stands wholly on it.
     for (const QRect& area : m_areas) {
         const QRect bounded = Bounded(frame, area, minimum);
-        if (ScreenAreas({area}).Shows(bounded, titleHeight))
-            return bounded;
+        if (ShowsOn(area, bounded, titleHeight))
+            return bounded == frame ? frame : MovedOnto(bounded, area);
     }
     const QRect& area = Nearest(frame);
-    const QRect bounded = Bounded(frame, area, minimum);
-    return {QPoint(Inside(bounded.left(), bounded.width(), area.left(), area.width()),
-                   Inside(bounded.top(), bounded.height(), area.top(), area.height())),
-            bounded.size()};
+    return MovedOnto(Bounded(frame, area, minimum), area);
 }
 
 const QRect& ScreenAreas::Nearest(const QRect& frame) const

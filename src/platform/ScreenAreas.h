@@ -15,10 +15,11 @@ public:
     // its top edge) on one area and at least half its height there too.
     bool Shows(const QRect& frame, int titleHeight) const;
 
-    // The frame where it may open: as it is where it shows, else moved onto the nearest
-    // area, in both cases no larger than that area but never below `minimum`. A frame
-    // taller or wider than its area then stands at the area's top or left edge. Without
-    // any area the frame is returned as it is.
+    // The frame where it may open: as it is where it shows and is no larger than its area;
+    // else no larger than the area that holds its title bar, or else the nearest area, and
+    // wholly on that area. Never smaller than `minimum`: a frame that must stay taller or
+    // wider than its area stands at the area's top or left edge. Without any area the
+    // frame is returned as it is.
     QRect Placed(const QRect& frame, int titleHeight, const QSize& minimum) const;
 
 private:

@@ -295,8 +295,13 @@ TEST_F(PhoneBookWindowTest, AMissingOrImpossibleStoredSizeOpensAtTheDefaultSizeO
         Preferences::mainHeight = c.height;
         PhoneBookPlainWD* window = Open();
         if (c.content.isEmpty()) {
-            EXPECT_TRUE(Laptop.contains(window->frameGeometry())) << window->frameGeometry().height();
-            EXPECT_GT(window->width(), Laptop.width() - 20) << "as wide as the screen or as stored";
+            const QRect frame = window->frameGeometry();
+            EXPECT_TRUE(Laptop.contains(frame))
+                << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
+            if (c.width > Laptop.width())
+                EXPECT_GT(frame.width(), Laptop.width() - 20) << "as wide as the screen";
+            if (c.height > Laptop.height())
+                EXPECT_GT(frame.height(), Laptop.height() - 50) << "as high as the screen";
             EXPECT_EQ(Preferences::mainWidth, window->width()) << "the bounded size is what is stored";
             EXPECT_EQ(Preferences::mainHeight, window->Content->height());
             EXPECT_FALSE(window->Reduced);

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"HalfShowsBelow", {Laptop}, {100, 700, 600, 400}, {}, {100, 700, 600, 400}},
         PlaceCase{"LessThanHalfShows", {Laptop}, {100, 701, 600, 400}, {}, {100, 500, 600, 400}},
         PlaceCase{"HugeSize", {Laptop}, {10, 110, 100000, 100000}, {}, {0, 0, 1280, 900}},
+        PlaceCase{"TallerThanTheScreen", {Laptop}, {10, 110, 600, 100000}, {}, {10, 0, 600, 900}},
         PlaceCase{"HugeSizeAboveTheTop", {Laptop}, {-32000, -32000, 100000, 100000}, {}, {0, 0, 1280, 900}},
         PlaceCase{"WiderThanTheScreen", {Laptop}, {10, 110, 2000, 300}, {}, {0, 110, 1280, 300}},
         PlaceCase{"UnderATopPanel", {{0, 24, 800, 576}}, {40, 0, 600, 300}, {}, {40, 24, 600, 300}},
