@@ -15,6 +15,7 @@
 #include "platform/HelpBook.h"
 #include "platform/ModifierKeys.h"
 #include "platform/PreferencesDomain.h"
+#include "platform/ScreenChangeWatch.h"
 #include "platform/SerialPortCatalog.h"
 #include "platform/TelURL.h"
 #include "platform/WindowList.h"
@@ -119,6 +120,8 @@ MainApp::MainApp(Menu& bar, Platform platform)
     m_bar.SetTargetLookup(FocusedMenuTargets::Find);
     // Bring All to Front needs the windows' order from the first window on.
     WindowList::Current();
+    // A monitor unplugged while the program runs must not take a window out of reach.
+    ScreenChangeWatch::Current();
     connect(&m_instance, &SingleInstance::MessageReceived, this, &MainApp::HandedOver);
     if (Preferences::GetLSUIElement())
         QCoreApplication::instance()->installEventFilter(new TaskbarPresence(this));

@@ -3,6 +3,7 @@
 #include "app/MainApp.h"
 #include "platform/SerialPortCatalog.h"
 #include "platform/SystemBeep.h"
+#include "platform/WindowPlacement.h"
 #include "settings/Preferences.h"
 #include "setup/SetupAreaCodeRule.h"
 #include "setup/SetupConfirmQuitWD.h"
@@ -164,6 +165,10 @@ SetupWD::SetupWD()
     AddMenuHandlers();
     // Escape asks to close, as the close box does.
     EscapeKey::Runs(*this, [this] { close(); });
+    // Placed here rather than by the dialog's own centring, which lets a short screen's
+    // top edge cut through the title bar.
+    adjustSize();
+    WindowPlacement::Current().Centre(*this);
 }
 
 SetupWD::~SetupWD()
