@@ -5,6 +5,7 @@
 #include "app/MyEvents.h"
 #include "dialing/AskDialWD.h"
 #include "dialing/CallControl.h"
+#include "dialing/LocationPort.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
@@ -15,7 +16,6 @@
 #include "platform/HelpBook.h"
 #include "platform/ModifierKeys.h"
 #include "platform/PreferencesDomain.h"
-#include "platform/SerialPortCatalog.h"
 #include "platform/TelURL.h"
 #include "platform/WindowList.h"
 #include "settings/DialRules.h"
@@ -210,7 +210,7 @@ void MainApp::Open()
 
         const Location& current = Preferences::CurrentLocation();
         if (current.modemPort > 0)
-            Globals::DialerPort = SerialPortCatalog::At(current.modemPort - 2);
+            Globals::DialerPort = Globals::LocationPort(current);
         TakeRequests();
 
         if (AppGlobals::isFirstRun) {

@@ -5,7 +5,6 @@
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/PhoneBookToolbar.h"
 #include "phonebook/StatusMenuItems.h"
-#include "platform/SerialPortCatalog.h"
 #include "prefswindow/PreferencesRules.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "settings/AreaCodes.h"
@@ -349,8 +348,7 @@ bool PreferencesWD::MobileChecked() const
 void PreferencesWD::InitPopups()
 {
     ExceptionHandler::Guarded("PreferencesWD.InitPopups", [&] {
-        for (const SerialPortCatalog::Port& port : SerialPortCatalog::Ports())
-            serialPortsPOP->addItem(port.name);
+        AddPortRows();
         SettingsListPOP->insertSeparator(SettingsListPOP->count());
         const QList<CountryDialRule> rules =
             CountryDialRuleReader::Read(ProjectResources::CountryDialRules());
@@ -392,7 +390,7 @@ void PreferencesWD::RefreshPreferences()
         awayiChatCHK->setChecked(location.awayiChatIfConnected);
         awayiChatMessageEDT->setText(location.awayiChatMessage);
 
-        SelectStoredRow(serialPortsPOP, location.modemPort);
+        SelectStoredPort(location);
         DialToneCHK->setChecked(location.WaitDialTone);
         NoCallToneCHK->setChecked(location.NoCallTone);
         mobileCHK->setChecked(location.isMobile);
