@@ -260,7 +260,7 @@ TEST_F(PreferencesTabs, AStoredPortIsShownByItsNameAndStaysChosenWhileItIsMissin
     // The marked row belongs to the location that has the missing port.
     w.locationPOP->setCurrentIndex(1);
     EXPECT_EQ(w.serialPortsPOP->count(), rows);
-    EXPECT_EQ(w.serialPortsPOP->currentIndex(), 0);
+    EXPECT_EQ(w.serialPortsPOP->currentIndex(), At(1).modemPort) << "a port kept by its row";
     w.locationPOP->setCurrentIndex(0);
     EXPECT_EQ(w.serialPortsPOP->count(), rows + 1);
     EXPECT_EQ(w.serialPortsPOP->currentIndex(), rows);
