@@ -16,6 +16,7 @@
 #include "platform/HelpBook.h"
 #include "platform/ModifierKeys.h"
 #include "platform/PreferencesDomain.h"
+#include "platform/SerialPortCatalog.h"
 #include "platform/TelURL.h"
 #include "platform/WindowList.h"
 #include "settings/DialRules.h"

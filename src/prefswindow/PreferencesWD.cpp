@@ -5,6 +5,7 @@
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/PhoneBookToolbar.h"
 #include "phonebook/StatusMenuItems.h"
+#include "platform/SerialPortCatalog.h"
 #include "prefswindow/PreferencesRules.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "settings/AreaCodes.h"
