@@ -6,6 +6,7 @@
 #include "app/MyEvents.h"
 #include "dialing/AskDialWD.h"
 #include "dialing/CallControl.h"
+#include "dialing/LocationPort.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
@@ -214,7 +215,7 @@ void MainApp::Open()
 
         const Location& current = Preferences::CurrentLocation();
         if (current.modemPort > 0)
-            Globals::DialerPort = SerialPortCatalog::At(current.modemPort - 2);
+            Globals::DialerPort = Globals::LocationPort(current);
         TakeRequests();
 
         if (AppGlobals::isFirstRun) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialing/HangupTimer.h"
+#include "dialing/ModemPortFailure.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -25,6 +26,8 @@ public:
     void Dial(const QString& number);
     bool HangUp();
     bool SpeakerIsPlaying() const;
+    // Why the last Init could not open the port.
+    const ModemPortFailure& PortFailure() const { return portFailure; }
 
     // A dial command has been sent and the call has not been hung up.
     bool dialInProgress = false;
@@ -59,4 +62,5 @@ private:
     // Error codes already shown during this call.
     QSet<int> shownErrors;
     int handlerDepth = 0;
+    ModemPortFailure portFailure;
 };

@@ -349,8 +349,7 @@ bool PreferencesWD::MobileChecked() const
 void PreferencesWD::InitPopups()
 {
     ExceptionHandler::Guarded("PreferencesWD.InitPopups", [&] {
-        for (const SerialPortCatalog::Port& port : SerialPortCatalog::Ports())
-            serialPortsPOP->addItem(port.name);
+        AddPortRows();
         SettingsListPOP->insertSeparator(SettingsListPOP->count());
         const QList<CountryDialRule> rules =
             CountryDialRuleReader::Read(ProjectResources::CountryDialRules());
@@ -392,7 +391,7 @@ void PreferencesWD::RefreshPreferences()
         awayiChatCHK->setChecked(location.awayiChatIfConnected);
         awayiChatMessageEDT->setText(location.awayiChatMessage);
 
-        SelectStoredRow(serialPortsPOP, location.modemPort);
+        SelectStoredPort(location);
         DialToneCHK->setChecked(location.WaitDialTone);
         NoCallToneCHK->setChecked(location.NoCallTone);
         mobileCHK->setChecked(location.isMobile);

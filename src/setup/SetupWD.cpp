@@ -562,10 +562,9 @@ QString SetupWD::Resume() const
 {
     return ExceptionHandler::Guarded("SetupWD.Resume", [this] {
         const SetupChoices choices = Choices();
-        // The port of the chosen row as the system lists it now; a port that has left
-        // the system since the list was filled keeps the name it was chosen by.
-        const std::optional<SerialPortCatalog::Port> port = SerialPortCatalog::At(choices.PortRow);
-        return SetupResume::Resume(choices, port ? port->name : choices.PortRowText);
+        // The port by the name it was chosen by, which is the port the finish keeps, also
+        // when the system's list has changed since it was filled.
+        return SetupResume::Resume(choices, choices.PortRowText);
     });
 }
 
