@@ -11,6 +11,14 @@ fi
 cd "$(dirname "$0")/.."
 APP="$1"
 
+# A relative XDG_DATA_HOME or XDG_CONFIG_HOME is ignored, as the XDG base directory rules
+# ask: it names no folder of the user's, and this script (and xdg-mime after it) would
+# write into the checkout. The folders in the home stand in for it.
+for variable in XDG_DATA_HOME XDG_CONFIG_HOME; do
+  if [ -n "${!variable:-}" ] && [ "${!variable:0:1}" != / ]; then
+    unset "$variable"
+  fi
+done
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
 applications="$data/applications"
 icons="$data/icons/hicolor/128x128/apps"
@@ -34,21 +42,21 @@ try:
     app.encode('utf-8')
 except UnicodeEncodeError:
     refuse('the program path is not UTF-8 text, which a desktop entry must be')
+# Exec would carry a '%' as '%%', but GLib (GNOME and most other desktops) looks for the
+# program under the path with '%%' and does not load such an entry at all.
+if '%' in app:
+    refuse('the program path holds a "%", which desktops built on GLib (GNOME and most '
+           'others) cannot start a program from')
 
 # The program as the Exec key names it. A plain path stays unquoted: xdg-open without a
 # desktop environment splits Exec at blanks and would take the quotes as part of the name.
 # A path holding a character that Exec reserves goes in double quotes, with '"', '`', '$'
 # and '\' backslash-escaped inside them; the value's own escaping then doubles every
-# backslash, and a '%' is doubled so that no reader takes it for a field code.
+# backslash.
 exec_program = app
 if any(c in ' \t"\'\\><~|&;$*?#()`' for c in app):
     exec_program = '"' + ''.join('\\' + c if c in '"`$\\' else c for c in app) + '"'
-exec_program = exec_program.replace('\\', '\\\\').replace('%', '%%')
-if '%' in app:
-    print('register-desktop.sh: warning: the program path holds a "%", which the entry writes '
-          'as "%%"; GLib (GNOME and other desktops) looks for the program under the path '
-          'with "%%" and does not load such an entry, so telvanta: links do not reach it '
-          'there; a path without "%" avoids this', file=sys.stderr)
+exec_program = exec_program.replace('\\', '\\\\')
 
 # Each file is written whole under a temporary name beside it, then renamed into place.
 def write_whole(path, data):

@@ -9,7 +9,8 @@ bash scripts/build.sh Telvanta
 
 APP="$PWD/build/Telvanta.app/Contents/MacOS/Telvanta"
 
-bash scripts/register-desktop.sh "$APP"
+# A registration that fails has said why; the program runs all the same, without links.
+bash scripts/register-desktop.sh "$APP" || echo "run.sh: telvanta: links are not registered" >&2
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a "$APP" "$@"
 fi

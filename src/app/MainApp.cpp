@@ -138,6 +138,7 @@ MainApp::~MainApp()
 
 int MainApp::Run(const QString& launchLink)
 {
+    m_launchedWithLink = !launchLink.isEmpty();
     m_linkRunsAlone = !launchLink.isEmpty() && m_instance.RunsAlone();
     QMetaObject::invokeMethod(
         this,
@@ -240,7 +241,11 @@ void MainApp::Open()
             return;
         }
         services.RefreshABmenu();
-        if (Preferences::mainWDOpen)
+        // Without a tray the Phone Book window is the only way in: a start that showed no
+        // window could be reached only by starting the program again. A start to carry
+        // out a link shows what the link asks for, and the stored choice holds.
+        const bool tray = AppGlobals::ABMenu && AppGlobals::ABMenu->Available();
+        if (Preferences::mainWDOpen || (!tray && !m_launchedWithLink))
             services.ShowPhoneBookWindow();
         AppGlobals::SWcheckTimer->SetMode(Preferences::CurrentLocation().AutoCheckSWUpdates
                                               ? ModeTimer::Mode::Repeat

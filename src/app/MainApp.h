@@ -183,6 +183,8 @@ private:
     bool m_recentCallsLoaded = false;
     // From the beginning of Open until it has made what requests need.
     bool m_startingUp = false;
+    // This run was started with a link to carry out.
+    bool m_launchedWithLink = false;
     QList<std::function<void()>> m_waitingRequests;
     QTimer m_settingsSave;
     bool m_quitting = false;

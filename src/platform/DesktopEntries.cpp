@@ -19,9 +19,27 @@ std::unique_ptr<DesktopEntries>& Installed()
     return entries;
 }
 
+// The user's folder of location (data or configuration), named by variable. Qt takes a
+// relative value as a folder below the current one, so an entry would land wherever the
+// program was started from; the XDG base directory rules have such a value ignored, and
+// the folder in the home (homeFolder) stands in for it.
+QString UserFolder(QStandardPaths::StandardLocation location, const char* variable, const QString& homeFolder)
+{
+    const QString set = qEnvironmentVariable(variable);
+    if (!set.isEmpty() && QDir::isRelativePath(set))
+        return QDir::homePath() + homeFolder;
+    return QStandardPaths::writableLocation(location);
+}
+
+QString DataFolder()
+{
+    return UserFolder(QStandardPaths::GenericDataLocation, "XDG_DATA_HOME", QStringLiteral("/.local/share"));
+}
+
 QString MimeAppsPath()
 {
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString config =
+        UserFolder(QStandardPaths::GenericConfigLocation, "XDG_CONFIG_HOME", QStringLiteral("/.config"));
     return config.isEmpty() ? QString() : config + QStringLiteral("/mimeapps.list");
 }
 
@@ -50,7 +68,8 @@ bool RewriteMimeApps(const std::function<QByteArray(const QByteArray&)>& rewrite
 
 QString DesktopEntries::Folder() const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    const QString data = DataFolder();
+    return data.isEmpty() ? QString() : data + QStringLiteral("/applications");
 }
 
 bool DesktopEntries::Write(const QString& fileName, const QByteArray& contents)
@@ -62,7 +81,7 @@ bool DesktopEntries::Write(const QString& fileName, const QByteArray& contents)
 
 bool DesktopEntries::WriteIcon(const QString& fileName, const QByteArray& png)
 {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString data = DataFolder();
     QBuffer buffer;
     buffer.setData(png);
     const QSize size = QImageReader(&buffer).size();

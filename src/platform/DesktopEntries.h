@@ -6,8 +6,9 @@
 
 // The user's own desktop entries, in the applications folder of the user's data folder
 // ($XDG_DATA_HOME/applications), and the user's choice of default handlers in
-// $XDG_CONFIG_HOME/mimeapps.list. Tests put entries of their own in place, to make a
-// write fail where the file system would not.
+// $XDG_CONFIG_HOME/mimeapps.list; where either variable is unset or relative, the folder
+// in the home (~/.local/share, ~/.config) stands in. Tests put entries of their own in
+// place, to make a write fail where the file system would not.
 class DesktopEntries {
 public:
     virtual ~DesktopEntries() = default;

@@ -116,6 +116,52 @@ TEST_F(StartupTest, StoredSettingsAreLoadedAndTheCurrentLocationChecked)
     EXPECT_EQ(Globals::RecentNumbers, StoredCalls);
 }
 
+// Without a tray (a desktop with neither a system tray nor a panel that shows status
+// items) the Phone Book window is the one way into the program, whatever the last quit
+// stored. A start that carries out a link shows what the link asks for instead.
+TEST_F(StartupTest, WithoutATrayAStartOpensThePhoneBookWindowUnlessItCarriesOutALink)
+{
+    // What the link asks for plays no part here.
+    const QString link = "telvanta://com.velnorware.telvanta?action=none&phone=555";
+    struct Case {
+        const char* what;
+        bool tray;
+        bool storedOpen;
+        QString link;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no tray, the window closed at the last quit", false, false, {}, true},
+        {"no tray, the window open at the last quit", false, true, {}, true},
+        {"no tray, a start with a link", false, false, link, false},
+        {"no tray, a start with a link, the window open at the last quit", false, true, link, true},
+        {"a tray, the window closed at the last quit", true, false, {}, false},
+        {"a tray, the window open at the last quit", true, true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        StoreSettings({"Home"}, 0);
+        SetStoredValue("PBVisible", c.storedOpen);
+        platform.NewStatusItem = [tray = c.tray] {
+            auto item = std::make_unique<FakeStatusItem>();
+            item->available = tray;
+            return item;
+        };
+        QObject context;
+        services.during["CheckPlugin"] = [&] {
+            QTimer::singleShot(0, &context, [] { QCoreApplication::exit(0); });
+        };
+        QTimer::singleShot(5000, &context, [] { QCoreApplication::exit(7); });
+
+        MakeApp().Run(c.link);
+
+        ASSERT_TRUE(services.calls.contains("CheckPlugin")) << "the start ran to its end";
+        EXPECT_EQ(services.calls.contains("ShowPhoneBookWindow"), c.shown);
+    }
+}
+
 TEST_F(StartupTest, ModemPortOfTheCurrentLocationGivesTheDialerPort)
 {
     qputenv("TELVANTA_SERIAL_PORTS", "/tmp/telvanta-test-port-a:/tmp/telvanta-test-port-b");

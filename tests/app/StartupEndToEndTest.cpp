@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -103,4 +104,38 @@ TEST(StartupEndToEnd, WhereNoWindowSystemCanBeReachedTheProgramSaysSoInOneLineAn
     EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
     EXPECT_TRUE(errors.startsWith("Telvanta cannot start: there is no X display (DISPLAY is not set")) << errors.toStdString();
     EXPECT_TRUE(errors.contains("\"wayland-none\"")) << errors.toStdString();
+}
+
+// An X desktop with neither a system tray nor a panel that shows status items (GNOME as
+// Debian installs it): the Phone Book window, closed at the last quit, opens all the same,
+// since nothing else would lead into the program.
+TEST(StartupEndToEnd, WithoutATrayTheStartOpensThePhoneBookWindowClosedAtTheLastQuit)
+{
+    PrivateDisplay display;
+    if (display.name.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    if (QStandardPaths::findExecutable("xwininfo").isEmpty())
+        GTEST_SKIP() << "xwininfo is not installed";
+    QTemporaryDir home(QDir::tempPath() + "/telvanta-e2e-XXXXXX");
+    ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+    QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ResetSettings();
+    OnlyLocation();
+    Preferences::mainWDOpen = false;
+    Preferences::Save();
+    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
+    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(), home.path() + "/config/com.velnorware.telvanta.plist"));
+    ResetSettings();
+
+    ProgramRun running(home);
+    running.SetEnvironment("QT_QPA_PLATFORM", "xcb");
+    running.SetEnvironment("DISPLAY", display.name);
+    // No session bus, so no panel either.
+    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path() + "/no-bus");
+    running.Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return display.Windows().contains("\"Phone Book - ") || !running.Running(); },
+                                ProgramWaitMs))
+        << display.Windows().toStdString();
+    EXPECT_TRUE(display.Windows().contains("\"Phone Book - ")) << running.Errors().toStdString();
+    EXPECT_EQ(running.Terminate(), 0);
 }

@@ -471,7 +471,10 @@ TEST_F(OnWaylandSession, ABusDialThatFindsNoModemAsksForAttentionAndShowsTheAler
     FakeNotifications notifications(bus->address);
     ASSERT_TRUE(notifications.Registered());
     modem.CloseLine();
-    ASSERT_EQ(x11->ShownWindows(), 0);
+    // Without a tray the start opens the Phone Book window; the user then turns to
+    // another program.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x11->ShownWindows() == 1; }, WaitMs));
+    x11->FocusNowhere();
 
     const QDBusMessage dial = bus->Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
 

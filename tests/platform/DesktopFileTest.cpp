@@ -112,7 +112,7 @@ TEST(DesktopFile, RegistrationInstallsTheEntryAndTheIconItNames)
 
 // Exec as freedesktop.org desktop entries are read: a path with a character that Exec
 // reserves in double quotes, with the quoting's backslashes doubled again by the value's own
-// escaping, and a "%" doubled wherever it stands, so that no reader takes it for a field code.
+// escaping.
 TEST(DesktopFile, RegistrationEscapesTheProgramPathAsExecIsRead)
 {
     const struct {
@@ -121,11 +121,10 @@ TEST(DesktopFile, RegistrationEscapesTheProgramPathAsExecIsRead)
         QByteArray exec;
     } cases[] = {
         {"a plain path, unquoted", "/opt/Telvanta", "Exec=/opt/Telvanta %u"},
-        {"a field code in a plain path", "/opt/100%u/Telvanta", "Exec=/opt/100%%u/Telvanta %u"},
         {"letters and marks that Exec does not reserve, unquoted", "/home/josé/a,b=c@d+e/Telvanta",
          "Exec=/home/josé/a,b=c@d+e/Telvanta %u"},
-        {"reserved characters", "/opt/50% off/\"q\" $HOME `b` \\back's (1)/Telvanta",
-         R"(Exec="/opt/50%% off/\\"q\\" \\$HOME \\`b\\` \\\\back's (1)/Telvanta" %u)"},
+        {"reserved characters", "/opt/50 off/\"q\" $HOME `b` \\back's (1)/Telvanta",
+         R"(Exec="/opt/50 off/\\"q\\" \\$HOME \\`b\\` \\\\back's (1)/Telvanta" %u)"},
     };
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     for (const auto& c : cases) {
@@ -204,6 +203,8 @@ TEST(DesktopFile, RegistrationRefusesAPathAnEntryCannotCarryAndWritesNothing)
         {"bytes that are not UTF-8",
          {"-c", "exec bash \"$0\" \"$(printf '/opt/Tel\\377vanta/Telvanta')\"", RegisterScript()},
          "not UTF-8"},
+        // GLib looks for the program under the path with the "%%" that Exec must write.
+        {"a percent sign", {RegisterScript(), "/opt/100%u/Telvanta"}, "holds a \"%\""},
         {"a relative path", {RegisterScript(), "Telvanta"}, "not absolute"},
         {"no path", {RegisterScript()}, "usage"},
     };

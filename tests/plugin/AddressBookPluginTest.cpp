@@ -10,6 +10,7 @@
 #include "support/RecordingAlerts.h"
 #include "support/RecordingAttention.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestPaths.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -178,6 +180,33 @@ TEST(AddressBookPlugin, InstallCreatesTheFolderWritesTheEntryAndBecomesTheTelHan
     ScopedRecordingAlerts alerts;
     Globals::CheckPlugin();
     EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
+// A relative XDG_DATA_HOME or XDG_CONFIG_HOME names no folder of the user's and is ignored:
+// the plug-in goes to the folders in the home, not below the folder the program was
+// started from.
+TEST(AddressBookPlugin, InstallIgnoresRelativeDataAndConfigFolders)
+{
+    QTemporaryDir home;
+    QTemporaryDir started;
+    ScopedEnvironment environment;
+    environment.Set("HOME", home.path().toUtf8());
+    environment.Set("XDG_DATA_HOME", "data");
+    environment.Set("XDG_CONFIG_HOME", "config");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    FakeOtherPrograms programs;
+
+    ASSERT_TRUE(Globals::InstallPlugin());
+
+    EXPECT_TRUE(QFile::exists(home.path() + "/.local/share/applications/" + AddressBookPlugin::FileName));
+    EXPECT_FALSE(QDir(home.path() + "/.local/share/icons/hicolor").isEmpty());
+    QFile defaults(home.path() + "/.config/mimeapps.list");
+    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(defaults.readAll().contains("x-scheme-handler/tel=" + AddressBookPlugin::FileName.toUtf8()));
+    EXPECT_TRUE(QDir(started.path()).isEmpty());
+    EXPECT_EQ(Globals::UninstallPlugin(), 0) << "found where it was put";
 }
 
 TEST(AddressBookPlugin, InstallReplacesAnOutdatedPluginAndAsksTheAddressBookToQuitAfterwards)
