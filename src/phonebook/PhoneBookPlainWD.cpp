@@ -32,9 +32,9 @@
 #include "toolkit/EscapeKey.h"
 #include "toolkit/FocusFrame.h"
 #include "toolkit/LightSchemeColours.h"
-#include "toolkit/SharedPalette.h"
 #include "toolkit/NumberItemDelegate.h"
 #include "toolkit/PhoneEditField.h"
+#include "toolkit/SharedPalette.h"
 #include "toolkit/SmartSplitter.h"
 #include "toolkit/SystemFonts.h"
 

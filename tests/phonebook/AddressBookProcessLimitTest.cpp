@@ -2,9 +2,10 @@
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/ContactSearchFields.h"
 #include "phonebook/PhoneBookSortedGroupArray.h"
-#include "support/ChildProcessTest.h"
 
-#include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <pthread.h>
@@ -57,7 +58,20 @@ TEST(AddressBookProcessLimit, ABookIsReadAndSortedWhereNoThreadCanBeStarted)
     if (!qEnvironmentVariableIsSet(ChildVariable)) {
         if (::getuid() != 0)
             GTEST_SKIP() << "only root can make a process that no limit exempts";
-        RerunInChildProcess("AddressBookProcessLimit.ABookIsReadAndSortedWhereNoThreadCanBeStarted", ChildVariable);
+        // Where the child cannot be made so (no capabilities to give up), it says so and skips.
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=AddressBookProcessLimit.ABookIsReadAndSortedWhereNoThreadCanBeStarted")});
+        ASSERT_TRUE(child.waitForFinished(60000 * TELVANTA_TEST_TIME_SCALE)) << "the read waits on work nobody runs";
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        if (output.contains("[  SKIPPED ] 1 test"))
+            GTEST_SKIP() << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
         return;
     }
     AddressBookFolder book;
