@@ -11,6 +11,7 @@
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
 #include "toolkit/EscapeKey.h"
+#include "toolkit/SharedPalette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,13 +95,16 @@ void LogWD::CreateControls()
     QFont monospaced(QStringLiteral("Monaco"), 10);
     monospaced.setStyleHint(QFont::TypeWriter);
     LogFieldEDT->setFont(monospaced);
-    QPalette colours = LogFieldEDT->palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::Text, Qt::black);
-    // The selection shows only while the field has the focus.
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
-    LogFieldEDT->setPalette(colours);
+    // Black on white whatever the palette, shared by every log window's text area, so a
+    // window opened again draws its scroll bar with what the style cached for the one before.
+    new SharedPalette(LogFieldEDT, [](QPalette colours) {
+        colours.setColor(QPalette::Base, Qt::white);
+        colours.setColor(QPalette::Text, Qt::black);
+        // The selection shows only while the field has the focus.
+        colours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+        colours.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+        return colours;
+    });
     layout->addWidget(LogFieldEDT, 1);
 
     SearchField = new QLineEdit;

@@ -2,15 +2,26 @@
 
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/RefreshTimer.h"
+#include "dialing/LogModule.h"
 #include "platform/AddressBook.h"
 #include "shell/ExceptionHandler.h"
 
 void ABNotificationReceiver::Add(const QString& name)
 {
-    connect(&AddressBook::Current(), &AddressBook::Notification, this, [this, name](const QString& posted) {
+    AddressBook& book = AddressBook::Current();
+    connect(&book, &AddressBook::Notification, this, [this, name](const QString& posted) {
         if (posted == name)
             Received(posted);
     });
+    connect(&book, &AddressBook::WatchLimitReached, this, &ABNotificationReceiver::WatchLimitReached,
+            Qt::UniqueConnection);
+}
+
+void ABNotificationReceiver::WatchLimitReached(const QString& text)
+{
+    // Whatever the location's choice of events to log: it explains why changes to the book
+    // show late, which the user may look for in the log.
+    ExceptionHandler::Guarded("ABNotificationReceiver.WatchLimitReached", [&] { LogModule::LogEvent(text); });
 }
 
 void ABNotificationReceiver::Received(const QString& name)

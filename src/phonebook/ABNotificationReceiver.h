@@ -4,7 +4,9 @@
 #include <QString>
 
 // Hears the address book's change notification: marks the snapshot stale at once and
-// schedules one refresh, one second after the last notification of a burst.
+// schedules one refresh, one second after the last notification of a burst. Also writes
+// into the log the book's word that some of its folders are looked at again every so often
+// rather than watched.
 class ABNotificationReceiver : public QObject {
     Q_OBJECT
 public:
@@ -13,4 +15,7 @@ public:
 
     // A notification; a null name is one without a name.
     void Received(const QString& name);
+
+    // The book cannot watch all its folders; text says which and why.
+    void WatchLimitReached(const QString& text);
 };

@@ -1,7 +1,8 @@
 #include "phonebook/ContactSearchFields.h"
 
+#include "platform/WorkerThreads.h"
+
 #include <QVarLengthArray>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 
 namespace {
@@ -48,7 +49,7 @@ ContactSearchFields::ContactSearchFields(const std::shared_ptr<const PhoneBookSo
         chunks.append({from, std::min(count, from + ChunkSize), {}, {}});
     const auto gather = [&contacts](Chunk& chunk) { Gather(*contacts, chunk); };
     if (count >= ParallelFrom)
-        QtConcurrent::blockingMap(chunks, gather);
+        WorkerThreads::Map(chunks, gather);
     else
         std::for_each(chunks.begin(), chunks.end(), gather);
     m_entryStarts.reserve(count + 1);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/WorkerThreads.h"
+
 #include <QList>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 
@@ -31,19 +32,16 @@ void Sort(qint32* order, qint32* scratch, qint32 lo, qint32 hi, const Compare& c
     if (splits > 0) {
         // The other thread reads order and compare until it is done, whatever happens here.
         std::exception_ptr leftFailure, rightFailure;
-        QFuture<void> left = QtConcurrent::run([&] {
+        WorkerThreads::ForEach(2, [&](qsizetype side) {
             try {
-                Sort(order, scratch, lo, lo + half, compare, splits - 1);
+                if (side == 0)
+                    Sort(order, scratch, lo, lo + half, compare, splits - 1);
+                else
+                    Sort(order, scratch, lo + half + 1, hi, compare, splits - 1);
             } catch (...) {
-                leftFailure = std::current_exception();
+                (side == 0 ? leftFailure : rightFailure) = std::current_exception();
             }
         });
-        try {
-            Sort(order, scratch, lo + half + 1, hi, compare, splits - 1);
-        } catch (...) {
-            rightFailure = std::current_exception();
-        }
-        left.waitForFinished();
         if (leftFailure || rightFailure)
             std::rethrow_exception(leftFailure ? leftFailure : rightFailure);
     } else {

@@ -6,6 +6,7 @@
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/RecentCalls.h"
 #include "phonebook/AddressBookCardLink.h"
+#include "phonebook/CardNumberNow.h"
 #include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/StatusMenuTags.h"
 #include "platform/Attention.h"
@@ -192,8 +193,10 @@ void MyCocoaMenuItemMBS::ContactActions()
         BringToFront();
     }
     if (Current().menuActionDial && !Globals::ModemBusy) {
-        if (Globals::DialNumber(nameText, Globals::DialStringOf(PhoneNumber)))
-            Globals::AddRecent(Type, name, label, PhoneNumber, personID);
+        // The card may have changed since the menu was built.
+        const QString number = Globals::CardNumberNow(personID, label, PhoneNumber);
+        if (Globals::DialNumber(nameText, Globals::DialStringOf(number)))
+            Globals::AddRecent(Type, name, label, number, personID);
         else
             Globals::ModemError();
     }

@@ -8,6 +8,7 @@
 #include "dialing/RecentCalls.h"
 #include "phonebook/AddressBookCardLink.h"
 #include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/CardNumberNow.h"
 #include "phonebook/DialButton.h"
 #include "phonebook/PhoneBookContactRows.h"
 #include "phonebook/PhoneBookList.h"
@@ -33,6 +34,7 @@
 #include "toolkit/LightSchemeColours.h"
 #include "toolkit/NumberItemDelegate.h"
 #include "toolkit/PhoneEditField.h"
+#include "toolkit/SharedPalette.h"
 #include "toolkit/SmartSplitter.h"
 #include "toolkit/SystemFonts.h"
 
@@ -141,8 +143,11 @@ PhoneBookPlainWD::PhoneBookPlainWD()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Phone Book"));
     // The light grey face under a light palette only: the menu bar, the toolbar and the
-    // labels on it take their text from the palette.
-    new LightSchemeColours(this, {{QPalette::Window, QColor(0xEA, 0xEA, 0xEA)}});
+    // labels on it take their text from the palette. Every Phone Book window shares it, so
+    // a window opened again draws with what the style cached for the one before.
+    new SharedPalette(this, [](const QPalette& application) {
+        return LightSchemeColours::Over(application, {{QPalette::Window, QColor(0xEA, 0xEA, 0xEA)}});
+    });
     setAutoFillBackground(true);
     setMinimumWidth(550);
     setMaximumSize(32000, 32000);
@@ -785,6 +790,17 @@ void PhoneBookPlainWD::DialBTN_Action()
             label = selected->text(LabelColumn);
             number = selected->text(NumberColumn);
             ID = selected->text(IDColumn);
+            // The card may have changed since the list showed it (a folder inotify does not
+            // watch, a refresh still waiting): the field takes its number as it is now, and
+            // rewrites it into its dial string. A recent call keeps the number it was made to.
+            if (GroupList->currentRow() > 0) {
+                const QString now = Globals::CardNumberNow(ID, label, number);
+                if (now != number) {
+                    number = now;
+                    DialField->TextIsClean = false;
+                    DialField->setText(now);
+                }
+            }
         } else {
             name = DialField->text();
             label = QStringLiteral("main");
@@ -812,7 +828,10 @@ void PhoneBookPlainWD::DialNow()
         const qint32 kind = name.isEmpty() ? 0 : contact->text(KindColumn).toInt();
         const iListBoxRow* selected = List->topLevelItem(row);
         const QString label = selected->text(LabelColumn);
-        const QString number = selected->text(NumberColumn);
+        const QString number = GroupList->currentRow() > 0
+                                   ? Globals::CardNumberNow(selected->text(IDColumn), label,
+                                                            selected->text(NumberColumn))
+                                   : selected->text(NumberColumn);
         if (!Globals::DialNumber(name + QStringLiteral(" (") + label + QStringLiteral(")"),
                                  Globals::DialStringOf(number))) {
             Globals::ModemError();

@@ -2,10 +2,10 @@
 
 #include "phonebook/IndexMergeSort.h"
 #include "phonebook/PhoneBookUtils.h"
+#include "platform/WorkerThreads.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <exception>
 #include <numeric>
@@ -239,7 +239,7 @@ void PhoneBookSortedContactArray::MakeNames(PackedStrings& names, PackedStrings&
         }
     };
     if (parts.size() > 1)
-        QtConcurrent::blockingMap(parts, make);
+        WorkerThreads::Map(parts, make);
     else
         make(parts.first());
     // The parts are put together with one growth of each buffer (a single part is taken over).

@@ -2,11 +2,11 @@
 
 #include "phonebook/IndexMergeSort.h"
 #include "shell/Checked.h"
+#include "platform/WorkerThreads.h"
 #include "shell/ExceptionHandler.h"
 
 #include <QHash>
 #include <QMultiHash>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <exception>
 #include <numeric>
@@ -158,7 +158,7 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
                 everyone = std::make_unique<const PhoneBookSortedContactArray::Places>(jobs.first().made);
         }
         if (work >= ParallelFrom)
-            QtConcurrent::blockingMap(jobs, make);
+            WorkerThreads::Map(jobs, make);
         else
             std::for_each(jobs.begin(), jobs.end(), make);
         mContacts.clear();

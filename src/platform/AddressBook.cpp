@@ -4,6 +4,7 @@
 
 #include "platform/DirectoryWatch.h"
 #include "platform/RegularFile.h"
+#include "platform/WorkerThreads.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QStandardPaths>
 #include <QScopeGuard>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
@@ -422,6 +422,35 @@ void AddressBook::Load()
     const std::vector<FileChange> changes = ReadFiles(names, info.isDir() ? QDir(m_path).path() : QString());
     if (listedAll || !AssembleChanges(changes))
         Assemble();
+    TellOfTheWatchLimit();
+}
+
+bool AddressBook::LookAgain()
+{
+    if (m_watch)
+        m_watch->LookAgain();
+    return !m_loaded;
+}
+
+void AddressBook::TellOfTheWatchLimit()
+{
+    if (m_toldOfTheWatchLimit || !m_watch)
+        return;
+    const qsizetype folders = m_watch->FoldersLookedAtAgain();
+    if (folders == 0)
+        return;
+    m_toldOfTheWatchLimit = true;
+    const QString changes = folders == 1 ? QStringLiteral("changes in 1 folder of the address book are")
+                                         : QStringLiteral("changes in %1 folders of the address book are").arg(folders);
+    const QString why = m_watch->LimitReached() == DirectoryWatch::Limit::Instances
+                            ? QStringLiteral("the system gives no more inotify instances (fs.inotify.max_user_instances)")
+                            : QStringLiteral("the system's limit of inotify watches (fs.inotify.max_user_watches) is reached");
+    const QString text = QStringLiteral("%1 looked for every %2 seconds, because %3")
+                             .arg(changes)
+                             .arg(std::chrono::seconds(DirectoryWatch::LookAgainInterval).count())
+                             .arg(why);
+    Complain(text);
+    emit WatchLimitReached(text);
 }
 
 bool AddressBook::IsCollection(const QString& name) const
@@ -496,7 +525,7 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
     }
     // The files are looked at and read side by side, each job keeping what it found.
     if (jobs.size() >= ParallelReadFrom) {
-        QtConcurrent::blockingMap(jobs, examine);
+        WorkerThreads::Map(jobs, examine);
     } else {
         for (Job& job : jobs)
             examine(job);

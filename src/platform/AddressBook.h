@@ -52,7 +52,9 @@ using AddressBookGroupRef = std::shared_ptr<const AddressBookGroup>;
 // files that changed, and the collections that came or went, are read again, the others'
 // cards are kept. Every change is
 // announced as "ABDatabaseChangedNotification". Files that are not regular files, cannot be
-// read or hold no card are reported on standard error.
+// read or hold no card are reported on standard error. Changes are seen through inotify;
+// folders it cannot watch, at the system's limits, are looked at again every so often
+// (DirectoryWatch), which is said once, on standard error and through WatchLimitReached.
 class AddressBook : public QObject {
     Q_OBJECT
 public:
@@ -77,9 +79,17 @@ public:
     // Tests put an address book of their own in place; nullptr goes back to the default.
     static void Install(std::unique_ptr<AddressBook> book);
 
+    // Looks at once at the folders that inotify does not watch, rather than when their time
+    // comes, and announces what changed in them (nothing to look at where every folder is
+    // watched). True when the book has changed since it was last read, here or before.
+    bool LookAgain();
+
 signals:
     // Raised on the main thread for each change of the files.
     void Notification(const QString& name);
+    // Raised once, when the book is read and some of its folders are looked at again every
+    // so often rather than watched; text says how many and why, as standard error did.
+    void WatchLimitReached(const QString& text);
 
 private:
     struct CardFile;
@@ -120,6 +130,8 @@ private:
     void IndexIds();
     void Watch();
     void Changed(const QString& name);
+    // Says once that some folders are looked at again every so often.
+    void TellOfTheWatchLimit();
 
     QString m_path;
     bool m_loaded = false;
@@ -140,4 +152,5 @@ private:
     QHash<QString, AddressBookContactRef> m_byId;
     std::unique_ptr<DirectoryWatch> m_watch;
     bool m_watchingFolder = false;
+    bool m_toldOfTheWatchLimit = false;
 };

@@ -34,3 +34,12 @@ void LightSchemeColours::Apply()
     m_widget->setPalette(own);
     m_applying = false;
 }
+
+QPalette LightSchemeColours::Over(QPalette palette, const Colours& colours)
+{
+    if (!TextContrast::DarkScheme(palette)) {
+        for (const auto& [role, colour] : colours)
+            palette.setColor(role, colour);
+    }
+    return palette;
+}

@@ -21,6 +21,10 @@ public:
     // Owned by widget, whose palette it sets from then on.
     LightSchemeColours(QWidget* widget, Colours colours);
 
+    // palette with colours in it where palette is light, else as it is; for a palette that
+    // widgets share (SharedPalette).
+    static QPalette Over(QPalette palette, const Colours& colours);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "phonebook/DialButton.h"
 #include "shell/ErrorException.h"
 #include "shell/ProjectResources.h"
+#include "support/HeapInUse.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -264,4 +265,18 @@ TEST(DialButton, TakesTheProjectPictures)
     button.State(1);
     const QImage calling = button.grab().toImage();
     EXPECT_NE(rest, calling);
+}
+
+TEST(DialButton, AButtonMadeWithItsPicturesAndReleasedKeepsNoMemory)
+{
+    const auto cycle = [] {
+        QWidget parent;
+        auto* button = new DialButton(&parent);
+        button->SetIcons(ProjectResources::DialGreenPic(), ProjectResources::DialRed1Pic(),
+                         ProjectResources::DialRed2Pic(), ProjectResources::DialRed3Pic(),
+                         ProjectResources::DialRed4Pic());
+        button->grab();
+    };
+    const std::ptrdiff_t growth = HeapGrowth(20, 1000, cycle);
+    EXPECT_LT(growth, 1000 * 64) << growth << " bytes kept by 1000 buttons";
 }

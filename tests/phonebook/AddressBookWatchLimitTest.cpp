@@ -1,0 +1,219 @@
+#include "dialing/LogModule.h"
+#include "phonebook/AddressBookFolder.h"
+#include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/CardNumberNow.h"
+#include "platform/DirectoryWatch.h"
+#include "support/QtPrinters.h"
+#include "support/StandardErrorCapture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <QScopeGuard>
+#include <cerrno>
+#include <set>
+#include <tuple>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+
+namespace {
+
+// inotify as the kernel gives it to a user who has used up all but a few of the system's
+// watches, or all its instances: a new watch beyond those left fails as the kernel's does
+// (ENOSPC), after the checks of the path that come first; a folder watched already keeps its
+// watch.
+int watchesLeft = 0;
+std::set<std::tuple<int, dev_t, ino_t>> watched;
+
+int LimitedAddWatch(int fd, const char* path, uint32_t mask)
+{
+    struct stat info {};
+    if (::stat(path, &info) == 0) {
+        const auto folder = std::make_tuple(fd, info.st_dev, info.st_ino);
+        if (!watched.contains(folder)) {
+            if (watchesLeft <= 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            --watchesLeft;
+            watched.insert(folder);
+        }
+    }
+    return inotify_add_watch(fd, path, mask);
+}
+
+int NoInstance(int)
+{
+    errno = EMFILE;
+    return -1;
+}
+
+struct WatchLimitCase {
+    const char* name;
+    int watches;      // watches left to the user
+    bool instance;    // an inotify instance can be had
+    int lookedAt;     // folders looked at again: the book's own and its six collections
+    const char* why;
+};
+
+std::ostream& operator<<(std::ostream& out, const WatchLimitCase& c)
+{
+    return out << c.name;
+}
+
+// A book of its own cards and six collections, read while inotify is at one of its limits.
+class AddressBookWatchLimit : public ::testing::TestWithParam<WatchLimitCase> {
+protected:
+    void SetUp() override
+    {
+        watchesLeft = GetParam().watches;
+        watched.clear();
+        saved = DirectoryWatch::Use({GetParam().instance ? &inotify_init1 : &NoInstance, &LimitedAddWatch});
+        book.Write("own.vcf", Card("own", "Own;O", "TEL:100\n"));
+        for (int i = 0; i < 6; ++i)
+            book.Write(QStringLiteral("c%1/a.vcf").arg(i), Card("c" + QByteArray::number(i), "In" + QByteArray::number(i) + ";C", "TEL:200\n"));
+        AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
+    }
+
+    void TearDown() override
+    {
+        AddressBook::Install(nullptr);
+        DirectoryWatch::Use(saved);
+    }
+
+    static QStringList Numbers()
+    {
+        QStringList numbers;
+        for (const AddressBookContactRef& contact : AddressBook::Current().People())
+            numbers.append(contact->uniqueId + u'=' + contact->phones.value(0).value);
+        return numbers;
+    }
+
+    // Looks again, then lets the kernel's events in, until the book holds what is wanted.
+    static bool Shows(const QStringList& wanted)
+    {
+        QSignalSpy spy(&AddressBook::Current(), &AddressBook::Notification);
+        for (int i = 0; i < 50; ++i) {
+            AddressBook::Current().LookAgain();
+            if (Numbers() == wanted)
+                return true;
+            spy.wait(100);
+        }
+        return false;
+    }
+
+    DirectoryWatch::Inotify saved{};
+    AddressBookFolder book;
+};
+
+} // namespace
+
+TEST_P(AddressBookWatchLimit, ChangesInFoldersBeyondTheLimitAreSeenAndTheUserIsToldOnce)
+{
+    QSignalSpy told(&AddressBook::Current(), &AddressBook::WatchLimitReached);
+    QString standardError;
+    {
+        StandardErrorCapture capture;
+        EXPECT_EQ(Numbers().size(), 7);
+        standardError = capture.Text();
+    }
+    const QString text = QStringLiteral("changes in %1 folders of the address book are looked for every 10 seconds, "
+                                        "because %2")
+                             .arg(GetParam().lookedAt)
+                             .arg(QLatin1String(GetParam().why));
+    EXPECT_TRUE(standardError.contains(text)) << standardError.toStdString();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().first().toString(), text);
+
+    // A card edited in place in the last collection, one added and one removed in others,
+    // the book's own file rewritten, and a collection made.
+    book.Write("c5/a.vcf", Card("c5", "In5;C", "TEL:2005555\n"));
+    book.Write("c4/b.vcf", Card("c4b", "New;N", "TEL:300\n"));
+    ASSERT_TRUE(QFile::remove(book.dir.filePath("c3/a.vcf")));
+    book.Write("own.vcf", Card("own", "Own;O", "TEL:1001\n"));
+    book.Write("c6/a.vcf", Card("c6", "In6;C", "TEL:600\n"));
+    EXPECT_TRUE(Shows({"own=1001", "c0=200", "c1=200", "c2=200", "c4=200", "c4b=300", "c5=2005555", "c6=600"}))
+        << Numbers().join(u' ').toStdString();
+
+    // The edited card again, as an editor writes it: a new file renamed over the old one.
+    book.Write("c5/a.vcf.new", Card("c5", "In5;C", "TEL:207\n"));
+    ASSERT_EQ(::rename(QFile::encodeName(book.dir.filePath("c5/a.vcf.new")).constData(),
+                       QFile::encodeName(book.dir.filePath("c5/a.vcf")).constData()),
+              0);
+    EXPECT_TRUE(Shows({"own=1001", "c0=200", "c1=200", "c2=200", "c4=200", "c4b=300", "c5=207", "c6=600"}))
+        << Numbers().join(u' ').toStdString();
+    EXPECT_EQ(told.size(), 1) << "the user is told once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, AddressBookWatchLimit,
+    ::testing::Values(
+        WatchLimitCase{"WatchesRunOutAmongTheCollections", 3, true, 4,
+                       "the system's limit of inotify watches (fs.inotify.max_user_watches) is reached"},
+        WatchLimitCase{"NoWatchLeftForTheBookItself", 0, true, 7,
+                       "the system's limit of inotify watches (fs.inotify.max_user_watches) is reached"},
+        WatchLimitCase{"NoInotifyInstance", 100, false, 7,
+                       "the system gives no more inotify instances (fs.inotify.max_user_instances)"}),
+    [](const ::testing::TestParamInfo<WatchLimitCase>& info) { return std::string(info.param.name); });
+
+TEST(AddressBookWatchLimitTimer, AFolderBeyondTheLimitIsLookedAtAgainByItselfAndTheLogSaysWhy)
+{
+    AddressBookFolder book;
+    watchesLeft = 1;
+    watched.clear();
+    const DirectoryWatch::Inotify saved = DirectoryWatch::Use({&inotify_init1, &LimitedAddWatch});
+    const auto restore = qScopeGuard([&] {
+        Globals::NotifReceiver.reset();
+        AddressBook::Install(nullptr);
+        DirectoryWatch::Use(saved);
+    });
+    book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL:100\n"));
+    AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
+    Globals::RegisterABNotificationReceiver();
+    ASSERT_EQ(AddressBook::Current().People().value(0)->phones.value(0).value, "100");
+    EXPECT_TRUE(LogModule::LogGet().contains("changes in 1 folder of the address book are looked for every 10 "
+                                             "seconds, because the system's limit of inotify watches "
+                                             "(fs.inotify.max_user_watches) is reached"))
+        << LogModule::LogGet().toStdString();
+
+    QSignalSpy spy(&AddressBook::Current(), &AddressBook::Notification);
+    book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL:1007\n"));
+    const int bound = int(std::chrono::milliseconds(DirectoryWatch::LookAgainInterval).count()) * 3;
+    ASSERT_TRUE(spy.wait(bound * TELVANTA_TEST_TIME_SCALE)) << "looked at again every so often";
+    EXPECT_EQ(AddressBook::Current().People().value(0)->phones.value(0).value, "1007");
+}
+
+// Before a dial from a card, its folder is looked at at once: the number dialled is the one
+// the card holds now, though the list still shows the one it was read with.
+TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumberAsItIsNow)
+{
+    AddressBookFolder book;
+    watchesLeft = 1;
+    watched.clear();
+    const DirectoryWatch::Inotify saved = DirectoryWatch::Use({&inotify_init1, &LimitedAddWatch});
+    const auto restore = qScopeGuard([&] {
+        AddressBook::Install(nullptr);
+        DirectoryWatch::Use(saved);
+    });
+    book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL;TYPE=WORK:100\nTEL;TYPE=HOME:200\n"));
+    AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
+    ASSERT_EQ(AddressBook::Current().People().size(), 1);
+    EXPECT_EQ(Globals::CardNumberNow("a", "work", "100"), "100") << "nothing changed";
+
+    book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL;TYPE=WORK:1007\nTEL;TYPE=HOME:200\n"));
+    struct Case {
+        const char* id;
+        const char* label;
+        const char* shown;
+        const char* dialled;
+    };
+    const Case cases[] = {
+        {"a", "work", "100", "1007"},  // the number edited
+        {"a", "home", "200", "200"},   // another number of the card, as it was
+        {"a", "fax", "300", "300"},    // a label the card no longer has: as shown
+        {"gone", "work", "100", "100"}, // a card no longer in the book: as shown
+        {"", "main", "555", "555"},    // a number typed, of no card
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Globals::CardNumberNow(c.id, c.label, c.shown), c.dialled) << c.id << ' ' << c.label;
+}
