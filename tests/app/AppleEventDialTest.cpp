@@ -164,13 +164,13 @@ TEST_F(AppleEventDial, HangUpAgreesWithTheWindowOnAModemCall)
          }},
         {"a modem that did not answer in time", {}, true,
          [&](SimulatedModem&) {
-             ASSERT_TRUE(QTest::qWaitFor(windowAtRest, 5000));
+             ASSERT_TRUE(QTest::qWaitFor(windowAtRest, Dialer::AnswerTimeoutMs + 10000));
          }},
         {"a modem pulled out mid-call", {"OK\r\n"}, false,
          [&](SimulatedModem& modem) {
              ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == 2; }, 5000));
              modem.CloseLine();
-             ASSERT_TRUE(QTest::qWaitFor(windowAtRest, 5000));
+             ASSERT_TRUE(QTest::qWaitFor(windowAtRest, Dialer::AnswerTimeoutMs + 10000));
          }},
     };
     for (const Case& c : cases) {

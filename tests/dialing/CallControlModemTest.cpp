@@ -411,7 +411,7 @@ TEST_F(CallControlModem, FailedCallIsToldAndLoggedWithTheLogAndRecentCallsWhole)
         QGuiApplication::clipboard()->clear();
         ASSERT_EQ(window().dialButtonStates, QList<qint32>{4});
         c.whileCalling();
-        ASSERT_TRUE(WaitForEnds(1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, Dialer::AnswerTimeoutMs + kWaitMs));
 
         EXPECT_EQ(ends, QList<Reason>{c.reason});
         EXPECT_EQ(window().StatusText(), c.reason);

@@ -204,7 +204,7 @@ TEST_F(DialerDialogue, MobileRefusalEndsTheCallButItsOkAndChatterDoNot)
             EXPECT_EQ(ends, QList<Reason>{*c.end});
             EXPECT_EQ(dialer(), nullptr);
         } else {
-            QTest::qWait(kSettleMs + 3 * Dialer::AnswerTimeoutMs);
+            QTest::qWait(kSettleMs + 2 * Dialer::AnswerTimeoutMs);
             EXPECT_TRUE(ends.isEmpty());
             ASSERT_NE(dialer(), nullptr);
             EXPECT_TRUE(dialer()->dialInProgress);
@@ -431,8 +431,8 @@ TEST_F(DialerDialogue, DataLineIsLeftWithTheEscapeSequenceAndItsGuardTimes)
 {
     const QByteArray initLine = "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L2\r";
     const QString dataLine = "A data line answered.";
-    constexpr int kEscapeWaitMs = 3 * Dialer::kGuardMs + kWaitMs;
     const ShortAnswerTimeout shortWait;
+    const int escapeWaitMs = 2 * Dialer::kGuardMs + Dialer::AnswerTimeoutMs + kWaitMs;
     struct Case {
         const char* name;
         bool modemLeavesDataMode;
@@ -463,7 +463,7 @@ TEST_F(DialerDialogue, DataLineIsLeftWithTheEscapeSequenceAndItsGuardTimes)
             EXPECT_EQ(modem.Received(), dialled);
             EXPECT_EQ(ends, QList<Reason>{std::nullopt});
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, kEscapeWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, escapeWaitMs));
             EXPECT_EQ(ends, QList<Reason>{dataLine});
             EXPECT_EQ(modem.Received(), dialled + "+++ATH\r");
             const qsizetype escape = dialled.size();

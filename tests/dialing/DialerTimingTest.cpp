@@ -120,7 +120,7 @@ TEST_F(DialerAnswerWait, ModemThatGivesNoAnswerEndsTheCallInWords)
         modem.Answer("AT&F", c.initAnswer);
 
         ASSERT_TRUE(StartCall("5550104"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, Dialer::AnswerTimeoutMs + kWaitMs));
         EXPECT_EQ(ends, QList<std::optional<QString>>{noAnswer});
         const QByteArray hangUp = c.isMobile ? "ATH\r" : "\x1b";
         ASSERT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith(hangUp); }, kWaitMs));
@@ -155,7 +155,7 @@ TEST_F(DialerAnswerWait, LandLineWaitsForTheDialAnswerAsLongAsTheModemDials)
     // A modem that answers the dial command has the call go on to the user's hang-up.
     modem.Answer("ATD", {"OK\r\n"});
     ASSERT_TRUE(StartCall(""));
-    QTest::qWait(2000 + 3 * Dialer::AnswerTimeoutMs);
+    QTest::qWait(2000 + 2 * Dialer::AnswerTimeoutMs);
     EXPECT_TRUE(ends.isEmpty());
     Globals::HangUpPhone();
 
@@ -164,7 +164,7 @@ TEST_F(DialerAnswerWait, LandLineWaitsForTheDialAnswerAsLongAsTheModemDials)
     modem.Answer("ATD", {});
     clock.start();
     ASSERT_TRUE(StartCall(""));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, 2000 + kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, 2000 + Dialer::AnswerTimeoutMs + kWaitMs));
     EXPECT_GE(clock.elapsed(), 2000);
     EXPECT_EQ(ends, QList<std::optional<QString>>{QString("The modem does not answer.")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith("ATDT\r\x1b"); }, kWaitMs));

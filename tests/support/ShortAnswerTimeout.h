@@ -2,12 +2,13 @@
 
 #include "dialing/Dialer.h"
 
-// Gives the modem a short time for its answers while it lives: a test of a silent modem
-// then waits a moment instead of seconds, and its outcome does not depend on the machine's
-// speed, since nothing answers at all.
+// Gives the modem a shorter time for its answers while it lives: a test of a silent modem
+// then waits a second instead of five. A modem that does answer still has time enough on a
+// loaded or sanitized run, which is slower by TELVANTA_TEST_TIME_SCALE.
 class ShortAnswerTimeout {
 public:
-    explicit ShortAnswerTimeout(int msecs = 300) : saved(Dialer::AnswerTimeoutMs)
+    explicit ShortAnswerTimeout(int msecs = 1000 * TELVANTA_TEST_TIME_SCALE)
+        : saved(Dialer::AnswerTimeoutMs)
     {
         Dialer::AnswerTimeoutMs = msecs;
     }
