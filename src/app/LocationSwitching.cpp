@@ -2,8 +2,8 @@
 
 #include "app/MainApp.h"
 #include "dialing/CallControl.h"
+#include "dialing/LocationPort.h"
 #include "dialing/LogModule.h"
-#include "platform/SerialPortCatalog.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
@@ -26,10 +26,7 @@ void ActivateLocation(qint32 index)
         const Location& left = Checked::Deref(oldLocation);
         const Location& taken = Checked::Deref(newLocation);
 
-        if (taken.modemPort >= 1)
-            DialerPort = SerialPortCatalog::At(taken.modemPort - 2);
-        else
-            DialerPort.reset();
+        DialerPort = LocationPort(taken);
 
         Checked::Deref(AppGlobals::SWcheckTimer)
             .SetMode(taken.AutoCheckSWUpdates ? ModeTimer::Mode::Repeat : ModeTimer::Mode::Off);

@@ -2,19 +2,21 @@
 
 #include "app/LocationMenu.h"
 #include "app/LocationSwitching.h"
+#include "app/LoneLinkRun.h"
 #include "app/MyEvents.h"
 #include "dialing/AskDialWD.h"
 #include "dialing/CallControl.h"
+#include "dialing/LocationPort.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
-#include "dialing/RecentCallsFile.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopServices.h"
 #include "platform/DiskImageMarker.h"
 #include "platform/HelpBook.h"
 #include "platform/ModifierKeys.h"
 #include "platform/PreferencesDomain.h"
+#include "platform/ScreenChangeWatch.h"
 #include "platform/SerialPortCatalog.h"
 #include "platform/TelURL.h"
 #include "platform/WindowList.h"
@@ -119,6 +121,8 @@ MainApp::MainApp(Menu& bar, Platform platform)
     m_bar.SetTargetLookup(FocusedMenuTargets::Find);
     // Bring All to Front needs the windows' order from the first window on.
     WindowList::Current();
+    // A monitor unplugged while the program runs must not take a window out of reach.
+    ScreenChangeWatch::Current();
     connect(&m_instance, &SingleInstance::MessageReceived, this, &MainApp::HandedOver);
     if (Preferences::GetLSUIElement())
         QCoreApplication::instance()->installEventFilter(new TaskbarPresence(this));
@@ -134,6 +138,7 @@ MainApp::~MainApp()
 
 int MainApp::Run(const QString& launchLink)
 {
+    m_linkRunsAlone = !launchLink.isEmpty() && m_instance.RunsAlone();
     QMetaObject::invokeMethod(
         this,
         [this, launchLink] {
@@ -210,7 +215,7 @@ void MainApp::Open()
 
         const Location& current = Preferences::CurrentLocation();
         if (current.modemPort > 0)
-            Globals::DialerPort = SerialPortCatalog::At(current.modemPort - 2);
+            Globals::DialerPort = Globals::LocationPort(current);
         TakeRequests();
 
         if (AppGlobals::isFirstRun) {
@@ -227,6 +232,13 @@ void MainApp::Open()
             }
         }
         SaveSettingsOnChange();
+        if (m_linkRunsAlone) {
+            // The status menu shows the call and can hang it up; the Phone Book, the hot
+            // keys, the update check and the plug-in belong to the copy the user started.
+            services.RefreshABmenu();
+            new LoneLinkRun([this] { QuitAtOnce(); }, this);
+            return;
+        }
         services.RefreshABmenu();
         if (Preferences::mainWDOpen)
             services.ShowPhoneBookWindow();
@@ -410,6 +422,10 @@ MainApp::HandOver MainApp::HandOverToRunningCopy(const QString& link)
         // Another user's copy is none of this user's: the link stays here, and this launch
         // runs on its own.
         return HandOver::NoRunningCopy;
+    case SingleInstance::Delivery::NoListener:
+        // The copy that runs takes nothing handed over: a link is carried out here, by this
+        // launch on its own; a reopen cannot reach it.
+        return link.isEmpty() ? HandOver::Failed : HandOver::NoRunningCopy;
     }
     return HandOver::Failed;
 }
@@ -444,9 +460,7 @@ void MainApp::GetAppSupportFolder()
 
 void MainApp::GetRecentCalls()
 {
-    ExceptionHandler::Guarded("App.GetRecentCalls", [] {
-        Globals::RecentNumbers.append(RecentCallsFile::Read(RecentCallsFile::Path()));
-    });
+    ExceptionHandler::Guarded("App.GetRecentCalls", [] { Globals::ReadRecentCalls(); });
 }
 
 void MainApp::RegisterBusService()

@@ -40,7 +40,9 @@ public:
     // Runs the program and returns its exit code: the start-up as the first event of the
     // event loop, so that a quit it asks for ends the loop like any other, then the link
     // the program was started with, if any, as a "GURL" event; once the loop has ended,
-    // the windows close and Close writes back.
+    // the windows close and Close writes back. A launch with a link that runs on its own
+    // (SingleInstance::RunsAlone) starts as far as the status menu and ends once it has
+    // carried the link out (LoneLinkRun).
     int Run(const QString& launchLink = {});
 
     // The start-up.
@@ -79,6 +81,8 @@ public:
     // running copy took it and carries it out. Failed: a copy runs but did not take it in
     // time, and will not carry it out; that is said to the user (ReportFailedHandOver),
     // and this launch ends without running. A copy still starting up has the launch wait.
+    // A copy that runs but takes no links (it could not make its socket) gets no reopen
+    // (Failed); a link then stays here (NoRunningCopy), with this launch on its own.
     HandOver HandOverToRunningCopy(const QString& link);
     // For a reopen, the refusal of a second copy; for a link, that it did not get there.
     void ReportFailedHandOver(const QString& link);
@@ -182,6 +186,8 @@ private:
     QList<std::function<void()>> m_waitingRequests;
     QTimer m_settingsSave;
     bool m_quitting = false;
+    // This run carries out its launch's link on its own, and ends then.
+    bool m_linkRunsAlone = false;
     // The quit under way is one that the user asked for (Quit), not a signal or a refusal.
     bool m_quitAsked = false;
     // The windows are being asked; a second quit meanwhile does not ask again.

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QDateTime>
+#include <QDate>
 
-// Sets the fields of a date the way the month calendar steps it: a field beyond its range
-// carries into the next larger one instead of being clamped. Day 0 is the last day of the
-// previous month, month 13 is January of the next year, and 31 January with its month set
-// to February is 3 March (2 March in a leap year). The time of day stays.
+// The date arithmetic of the month calendar.
 class DateCarry {
 public:
-    static QDateTime WithFields(const QDateTime& date, int year, int month, int day);
-    // The date with each field moved by the given amount, then carried.
-    static QDateTime Stepped(const QDateTime& date, int years, int months, int days);
+    // The date with these fields, a field beyond its range carrying into the next larger
+    // one instead of being clamped: day 0 is the last day of the previous month, day 32 of
+    // January is 1 February, month 13 is January of the next year.
+    static QDate WithFields(int year, int month, int day);
+    // The date moved by whole years and months, then by days. A move by months or years
+    // keeps the day where the new month has it and otherwise takes that month's last day
+    // (31 January and a month is 28 or 29 February), so no month is skipped; the days then
+    // carry as in WithFields.
+    static QDate Stepped(QDate date, int years, int months, int days);
 };

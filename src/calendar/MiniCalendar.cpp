@@ -63,32 +63,31 @@ void MiniCalendar::Event_Open()
 {
     ExceptionHandler::Guarded("MiniCalendar.Open", [this] {
         setFixedSize(Size);
-        SetCurrentDate(QDateTime::currentDateTime());
+        SetCurrentDate(QDate::currentDate());
         emit Open();
     });
 }
 
-void MiniCalendar::SetCurrentDate(const QDateTime& date)
+void MiniCalendar::SetCurrentDate(QDate date)
 {
-    const QDate before = pDate.date();
+    const QDate before = pDate;
     pDate = date;
     emit DateChanged();
     update();
     AnnounceDate(before);
 }
 
-QDateTime MiniCalendar::FirstOfMonth() const
+QDate MiniCalendar::FirstOfMonth() const
 {
     return ExceptionHandler::Guarded("MiniCalendar.FirstOfMonth", [this] {
-        const QDate day = pDate.date();
-        return DateCarry::WithFields(pDate, day.year(), day.month(), 1);
+        return DateCarry::WithFields(pDate.year(), pDate.month(), 1);
     });
 }
 
 void MiniCalendar::Step(const char* label, int years, int months, int days)
 {
     ExceptionHandler::Guarded(label, [&] {
-        const QDate before = pDate.date();
+        const QDate before = pDate;
         pDate = DateCarry::Stepped(pDate, years, months, days);
         emit DateChanged();
         update();
@@ -108,7 +107,7 @@ QString MiniCalendar::MonthStr() const
     // The name stands alone in a title, so languages that inflect it in a date ("14 grudnia")
     // take the nominative form here ("grudzień 2008").
     return ExceptionHandler::Guarded("MiniCalendar.MonthStr", [this] {
-        return QLocale().standaloneMonthName(pDate.date().month());
+        return QLocale().standaloneMonthName(pDate.month());
     });
 }
 
@@ -174,13 +173,13 @@ void MiniCalendar::DrawHeader(QPainter& g)
 void MiniCalendar::FillArray()
 {
     ExceptionHandler::Guarded("MiniCalendar.FillArray",
-                              [this] { pNumbers = MonthGrid::Fill(pDate.date()); });
+                              [this] { pNumbers = MonthGrid::Fill(pDate); });
 }
 
 void MiniCalendar::DrawHighlight(QPainter& g)
 {
     ExceptionHandler::Guarded("MiniCalendar.DrawHighlight", [&] {
-        g.fillRect(MonthGrid::CellRect(MonthGrid::CellOf(pDate.date())),
+        g.fillRect(MonthGrid::CellRect(MonthGrid::CellOf(pDate)),
                    Globals::GetThemeBrushAsColor(HighlightBrush));
     });
 }
@@ -193,7 +192,7 @@ void MiniCalendar::DrawArray(QPainter& g)
         g.setFont(numberFont);
         const QFontMetricsF metrics(numberFont, this);
         const std::optional<MonthGrid::Cell> highlighted =
-            isEnabled() && pDate.isValid() ? std::optional(MonthGrid::CellOf(pDate.date())) : std::nullopt;
+            isEnabled() && pDate.isValid() ? std::optional(MonthGrid::CellOf(pDate)) : std::nullopt;
         for (int row = 0; row < MonthGrid::Rows; ++row) {
             for (int column = 0; column < MonthGrid::Columns; ++column) {
                 const qint32 day = pNumbers[row][column];
@@ -216,15 +215,15 @@ bool MiniCalendar::PickDay(const QPoint& at)
     const std::optional<MonthGrid::Cell> cell = MonthGrid::HitTest(at.x(), at.y());
     if (!cell)
         return false;
-    pNumbers = MonthGrid::Fill(pDate.date());
+    pNumbers = MonthGrid::Fill(pDate);
     if (cell->row < MonthGrid::Rows && cell->column < MonthGrid::Columns) {
         const qint32 day = pNumbers[cell->row][cell->column];
         if (day != 0) {
-            const QDate date = pDate.date();
-            pDate.setDate(QDate(date.year(), date.month(), day));
+            const QDate before = pDate;
+            pDate = QDate(before.year(), before.month(), day);
             update();
             emit DateChanged();
-            AnnounceDate(date);
+            AnnounceDate(before);
         }
     }
     return true;
@@ -271,14 +270,14 @@ void MiniCalendar::keyPressEvent(QKeyEvent* event)
 void MiniCalendar::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    AnnounceDate(pDate.date());
+    AnnounceDate(pDate);
 }
 
 void MiniCalendar::AnnounceDate(QDate before)
 {
     if (!QAccessible::isActive() || !pDate.isValid())
         return;
-    const QDate now = pDate.date();
+    const QDate now = pDate;
     if (before.isValid() && (before.year() != now.year() || before.month() != now.month())) {
         QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
         QAccessible::updateAccessibility(&reset);

@@ -2,7 +2,7 @@
 
 #include "calendar/MonthGrid.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QPixmap>
 #include <QWidget>
 
@@ -15,7 +15,9 @@ class QPainter;
 // from DateChanged. Disabled, it shows a washed-out background, grey numbers and no
 // selected day, and keeps its date. With the keyboard focus the arrow keys
 // move the selected day (Left and Right a day, Up and Down a week) and Page Up and Page
-// Down move it a month, carrying into the next month as the stepping operations do.
+// Down move it a month, as the stepping operations do. The selection is a day, without a
+// time of day: a local time that a daylight-saving change skips on that day cannot take
+// it away.
 class MiniCalendar : public QWidget {
     Q_OBJECT
 public:
@@ -24,18 +26,20 @@ public:
     explicit MiniCalendar(QWidget* parent = nullptr);
 
     // The control's opening, run by its window before the window's own: fixes the size,
-    // selects the present moment (one DateChanged), then raises Open.
+    // selects today (one DateChanged), then raises Open.
     void Event_Open();
 
-    // The selected date and time of day; the grid shows its month.
-    QDateTime CurrentDate() const { return pDate; }
-    // Selects the date and raises DateChanged, also when it is the date already selected.
-    void SetCurrentDate(const QDateTime& date);
-    // The selected moment on the first of its month.
-    QDateTime FirstOfMonth() const;
+    // The selected day; the grid shows its month.
+    QDate CurrentDate() const { return pDate; }
+    // Selects the day and raises DateChanged, also when it is the day already selected.
+    void SetCurrentDate(QDate date);
+    // The first of the selected day's month.
+    QDate FirstOfMonth() const;
 
-    // Each moves one field of the date by one, carrying beyond its range (31 January and
-    // a month is 3 March), and raises DateChanged once.
+    // Each moves the date by one day, month or year and raises DateChanged once. A day
+    // carries into the next or previous month; a month or a year keeps the day where the
+    // month reached has it, else takes its last day (31 January and a month is 28 or 29
+    // February).
     void DayIncrease();
     void DayDecrease();
     void MonthIncrease();
@@ -78,7 +82,7 @@ private:
     void AnnounceDate(QDate before);
 
     MonthGrid::Numbers pNumbers{};
-    QDateTime pDate;
+    QDate pDate;
     // The background washed out, made at the first paint while disabled.
     QPixmap CalendarBackDisabled;
 };

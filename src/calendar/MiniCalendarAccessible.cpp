@@ -29,7 +29,7 @@ public:
 
     bool isSelected() const override
     {
-        return isValid() && Calendar()->CurrentDate().date().day() == day;
+        return isValid() && Calendar()->CurrentDate().day() == day;
     }
     QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
@@ -47,15 +47,13 @@ public:
     {
         if (name != pressAction() || !isValid() || !Calendar()->isEnabled())
             return;
-        QDateTime date = Calendar()->CurrentDate();
-        date.setDate(Date());
-        Calendar()->SetCurrentDate(date);
+        Calendar()->SetCurrentDate(Date());
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     MiniCalendar* Calendar() const { return static_cast<MiniCalendar*>(Widget()); }
-    QDate Shown() const { return Calendar()->CurrentDate().date(); }
+    QDate Shown() const { return Calendar()->CurrentDate(); }
     QDate Date() const { return QDate(Shown().year(), Shown().month(), day); }
 
     bool Exists() const override { return day <= Shown().daysInMonth(); }
@@ -104,7 +102,7 @@ void* MiniCalendarAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QString MiniCalendarAccessible::text(QAccessible::Text t) const
 {
-    const QDate date = Calendar()->CurrentDate().date();
+    const QDate date = Calendar()->CurrentDate();
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
         return Calendar()->MonthStr() + QLatin1Char(' ') + QString::number(date.year());
     if (t == QAccessible::Value)
@@ -114,7 +112,7 @@ QString MiniCalendarAccessible::text(QAccessible::Text t) const
 
 int MiniCalendarAccessible::childCount() const
 {
-    const QDate date = Calendar()->CurrentDate().date();
+    const QDate date = Calendar()->CurrentDate();
     return date.isValid() ? date.daysInMonth() : 0;
 }
 
@@ -136,7 +134,7 @@ QAccessibleInterface* MiniCalendarAccessible::focusChild() const
 {
     if (!Calendar()->hasFocus() || childCount() == 0)
         return nullptr;
-    return child(IndexOfDay(Calendar()->CurrentDate().date().day()));
+    return child(IndexOfDay(Calendar()->CurrentDate().day()));
 }
 
 QAccessibleInterface* MiniCalendarAccessible::childAt(int x, int y) const
@@ -152,7 +150,7 @@ QAccessibleInterface* MiniCalendarAccessible::childAt(int x, int y) const
 
 QAccessibleInterface* MiniCalendarAccessible::cellAt(int row, int column) const
 {
-    const QDate date = Calendar()->CurrentDate().date();
+    const QDate date = Calendar()->CurrentDate();
     if (row < 0 || row >= MonthGrid::Rows || column < 0 || column >= MonthGrid::Columns)
         return nullptr;
     const qint32 day = MonthGrid::Fill(date)[row][column];
@@ -173,7 +171,7 @@ QString MiniCalendarAccessible::columnDescription(int column) const
 
 QList<QAccessibleInterface*> MiniCalendarAccessible::selectedCells() const
 {
-    const QDate date = Calendar()->CurrentDate().date();
+    const QDate date = Calendar()->CurrentDate();
     if (!date.isValid())
         return {};
     return {child(IndexOfDay(date.day()))};

@@ -2,9 +2,30 @@
 
 #include "shell/Graphemes.h"
 
+#include <QStringList>
+
 namespace {
 
 constexpr QRect PressArea(QPoint(5, 17), QPoint(139, 101));
+
+// Qt numbers the weekdays from Monday (1) to Sunday (7); the grid starts on Sunday.
+int QtDay(int column) { return column == 0 ? 7 : column; }
+
+// The locale's narrow weekday names when it has seven different ones. Where names begin
+// alike (every Arabic name with "ال", every Hebrew one with "יום") their first letters would
+// say nothing; where the narrow names repeat too (English "S M T W T F S") the first
+// letters serve as well as they do.
+bool NarrowNamesDiffer(const QLocale& locale)
+{
+    QStringList names;
+    for (int column = 0; column < MonthGrid::Columns; ++column) {
+        const QString name = locale.dayName(QtDay(column), QLocale::NarrowFormat);
+        if (name.isEmpty() || names.contains(name))
+            return false;
+        names.append(name);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -12,8 +33,9 @@ int MonthGrid::Column(QDate date) { return date.dayOfWeek() % 7; }
 
 QString MonthGrid::Initial(const QLocale& locale, int column)
 {
-    // Qt numbers the weekdays from Monday (1) to Sunday (7); the grid starts on Sunday.
-    return Graphemes::First(locale.dayName(column == 0 ? 7 : column));
+    if (NarrowNamesDiffer(locale))
+        return locale.dayName(QtDay(column), QLocale::NarrowFormat);
+    return Graphemes::First(locale.dayName(QtDay(column)));
 }
 
 MonthGrid::Cell MonthGrid::CellOf(QDate date)

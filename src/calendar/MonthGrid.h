@@ -45,7 +45,8 @@ public:
     // The column of a date's weekday: 0 Sunday to 6 Saturday.
     static int Column(QDate date);
 
-    // The initial over a column: the first character of its weekday's name in locale, with
-    // the marks that belong to it (in Hindi "सो" of "सोमवार", not "स").
+    // The initial over a column: its weekday's narrow name in locale when the locale's seven
+    // narrow names all differ (Arabic, Hebrew), else the first character of the weekday's
+    // name with the marks that belong to it (in Hindi "सो" of "सोमवार", not "स").
     static QString Initial(const QLocale& locale, int column);
 };

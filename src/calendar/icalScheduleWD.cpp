@@ -194,7 +194,7 @@ void icalScheduleWD::icalTitle_TextChange()
 void icalScheduleWD::MiniCalendar1_DateChanged()
 {
     ExceptionHandler::Guarded("icalScheduleWD.MiniCalendar1.DateChanged", [this] {
-        const QDate date = MiniCalendar1->CurrentDate().date();
+        const QDate date = MiniCalendar1->CurrentDate();
         selDateTXT->setText(LongDate(date));
         selMonthTXT->setText(MiniCalendar1->MonthStr() + QLatin1Char(' ')
                              + QString::number(date.year()));
@@ -229,7 +229,7 @@ void icalScheduleWD::createBTN_Action()
         const CalendarService::Result result =
             eventTypeRDO[0]->isChecked()
                 ? Globals::NewiCalToDo(icalTitle->text(), link)
-                : Globals::NewiCalEvent(MiniCalendar1->CurrentDate().date(), icalTitle->text(),
+                : Globals::NewiCalEvent(MiniCalendar1->CurrentDate(), icalTitle->text(),
                                         link);
         close();
         if (result.file.isEmpty())

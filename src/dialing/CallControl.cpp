@@ -4,6 +4,7 @@
 #include "dialing/CallStatus.h"
 #include "dialing/CallVolume.h"
 #include "dialing/LogModule.h"
+#include "dialing/ModemPortFailure.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/RecentCalls.h"
 #include "dialing/StatusMenuView.h"
@@ -34,12 +35,13 @@ constexpr unsigned long kVolumeSettleMs = 50;
 // The status line's word when the touch tones of a call could not start.
 const QString kNoSoundOutput = QStringLiteral("The sound output is not available.");
 const QString kTooLong = QStringLiteral("The number is too long to dial.");
-const QString kPortNotAvailable = QStringLiteral("The selected modem port is not available.");
 const QString kNothingToDial = QStringLiteral("There is nothing to dial.");
 
 // Why the last dial request failed, for the alert that its caller shows.
 enum class DialFailure { Port, SoundOutput, TooLong, NothingToDial };
 DialFailure lastFailure = DialFailure::Port;
+// Why the modem port of the last failed request did not open.
+ModemPortFailure portFailure;
 
 HangUpListener& Listener()
 {
@@ -147,6 +149,7 @@ bool DialNumber(const QString& label, const QString& dialString)
             return false;
         }
         lastFailure = DialFailure::Port;
+        portFailure = {};
         // More than a modem's command line holds: refused whole, since a number cut short
         // would reach somebody else; a running call goes on.
         if (dialString.size() > kMaxDialStringLength) {
@@ -179,10 +182,11 @@ bool DialNumber(const QString& label, const QString& dialString)
             ModemBusy = false;
             if (PhoneBookWindowView* window = PhoneBookWindowView::Current())
                 window->SetDialButtonEnabled(true);
-            LogEventIfWanted(QStringLiteral("Modem error. Not available or not responding."));
+            portFailure = mainDialer->PortFailure();
+            LogEventIfWanted(portFailure.LogText());
             // Every failed request says so where the user looks, also one from another
             // program that shows no alert.
-            SetStatusMessage(kPortNotAvailable, true);
+            SetStatusMessage(portFailure.Message(), true);
             return false;
         }
 
@@ -287,9 +291,7 @@ void ModemError()
                                       "a telephone can dial."));
             break;
         case DialFailure::Port:
-            ErrorAlert(kPortNotAvailable,
-                       QStringLiteral("Maybe it is in use by another application or the "
-                                      "selected device is no longer available."));
+            ErrorAlert(portFailure.Message(), portFailure.Explanation());
             break;
         }
     });
@@ -299,8 +301,9 @@ void ModemErrorLater(QObject* context)
 {
     if (lastFailure == DialFailure::NothingToDial)
         return;
-    QTimer::singleShot(0, context, [failure = lastFailure] {
+    QTimer::singleShot(0, context, [failure = lastFailure, port = portFailure] {
         lastFailure = failure;
+        portFailure = port;
         ModemError();
     });
 }

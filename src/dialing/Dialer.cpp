@@ -3,6 +3,7 @@
 #include "dialing/CallControl.h"
 #include "dialing/CallVolume.h"
 #include "dialing/DTMFplayer.h"
+#include "dialing/LocationPort.h"
 #include "dialing/LogModule.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/SerialPort.h"
@@ -164,9 +165,14 @@ bool Dialer::Init()
         // does not open.
         Opened = false;
         if (!Globals::DialerPort)
-            Globals::DialerPort = SerialPortCatalog::At(location.modemPort - 2);
-        if (!Globals::DialerPort)
+            Globals::DialerPort = Globals::LocationPort(location);
+        // A named port that is not there is told as such: no other port stands in for it.
+        if (!Globals::DialerPort) {
+            portFailure = location.modemPortName.isEmpty()
+                              ? ModemPortFailure()
+                              : ModemPortFailure::NotConnected(location.modemPortName);
             return false;
+        }
         SerialPort::Settings settings;
         settings.baudRate = 9600;
         settings.dataBits = 8;
@@ -178,6 +184,8 @@ bool Dialer::Init()
         // stop bits, nothing between.
         settings.stopBits = SerialPort::StopBits::One;
         Opened = port->Open(Globals::DialerPort->systemLocation, settings);
+        if (!Opened)
+            portFailure = ModemPortFailure::OfOpen(Globals::DialerPort->name, port->LastOpenFailure());
         return Opened;
     });
 }

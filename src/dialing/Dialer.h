@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialing/HangupTimer.h"
+#include "dialing/ModemPortFailure.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -26,6 +27,8 @@ public:
     void Dial(const QString& number);
     bool HangUp();
     bool SpeakerIsPlaying() const;
+    // Why the last Init could not open the port.
+    const ModemPortFailure& PortFailure() const { return portFailure; }
 
     // A modem call has begun (its first command line is out) and has not been hung up:
     // the window shows it as running from then on, so a hang-up request must reach it.
@@ -97,4 +100,5 @@ private:
     bool portFailed = false;
     QString failureWords;
     int handlerDepth = 0;
+    ModemPortFailure portFailure;
 };

@@ -15,6 +15,18 @@ QList<RecentCallEntry> RecentNumbers;
 
 namespace {
 
+// What the file held when this run last read or wrote it.
+QList<RecentCallEntry> stored;
+
+// The Recent Calls view, when the Phone Book window shows it, and the submenu.
+void ShowChangedList()
+{
+    PhoneBookWindowView* window = PhoneBookWindowView::Current();
+    if (window && window->RecentCallsViewShown())
+        window->UpdateRecentView();
+    RefreshRecentsMenu();
+}
+
 constexpr qint32 RecentCallTag = -50;
 
 // The submenu's picture for an entry's kind; none for a kind outside 0 to 3.
@@ -40,10 +52,7 @@ void AddRecent(qint32 type, const QString& name, const QString& location, const 
         RecentNumbers.prepend(RecentCallEntry{type, name, location, number, ID});
         if (RecentNumbers.size() > Preferences::CurrentLocation().MenuRecentNumber)
             RecentNumbers.removeLast();
-        PhoneBookWindowView* window = PhoneBookWindowView::Current();
-        if (window && window->RecentCallsViewShown())
-            window->UpdateRecentView();
-        RefreshRecentsMenu();
+        ShowChangedList();
         // At once: the session may end without a quit (the display gone) right after.
         SaveRecentCalls();
     });
@@ -67,6 +76,12 @@ void RefreshRecentsMenu()
     });
 }
 
+void ReadRecentCalls()
+{
+    stored = RecentCallsFile::Read(RecentCallsFile::Path());
+    RecentNumbers.append(stored);
+}
+
 void SaveRecentCalls()
 {
     ExceptionHandler::Guarded("Globals.SaveRecentCalls", [] {
@@ -78,8 +93,11 @@ void SaveRecentCalls()
         }
         const QString path = RecentCallsFile::Path();
         QString problem;
-        if (!RecentCallsFile::Write(path, RecentNumbers, &problem))
+        bool merged = false;
+        if (!RecentCallsFile::Save(path, RecentNumbers, stored, &merged, &problem))
             NotWrittenAlert::Tell(path, problem);
+        else if (merged)
+            ShowChangedList();
     });
 }
 

@@ -23,9 +23,15 @@ void AddRecent(qint32 type, const QString& name, const QString& location,
 // and has that item.
 void RefreshRecentsMenu();
 
+// Fills the list from the "Recent Calls" file, after what it holds, and remembers what the
+// file held, for SaveRecentCalls.
+void ReadRecentCalls();
+
 // Writes the list to the "Recent Calls" file, replacing it, and makes the program folder
-// first when it is missing. A folder that cannot be made, or a file that cannot be
-// written, leaves the previous file as it was and is told (NotWrittenAlert).
+// first when it is missing. What another copy of the program wrote there since this run
+// read or wrote it is kept (RecentCallsFile::Save), and comes into the list and what shows
+// it. A folder that cannot be made, or a file that cannot be written, leaves the previous
+// file as it was and is told (NotWrittenAlert).
 void SaveRecentCalls();
 
 } // namespace Globals

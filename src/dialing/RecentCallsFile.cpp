@@ -1,7 +1,13 @@
 #include "dialing/RecentCallsFile.h"
 
 #include "dialing/ProgramFolder.h"
+#include "dialing/RecentCallsMerge.h"
+#include "platform/AdvisoryLock.h"
 #include "platform/RegularFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
 
 namespace {
 
@@ -12,6 +18,8 @@ constexpr quint8 UnknownType = 255;
 // The largest file the format can describe: the header, then the most entries, each a
 // type byte and four texts of a length byte and the longest text.
 constexpr qint64 MaxFileSize = 3 + MaxCount * (1 + 4 * (1 + MaxTextLength));
+// Another copy holds the lock only while it reads and writes the small file.
+constexpr int LockTimeoutMs = 3000;
 
 // The UTF-8 bytes of text, cut before the character that would pass the length byte.
 QByteArray LimitedText(const QString& text)
@@ -72,6 +80,7 @@ private:
 } // namespace
 
 const QString RecentCallsFile::FileName = QStringLiteral("Recent Calls");
+const QString RecentCallsFile::LockName = QStringLiteral("Recent Calls.lock");
 
 QString RecentCallsFile::Path()
 {
@@ -121,6 +130,34 @@ bool RecentCallsFile::Write(const QString& path, const QList<RecentCallEntry>& e
                             QString* error)
 {
     return RegularFile::SaveWhole(path, Encode(entries), error);
+}
+
+bool RecentCallsFile::Save(const QString& path, QList<RecentCallEntry>& entries,
+                           QList<RecentCallEntry>& stored, bool* merged, QString* error)
+{
+    AdvisoryLock lock(AT_FDCWD, QFileInfo(path).dir().filePath(LockName));
+    if (lock.Lock(LockTimeoutMs) == AdvisoryLock::Outcome::Held) {
+        if (error)
+            *error = QStringLiteral("another copy of Telvanta keeps it locked");
+        return false;
+    }
+    // A lock file that cannot be made (a read-only folder) stops the write below as well,
+    // which then gives the reason.
+
+    // Compared as the file holds them: texts cut to what the format keeps.
+    const QList<RecentCallEntry> ours = Decode(Encode(entries));
+    const QList<RecentCallEntry> theirs = Read(path);
+    // A missing file has nothing of another copy's to keep.
+    const bool others = QFileInfo::exists(path) && theirs != stored;
+    const QList<RecentCallEntry> written = others ? RecentCallsMerge::Merged(stored, ours, theirs) : ours;
+    if (!Write(path, others ? written : entries, error))
+        return false;
+    stored = written;
+    if (others)
+        entries = written;
+    if (merged)
+        *merged = others;
+    return true;
 }
 
 QList<RecentCallEntry> RecentCallsFile::Read(const QString& path)

@@ -30,6 +30,18 @@ public:
     static bool Write(const QString& path, const QList<RecentCallEntry>& entries,
                       QString* error = nullptr);
 
+    // Writes entries to the file at path, as Write does, merged with what another copy of
+    // the program wrote there since stored, what the file held when this copy last read or
+    // wrote it (RecentCallsMerge): the file is read again and written under an advisory
+    // lock on the file LockName beside it, which every copy takes for that. Afterwards
+    // stored holds what was written, and entries too when another copy's calls came in
+    // (merged, when given, says whether they did). False when another copy does not give
+    // the lock up within a moment, or the file cannot be written: both lists and the file
+    // stay as they were, and error gets the reason.
+    static bool Save(const QString& path, QList<RecentCallEntry>& entries,
+                     QList<RecentCallEntry>& stored, bool* merged, QString* error = nullptr);
+    static const QString LockName;
+
     // The entries of the file at path; none when it is missing or cannot be read.
     static QList<RecentCallEntry> Read(const QString& path);
 };

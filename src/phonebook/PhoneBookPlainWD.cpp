@@ -382,12 +382,13 @@ void PhoneBookPlainWD::Open()
         if (Preferences::mainTop == 50)
             Preferences::mainTop = 110;
         Preferences::mainWDOpen = true;
-        const int top = BoundedCoordinate(Preferences::mainTop);
-        const int left = BoundedCoordinate(Preferences::mainLeft);
-        const int width = Preferences::mainWidth;
-        const int height = Preferences::mainHeight;
-        move(left, top);
-        ApplyContentSize(width, height);
+        const QPoint stored(BoundedCoordinate(Preferences::mainLeft), BoundedCoordinate(Preferences::mainTop));
+        const QSize size = SizeForContent(Preferences::mainWidth, Preferences::mainHeight);
+        // The stored frame may suit none of today's screens: the window opens where its
+        // title bar can be reached, no larger than its screen, and that is what is stored.
+        const QRect placed = WindowPlacement::Current().OnScreen(*this, {stored, size});
+        move(placed.topLeft());
+        ApplySize(placed.size());
         setWindowTitle(QStringLiteral("Phone Book - ") + CurrentLocation().LocationName);
         UpdateAllViews();
         Globals::SetStatusIdle();
@@ -525,7 +526,7 @@ void PhoneBookPlainWD::Resized()
     });
 }
 
-void PhoneBookPlainWD::ApplyContentSize(int width, int height)
+QSize PhoneBookPlainWD::SizeForContent(int width, int height) const
 {
     if (width <= 0 || height <= 0) {
         width = m_designedSize.width();
@@ -534,12 +535,17 @@ void PhoneBookPlainWD::ApplyContentSize(int width, int height)
     // A stored size may be anything a settings file holds: sums are taken in 64 bits and
     // bounded by the window's largest size.
     const qint64 chrome = ChromeHeight();
-    const int frameWidth = int(std::clamp<qint64>(width, minimumWidth(), maximumWidth()));
-    const int frameHeight = int(std::clamp<qint64>(qint64(height) + chrome, chrome, maximumHeight()));
-    resize(frameWidth, frameHeight);
+    return {int(std::clamp<qint64>(width, minimumWidth(), maximumWidth())),
+            int(std::clamp<qint64>(qint64(height) + chrome, chrome, maximumHeight()))};
+}
+
+void PhoneBookPlainWD::ApplySize(const QSize& size)
+{
+    const int chrome = ChromeHeight();
+    resize(size);
     // Before the window is shown its layout has not run yet: give the content its size now.
     if (!isVisible())
-        Content->resize(frameWidth, frameHeight - int(chrome));
+        Content->resize(size.width(), size.height() - chrome);
 }
 
 void PhoneBookPlainWD::SetListColumnWidths()

@@ -154,7 +154,10 @@ private:
     // content height that is stored and that reduced mode is decided from.
     int ChromeHeight() const;
     int ContentHeight() const;
-    void ApplyContentSize(int width, int height);
+    // The window's size for a stored content size: the designed size where none is
+    // stored, within the window's own limits.
+    QSize SizeForContent(int width, int height) const;
+    void ApplySize(const QSize& size);
     void SetListColumnWidths();
     void UpdateToolbarItems();
     void OpenCard(bool edit);

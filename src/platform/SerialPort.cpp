@@ -1,9 +1,46 @@
 #include "platform/SerialPort.h"
 
+#include "platform/PortLock.h"
+
 #include <QDeadlineTimer>
 #include <QSerialPort>
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Whether this user may read and write the device, as the open would judge it; errno
+// tells why not.
+bool MayUse(const QString& systemLocation)
+{
+    return ::faccessat(AT_FDCWD, systemLocation.toLocal8Bit().constData(), R_OK | W_OK,
+                       AT_EACCESS)
+           == 0;
+}
+
+// The group whose members may read and write the device ("dialout" on Debian); empty
+// when no group may.
+QString UsersGroup(const QString& systemLocation)
+{
+    struct stat status {};
+    if (::stat(systemLocation.toLocal8Bit().constData(), &status) != 0
+        || (status.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+        return {};
+    std::vector<char> buffer(16384);
+    group entry {};
+    group* found = nullptr;
+    if (::getgrgid_r(status.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    return QString::fromLocal8Bit(found->gr_name);
+}
+
+} // namespace
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), port(new QSerialPort(this))
 {
@@ -23,6 +60,9 @@ SerialPort::~SerialPort()
 bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
 {
     Close();
+    openFailure = {};
+    if (Refused(systemLocation))
+        return false;
     opening = true;
     port->setPortName(systemLocation);
     port->setBaudRate(settings.baudRate);
@@ -49,9 +89,58 @@ bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
             }
         }
     }
+    if (!opened)
+        TellOpenFailure(systemLocation);
     port->clearError();
     opening = false;
     return opened;
+}
+
+bool SerialPort::Refused(const QString& systemLocation)
+{
+    // Read before the serial layer takes its own lock, which counts a lock file that it
+    // cannot parse, or whose process has another name, as stale and deletes it.
+    if (const std::optional<PortLock::Holder> holder = PortLock::HeldByOther(systemLocation)) {
+        openFailure.kind = OpenFailure::Kind::InUse;
+        openFailure.lockFile = holder->lockFile;
+        openFailure.holderPid = holder->pid;
+        return true;
+    }
+    if (MayUse(systemLocation))
+        return false;
+    const int reason = errno;
+    if (reason == EACCES) {
+        openFailure.kind = OpenFailure::Kind::NotPermitted;
+        openFailure.group = UsersGroup(systemLocation);
+    } else if (reason == ENOENT || reason == ENOTDIR) {
+        openFailure.kind = OpenFailure::Kind::NotFound;
+    } else {
+        return false;
+    }
+    openFailure.reason = qt_error_string(reason);
+    return true;
+}
+
+void SerialPort::TellOpenFailure(const QString& systemLocation)
+{
+    openFailure.reason = port->errorString();
+    switch (port->error()) {
+    case QSerialPort::DeviceNotFoundError:
+        openFailure.kind = OpenFailure::Kind::NotFound;
+        break;
+    case QSerialPort::PermissionError:
+        // Also a device held in exclusive mode, or a lock of the serial layer's own kind.
+        if (!MayUse(systemLocation) && errno == EACCES) {
+            openFailure.kind = OpenFailure::Kind::NotPermitted;
+            openFailure.group = UsersGroup(systemLocation);
+        } else {
+            openFailure.kind = OpenFailure::Kind::InUse;
+        }
+        break;
+    default:
+        openFailure.kind = OpenFailure::Kind::Other;
+        break;
+    }
 }
 
 bool SerialPort::IsOpen() const { return port->isOpen(); }

@@ -25,13 +25,35 @@ public:
         bool xonXoffFlowControl = false;
     };
 
+    // Why the last Open failed.
+    struct OpenFailure {
+        enum class Kind {
+            None,
+            InUse,        // another program's lock file names a live process, or the
+                          // device is held in exclusive mode
+            NotPermitted, // this user may not read and write the device
+            NotFound,     // no device at that path (an adapter pulled out)
+            Other,
+        };
+        Kind kind = Kind::None;
+        // InUse by a lock: the lock file and the process it names (0 when it names none).
+        QString lockFile;
+        qint64 holderPid = 0;
+        // NotPermitted: the device's group, when that group may read and write it.
+        QString group;
+        // The system's reason, in its words.
+        QString reason;
+    };
+
     explicit SerialPort(QObject* parent = nullptr);
     ~SerialPort() override;
 
     // Opens the device; a flow-control line that the device cannot drive (a
-    // pseudo-terminal has no DTR) is not a failure. Errors while opening are not reported
-    // through ErrorOccurred: the result says it.
+    // pseudo-terminal has no DTR) is not a failure. A port that another program has
+    // locked (PortLock) is not opened, and its lock is left as it is. Errors while opening
+    // are not reported through ErrorOccurred: the result says it, and LastOpenFailure why.
     bool Open(const QString& systemLocation, const Settings& settings);
+    const OpenFailure& LastOpenFailure() const { return openFailure; }
     bool IsOpen() const;
     // The open port's device has gone (an adapter pulled, the far end of a pseudo-terminal
     // closed). The device tells at once; the serial layer notices it only once the event
@@ -57,7 +79,10 @@ signals:
 
 private:
     void OnError(int code);
+    bool Refused(const QString& systemLocation);
+    void TellOpenFailure(const QString& systemLocation);
 
     QSerialPort* port;
     bool opening = false;
+    OpenFailure openFailure;
 };

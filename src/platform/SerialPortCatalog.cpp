@@ -86,3 +86,24 @@ std::optional<SerialPortCatalog::Port> SerialPortCatalog::At(qint32 index)
         return std::nullopt;
     return ports.at(index);
 }
+
+std::optional<SerialPortCatalog::Port> SerialPortCatalog::Named(const QString& name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const QList<Port> ports = Ports();
+    for (const Port& port : ports) {
+        if (port.name == name)
+            return port;
+    }
+    // A link that leads to a listed device ("/dev/serial/by-id/…" for "/dev/ttyUSB0"),
+    // once the device is there.
+    if (!QFileInfo::exists(name))
+        return std::nullopt;
+    const QString identity = Identity(name);
+    for (const Port& port : ports) {
+        if (Identity(port.systemLocation) == identity)
+            return port;
+    }
+    return std::nullopt;
+}

@@ -20,4 +20,7 @@ public:
     static QList<Port> Ports();
     // The port at index (counted from 0); empty for an index without a port.
     static std::optional<Port> At(qint32 index);
+    // The port shown by this name, or the one whose device the name leads to; empty when
+    // no such port is there now.
+    static std::optional<Port> Named(const QString& name);
 };

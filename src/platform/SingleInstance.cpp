@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/AdvisoryLock.h"
 #include "platform/PrivateFolder.h"
 
 #include <QDir>
@@ -7,9 +8,9 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QTimer>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -190,34 +191,50 @@ private:
 };
 
 SingleInstance::SingleInstance(const QString& bundleIdentifier, const QString& directory, QObject* parent)
-    : QObject(parent), m_directory(directory)
+    : QObject(parent)
+    , m_directory(directory)
+    , m_lockName(bundleIdentifier.toLower() + QStringLiteral(".lock"))
+    , m_socketName(bundleIdentifier.toLower() + QStringLiteral(".socket"))
 {
-    const QString base = QDir(directory).filePath(bundleIdentifier.toLower());
-    m_lockPath = base + QStringLiteral(".lock");
-    m_serverName = base + QStringLiteral(".socket");
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // The socket file goes (through the folder's descriptor, still open) before the lock.
+    delete m_server;
+}
 
 QString SingleInstance::DefaultDirectory()
 {
     // Made when missing, as Qt makes it.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (PrivateFolder::Ensure(runtime))
+    if (PrivateFolder::Open(runtime))
         return runtime;
     // Named after the user, so each user's copies find each other; one that someone else
     // made first is refused at the start (PrivateFolder), never used.
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("telvanta-%1").arg(::geteuid()));
+    QString temporary = QDir::tempPath();
+    // Qt gives none for a $TMPDIR that is not there; the start then names it.
+    if (temporary.isEmpty())
+        temporary = qEnvironmentVariable("TMPDIR");
+    return temporary + QStringLiteral("/telvanta-%1").arg(::geteuid());
 }
 
 bool SingleInstance::FolderIsPrivate()
 {
+    if (m_folder)
+        return true;
     QString problem;
-    if (PrivateFolder::Ensure(m_directory, &problem))
+    m_folder = PrivateFolder::Open(m_directory, &problem);
+    if (m_folder)
         return true;
     RunAlone(QStringLiteral("the folder %1 cannot keep the single-instance lock (%2)")
                  .arg(m_directory, problem));
     return false;
+}
+
+QString SingleInstance::ShownPath(const QString& name) const
+{
+    return QDir(m_directory).filePath(name);
 }
 
 std::optional<uid_t> SingleInstance::SocketFileOfAnotherUser() const
@@ -225,7 +242,9 @@ std::optional<uid_t> SingleInstance::SocketFileOfAnotherUser() const
     // Only the owner tells: a file of this user's that is no socket is what a copy that
     // died left, which the copy taking over is about to remove.
     struct stat status {};
-    if (::lstat(QFile::encodeName(m_serverName).constData(), &status) != 0 || status.st_uid == ::geteuid())
+    if (::fstatat(m_folder->Descriptor(), QFile::encodeName(m_socketName).constData(), &status,
+                  AT_SYMLINK_NOFOLLOW) != 0
+        || status.st_uid == ::geteuid())
         return std::nullopt;
     return status.st_uid;
 }
@@ -238,29 +257,44 @@ void SingleInstance::RunAlone(const QString& reason)
 
 bool SingleInstance::IsAnotherCopyRunning()
 {
-    if (m_lock && m_lock->isLocked())
+    if (m_lock && m_lock->IsLocked())
         return false;
     if (m_runsAlone || !FolderIsPrivate())
         return false;
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
-    // Only a dead owner makes a lock stale, however old it is.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
+    if (!m_lock)
+        m_lock = std::make_unique<AdvisoryLock>(m_folder->Descriptor(), m_lockName);
+    switch (m_lock->TryLock()) {
+    case AdvisoryLock::Outcome::Taken:
         Listen();
         return false;
+    case AdvisoryLock::Outcome::Held:
+        return true;
+    case AdvisoryLock::Outcome::Failed:
+        break;
     }
-    return m_lock->error() == QLockFile::LockFailedError;
+    RunAlone(QStringLiteral("the single-instance lock %1 cannot be made (%2)")
+                 .arg(ShownPath(m_lockName), m_lock->Problem()));
+    return false;
 }
 
 void SingleInstance::Listen()
 {
-    m_server = new QLocalServer(this);
-    // Only this user's processes may hand over links.
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket file left here belongs to a copy that died.
-    QLocalServer::removeServer(m_serverName);
+    ::unlinkat(m_folder->Descriptor(), QFile::encodeName(m_socketName).constData(), 0);
+    auto* server = new QLocalServer(this);
+    // Bound through the folder's descriptor, so the address is short whatever the folder's
+    // path and cannot be led elsewhere. No socket options: the private folder keeps everyone
+    // else out already, and with them Qt would make a folder of its own beside the socket,
+    // by name.
+    if (!server->listen(m_folder->Entry(m_socketName))) {
+        Tell(QStringLiteral("no socket can be made at %1 (%2): this copy runs, but takes no links "
+                            "from later launches; a later launch with a link carries it out itself")
+                 .arg(ShownPath(m_socketName), server->errorString()));
+        delete server;
+        return;
+    }
+    m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::Accept);
-    m_server->listen(m_serverName);
 }
 
 void SingleInstance::Accept()
@@ -307,11 +341,13 @@ SingleInstance::Delivery SingleInstance::SendMessage(const QString& message)
     std::optional<QString> notOurs;
     const auto connectToOurs = [&] {
         if (const std::optional<uid_t> owner = SocketFileOfAnotherUser()) {
-            notOurs = QStringLiteral("%1 belongs to user %2, not this user").arg(m_serverName).arg(*owner);
+            notOurs = QStringLiteral("%1 belongs to user %2, not this user")
+                          .arg(ShownPath(m_socketName))
+                          .arg(*owner);
             exchange.quit();
             return;
         }
-        socket.connectToServer(m_serverName);
+        socket.connectToServer(m_folder->Entry(m_socketName));
     };
     const auto confirmationWritten = [&] {
         if (confirmed && socket.bytesToWrite() == 0) {
@@ -323,7 +359,7 @@ SingleInstance::Delivery SingleInstance::SendMessage(const QString& message)
     connect(&socket, &QLocalSocket::connected, &exchange, [&] {
         if (!PeerIsThisUser(socket)) {
             notOurs = QStringLiteral("a process of user %1, not this user, listens at %2")
-                          .arg(UserName(PeerUser(socket)), m_serverName);
+                          .arg(UserName(PeerUser(socket)), ShownPath(m_socketName));
             exchange.quit();
             return;
         }
@@ -370,5 +406,11 @@ SingleInstance::Delivery SingleInstance::SendMessage(const QString& message)
         RunAlone(*notOurs);
         return Delivery::NotOurs;
     }
-    return delivered ? Delivery::Taken : Delivery::NotTaken;
+    if (delivered)
+        return Delivery::Taken;
+    if (!connected) {
+        RunAlone(QStringLiteral("no copy listens at %1").arg(ShownPath(m_socketName)));
+        return Delivery::NoListener;
+    }
+    return Delivery::NotTaken;
 }

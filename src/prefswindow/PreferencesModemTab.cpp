@@ -6,6 +6,7 @@
 
 #include "dialing/CallControl.h"
 #include "dialing/InternalModem.h"
+#include "dialing/LocationPort.h"
 #include "platform/SerialPortCatalog.h"
 #include "platform/SystemBeep.h"
 #include "platform/SystemVolume.h"
@@ -35,6 +36,20 @@ namespace {
 
 // How long the test beep plays at the chosen volume before the old one comes back.
 constexpr int kVolumeTestMs = 50;
+// A port row's data: the port's name, and whether the row stands for a stored port that
+// the system does not list now.
+constexpr int kPortNameRole = Qt::UserRole;
+constexpr int kMissingPortRole = Qt::UserRole + 1;
+
+// The row of the port of that name, or -1.
+int PortRow(const QComboBox* popup, const QString& name)
+{
+    for (int row = 2; row < popup->count(); ++row) {
+        if (popup->itemData(row, kPortNameRole).toString() == name)
+            return row;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -124,6 +139,43 @@ void PreferencesWD::ConnectModemTab()
     connect(AdvSettingsBTN, &QPushButton::clicked, this, [this] { AdvSettingsBTN_Action(); });
 }
 
+void PreferencesWD::AddPortRows()
+{
+    for (const SerialPortCatalog::Port& port : SerialPortCatalog::Ports())
+        serialPortsPOP->addItem(port.name, port.name);
+}
+
+void PreferencesWD::SelectStoredPort(const Location& location)
+{
+    // The not-connected row belongs to the location shown before.
+    const int last = serialPortsPOP->count() - 1;
+    if (last >= 2 && serialPortsPOP->itemData(last, kMissingPortRole).toBool())
+        serialPortsPOP->removeItem(last);
+
+    const QString& name = location.modemPortName;
+    if (location.modemPort < 1 || name.isEmpty()) {
+        // Speaker, or a port kept by its row alone; a row the pop-up does not hold (a port
+        // that has gone, the separator) shows no row.
+        const qint32 row = location.modemPort;
+        const bool holdsRow = row >= 0 && row < serialPortsPOP->count() && row != 1;
+        serialPortsPOP->setCurrentIndex(holdsRow ? row : -1);
+        return;
+    }
+    int row = PortRow(serialPortsPOP, name);
+    if (row < 0) {
+        // A link to a device that the pop-up shows by another name.
+        if (const std::optional<SerialPortCatalog::Port> port = SerialPortCatalog::Named(name))
+            row = PortRow(serialPortsPOP, port->name);
+    }
+    if (row < 0) {
+        // The stored port stays chosen, marked, rather than another one taking its row.
+        serialPortsPOP->addItem(QStringLiteral("%1 (not connected)").arg(name), name);
+        row = serialPortsPOP->count() - 1;
+        serialPortsPOP->setItemData(row, true, kMissingPortRole);
+    }
+    serialPortsPOP->setCurrentIndex(row);
+}
+
 void PreferencesWD::ApplyLandLineRule()
 {
     SetAllEnabled({SoundVolumePOP, StaticText13, DialToneCHK, NoCallToneCHK, SoftHangupCHK, PulseDialCHK},
@@ -154,14 +206,15 @@ void PreferencesWD::serialPortsPOP_Change()
     ExceptionHandler::Guarded("PreferencesWD.serialPortsPOP.Change", [&] {
         const qint32 row = serialPortsPOP->currentIndex();
         if (!ChangeFromOpen && row >= 0) {
-            Edited().modemPort = row;
-            // The system's list is read once for the box and the dialler alike.
-            const std::optional<SerialPortCatalog::Port> port =
-                row > 0 ? SerialPortCatalog::At(row - 2) : std::nullopt;
+            // The port is kept by its name beside its row, so that it is found again when
+            // the system lists its ports in another order.
+            Location& location = Edited();
+            location.modemPort = row;
+            location.modemPortName = serialPortsPOP->itemData(row, kPortNameRole).toString();
             if (row > 0)
-                SoftHangupCHK->setChecked(port && Globals::isiMacG5modem(port->name));
+                SoftHangupCHK->setChecked(Globals::isiMacG5modem(location.modemPortName));
             if (EditsCurrentLocation())
-                Globals::DialerPort = port;
+                Globals::DialerPort = Globals::LocationPort(location);
         }
         ApplyPortRule();
     });

@@ -68,9 +68,9 @@ QString UpdateCheckStatus(qint32 code)
     return QStringLiteral("Status: ") + text;
 }
 
-QString LastRunStatus(const QDateTime& lastCheck)
+QString LastRunStatus(const QDateTime& lastCheck, const QDateTime& now)
 {
-    if (Preferences::TotalSeconds(lastCheck) == 0)
+    if (Preferences::TotalSeconds(lastCheck) == 0 || lastCheck > now)
         return QStringLiteral("Status: never run.");
     const QDateTime local = lastCheck.toLocalTime();
     const QLocale locale;

@@ -30,8 +30,10 @@ QString SampleDialString(const QString& number, qint32 locationIndex);
 // The status line after a manual update check that ended with Error(code).
 QString UpdateCheckStatus(qint32 code);
 
-// The status line when the window becomes active: never run, or the last completed check.
-QString LastRunStatus(const QDateTime& lastCheck);
+// The status line when the window becomes active at now: never run, or the last completed
+// check. A last check later than now was stamped by a clock that was ahead; it is not
+// shown as a run, so the line says "never run" until the next check replaces it.
+QString LastRunStatus(const QDateTime& lastCheck, const QDateTime& now);
 
 // True when the kept dialler may be released: none is dialling, setting up or hanging up
 // a call, playing tones, or showing a call's feedback.

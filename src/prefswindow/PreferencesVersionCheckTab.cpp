@@ -14,6 +14,7 @@
 #include "toolkit/ProgressWheel.h"
 #include "toolkit/SystemFonts.h"
 #include "update/VersionCheckClass.h"
+#include "update/UpdateRetry.h"
 #include "update/VersionCheckResultsWD.h"
 
 #include <QCheckBox>
@@ -92,8 +93,11 @@ void PreferencesWD::UpdateCheck_Error(qint32 code)
         SetCheckIdle(true);
         AppGlobals::updateCheckInProgress = false;
         SystemBeep::Current().Beep();
-        if (code == 0)
+        if (code == 0) {
             Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck, Preferences::TotalSeconds(now));
+            // The server answers again: the daily check need not wait for a retry.
+            UpdateRetry::Succeeded();
+        }
         StaticText11->setText(PreferencesRules::UpdateCheckStatus(code));
     });
 }
@@ -103,6 +107,7 @@ void PreferencesWD::UpdateCheck_UpdateAvailable()
     ExceptionHandler::Guarded("PreferencesWD.UpdateCheck.UpdateAvailable", [&] {
         Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck,
                                      Preferences::TotalSeconds(QDateTime::currentDateTimeUtc()));
+        UpdateRetry::Succeeded();
         SetCheckIdle(true);
         AppGlobals::updateCheckInProgress = false;
         const VersionCheckClass& check = Checked::Deref(UpdateCheck);

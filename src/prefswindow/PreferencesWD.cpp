@@ -6,6 +6,7 @@
 #include "phonebook/PhoneBookToolbar.h"
 #include "phonebook/StatusMenuItems.h"
 #include "platform/SerialPortCatalog.h"
+#include "platform/WindowPlacement.h"
 #include "prefswindow/PreferencesRules.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "settings/AreaCodes.h"
@@ -31,12 +32,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -62,10 +61,10 @@ PreferencesWD& PreferencesWD::Show()
         auto* window = new PreferencesWD;
         openWindow = window;
         window->Event_Open();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect available = screen->availableGeometry();
-            window->move(available.center() - QPoint(kContentSize.width() / 2, kContentSize.height() / 2));
-        }
+        // The window with its menu bar and frame is taller than a short screen: centred, it
+        // would open with its title bar above the screen's top.
+        window->adjustSize();
+        WindowPlacement::Current().Centre(*window);
         window->show();
     }
     Globals::SelectWindow(openWindow);
@@ -217,7 +216,8 @@ void PreferencesWD::Event_Open()
 void PreferencesWD::Event_Activate()
 {
     ExceptionHandler::Guarded("PreferencesWD.Activate", [&] {
-        StaticText11->setText(PreferencesRules::LastRunStatus(Preferences::LastSWUpdateCheck));
+        StaticText11->setText(PreferencesRules::LastRunStatus(Preferences::LastSWUpdateCheck,
+                                                              QDateTime::currentDateTimeUtc()));
     });
 }
 
@@ -349,8 +349,7 @@ bool PreferencesWD::MobileChecked() const
 void PreferencesWD::InitPopups()
 {
     ExceptionHandler::Guarded("PreferencesWD.InitPopups", [&] {
-        for (const SerialPortCatalog::Port& port : SerialPortCatalog::Ports())
-            serialPortsPOP->addItem(port.name);
+        AddPortRows();
         SettingsListPOP->insertSeparator(SettingsListPOP->count());
         const QList<CountryDialRule> rules =
             CountryDialRuleReader::Read(ProjectResources::CountryDialRules());
@@ -392,7 +391,7 @@ void PreferencesWD::RefreshPreferences()
         awayiChatCHK->setChecked(location.awayiChatIfConnected);
         awayiChatMessageEDT->setText(location.awayiChatMessage);
 
-        SelectStoredRow(serialPortsPOP, location.modemPort);
+        SelectStoredPort(location);
         DialToneCHK->setChecked(location.WaitDialTone);
         NoCallToneCHK->setChecked(location.NoCallTone);
         mobileCHK->setChecked(location.isMobile);

@@ -277,6 +277,11 @@ private:
     void CreateVersionCheckTab(QWidget* page);
     void ConnectGeneralTab();
     void ConnectModemTab();
+    // The port rows of serialPortsPOP, from the system's list when the window opens.
+    void AddPortRows();
+    // Chooses the row of the location's port: by its name when it has one, shown as not
+    // connected (in a row of its own) when the system does not list it now.
+    void SelectStoredPort(const Location& location);
     void ConnectDialRulesTab();
     void ConnectStatusMenuTab();
     void ConnectVersionCheckTab();

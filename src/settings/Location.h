@@ -49,6 +49,9 @@ public:
     bool MenuShowDialClip = true;
     bool MenuShowGroups = true;
     bool MenuShowRecent = true;
+    // The row of the port pop-up: 0 speaker, 1 the separator, n the system's port n - 2
+    // (counted when the row was chosen). The port's name, when stored, decides which port
+    // it is; the row serves settings kept without one.
     qint32 modemPort = 0;
     QString modemPortName;
     bool NoCallTone = false;

@@ -24,6 +24,8 @@ qint32 mainLeft = 0;
 qint32 mainWidth = 0;
 qint32 mainHeight = 0;
 QDateTime LastSWUpdateCheck = QDateTime::currentDateTimeUtc();
+QDateTime SWUpdateRetryTime = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+qint32 SWUpdateFailures = 0;
 bool doNotShowAIMdialog = false;
 qint32 currentGroup = 0;
 qint32 splitPosition = 0;
@@ -54,6 +56,8 @@ const StateKey kStateKeys[] = {
     {"PBWindowWidth", &mainWidth},
     {"PBWindowHeight", &mainHeight},
     {"LastUpdateCheckDate", &LastSWUpdateCheck},
+    {"UpdateCheckRetryDate", &SWUpdateRetryTime},
+    {"UpdateCheckFailures", &SWUpdateFailures},
     {"DoNotShowAIMdialog", &doNotShowAIMdialog},
     {"PBCurrentGroup", &currentGroup},
     {"PBSplitPosition", &splitPosition},
@@ -401,6 +405,8 @@ void CreateDefault()
         mainWidth = 600;
         mainHeight = 300;
         SetTotalSeconds(LastSWUpdateCheck, 0);
+        SetTotalSeconds(SWUpdateRetryTime, 0);
+        SWUpdateFailures = 0;
         AppGlobals::isFirstRun = true;
         doNotShowAIMdialog = false;
         currentGroup = 1;

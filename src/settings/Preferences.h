@@ -21,6 +21,11 @@ extern qint32 mainHeight;
 // The time of the last completed update check. One object for the whole run: its time
 // is set in place (SetTotalSeconds), never replaced. Total seconds 0 means never.
 extern QDateTime LastSWUpdateCheck;
+// After failed background update checks: the time before which the next one does not
+// start (total seconds 0: none is waiting), and how many failed in a row. Stored, so a
+// restart keeps the wait.
+extern QDateTime SWUpdateRetryTime;
+extern qint32 SWUpdateFailures;
 extern bool doNotShowAIMdialog;
 extern qint32 currentGroup;
 extern qint32 splitPosition;

@@ -2,7 +2,7 @@
 
 #include "dialing/CallControl.h"
 #include "dialing/InternalModem.h"
-#include "platform/SerialPortCatalog.h"
+#include "dialing/LocationPort.h"
 #include "settings/AreaCodes.h"
 #include "settings/Location.h"
 #include "settings/Preferences.h"
@@ -18,7 +18,7 @@ void WriteLocation(const SetupChoices& choices, Location& location, const QStrin
         location.isMobile = false;
     } else {
         location.modemPort = choices.PortRow + 2;
-        location.modemPortName.clear();
+        location.modemPortName = portName;
         if (choices.IsMobilePhone()) {
             location.isMobile = true;
         } else {
@@ -48,12 +48,9 @@ void WriteLocation(const SetupChoices& choices, Location& location, const QStrin
 
 void Run(const SetupChoices& choices)
 {
-    if (choices.UsesModem())
-        Globals::DialerPort = SerialPortCatalog::At(choices.PortRow);
-    else
-        Globals::DialerPort.reset();
-    const QString portName = Globals::DialerPort ? Globals::DialerPort->name : QString();
-    WriteLocation(choices, Preferences::CurrentLocation(), portName);
+    Location& location = Preferences::CurrentLocation();
+    WriteLocation(choices, location, choices.PortRowText);
+    Globals::DialerPort = Globals::LocationPort(location);
 
     // At the first launch the start-up does these itself once the assistant has closed.
     if (!AppGlobals::isFirstRun) {

@@ -10,12 +10,14 @@ class Location;
 namespace SetupFinish {
 
 // Writes into location the fields that the choices' route sets, and leaves the others.
-// portName is the name of the chosen serial port now, empty when it has left the system.
+// portName is the name of the chosen serial port, kept with its row: the port is found by
+// it later wherever the system lists it.
 void WriteLocation(const SetupChoices& choices, Location& location, const QString& portName);
 
-// The whole finish on the current location: the fields, Globals.DialerPort (none when the
-// chosen port has left the system), on a run from the menus the Phone Book window's
-// hiding, the status menu and the update timer, then Preferences.Save.
+// The whole finish on the current location: the fields, Globals.DialerPort (the port by
+// the name the list showed; none when it has left the system), on a run from the menus
+// the Phone Book window's hiding, the status menu and the update timer, then
+// Preferences.Save.
 void Run(const SetupChoices& choices);
 
 } // namespace SetupFinish

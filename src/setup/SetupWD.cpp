@@ -3,6 +3,7 @@
 #include "app/MainApp.h"
 #include "platform/SerialPortCatalog.h"
 #include "platform/SystemBeep.h"
+#include "platform/WindowPlacement.h"
 #include "settings/Preferences.h"
 #include "setup/SetupAreaCodeRule.h"
 #include "setup/SetupConfirmQuitWD.h"
@@ -164,6 +165,10 @@ SetupWD::SetupWD()
     AddMenuHandlers();
     // Escape asks to close, as the close box does.
     EscapeKey::Runs(*this, [this] { close(); });
+    // Placed here rather than by the dialog's own centring, which lets a short screen's
+    // top edge cut through the title bar.
+    adjustSize();
+    WindowPlacement::Current().Centre(*this);
 }
 
 SetupWD::~SetupWD()
@@ -557,10 +562,9 @@ QString SetupWD::Resume() const
 {
     return ExceptionHandler::Guarded("SetupWD.Resume", [this] {
         const SetupChoices choices = Choices();
-        // The port of the chosen row as the system lists it now; a port that has left
-        // the system since the list was filled keeps the name it was chosen by.
-        const std::optional<SerialPortCatalog::Port> port = SerialPortCatalog::At(choices.PortRow);
-        return SetupResume::Resume(choices, port ? port->name : choices.PortRowText);
+        // The port by the name it was chosen by, which is the port the finish keeps, also
+        // when the system's list has changed since it was filled.
+        return SetupResume::Resume(choices, choices.PortRowText);
     });
 }
 

@@ -6,9 +6,10 @@
 
 void BgVersionCheckThread::Run()
 {
-    ExceptionHandler::Guarded("BgVersionCheckThread.Run", [] {
-        auto* check = new BgVersionCheck;
+    ExceptionHandler::Guarded("BgVersionCheckThread.Run", [this] {
+        auto* check = new BgVersionCheck(Now);
         check->DescribeRunningProgram(QStringLiteral("Telvanta"));
+        check->siteTimeout = siteTimeout;
         AppGlobals::updateCheckInProgress = true;
         check->CheckForUpdate();
     });

@@ -5,14 +5,19 @@
 #include "shell/ExceptionHandler.h"
 #include "shell/SubsystemServices.h"
 #include "update/BgVersionCheckThread.h"
+#include "update/UpdateRetry.h"
 
 VersionCheckCron::VersionCheckCron() : ModeTimer(Period, Mode::Off) {}
 
 bool VersionCheckCron::IsCheckDue(const QDateTime& now, const QDateTime& lastCheck,
-                                  bool checkInProgress)
+                                  const QDateTime& retryTime, bool checkInProgress)
 {
-    return Preferences::TotalSeconds(now) - Preferences::TotalSeconds(lastCheck) > CheckInterval
-        && !checkInProgress;
+    if (checkInProgress || UpdateRetry::IsWaiting(now, retryTime))
+        return false;
+    // A last check later than now was stamped by a clock that was ahead: trusted, it would
+    // hold off every check until the clock caught up with it.
+    const double sinceLast = Preferences::TotalSeconds(now) - Preferences::TotalSeconds(lastCheck);
+    return sinceLast > CheckInterval || sinceLast < 0;
 }
 
 void VersionCheckCron::InstallServices()
@@ -25,7 +30,12 @@ void VersionCheckCron::InstallServices()
 void VersionCheckCron::Action()
 {
     ExceptionHandler::Guarded("VersionCheckCron.Action", [this] {
-        if (IsCheckDue(Now(), Preferences::LastSWUpdateCheck, AppGlobals::updateCheckInProgress))
-            BgVersionCheckThread().Run();
+        if (!IsCheckDue(Now(), Preferences::LastSWUpdateCheck, Preferences::SWUpdateRetryTime,
+                        AppGlobals::updateCheckInProgress))
+            return;
+        BgVersionCheckThread thread;
+        thread.Now = Now;
+        thread.siteTimeout = siteTimeout;
+        thread.Run();
     });
 }

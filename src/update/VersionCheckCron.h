@@ -6,7 +6,9 @@
 #include <functional>
 
 // The update timer, AppGlobals.SWcheckTimer: each tick starts a background update check
-// when the last completed one is more than a day old and no check is running.
+// when the last completed one is more than a day old (or lies in the future, where a clock
+// that was ahead left it), no failed check is waiting for its retry (UpdateRetry), and no
+// check is under way.
 class VersionCheckCron : public ModeTimer {
     Q_OBJECT
 public:
@@ -15,11 +17,17 @@ public:
 
     VersionCheckCron();
 
-    // The present time; tests put a clock of their own in place.
+    // The present time; tests put a clock of their own in place. The checks it starts
+    // stamp their outcome with it too.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTimeUtc(); };
+    // The time-out of the checks it starts in ms; 0 for the client's own.
+    qint32 siteTimeout = 0;
 
-    // Strictly more than CheckInterval seconds since lastCheck, and no check running.
-    static bool IsCheckDue(const QDateTime& now, const QDateTime& lastCheck, bool checkInProgress);
+    // Strictly more than CheckInterval seconds since lastCheck, or lastCheck later than
+    // now; now not before retryTime (or retryTime not trusted, see UpdateRetry); and no
+    // check running.
+    static bool IsCheckDue(const QDateTime& now, const QDateTime& lastCheck,
+                           const QDateTime& retryTime, bool checkInProgress);
 
     // Fills the program's hook for the update timer.
     static void InstallServices();

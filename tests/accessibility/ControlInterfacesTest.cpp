@@ -194,7 +194,7 @@ TEST_F(ControlInterfaces, TheCalendarIsATableOfDaysWithTheSelectedDayAndNamedMon
     }
     auto* calendar = window->findChild<MiniCalendar*>("MiniCalendar1");
     ASSERT_NE(calendar, nullptr);
-    calendar->SetCurrentDate(QDateTime(QDate(2026, 2, 10), QTime(9, 30)));
+    calendar->SetCurrentDate(QDate(2026, 2, 10));
 
     QAccessibleInterface* node = Of(calendar);
     EXPECT_EQ(node->role(), QAccessible::Table);
@@ -211,7 +211,7 @@ TEST_F(ControlInterfaces, TheCalendarIsATableOfDaysWithTheSelectedDayAndNamedMon
     EXPECT_FALSE(node->child(10)->state().selected);
 
     node->child(19)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(calendar->CurrentDate(), QDateTime(QDate(2026, 2, 20), QTime(9, 30)));
+    EXPECT_EQ(calendar->CurrentDate(), QDate(2026, 2, 20));
 
     QAccessibleInterface* next = AccessibleNamed(window, "Next month");
     QAccessibleInterface* previous = AccessibleNamed(window, "Previous month");
@@ -220,7 +220,7 @@ TEST_F(ControlInterfaces, TheCalendarIsATableOfDaysWithTheSelectedDayAndNamedMon
     EXPECT_EQ(next->role(), QAccessible::Button);
     EXPECT_EQ(next->childCount(), 0) << "the arrow drawn inside is part of the button";
     next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(calendar->CurrentDate().date(), QDate(2026, 3, 20));
+    EXPECT_EQ(calendar->CurrentDate(), QDate(2026, 3, 20));
     EXPECT_EQ(node->childCount(), 31);
     QAccessibleInterface* last = node->child(30);
     EXPECT_EQ(node->indexOfChild(last), 30);
@@ -228,7 +228,7 @@ TEST_F(ControlInterfaces, TheCalendarIsATableOfDaysWithTheSelectedDayAndNamedMon
     const QPoint middle = last->rect().center();
     EXPECT_EQ(node->childAt(middle.x(), middle.y()), last) << "where it says it is on screen";
     previous->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(calendar->CurrentDate().date(), QDate(2026, 2, 20));
+    EXPECT_EQ(calendar->CurrentDate(), QDate(2026, 2, 20));
     // The 31st, asked for in March, is gone in February.
     EXPECT_FALSE(last->isValid());
     EXPECT_TRUE(last->state().invalid);

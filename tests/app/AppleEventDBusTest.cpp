@@ -194,7 +194,7 @@ TEST_F(AppleEventDBus, ADialWithoutItsModemIsToldWithANotificationFromTheBackgro
     EXPECT_EQ(reply.arguments(), QList<QVariant>{false});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts->requests.isEmpty(); }, 10000));
     ASSERT_EQ(alerts->requests.size(), 1);
-    EXPECT_EQ(alerts->requests.first().error, "The selected modem port is not available.");
+    EXPECT_EQ(alerts->requests.first().error, "The modem on gone is not connected.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.bodies.isEmpty(); }, 10000));
     // Time for a second notification to arrive, were one sent.
     QTest::qWait(200);

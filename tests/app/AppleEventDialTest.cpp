@@ -81,7 +81,7 @@ TEST_F(AppleEventDial, BusyModemEndsSilentlyAndAFailedDialIsToldOnceAnswered)
         attention->frontmost = false;
         EXPECT_FALSE(Send("VTLN", "DIAL", dial));
         EXPECT_TRUE(alerts->requests.isEmpty()) << "the answer does not wait for the user";
-        EXPECT_EQ(AlertsOnceAnswered(), QStringList{"The selected modem port is not available."});
+        EXPECT_EQ(AlertsOnceAnswered(), QStringList{"The modem on gone is not connected."});
         EXPECT_EQ(*attention->events,
                   (QStringList{"request: Telvanta need your attention. Please check.", "withdrawn"}));
     }

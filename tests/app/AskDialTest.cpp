@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString PortError = "The selected modem port is not available.";
+const QString PortError = "The modem on gone is not connected.";
 
 // Calls back when the watched window hides.
 class HideWatch : public QObject {

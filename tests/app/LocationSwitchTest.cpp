@@ -144,17 +144,22 @@ TEST_F(LocationSwitch, SerialPortAndUpdateTimerFollowTheNewLocation)
         bool autoCheck;
         std::optional<SerialPortCatalog::Port> port;
         ModeTimer::Mode timer;
+        QString modemPortName;
     };
     const Case cases[] = {
         {0, true, std::nullopt, ModeTimer::Mode::Repeat},
         {1, false, std::nullopt, ModeTimer::Mode::Off},
         {3, true, SerialPortCatalog::At(1), ModeTimer::Mode::Repeat},
         {2, false, SerialPortCatalog::At(0), ModeTimer::Mode::Off},
+        // By its name, not by the row it had; none while the named port is not there.
+        {3, true, SerialPortCatalog::At(0), ModeTimer::Mode::Repeat, SerialPortCatalog::At(0)->name},
+        {2, true, std::nullopt, ModeTimer::Mode::Repeat, "/dev/telvanta-unplugged"},
     };
     ASSERT_TRUE(cases[2].port.has_value());
     for (const Case& c : cases) {
         Globals::DialerPort = SerialPortCatalog::Port{"earlier", "/dev/earlier"};
         At(1).modemPort = c.modemPort;
+        At(1).modemPortName = c.modemPortName;
         At(1).AutoCheckSWUpdates = c.autoCheck;
 
         Globals::ActivateLocation(1);

@@ -121,25 +121,33 @@ TEST_F(StartupTest, ModemPortOfTheCurrentLocationGivesTheDialerPort)
     qputenv("TELVANTA_SERIAL_PORTS", "/tmp/telvanta-test-port-a:/tmp/telvanta-test-port-b");
     struct Case {
         qint32 modemPort;
+        QString modemPortName;
         std::optional<SerialPortCatalog::Port> expected;
     };
+    const SerialPortCatalog::Port portA {"/tmp/telvanta-test-port-a", "/tmp/telvanta-test-port-a"};
     const Case cases[] = {
-        {0, std::nullopt},                 // tones through the speaker
-        {1, std::nullopt},                 // the pop-up's separator row
-        {3, SerialPortCatalog::At(1)},     // the system's second port
-        {2 + 500, std::nullopt},           // a port the system does not have
+        {0, {}, std::nullopt},                 // tones through the speaker
+        {1, {}, std::nullopt},                 // the pop-up's separator row
+        {3, {}, SerialPortCatalog::At(1)},     // the system's second port
+        {2 + 500, {}, std::nullopt},           // a port the system does not have
+        // A port kept by its name is found by it, whatever its row now holds.
+        {3, portA.name, portA},
+        {2 + 500, portA.name, portA},
+        {2, "/dev/telvanta-unplugged", std::nullopt},
     };
     ASSERT_TRUE(cases[2].expected.has_value()) << "the third case needs two ports";
     for (const Case& c : cases) {
         ResetApplicationState();
         StoreSettings({"Only"}, 0);
         SetStoredLocationValue(0, "ModemSerialPortNumber", c.modemPort);
+        SetStoredLocationValue(0, "ModemSerialPortName", c.modemPortName);
         app.reset();
         MainApp& mainApp = MakeApp();
 
         mainApp.Open();
 
-        EXPECT_EQ(Globals::DialerPort, c.expected) << "modemPort " << c.modemPort;
+        EXPECT_EQ(Globals::DialerPort, c.expected)
+            << "modemPort " << c.modemPort << ", name " << c.modemPortName.toStdString();
     }
     qunsetenv("TELVANTA_SERIAL_PORTS");
 }

@@ -213,8 +213,11 @@ TEST_F(MenuCommand, ClearRecentCallsEmptiesTheListAndRefreshesOnlyTheViewsThatSh
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Globals::RecentNumbers = {{1, "Ann Lee", "mobile", "0170 1", "A-1"}, {0, "Bo", "", "112", ""}};
-        ASSERT_TRUE(RecentCallsFile::Write(RecentCallsFile::Path(), Globals::RecentNumbers));
+        // As the start read them.
+        ASSERT_TRUE(RecentCallsFile::Write(RecentCallsFile::Path(), {{1, "Ann Lee", "mobile", "0170 1", "A-1"},
+                                                                     {0, "Bo", "", "112", ""}}));
+        Globals::RecentNumbers.clear();
+        Globals::ReadRecentCalls();
         Preferences::CurrentLocation().showMenu = c.showMenu;
         AppGlobals::ABMenu.reset();
         if (c.statusItem != Item::None) {

@@ -192,7 +192,7 @@ TEST_F(MyEventsTest, FailedServicesDialIsStillPerformedAndToldOnceAnswered)
     EXPECT_TRUE(alerts->requests.isEmpty()) << "the answer does not wait for the user";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts->requests.isEmpty(); }, 10000));
     EXPECT_EQ(alerts->requests.size(), 1);
-    EXPECT_EQ(alerts->requests.first().error, "The selected modem port is not available.");
+    EXPECT_EQ(alerts->requests.first().error, "The modem on gone is not connected.");
 }
 
 } // namespace

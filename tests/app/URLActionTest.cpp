@@ -107,7 +107,7 @@ TEST_F(URLAction, FailedDialIsAnsweredAtOnceAndToldAfterwards)
     UseMissingModem();
     EXPECT_FALSE(OpenURL(*app, Prefix + "action=dial&phone=555"));
     EXPECT_TRUE(alerts->requests.isEmpty()) << "the answer does not wait for the user";
-    EXPECT_EQ(AlertsOnceAnswered(), QStringList{"The selected modem port is not available."});
+    EXPECT_EQ(AlertsOnceAnswered(), QStringList{"The modem on gone is not connected."});
     EXPECT_TRUE(attention->events->isEmpty()) << "in front, the alert is enough";
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
 

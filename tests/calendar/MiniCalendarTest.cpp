@@ -6,20 +6,21 @@
 #include "support/ChildProcessTest.h"
 #include "support/PaletteContrast.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedTimeZone.h"
 #include "support/TestPaths.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QTime Afternoon(13, 45, 10);
 
 class MiniCalendarTest : public testing::Test {
 protected:
@@ -30,7 +31,7 @@ protected:
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
-    void Show(QDate date) { calendar.SetCurrentDate(QDateTime(date, Afternoon)); }
+    void Show(QDate date) { calendar.SetCurrentDate(date); }
 
     // Sends one mouse event as the window system would; answers whether it was taken.
     bool Mouse(QEvent::Type type, QPoint at)
@@ -48,27 +49,29 @@ protected:
     MiniCalendar calendar;
 };
 
-TEST_F(MiniCalendarTest, OpeningSelectsThePresentMomentBeforeRaisingOpen)
+TEST_F(MiniCalendarTest, OpeningSelectsTodayBeforeRaisingOpen)
 {
     MiniCalendar fresh;
     fresh.resize(200, 200);
     QStringList order;
-    QDateTime seenAtDateChanged;
+    QDate seenAtDateChanged;
     QObject::connect(&fresh, &MiniCalendar::DateChanged, [&] {
         order << "DateChanged";
         seenAtDateChanged = fresh.CurrentDate();
     });
     QObject::connect(&fresh, &MiniCalendar::Open, [&] { order << "Open"; });
-    const QDateTime before = QDateTime::currentDateTime();
+    const QDate before = QDate::currentDate();
     fresh.Event_Open();
 
     EXPECT_EQ(order, QStringList({"DateChanged", "Open"}));
-    EXPECT_GE(seenAtDateChanged, before.addSecs(-1));
-    EXPECT_LE(seenAtDateChanged, QDateTime::currentDateTime());
+    EXPECT_GE(seenAtDateChanged, before);
+    EXPECT_LE(seenAtDateChanged, QDate::currentDate());
     EXPECT_EQ(fresh.size(), QSize(130, 113)) << "the control sets its own size";
 }
 
-TEST_F(MiniCalendarTest, SteppingCarriesOverAndRaisesDateChangedOnce)
+// A day carries into the next or previous month; a month or a year keeps the day where the
+// month reached has it, else takes its last day, so that no month is skipped.
+TEST_F(MiniCalendarTest, SteppingReachesEveryMonthAndRaisesDateChangedOnce)
 {
     struct Case {
         const char* what;
@@ -77,17 +80,29 @@ TEST_F(MiniCalendarTest, SteppingCarriesOverAndRaisesDateChangedOnce)
         QDate to;
     };
     const QList<Case> cases = {
-        {"month up from 31 January", {2009, 1, 31}, &MiniCalendar::MonthIncrease, {2009, 3, 3}},
+        {"month up from 31 January", {2009, 1, 31}, &MiniCalendar::MonthIncrease, {2009, 2, 28}},
         {"month up from 31 January, leap year", {2008, 1, 31}, &MiniCalendar::MonthIncrease,
-         {2008, 3, 2}},
-        {"month down from 31 March", {2009, 3, 31}, &MiniCalendar::MonthDecrease, {2009, 3, 3}},
+         {2008, 2, 29}},
+        {"month up from 30 January, leap year", {2028, 1, 30}, &MiniCalendar::MonthIncrease,
+         {2028, 2, 29}},
+        {"month up from 29 January", {2009, 1, 29}, &MiniCalendar::MonthIncrease, {2009, 2, 28}},
+        {"month up from 31 March", {2009, 3, 31}, &MiniCalendar::MonthIncrease, {2009, 4, 30}},
+        {"month up from 30 April", {2009, 4, 30}, &MiniCalendar::MonthIncrease, {2009, 5, 30}},
+        {"month up from 28 February", {2009, 2, 28}, &MiniCalendar::MonthIncrease, {2009, 3, 28}},
+        {"month down from 31 March", {2009, 3, 31}, &MiniCalendar::MonthDecrease, {2009, 2, 28}},
         {"month down from 31 March, leap year", {2008, 3, 31}, &MiniCalendar::MonthDecrease,
-         {2008, 3, 2}},
-        {"month up across the year", {2008, 12, 15}, &MiniCalendar::MonthIncrease, {2009, 1, 15}},
-        {"month down across the year", {2009, 1, 15}, &MiniCalendar::MonthDecrease,
-         {2008, 12, 15}},
-        {"year up from 29 February", {2008, 2, 29}, &MiniCalendar::YearIncrease, {2009, 3, 1}},
-        {"year down from 29 February", {2008, 2, 29}, &MiniCalendar::YearDecrease, {2007, 3, 1}},
+         {2008, 2, 29}},
+        {"month down from 29 March", {2009, 3, 29}, &MiniCalendar::MonthDecrease, {2009, 2, 28}},
+        {"month down from 31 May", {2009, 5, 31}, &MiniCalendar::MonthDecrease, {2009, 4, 30}},
+        {"month up across the year", {2008, 12, 31}, &MiniCalendar::MonthIncrease, {2009, 1, 31}},
+        {"month down across the year", {2009, 1, 31}, &MiniCalendar::MonthDecrease,
+         {2008, 12, 31}},
+        {"year up from 29 February", {2008, 2, 29}, &MiniCalendar::YearIncrease, {2009, 2, 28}},
+        {"year down from 29 February", {2008, 2, 29}, &MiniCalendar::YearDecrease, {2007, 2, 28}},
+        {"year up from 28 February to a leap year", {2007, 2, 28}, &MiniCalendar::YearIncrease,
+         {2008, 2, 28}},
+        {"year down from 31 December", {2009, 12, 31}, &MiniCalendar::YearDecrease,
+         {2008, 12, 31}},
         {"day down from 1 March", {2008, 3, 1}, &MiniCalendar::DayDecrease, {2008, 2, 29}},
         {"day up from 31 December", {2008, 12, 31}, &MiniCalendar::DayIncrease, {2009, 1, 1}},
         {"day up within a month", {2008, 12, 14}, &MiniCalendar::DayIncrease, {2008, 12, 15}},
@@ -98,7 +113,7 @@ TEST_F(MiniCalendarTest, SteppingCarriesOverAndRaisesDateChangedOnce)
         QSignalSpy changed(&calendar, &MiniCalendar::DateChanged);
         (calendar.*c.step)();
         EXPECT_EQ(changed.count(), 1);
-        EXPECT_EQ(calendar.CurrentDate(), QDateTime(c.to, Afternoon)) << "the time of day stays";
+        EXPECT_EQ(calendar.CurrentDate(), c.to);
     }
 }
 
@@ -114,8 +129,8 @@ TEST_F(MiniCalendarTest, MonthNameAndFirstOfMonth)
 {
     Show({2008, 12, 14});
     EXPECT_EQ(calendar.MonthStr(), "December");
-    EXPECT_EQ(calendar.FirstOfMonth(), QDateTime(QDate(2008, 12, 1), Afternoon));
-    EXPECT_EQ(calendar.CurrentDate().date(), QDate(2008, 12, 14)) << "the date itself stays";
+    EXPECT_EQ(calendar.FirstOfMonth(), QDate(2008, 12, 1));
+    EXPECT_EQ(calendar.CurrentDate(), QDate(2008, 12, 14)) << "the date itself stays";
 }
 
 TEST_F(MiniCalendarTest, MonthNameStandsAloneInLanguagesThatInflectIt)
@@ -166,7 +181,7 @@ TEST_F(MiniCalendarTest, PressesOnTheGrid)
         QSignalSpy pressed(&calendar, &MiniCalendar::MouseDown);
         EXPECT_EQ(Mouse(QEvent::MouseButtonPress, c.at), c.taken);
         EXPECT_EQ(changed.count(), c.dateChanges);
-        EXPECT_EQ(calendar.CurrentDate(), QDateTime(c.selected, Afternoon));
+        EXPECT_EQ(calendar.CurrentDate(), c.selected);
         if (c.taken) {
             ASSERT_EQ(pressed.count(), 1);
             EXPECT_EQ(pressed.at(0), QVariantList({c.at.x(), c.at.y()}));
@@ -184,7 +199,7 @@ TEST_F(MiniCalendarTest, DraggingSelectsEveryDayItCrossesAndRaisesAtEachPosition
     QSignalSpy dragged(&calendar, &MiniCalendar::MouseDrag);
     QList<QDate> seen;
     QObject::connect(&calendar, &MiniCalendar::DateChanged,
-                     [&] { seen << calendar.CurrentDate().date(); });
+                     [&] { seen << calendar.CurrentDate(); });
 
     Mouse(QEvent::MouseButtonPress, {14, 25}); // a blank cell: nothing yet
     for (const QPoint at : {QPoint(14, 40), QPoint(31, 40), QPoint(48, 40), QPoint(31, 40),
@@ -202,7 +217,7 @@ TEST_F(MiniCalendarTest, DraggingSelectsEveryDayItCrossesAndRaisesAtEachPosition
     EXPECT_EQ(dragged.count(), 7);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(dragged.last(), QVariantList({130, 40}));
-    EXPECT_EQ(calendar.CurrentDate(), QDateTime(QDate(2008, 3, 2), Afternoon));
+    EXPECT_EQ(calendar.CurrentDate(), QDate(2008, 3, 2));
 }
 
 // The look of a cell's top-left corner, which no day number reaches.
@@ -248,7 +263,43 @@ TEST_F(MiniCalendarTest, EnabledItShowsTheSelectedDayDisabledAWashedFace)
 
     calendar.setEnabled(true);
     EXPECT_EQ(Corner(Look(), {3, 4}), highlight) << "the highlight comes back on the same day";
-    EXPECT_EQ(calendar.CurrentDate().date(), QDate(2008, 3, 20));
+    EXPECT_EQ(calendar.CurrentDate(), QDate(2008, 3, 20));
+}
+
+// The day on which the clocks go forward is a day like any other: selected by a key at a
+// time of day that the change skips (02:30 in Berlin and New York, 00:30 in Santiago and
+// Beirut, where midnight itself is skipped), it is painted as selected, and a screen reader
+// that asks the calendar finds it selected.
+TEST_F(MiniCalendarTest, TheDayTheClocksGoForwardIsShownAndToldAsSelected)
+{
+    struct Case {
+        QByteArray zone;
+        QDate dayBefore;
+    };
+    const QList<Case> cases = {
+        {"Europe/Berlin", {2026, 3, 28}},
+        {"America/New_York", {2026, 3, 7}},
+        {"America/Santiago", {2026, 9, 5}},
+        {"Asia/Beirut", {2026, 3, 28}},
+    };
+    const QColor highlight = Globals::GetThemeBrushAsColor(-3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone.toStdString());
+        const ScopedTimeZone zone(c.zone);
+        const QDate gapDay = c.dayBefore.addDays(1);
+        Show(c.dayBefore);
+        QTest::keyClick(&calendar, Qt::Key_Right);
+
+        EXPECT_EQ(calendar.CurrentDate(), gapDay);
+        EXPECT_EQ(Corner(Look(), MonthGrid::CellOf(gapDay)), highlight) << "painted as selected";
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&calendar);
+        ASSERT_NE(node, nullptr);
+        const QList<QAccessibleInterface*> selected = node->tableInterface()->selectedCells();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first()->text(QAccessible::Name), QString::number(gapDay.day()));
+        EXPECT_TRUE(node->child(gapDay.day() - 1)->state().selected);
+        EXPECT_EQ(node->text(QAccessible::Value), QLocale().toString(gapDay, QLocale::LongFormat));
+    }
 }
 
 // The initials, a day number and the selected day's number, each on what it stands on.
@@ -261,7 +312,7 @@ void ExpectReadableText(const char* what)
         MiniCalendar calendar;
         calendar.Event_Open();
         const QDate selected(2008, 3, 20);
-        calendar.SetCurrentDate(QDateTime(selected, Afternoon));
+        calendar.SetCurrentDate(selected);
         const QImage look = calendar.grab().toImage();
         SaveRender(look, QString::fromLatin1(what), scheme.name);
         const std::pair<const char*, QRect> texts[] = {
@@ -320,7 +371,7 @@ TEST(MiniCalendarWithoutPicture, DrawsAPlainFaceAndWorks)
 
     MiniCalendar calendar;
     calendar.Event_Open();
-    calendar.SetCurrentDate(QDateTime(QDate(2008, 3, 20), Afternoon));
+    calendar.SetCurrentDate(QDate(2008, 3, 20));
     // White like the picture's face, so the black text reads on it whatever the palette.
     const QColor face(Qt::white);
     EXPECT_EQ(calendar.grab().toImage().pixelColor(2, 110), face);
@@ -329,7 +380,7 @@ TEST(MiniCalendarWithoutPicture, DrawsAPlainFaceAndWorks)
     calendar.setEnabled(false);
     EXPECT_EQ(calendar.grab().toImage().pixelColor(2, 110), face) << "washed white is white";
     calendar.MonthIncrease();
-    EXPECT_EQ(calendar.CurrentDate().date(), QDate(2008, 4, 20));
+    EXPECT_EQ(calendar.CurrentDate(), QDate(2008, 4, 20));
 
     ExpectReadableText("calendar-without-picture");
 }

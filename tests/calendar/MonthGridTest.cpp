@@ -2,6 +2,8 @@
 #include "support/QtPrinters.h"
 
 #include <QList>
+#include <QLocale>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +132,37 @@ TEST(MonthGrid, InitialsAreWholeCharactersSundayFirst)
         for (int column = 0; column < MonthGrid::Columns; ++column)
             initials.append(MonthGrid::Initial(QLocale(c.locale), column));
         EXPECT_EQ(initials, c.initials) << c.locale;
+    }
+}
+
+QStringList Initials(const QLocale& locale)
+{
+    QStringList initials;
+    for (int column = 0; column < MonthGrid::Columns; ++column)
+        initials.append(MonthGrid::Initial(locale, column));
+    return initials;
+}
+
+// Where every day name begins alike ("ال" in Arabic, "יום" in Hebrew, "星期" in Chinese),
+// the heads are the locale's narrow day names, one for each column.
+TEST(MonthGrid, InitialsTellTheDaysApartWhereTheirNamesBeginAlike)
+{
+    struct Case {
+        const char* locale;
+        QStringList initials;
+    };
+    const QList<Case> cases = {
+        {"ar_EG", {"ح", "ن", "ث", "ر", "خ", "ج", "س"}},
+        {"he_IL", {"א׳", "ב׳", "ג׳", "ד׳", "ה׳", "ו׳", "ש׳"}},
+        {"zh_CN", {"日", "一", "二", "三", "四", "五", "六"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Initials(QLocale(c.locale)), c.initials) << c.locale;
+
+    for (const char* name : {"ar_EG", "ar_SA", "he_IL", "fa_IR", "zh_CN", "zh_TW", "ja_JP", "ko_KR"}) {
+        const QStringList initials = Initials(QLocale(name));
+        EXPECT_EQ(QSet<QString>(initials.begin(), initials.end()).size(), MonthGrid::Columns)
+            << name << ": " << initials.join(' ').toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/ScopedTimeZone.h"
 #include "toolkit/FocusFrame.h"
 #include "toolkit/WrappingEditField.h"
 
@@ -78,7 +79,7 @@ protected:
     }
 
     void ChooseEvent() { QTest::mouseClick(Radio(1), Qt::LeftButton); }
-    void Select(QDate date) { Calendar()->SetCurrentDate(QDateTime(date, QTime(10, 0))); }
+    void Select(QDate date) { Calendar()->SetCurrentDate(date); }
 
     ScopedRecordingCalendarService calendar;
     ScopedRecordingAlerts alerts;
@@ -140,7 +141,7 @@ TEST_F(icalSchedule, OpensInToDoModeWithTheDefaultTitleAndToday)
     EXPECT_EQ(Calendar()->geometry(), QRect(42, 215, 130, 113));
     for (QWidget* control : DateGroup())
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    EXPECT_EQ(Calendar()->CurrentDate().date(), today);
+    EXPECT_EQ(Calendar()->CurrentDate(), today);
 
     EXPECT_EQ(Button("cancelBTN")->geometry(), QRect(130, 372, 69, 20));
     EXPECT_EQ(Button("cancelBTN")->text(), "Cancel");
@@ -190,17 +191,19 @@ TEST_F(icalSchedule, TheCalendarTakesTheFocusWithTabShowsItAndKeysMoveTheDay)
         Qt::Key key;
         QDate date;
     };
-    // Each step starts where the one before it ended; a month step carries a day beyond
-    // the month's end into the next, as the month arrows do.
+    // Each step starts where the one before it ended; a month step keeps the day where the
+    // month reached has it, else takes its last day, as the month arrows do.
     const Case cases[] = {
-        {Qt::Key_Right, {2026, 1, 31}}, {Qt::Key_Right, {2026, 2, 1}}, {Qt::Key_Left, {2026, 1, 31}},
-        {Qt::Key_Down, {2026, 2, 7}},   {Qt::Key_Up, {2026, 1, 31}},   {Qt::Key_PageDown, {2026, 3, 3}},
-        {Qt::Key_PageUp, {2026, 2, 3}}, {Qt::Key_Up, {2026, 1, 27}},
+        {Qt::Key_Right, {2026, 1, 31}},   {Qt::Key_Right, {2026, 2, 1}},
+        {Qt::Key_Left, {2026, 1, 31}},    {Qt::Key_Down, {2026, 2, 7}},
+        {Qt::Key_Up, {2026, 1, 31}},      {Qt::Key_PageDown, {2026, 2, 28}},
+        {Qt::Key_PageDown, {2026, 3, 28}}, {Qt::Key_PageUp, {2026, 2, 28}},
+        {Qt::Key_Up, {2026, 2, 21}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(KeyName(c.key));
         QTest::keyClick(Calendar(), c.key);
-        EXPECT_EQ(Calendar()->CurrentDate(), QDateTime(c.date, QTime(10, 0)));
+        EXPECT_EQ(Calendar()->CurrentDate(), c.date);
         EXPECT_EQ(Text("selMonthTXT"), QLocale().monthName(c.date.month()) + " " + QString::number(c.date.year()))
             << "the month above the calendar follows";
         EXPECT_EQ(Text("selDateTXT"), QLocale().toString(c.date, QLocale::LongFormat));
@@ -217,7 +220,7 @@ TEST_F(icalSchedule, TheEventChoiceSwitchesTheDateGroupAndKeepsTheDate)
     QTest::mouseClick(Radio(0), Qt::LeftButton);
     for (QWidget* control : DateGroup())
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    EXPECT_EQ(Calendar()->CurrentDate().date(), QDate(2008, 12, 14));
+    EXPECT_EQ(Calendar()->CurrentDate(), QDate(2008, 12, 14));
 }
 
 TEST_F(icalSchedule, DateTextsFollowTheCalendar)
@@ -235,15 +238,60 @@ TEST_F(icalSchedule, AnArrowStepsTheMonthOnTheReleaseWhereverItIs)
     Select({2009, 1, 31});
     QWidget* forward = Control("incBTN");
     QTest::mousePress(forward, Qt::LeftButton, {}, {6, 6});
-    EXPECT_EQ(Calendar()->CurrentDate().date(), QDate(2009, 1, 31)) << "a press alone does nothing";
+    EXPECT_EQ(Calendar()->CurrentDate(), QDate(2009, 1, 31)) << "a press alone does nothing";
     QTest::mouseRelease(forward, Qt::LeftButton, {}, {60, -40}); // released outside the arrow
-    EXPECT_EQ(Calendar()->CurrentDate().date(), QDate(2009, 3, 3));
-    EXPECT_EQ(Text("selMonthTXT"), "March 2009");
-    EXPECT_EQ(Text("selDateTXT"), "Tuesday, March 3, 2009");
-
-    QTest::mouseClick(Control("decBTN"), Qt::LeftButton, {}, {6, 6});
-    EXPECT_EQ(Calendar()->CurrentDate().date(), QDate(2009, 2, 3));
+    EXPECT_EQ(Calendar()->CurrentDate(), QDate(2009, 2, 28)) << "February, its last day";
     EXPECT_EQ(Text("selMonthTXT"), "February 2009");
+    EXPECT_EQ(Text("selDateTXT"), "Saturday, February 28, 2009");
+
+    QTest::mouseClick(forward, Qt::LeftButton, {}, {6, 6});
+    EXPECT_EQ(Calendar()->CurrentDate(), QDate(2009, 3, 28));
+    QTest::mouseClick(Control("decBTN"), Qt::LeftButton, {}, {6, 6});
+    QTest::mouseClick(Control("decBTN"), Qt::LeftButton, {}, {6, 6});
+    EXPECT_EQ(Calendar()->CurrentDate(), QDate(2009, 1, 28));
+    EXPECT_EQ(Text("selMonthTXT"), "January 2009");
+}
+
+// From the 29th, 30th or 31st each arrow reaches the very next or previous month, and the
+// item is made for the day shown.
+TEST_F(icalSchedule, TheArrowsReachEveryMonthFromTheEndOfAMonth)
+{
+    struct Case {
+        QDate from;
+        const char* arrow;
+        QDate to;
+    };
+    const QList<Case> cases = {
+        {{2027, 1, 31}, "incBTN", {2027, 2, 28}}, {{2028, 1, 30}, "incBTN", {2028, 2, 29}},
+        {{2027, 3, 31}, "incBTN", {2027, 4, 30}}, {{2027, 3, 31}, "decBTN", {2027, 2, 28}},
+        {{2027, 5, 31}, "decBTN", {2027, 4, 30}}, {{2028, 3, 29}, "decBTN", {2028, 2, 29}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " " + c.arrow);
+        Open();
+        ChooseEvent();
+        Select(c.from);
+        QTest::mouseClick(Control(c.arrow), Qt::LeftButton, {}, {6, 6});
+        EXPECT_EQ(Text("selDateTXT"), QLocale().toString(c.to, QLocale::LongFormat));
+        QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
+        ASSERT_FALSE(calendar->items.isEmpty());
+        EXPECT_EQ(calendar->items.last().value(1), c.to.toString(Qt::ISODate));
+        EXPECT_TRUE(Gone());
+    }
+}
+
+// In Berlin the Sunday whose 02:00 to 03:00 is skipped is named and written like any day.
+TEST_F(icalSchedule, TheDayTheClocksGoForwardIsNamedAndWritten)
+{
+    const ScopedTimeZone berlin("Europe/Berlin");
+    Open();
+    ChooseEvent();
+    Select({2026, 3, 28});
+    QTest::keyClick(Calendar(), Qt::Key_Right);
+    EXPECT_EQ(Text("selDateTXT"), "Sunday, March 29, 2026");
+    QTest::mouseClick(Button("createBTN"), Qt::LeftButton);
+    ASSERT_EQ(calendar->items.size(), 1);
+    EXPECT_EQ(calendar->items.first().value(1), "2026-03-29");
 }
 
 TEST_F(icalSchedule, AnEmptyTitleDisablesCreateAndReturn)

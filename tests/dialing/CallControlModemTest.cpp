@@ -2,14 +2,17 @@
 #include "dialing/AroundCallActions.h"
 #include "dialing/CallControl.h"
 #include "dialing/CallStatus.h"
+#include "dialing/ModemPortFailure.h"
 #include "dialing/RecentCalls.h"
 #include "dialing/RecentCallsFile.h"
 #include "settings/Preferences.h"
 #include "shell/ProjectResources.h"
 #include "support/CallControlState.h"
 #include "support/ModemCall.h"
+#include "support/PortLockFolder.h"
 #include "support/RecordingAlerts.h"
 #include "support/ShortAnswerTimeout.h"
+#include "support/TestFiles.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -271,8 +274,6 @@ TEST_F(CallControlModem, KeptPortServesCallAfterCallUnderAnyLocation)
 
 TEST_F(CallControlModem, PortThatWentAwayFailsTheRequestAloud)
 {
-    const QString portError = "The selected modem port is not available.";
-    const QString modemError = "Modem error. Not available or not responding.";
     // A call on the location's line that ends with the port kept open.
     const auto keptCall = [&](SimulatedModem& line) {
         location().KeepModemPortBusy = true;
@@ -286,32 +287,33 @@ TEST_F(CallControlModem, PortThatWentAwayFailsTheRequestAloud)
     struct Case {
         const char* what;
         std::function<void(SimulatedModem&)> vanish;
+        bool portNamed; // the user is told which port is not connected
     };
     const QList<Case> cases = {
-        {"a new dialler on a path that no longer exists", [](SimulatedModem& line) { line.CloseLine(); }},
+        {"a new dialler on a path that no longer exists", [](SimulatedModem& line) { line.CloseLine(); }, true},
         {"a kept dialler whose line went away a moment ago",
          [&](SimulatedModem& line) {
              keptCall(line);
              line.CloseLine();
-         }},
+         }, true},
         {"a kept dialler whose line went away while it waited",
          [&](SimulatedModem& line) {
              keptCall(line);
              line.CloseLine();
              ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->shown.isEmpty(); }, kWaitMs));
-         }},
+         }, true},
         {"the port of the location gone from the list",
          [&](SimulatedModem& line) {
              Globals::DialerPort = SerialPortCatalog::At(location().modemPort - 2);
              ASSERT_TRUE(Globals::DialerPort.has_value());
              line.CloseLine();
              qputenv("TELVANTA_SERIAL_PORTS", "");
-         }},
+         }, true},
         {"the row of the location gone from the list",
          [](SimulatedModem& line) {
              line.CloseLine();
              qputenv("TELVANTA_SERIAL_PORTS", "");
-         }},
+         }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,13 +329,16 @@ TEST_F(CallControlModem, PortThatWentAwayFailsTheRequestAloud)
         window().enabledHistory.clear();
         window().statusTexts.clear();
         ScopedRecordingAlerts alerts;
+        const ModemPortFailure told =
+            c.portNamed ? ModemPortFailure::NotConnected(line.PortPath()) : ModemPortFailure();
+        const QString portError = told.Message();
 
         EXPECT_FALSE(Globals::DialNumber("Bert", "222"));
         EXPECT_FALSE(Globals::ModemBusy);
         EXPECT_EQ(window().enabledHistory, QList<bool>({false, true}));
         EXPECT_EQ(window().statusTexts, QStringList{portError});
         EXPECT_NE(Globals::stc, nullptr) << "the line shows idle again after a while";
-        EXPECT_EQ(state().LogRecords(), before + QStringList{modemError});
+        EXPECT_EQ(state().LogRecords(), before + QStringList{told.LogText()});
         EXPECT_EQ(Globals::MenuIconChanger, nullptr);
         EXPECT_EQ(Globals::sf, nullptr);
         EXPECT_FALSE(menu().hangUpMenuEnabled);
@@ -342,6 +347,7 @@ TEST_F(CallControlModem, PortThatWentAwayFailsTheRequestAloud)
         Globals::ModemError();
         ASSERT_EQ(alerts->requests.size(), 1);
         EXPECT_EQ(alerts->requests.first().error, portError);
+        EXPECT_EQ(alerts->requests.first().explanation, told.Explanation());
         Globals::mainDialer.reset();
     }
 }
@@ -364,7 +370,7 @@ TEST_F(CallControlModem, KeptPortWhoseLineWentAwayIsToldLoggedAndFailsTheNextReq
     // The kept dialler's device is gone: the request fails instead of "dialling" nowhere.
     EXPECT_FALSE(Globals::DialNumber("Bert", "222"));
     EXPECT_FALSE(Globals::ModemBusy);
-    EXPECT_EQ(state().LogRecords().last(), "Modem error. Not available or not responding.");
+    EXPECT_EQ(state().LogRecords().last(), ModemPortFailure::NotConnected(modem.PortPath()).LogText());
 }
 
 TEST_F(CallControlModem, FailedCallIsToldAndLoggedWithTheLogAndRecentCallsWhole)
@@ -440,6 +446,72 @@ TEST_F(CallControlModem, FailedCallIsToldAndLoggedWithTheLogAndRecentCallsWhole)
         EXPECT_TRUE(modem.Received().contains("ATD222;\r") || modem.Received().contains("ATDT222\r"));
         EXPECT_EQ(ends.last(), Reason("Busy."));
     }
+}
+
+TEST_F(CallControlModem, AnotherProgramsLockRefusesTheCallAndIsLeftAlone)
+{
+    PortLockFolder locks;
+    const QByteArray content = PortLockFolder::WithNames(locks.Running());
+    const QString lock = locks.Lock(modem.PortPath(), content);
+    ScopedRecordingAlerts alerts;
+
+    EXPECT_FALSE(Globals::DialNumber("Anna", "111"));
+    QTest::qWait(kSettleMs);
+    EXPECT_TRUE(modem.Received().isEmpty()) << "nothing is dialled over the other program";
+    EXPECT_EQ(modem.OpenedElsewhere(), 0);
+    EXPECT_EQ(TestFiles::Read(lock), content);
+
+    const QString message = QString("The modem port %1 is in use by another application.").arg(modem.PortPath());
+    EXPECT_EQ(window().statusTexts, QStringList{message});
+    ASSERT_EQ(state().LogRecords().size(), 1);
+    EXPECT_TRUE(state().LogRecords().first().startsWith("Modem error. " + message));
+    Globals::ModemError();
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, message);
+    EXPECT_TRUE(alerts->requests.first().explanation.contains(QString("Process %1").arg(locks.Running())));
+
+    // Once the other program has let go (its lock gone), the call goes through.
+    QFile::remove(lock);
+    ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
+    EXPECT_TRUE(WaitForReceivedEnding(InitLine));
+}
+
+TEST_F(CallControlModem, ThePortIsFoundByItsNameAndNoOtherStandsInForIt)
+{
+    // The list changed since the port was chosen: another device now has the stored row.
+    SimulatedModem other;
+    other.Answer("AT&F", {"OK\r\n"});
+    qputenv("TELVANTA_SERIAL_PORTS", (other.PortPath() + ":" + modem.PortPath()).toLocal8Bit());
+    const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
+    const qsizetype otherRow = ports.indexOf(SerialPortCatalog::Port{other.PortPath(), other.PortPath()});
+    ASSERT_GE(otherRow, 0);
+    location().modemPort = qint32(otherRow) + 2;
+    location().modemPortName = modem.PortPath();
+
+    ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
+    ASSERT_TRUE(WaitForReceivedEnding(InitLine + "ATDT111\r"));
+    EXPECT_TRUE(other.Received().isEmpty());
+    ASSERT_EQ(Globals::DialerPort, (SerialPortCatalog::Port{modem.PortPath(), modem.PortPath()}));
+    Globals::HangUpPhone();
+    ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
+
+    // The named port is not there: the user is told, and the device in its row hears nothing.
+    const QString unplugged = "/dev/serial/by-id/usb-Telvanta_Test_Modem-if00";
+    location().modemPortName = unplugged;
+    Globals::DialerPort.reset();
+    modem.ClearReceived();
+    ScopedRecordingAlerts alerts;
+    EXPECT_FALSE(Globals::DialNumber("Bert", "222"));
+    QTest::qWait(kSettleMs);
+    EXPECT_TRUE(other.Received().isEmpty());
+    EXPECT_TRUE(modem.Received().isEmpty());
+    EXPECT_EQ(other.OpenedElsewhere(), 0);
+    const ModemPortFailure told = ModemPortFailure::NotConnected(unplugged);
+    EXPECT_EQ(window().statusTexts.constLast(), told.Message());
+    EXPECT_EQ(state().LogRecords().constLast(), told.LogText());
+    Globals::ModemError();
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, "The modem on " + unplugged + " is not connected.");
 }
 
 TEST_F(CallControlModem, EmptyDialStringOpensNoPort)

@@ -2,6 +2,7 @@
 #include "dialing/CallControl.h"
 #include "dialing/CallStatus.h"
 #include "dialing/CallVolume.h"
+#include "dialing/ModemPortFailure.h"
 #include "dialing/RecentCalls.h"
 #include "platform/Alerts.h"
 #include "settings/Preferences.h"
@@ -25,9 +26,9 @@ namespace {
 
 using History = std::vector<double>;
 
-const QString PortError = "The selected modem port is not available.";
-const QString PortExplanation =
-    "Maybe it is in use by another application or the selected device is no longer available.";
+// The port of UseMissingModem, told as a modem that is not connected.
+const ModemPortFailure PortFailure = ModemPortFailure::NotConnected("gone");
+const QString PortError = PortFailure.Message();
 
 // Call control with tones through a fake sound output, or with a modem whose port cannot
 // be opened.
@@ -109,7 +110,7 @@ TEST_F(CallControl, PortThatCannotBeOpenedUndoesTheMarksOfTheRequest)
     };
     const QList<Case> cases = {
         {"logged, window open", true, true,
-         {"Modem error. Not available or not responding."}, {false, true}},
+         {PortFailure.LogText()}, {false, true}},
         {"not logged, window closed", false, false, {}, {}},
     };
     for (const Case& c : cases) {
@@ -462,8 +463,9 @@ TEST_F(CallControl, ModemErrorAsksForAttentionOnlyFromTheBackground)
         ASSERT_EQ(recorder->requests.size(), 1);
         const Alerts::Request& shown = recorder->requests.first();
         EXPECT_EQ(shown.alertType, 0);
-        EXPECT_EQ(shown.error, PortError);
-        EXPECT_EQ(shown.explanation, PortExplanation);
+        // No request has failed yet: the port is told as one the system does not have.
+        EXPECT_EQ(shown.error, ModemPortFailure().Message());
+        EXPECT_EQ(shown.explanation, ModemPortFailure().Explanation());
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,4 +148,75 @@ TEST(RecentCallsFile, UnreachablePlacesGiveNothing)
     EXPECT_TRUE(RecentCallsFile::Read(missingFolder).isEmpty());
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
     EXPECT_TRUE(RecentCallsFile::Read(dir.filePath("folder")).isEmpty());
+}
+
+// Two copies of the program that read the file at their start and then each record calls:
+// the file keeps every call of both, whoever writes last.
+TEST(RecentCallsFile, TwoCopiesSavingKeepEachOthersCalls)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Recent Calls");
+    ASSERT_TRUE(RecentCallsFile::Write(path, {Shop}));
+    struct Copy {
+        QList<RecentCallEntry> entries = {Shop};
+        QList<RecentCallEntry> stored = {Shop};
+    } user, link;
+    const RecentCallEntry first{0, "555 1", "main", "555 1", ""};
+    const RecentCallEntry second{1, "Ann Lee", "work", "555 2", "A-1"};
+    user.entries.prepend(first);
+    bool merged = true;
+    ASSERT_TRUE(RecentCallsFile::Save(path, user.entries, user.stored, &merged));
+    EXPECT_FALSE(merged);
+    link.entries.prepend(second);
+    ASSERT_TRUE(RecentCallsFile::Save(path, link.entries, link.stored, &merged));
+    EXPECT_TRUE(merged);
+    const QList<RecentCallEntry> both{second, first, Shop};
+    EXPECT_EQ(RecentCallsFile::Read(path), both);
+    EXPECT_EQ(link.entries, both) << "the list takes the other copy's call in";
+
+    // The first copy's list, stale now, does not overwrite the second call.
+    user.entries.prepend(Shop);
+    ASSERT_TRUE(RecentCallsFile::Save(path, user.entries, user.stored, &merged));
+    EXPECT_EQ(RecentCallsFile::Read(path), (QList<RecentCallEntry>{Shop, second, first, Shop}));
+}
+
+// Copies that save at the same moment, each in a process of its own: every call of each is
+// in the file at the end, as the lock has them read and write one after the other.
+TEST(RecentCallsFile, CopiesSavingAtOnceLoseNoCall)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Recent Calls");
+    constexpr int Copies = 3;
+    constexpr int CallsEach = 10;
+    QList<pid_t> children;
+    for (int copy = 0; copy < Copies; ++copy) {
+        const pid_t child = fork();
+        if (child == 0) {
+            QList<RecentCallEntry> entries, stored;
+            for (int call = 0; call < CallsEach; ++call) {
+                entries.prepend({copy, QString("Copy %1 call %2").arg(copy).arg(call), "main", "555", ""});
+                if (!RecentCallsFile::Save(path, entries, stored, nullptr))
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        children.append(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const QList<RecentCallEntry> calls = RecentCallsFile::Read(path);
+    EXPECT_EQ(calls.size(), Copies * CallsEach);
+    for (int copy = 0; copy < Copies; ++copy) {
+        // Each copy's calls, newest first.
+        int next = CallsEach - 1;
+        for (const RecentCallEntry& entry : calls) {
+            if (entry.type == copy && entry.name == QString("Copy %1 call %2").arg(copy).arg(next))
+                --next;
+        }
+        EXPECT_EQ(next, -1) << "copy " << copy;
+    }
 }

@@ -13,6 +13,7 @@
 #include "platform/AddressBook.h"
 #include "platform/OrderedDict.h"
 #include "platform/PropertyList.h"
+#include "platform/ScreenChangeWatch.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
@@ -21,6 +22,7 @@
 #include "support/AddressBookFile.h"
 #include "support/CurrentLocationScope.h"
 #include "support/FakeSoundOutput.h"
+#include "support/FixedScreenAreas.h"
 #include "support/FixedWindowPlacement.h"
 #include "support/PhoneBookWindowPlace.h"
 #include "support/QtPrinters.h"
@@ -47,8 +49,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 namespace {
+
+const QRect Laptop(0, 0, 1280, 900);
+const QRect RightMonitor(1280, 0, 1920, 1080);
 
 // Three cards with numbers (one of them the user's own, one a company) and one without.
 const char* const Cards =
@@ -264,61 +270,102 @@ TEST_F(PhoneBookWindowTest, AVeryLowWindowMadeTallerAgainComesBackWithItsLayout)
     }
 }
 
-TEST_F(PhoneBookWindowTest, AMissingOrImpossibleStoredSizeOpensAtTheDefaultOrLargestSize)
+TEST_F(PhoneBookWindowTest, AMissingOrImpossibleStoredSizeOpensAtTheDefaultSizeOrNoLargerThanTheScreen)
 {
     const struct {
         const char* what;
         qint32 width, height;
-        QSize content; // an empty height: the largest the window allows
+        QSize content; // empty: as large as the screen allows, and stored so
     } cases[] = {
         {"no stored size", 0, 0, {550, 185}},
         {"no height", 600, 0, {550, 185}},
         {"a negative height", 600, -40, {550, 185}},
         {"no width", 0, 300, {550, 185}},
         {"a negative width", -1, 300, {550, 185}},
-        {"the largest height", 600, std::numeric_limits<qint32>::max(), {600, 0}},
-        {"near the largest", 600, std::numeric_limits<qint32>::max() - 20, {600, 0}},
-        {"the largest width", std::numeric_limits<qint32>::max(), 300, {32000, 300}},
+        {"the largest height", 600, std::numeric_limits<qint32>::max(), {}},
+        {"near the largest", 600, std::numeric_limits<qint32>::max() - 20, {}},
+        {"the largest width", std::numeric_limits<qint32>::max(), 300, {}},
+        {"a very large window", 100000, 100000, {}},
         {"a very low window", 600, 1, {600, 1}},
     };
+    ScopedScreenAreas screens({Laptop});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Preferences::mainWidth = c.width;
         Preferences::mainHeight = c.height;
         PhoneBookPlainWD* window = Open();
-        EXPECT_EQ(window->width(), c.content.width());
-        if (c.content.height() > 72) {
-            EXPECT_EQ(window->Content->height(), c.content.height());
-            EXPECT_EQ(Preferences::mainHeight, c.content.height());
-        } else if (c.content.height() > 0) {
-            EXPECT_EQ(Preferences::mainHeight, c.content.height()) << "reduced: the toolbar's room is not stored";
+        if (c.content.isEmpty()) {
+            const QRect frame = window->frameGeometry();
+            EXPECT_TRUE(Laptop.contains(frame))
+                << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
+            if (c.width > Laptop.width())
+                EXPECT_GT(frame.width(), Laptop.width() - 20) << "as wide as the screen";
+            if (c.height > Laptop.height())
+                EXPECT_GT(frame.height(), Laptop.height() - 50) << "as high as the screen";
+            EXPECT_EQ(Preferences::mainWidth, window->width()) << "the bounded size is what is stored";
+            EXPECT_EQ(Preferences::mainHeight, window->Content->height());
+            EXPECT_FALSE(window->Reduced);
         } else {
-            EXPECT_EQ(window->height(), window->maximumHeight());
+            EXPECT_EQ(window->width(), c.content.width());
+            EXPECT_EQ(Preferences::mainHeight, c.content.height());
+            if (c.content.height() > 72)
+                EXPECT_EQ(window->Content->height(), c.content.height());
+            EXPECT_EQ(window->Reduced, c.content.height() <= 72) << "reduced: the toolbar's room is not stored";
         }
-        EXPECT_EQ(window->Reduced, c.content.height() > 0 && c.content.height() <= 72);
         delete window;
     }
 }
 
-TEST_F(PhoneBookWindowTest, AStoredPositionFarBeyondAnyScreenIsBounded)
+TEST_F(PhoneBookWindowTest, AStoredPlaceOffEveryScreenOpensWithTheTitleBarOnTheNearestScreenAndIsStoredSo)
 {
+    constexpr qint32 Largest = std::numeric_limits<qint32>::max();
+    constexpr qint32 Smallest = std::numeric_limits<qint32>::min();
     const struct {
-        qint32 top, left;
-        QPoint applied;
+        const char* what;
+        qint32 left, top;
+        std::optional<QPoint> applied; // none: anywhere with the whole frame on a screen
     } cases[] = {
-        {std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min(), {-32000, 32000}},
-        {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), {32000, -32000}},
-        {200, 300, {300, 200}},
+        {"on the screen", 300, 200, QPoint(300, 200)},
+        {"above and left", -3000, -2000, QPoint(0, 0)},
+        {"above", 40, -500, QPoint(40, 0)},
+        {"the title bar cut by the top", 40, -10, QPoint(40, 0)},
+        {"right and below", 3000, 2000, std::nullopt},
+        {"below", 40, 880, std::nullopt},
+        {"the largest numbers", Largest, Smallest, std::nullopt},
+        {"the smallest numbers", Smallest, Largest, std::nullopt},
     };
+    ScopedScreenAreas screens({Laptop, RightMonitor});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.top);
-        Preferences::mainTop = c.top;
+        SCOPED_TRACE(c.what);
         Preferences::mainLeft = c.left;
+        Preferences::mainTop = c.top;
         PhoneBookPlainWD* window = Open();
-        EXPECT_EQ(window->pos(), c.applied);
-        EXPECT_EQ(Preferences::mainTop, c.applied.y());
+        if (c.applied)
+            EXPECT_EQ(window->pos(), *c.applied);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(Laptop.contains(frame) || RightMonitor.contains(frame))
+            << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
+        EXPECT_EQ(QPoint(Preferences::mainLeft, Preferences::mainTop), window->pos())
+            << "the place on screen is stored, not the lost one";
         delete window;
     }
+}
+
+TEST_F(PhoneBookWindowTest, AMonitorUnpluggedWhileTheWindowIsOnItBringsTheWindowToTheOtherScreen)
+{
+    ScopedScreenAreas screens({Laptop, RightMonitor});
+    ScreenChangeWatch::Current();
+    Preferences::mainLeft = 2000;
+    Preferences::mainTop = 300;
+    PhoneBookPlainWD* window = Open();
+    ASSERT_EQ(window->pos(), QPoint(2000, 300));
+
+    screens.Set({Laptop});
+    emit qApp->screenRemoved(QGuiApplication::primaryScreen());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Laptop.contains(window->frameGeometry()));
+    EXPECT_EQ(QPoint(Preferences::mainLeft, Preferences::mainTop), window->pos());
+    delete window;
 }
 
 // Qt's Wayland plug-in reports a window at the screen's corner, its frame's margins

@@ -191,7 +191,7 @@ TEST_F(StatusMenuActionTest, FailedDialShowsTheModemErrorAndTheLaterStepsRun)
     SetFlags(location(), false, true, true, false, false, false);
     world->Item({"All", "Acme Corp"})->trigger();
     ASSERT_EQ(alerts->requests.size(), 1);
-    EXPECT_EQ(alerts->requests.first().error, "The selected modem port is not available.");
+    EXPECT_EQ(alerts->requests.first().error, "The modem on gone is not connected.");
     EXPECT_EQ(Globals::RecentNumbers.size(), 2);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "555-0200");
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,10 +25,9 @@ TEST(PrivateFolder, AMissingFolderIsMadeForTheUserAlone)
     QTemporaryDir parent;
     const QString path = parent.filePath("runtime");
     QString problem;
-    ASSERT_TRUE(PrivateFolder::Ensure(path, &problem)) << problem.toStdString();
+    ASSERT_TRUE(PrivateFolder::Open(path, &problem)) << problem.toStdString();
     EXPECT_EQ(ModeOf(path), 0700u);
-    EXPECT_TRUE(PrivateFolder::Check(path));
-    EXPECT_TRUE(PrivateFolder::Ensure(path)) << "one made earlier is taken as it is";
+    EXPECT_TRUE(PrivateFolder::Open(path)) << "one made earlier is taken as it is";
 }
 
 TEST(PrivateFolder, AFolderOthersCouldReachIsRefusedAndLeftAsItIs)
@@ -70,10 +70,7 @@ TEST(PrivateFolder, AFolderOthersCouldReachIsRefusedAndLeftAsItIs)
         const mode_t before = ModeOf(path);
 
         QString problem;
-        EXPECT_FALSE(PrivateFolder::Check(path, &problem));
-        EXPECT_EQ(problem, c.problem);
-        problem.clear();
-        EXPECT_FALSE(PrivateFolder::Ensure(path, &problem));
+        EXPECT_FALSE(PrivateFolder::Open(path, &problem));
         EXPECT_EQ(problem, c.problem);
         EXPECT_EQ(ModeOf(path), before) << "refused, never repaired";
     }
@@ -82,9 +79,37 @@ TEST(PrivateFolder, AFolderOthersCouldReachIsRefusedAndLeftAsItIs)
 TEST(PrivateFolder, WhereNoneCanBeMadeTheReasonIsGiven)
 {
     QString problem;
-    EXPECT_FALSE(PrivateFolder::Ensure("/nonexistent/runtime", &problem));
+    EXPECT_FALSE(PrivateFolder::Open("/nonexistent/runtime", &problem));
     EXPECT_EQ(problem, "No such file or directory");
-    EXPECT_FALSE(PrivateFolder::Ensure("runtime", &problem));
+    EXPECT_FALSE(PrivateFolder::Open("runtime", &problem));
     EXPECT_EQ(problem, "it is not an absolute path");
     EXPECT_FALSE(QFileInfo::exists("runtime"));
+}
+
+// Whoever may write to the folder that holds it can swap the folder, once checked, for a
+// symbolic link to another folder of the user's: what is made in it still lands in the
+// folder that was checked, by name through Entry as well as through the descriptor.
+TEST(PrivateFolder, AFolderSwappedForALinkAfterItsCheckIsNotFollowed)
+{
+    QTemporaryDir parent;
+    const QString path = parent.filePath("runtime");
+    const QString elsewhere = parent.filePath("elsewhere");
+    ASSERT_TRUE(MakeFolder(elsewhere, 0700));
+    const std::unique_ptr<PrivateFolder> folder = PrivateFolder::Open(path);
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(QFile::rename(path, parent.filePath("checked")));
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+
+    QFile byName(folder->Entry("by-name"));
+    ASSERT_TRUE(byName.open(QIODevice::WriteOnly)) << folder->Entry("by-name").toStdString();
+    byName.close();
+    const int made = ::openat(folder->Descriptor(), "by-descriptor", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    EXPECT_EQ(QDir(parent.filePath("checked")).entryList(QDir::Files, QDir::Name),
+              QStringList({"by-descriptor", "by-name"}));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_LE(folder->Entry("com.velnorware.telvanta.socket").toUtf8().size(), 107)
+        << "fits a socket's address";
+    EXPECT_FALSE(PrivateFolder::Open(path)) << "the link itself is refused";
 }

@@ -1,9 +1,22 @@
 #include "platform/SerialPort.h"
+#include "support/PortLockFolder.h"
+#include "support/ScopedEnvironment.h"
 #include "support/SimulatedModem.h"
+#include "support/TestFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <cerrno>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +83,139 @@ TEST(SerialPortTest, AVanishedDeviceReportsOnceAndStops)
     EXPECT_EQ(errors.count(), 1);
     EXPECT_FALSE(port.IsOpen());
     EXPECT_TRUE(port.Peek().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using Kind = SerialPort::OpenFailure::Kind;
+
+TEST(SerialPortOpenTest, AnotherProgramsLockKeepsThePortClosedAndStays)
+{
+    PortLockFolder locks;
+    struct Case {
+        const char* what;
+        QByteArray content;
+        qint64 holder;
+    };
+    const QList<Case> cases = {
+        {"plain", PortLockFolder::Plain(locks.Running()), locks.Running()},
+        {"with the program and the user", PortLockFolder::WithNames(locks.Running()), locks.Running()},
+        {"binary", PortLockFolder::Binary(locks.Running()), locks.Running()},
+        {"naming no process", "\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedModem modem;
+        const QString lock = locks.Lock(modem.PortPath(), c.content);
+        SerialPort port;
+        EXPECT_FALSE(port.Open(modem.PortPath(), ModemLine()));
+        EXPECT_EQ(port.LastOpenFailure().kind, Kind::InUse);
+        EXPECT_EQ(port.LastOpenFailure().holderPid, c.holder);
+        EXPECT_EQ(port.LastOpenFailure().lockFile, lock);
+        EXPECT_EQ(modem.OpenedElsewhere(), 0);
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.content);
+    }
+}
+
+TEST(SerialPortOpenTest, TheSerialLayerNeverDeletesALiveLockInTheSystemsFolder)
+{
+    // Where the serial layer takes its own lock, under the name it gives the path: it
+    // counts a lock that it cannot parse as stale at once.
+    const QString systemFolder = "/var/lock";
+    if (!QFileInfo(systemFolder).isWritable())
+        GTEST_SKIP() << systemFolder.toStdString() << " is not writable here";
+    PortLockFolder locks;
+    ScopedEnvironment environment;
+    environment.Unset("TELVANTA_LOCK_DIRS");
+    SimulatedModem modem;
+    const QString lock = QDir(systemFolder).filePath(PortLock::FileNames(modem.PortPath()).constFirst());
+    for (const QByteArray& content : {PortLockFolder::Plain(locks.Running()), PortLockFolder::WithNames(locks.Running())}) {
+        SCOPED_TRACE(content.toStdString());
+        TestFiles::Write(lock, content);
+        SerialPort port;
+        EXPECT_FALSE(port.Open(modem.PortPath(), ModemLine()));
+        EXPECT_EQ(port.LastOpenFailure().kind, Kind::InUse);
+        EXPECT_EQ(TestFiles::Read(lock), content);
+    }
+    QFile::remove(lock);
+}
+
+TEST(SerialPortOpenTest, ALockOfAnEndedOrOfThisProgramHoldsNothing)
+{
+    PortLockFolder locks;
+    for (const qint64 pid : {qint64(PortLockFolder::Ended()), qint64(::getpid())}) {
+        SCOPED_TRACE(pid);
+        SimulatedModem modem;
+        locks.Lock(modem.PortPath(), PortLockFolder::Plain(pid));
+        SerialPort port;
+        EXPECT_TRUE(port.Open(modem.PortPath(), ModemLine()));
+        EXPECT_EQ(port.LastOpenFailure().kind, Kind::None);
+    }
+}
+
+TEST(SerialPortOpenTest, APortThisUserMayNotUseIsToldWithTheGroupThatMay)
+{
+    const group* dialout = ::getgrnam("dialout");
+    if (::geteuid() != 0 || !dialout)
+        GTEST_SKIP() << "needs root and a dialout group to hand the device over";
+    SimulatedModem modem;
+    // The device as Debian hands out serial ports: root:dialout, 0660. It is opened by its
+    // own path, since the modem's link lies in a folder of root's.
+    const QByteArray device = QFileInfo(modem.PortPath()).canonicalFilePath().toLocal8Bit();
+    ASSERT_EQ(::chown(device.constData(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(::chmod(device.constData(), 0660), 0);
+
+    // Opened by a user outside the group: the file-system user of one thread becomes
+    // nobody, which also takes root's power to pass by file permissions from that thread.
+    bool opened = true;
+    SerialPort::OpenFailure failure;
+    uid_t userInThread = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        ::setfsuid(65534);
+        userInThread = uid_t(::setfsuid(uid_t(-1)));
+        {
+            SerialPort port;
+            opened = port.Open(QString::fromLocal8Bit(device), ModemLine());
+            failure = port.LastOpenFailure();
+        }
+        ::setfsuid(0);
+    }));
+    thread->start();
+    ASSERT_TRUE(thread->wait(kWaitMs));
+    ASSERT_EQ(userInThread, 65534u);
+    ASSERT_EQ(::setfsuid(uid_t(-1)), 0) << "only that thread changed";
+
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(failure.kind, Kind::NotPermitted);
+    EXPECT_EQ(failure.group, "dialout");
+    EXPECT_EQ(failure.reason, qt_error_string(EACCES));
+    EXPECT_EQ(modem.OpenedElsewhere(), 0);
+}
+
+TEST(SerialPortOpenTest, OtherFailuresCarryTheSystemsReason)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("not-a-terminal");
+    TestFiles::Write(file, "");
+    struct Case {
+        QString path;
+        Kind kind;
+    };
+    const QList<Case> cases = {
+        {"/dev/telvanta-no-such-device", Kind::NotFound},
+        {file, Kind::Other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        SerialPort port;
+        EXPECT_FALSE(port.Open(c.path, ModemLine()));
+        EXPECT_EQ(port.LastOpenFailure().kind, c.kind);
+        EXPECT_FALSE(port.LastOpenFailure().reason.isEmpty());
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/FolderModes.h"
 #include "support/OtherUser.h"
 #include "support/ScopedEnvironment.h"
+#include "support/StandardErrorCapture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,15 +12,20 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +34,7 @@ const QString kIdentifier = QStringLiteral("com.velnorware.telvanta");
 constexpr auto Taken = SingleInstance::Delivery::Taken;
 constexpr auto NotTaken = SingleInstance::Delivery::NotTaken;
 constexpr auto NotOurs = SingleInstance::Delivery::NotOurs;
+constexpr auto NoListener = SingleInstance::Delivery::NoListener;
 const QByteArray kLink = "telvanta://com.velnorware.telvanta?action=dial&name=Ann&phone=5551234";
 
 using FolderModes::MakeFolder;
@@ -262,7 +269,8 @@ TEST(SingleInstance, NoRunningCopyTakesNoMessage)
 {
     QTemporaryDir runtime;
     SingleInstance alone(kIdentifier, runtime.path());
-    EXPECT_EQ(alone.SendMessage(QStringLiteral("telvanta://x")), NotTaken);
+    EXPECT_EQ(alone.SendMessage(QStringLiteral("telvanta://x")), NoListener);
+    EXPECT_TRUE(alone.RunsAlone());
 }
 
 TEST(SingleInstance, LockAndSocketLeftByADeadCopyAreTakenOver)
@@ -284,10 +292,123 @@ TEST(SingleInstance, LockAndSocketLeftByADeadCopyAreTakenOver)
     EXPECT_TRUE(received.count() == 1 || received.wait(5000));
 }
 
+// Whatever a crash, a power cut or a full disk left in the lock file, the lock of a copy
+// that no longer runs is free: the file's text plays no part, only whether a live process
+// holds the lock.
+TEST(SingleInstance, ALockFileThatNoLiveCopyHoldsIsTakenWhateverItHolds)
+{
+    const struct {
+        const char* file;
+        QByteArray contents;
+    } cases[] = {
+        {"empty", ""},
+        {"garbled", QByteArray("\x00\xff\x13garbage\n\n", 12)},
+        {"half written", "12"},
+        {"naming a live process",
+         QByteArray::number(::getpid()) + "\nTelvanta\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+        {"naming a process that ended", "999999999\nTelvanta\nelsewhere\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir runtime;
+        QFile lock(runtime.filePath(kIdentifier + ".lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        ASSERT_EQ(lock.write(c.contents), c.contents.size());
+        lock.close();
+
+        SingleInstance restarted(kIdentifier, runtime.path());
+        EXPECT_FALSE(restarted.IsAnotherCopyRunning());
+        EXPECT_FALSE(restarted.RunsAlone()) << "it holds the lock";
+        restarted.TakeMessages();
+        QSignalSpy received(&restarted, &SingleInstance::MessageReceived);
+        SingleInstance later(kIdentifier, runtime.path());
+        EXPECT_TRUE(later.IsAnotherCopyRunning());
+        ASSERT_EQ(later.SendMessage(QString::fromUtf8(kLink)), Taken);
+        EXPECT_TRUE(received.count() == 1 || received.wait(5000));
+    }
+}
+
 TEST(SingleInstance, UnwritableFolderDoesNotRefuseTheStart)
 {
+    StandardErrorCapture errors;
     SingleInstance nowhere(kIdentifier, QStringLiteral("/nonexistent/telvanta-runtime"));
     EXPECT_FALSE(nowhere.IsAnotherCopyRunning());
+    EXPECT_TRUE(nowhere.RunsAlone());
+    EXPECT_TRUE(errors.Text().contains("runs on its own"));
+}
+
+// The socket's address holds 108 bytes. A runtime folder far down a long temporary folder
+// still gets its links; where the socket cannot be made at all, the copy says so, and a
+// later launch finds no listener and keeps its link, to carry it out itself.
+TEST(SingleInstance, WhereTheSocketCannotBeMadeALaterLaunchKeepsItsLink)
+{
+    QTemporaryDir parent;
+    const QString longFolder = parent.filePath(QString(120, 'd'));
+    ASSERT_TRUE(MakeFolder(longFolder, 0700));
+    const QString runtime = longFolder + "/telvanta-1000";
+    ASSERT_GT(QFile::encodeName(runtime + "/" + kIdentifier + ".socket").size(), 108);
+    {
+        SingleInstance running(kIdentifier, runtime);
+        ASSERT_FALSE(running.IsAnotherCopyRunning());
+        running.TakeMessages();
+        QSignalSpy received(&running, &SingleInstance::MessageReceived);
+        SingleInstance later(kIdentifier, runtime);
+        ASSERT_TRUE(later.IsAnotherCopyRunning());
+        EXPECT_EQ(later.SendMessage(QString::fromUtf8(kLink)), Taken);
+        EXPECT_TRUE(received.count() == 1 || received.wait(5000));
+    }
+
+    // Something that is no socket and cannot be removed stands at the socket's name.
+    ASSERT_TRUE(QDir(runtime).mkdir(kIdentifier + ".socket"));
+    StandardErrorCapture errors;
+    SingleInstance running(kIdentifier, runtime);
+    ASSERT_FALSE(running.IsAnotherCopyRunning());
+    running.TakeMessages();
+    QSignalSpy received(&running, &SingleInstance::MessageReceived);
+    SingleInstance later(kIdentifier, runtime);
+    ASSERT_TRUE(later.IsAnotherCopyRunning());
+    EXPECT_EQ(later.SendMessage(QString::fromUtf8(kLink)), NoListener);
+    EXPECT_TRUE(later.RunsAlone());
+    EXPECT_FALSE(later.IsAnotherCopyRunning()) << "from then on it is the only copy it knows";
+    const QString told = errors.Text();
+    EXPECT_EQ(told.count("no socket can be made"), 1) << told.toStdString();
+    EXPECT_TRUE(told.contains("no copy listens")) << told.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.count(), 0);
+}
+
+// Another user who may write to the folder that holds the runtime folder swaps it, again
+// and again, for a symbolic link to another folder of the user's. Copies that start
+// meanwhile make their lock and socket in the folder they checked, or run on their own;
+// never in the folder the link leads to.
+TEST(SingleInstance, ARuntimeFolderSwappedForALinkIsNotFollowed)
+{
+    QTemporaryDir parent;
+    const QString runtime = parent.filePath("runtime");
+    const QString link = parent.filePath("link");
+    const QString usersOther = parent.filePath("other");
+    ASSERT_TRUE(MakeFolder(runtime, 0700) && MakeFolder(usersOther, 0700) && QFile::link(usersOther, link));
+    const QByteArray runtimeName = QFile::encodeName(runtime);
+    const QByteArray linkName = QFile::encodeName(link);
+    std::atomic<bool> swapping{true};
+    // The folder and the link trade places, each time at one stroke.
+    std::thread swapper([&] {
+        while (swapping)
+            ::renameat2(AT_FDCWD, runtimeName.constData(), AT_FDCWD, linkName.constData(), RENAME_EXCHANGE);
+    });
+    StandardErrorCapture errors;
+    int onTheirOwn = 0;
+    for (int start = 0; start < 1000; ++start) {
+        SingleInstance copy(kIdentifier, runtime);
+        copy.IsAnotherCopyRunning();
+        onTheirOwn += copy.RunsAlone() ? 1 : 0;
+    }
+    swapping = false;
+    swapper.join();
+    EXPECT_GT(onTheirOwn, 0) << "copies found the link";
+    const QStringList landed =
+        QDir(usersOther).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    EXPECT_TRUE(landed.isEmpty()) << landed.join(' ').toStdString();
 }
 
 TEST(SingleInstance, TheSessionsRuntimeFolderIsUsedOnlyWherePrivate)

@@ -54,6 +54,34 @@ TEST_F(PreferencesCheckNow, RunningVersionIsUpToDate)
     EXPECT_EQ(beeps.Count(), 1);
 }
 
+// A check by hand that completes shows the server answers again: the daily check no longer
+// waits for the retry of its failures. One that fails leaves that wait as it was.
+TEST_F(PreferencesCheckNow, ACompletedCheckEndsTheWaitOfFailedDailyChecks)
+{
+    const QDateTime retry = QDateTime::currentDateTimeUtc().addSecs(4 * 3600);
+    struct Case {
+        const char* what;
+        int status;
+        bool waitEnds;
+    };
+    const QList<Case> cases = {{"server error", 500, false}, {"up to date", 200, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences::SWUpdateFailures = 3;
+        Preferences::SetTotalSeconds(Preferences::SWUpdateRetryTime, Preferences::TotalSeconds(retry));
+        server.status = c.status;
+        server.body = VersionFileText(AppGlobals::kAppVersion(), AppGlobals::kAppStageVersion(),
+                                      AppGlobals::kAppNonReleaseVersion());
+        PreferencesWD& w = Open();
+        Click(w.CheckNowBTN);
+        ASSERT_TRUE(WaitUntilIdle(w));
+        EXPECT_EQ(Preferences::SWUpdateFailures, c.waitEnds ? 0 : 3);
+        EXPECT_EQ(Preferences::SWUpdateRetryTime,
+                  c.waitEnds ? QDateTime::fromSecsSinceEpoch(0, Qt::UTC) : retry);
+        CloseWindow();
+    }
+}
+
 TEST_F(PreferencesCheckNow, MissingFileIsAnUnknownErrorWithItsStatus)
 {
     server.status = 404;

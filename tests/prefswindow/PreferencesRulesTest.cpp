@@ -65,12 +65,17 @@ TEST(PreferencesRules, LastRunStatus)
 {
     QDateTime never;
     Preferences::SetTotalSeconds(never, 0);
-    EXPECT_EQ(PreferencesRules::LastRunStatus(never), "Status: never run.");
     const QDateTime when(QDate(2009, 3, 14), QTime(14, 5), QTimeZone::systemTimeZone());
+    EXPECT_EQ(PreferencesRules::LastRunStatus(never, when), "Status: never run.");
     const QLocale locale;
-    EXPECT_EQ(PreferencesRules::LastRunStatus(when),
-              "Status: version checking was last run at " + locale.toString(QTime(14, 5), QLocale::ShortFormat)
-                  + " on " + locale.toString(QDate(2009, 3, 14), QLocale::ShortFormat));
+    const QString lastRun = "Status: version checking was last run at "
+                            + locale.toString(QTime(14, 5), QLocale::ShortFormat) + " on "
+                            + locale.toString(QDate(2009, 3, 14), QLocale::ShortFormat);
+    EXPECT_EQ(PreferencesRules::LastRunStatus(when, when.addDays(2)), lastRun);
+    EXPECT_EQ(PreferencesRules::LastRunStatus(when, when), lastRun) << "a check that just ended";
+    // A stamp left by a clock that was ahead is not a run the user can be shown.
+    EXPECT_EQ(PreferencesRules::LastRunStatus(when, when.addSecs(-3 * 86400)), "Status: never run.");
+    EXPECT_EQ(PreferencesRules::LastRunStatus(when, when.addYears(-1)), "Status: never run.");
 }
 
 TEST(PreferencesRules, SampleUsesTheEditedRulesAndTheCurrentLetterSetting)

@@ -233,6 +233,52 @@ TEST_F(PreferencesTabs, PortChoiceSetsTheDiallersPortForTheCurrentLocationOnly)
     EXPECT_EQ(Globals::DialerPort, std::nullopt);
 }
 
+TEST_F(PreferencesTabs, AStoredPortIsShownByItsNameAndStaysChosenWhileItIsMissing)
+{
+    const qint32 portA = PortRow("/tmp/telvanta-prefs-port-a");
+    const qint32 portB = PortRow("/tmp/telvanta-prefs-port-b");
+    const int rows = 2 + int(SerialPortCatalog::Ports().size());
+    // Chosen when the list was another one: its row is port a's now.
+    At(0).modemPort = portA;
+    At(0).modemPortName = "/tmp/telvanta-prefs-port-b";
+    {
+        PreferencesWD& w = Open();
+        EXPECT_EQ(w.serialPortsPOP->currentIndex(), portB);
+        CloseWindow();
+    }
+
+    // The port is not there: it stays the choice, marked, and no other port takes its row.
+    At(0).modemPortName = "/dev/ttyUSB9";
+    PreferencesWD& w = Open();
+    ASSERT_EQ(w.serialPortsPOP->count(), rows + 1);
+    EXPECT_EQ(w.serialPortsPOP->currentIndex(), rows);
+    EXPECT_EQ(w.serialPortsPOP->currentText(), "/dev/ttyUSB9 (not connected)");
+    EXPECT_TRUE(w.mobileCHK->isEnabled()) << "a modem is chosen";
+    EXPECT_EQ(At(0).modemPort, portA) << "loading stores nothing";
+    EXPECT_EQ(At(0).modemPortName, "/dev/ttyUSB9");
+
+    // The marked row belongs to the location that has the missing port.
+    w.locationPOP->setCurrentIndex(1);
+    EXPECT_EQ(w.serialPortsPOP->count(), rows);
+    EXPECT_EQ(w.serialPortsPOP->currentIndex(), At(1).modemPort) << "a port kept by its row";
+    w.locationPOP->setCurrentIndex(0);
+    EXPECT_EQ(w.serialPortsPOP->count(), rows + 1);
+    EXPECT_EQ(w.serialPortsPOP->currentIndex(), rows);
+
+    // Choosing a port keeps its name beside its row, and the dialler's port follows.
+    w.serialPortsPOP->setCurrentIndex(portB);
+    EXPECT_EQ(At(0).modemPort, portB);
+    EXPECT_EQ(At(0).modemPortName, "/tmp/telvanta-prefs-port-b");
+    ASSERT_TRUE(Globals::DialerPort.has_value());
+    EXPECT_EQ(Globals::DialerPort->systemLocation, "/tmp/telvanta-prefs-port-b");
+    w.serialPortsPOP->setCurrentIndex(rows);
+    EXPECT_EQ(At(0).modemPortName, "/dev/ttyUSB9") << "the missing port chosen again";
+    EXPECT_FALSE(Globals::DialerPort.has_value());
+    w.serialPortsPOP->setCurrentIndex(0);
+    EXPECT_EQ(At(0).modemPort, 0);
+    EXPECT_EQ(At(0).modemPortName, "");
+}
+
 TEST_F(PreferencesTabs, UntickingKeepPortReleasesOnlyAFullyIdleDialler)
 {
     struct Case {

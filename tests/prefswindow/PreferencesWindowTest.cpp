@@ -8,6 +8,7 @@
 #include "prefswindow/PreferencesRules.h"
 #include "settings/AreaCodes.h"
 #include "shell/ProjectResources.h"
+#include "support/FixedScreenAreas.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -154,6 +155,30 @@ TEST_F(PreferencesWindow, PopupsListSpeakerPortsAndCountries)
     EXPECT_EQ(Rows(w.SettingsListPOP).mid(0, 2), QStringList({"Custom", "-"}));
     EXPECT_EQ(w.SettingsListPOP->itemText(2), rules.first().name);
     EXPECT_EQ(w.SettingsListPOP->itemData(2).toString(), PreferencesRules::CountryRowTag(rules.first()));
+}
+
+TEST_F(PreferencesWindow, OnAShortScreenTheTitleBarStaysOnTheScreenAndOnALargeOneTheFrameIsCentred)
+{
+    const struct {
+        const char* what;
+        QRect area;
+    } cases[] = {
+        {"800 by 600", {0, 0, 800, 600}},
+        {"1366 by 768 at one and a half times", {0, 0, 910, 512}},
+        {"under a top panel", {0, 27, 800, 573}},
+        {"a large screen", {0, 0, 1920, 1080}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedScreenAreas screens({c.area});
+        const QRect frame = Open().frameGeometry();
+        if (frame.height() > c.area.height())
+            EXPECT_EQ(frame.top(), c.area.top()) << "the title bar at the top, the rest below";
+        else
+            EXPECT_TRUE(c.area.contains(frame)) << frame.top();
+        EXPECT_NEAR(frame.center().x(), c.area.center().x(), 4);
+        CloseWindow();
+    }
 }
 
 TEST_F(PreferencesWindow, PickerSwitchesTheEditedLocationOnly)
@@ -368,12 +393,33 @@ TEST_F(PreferencesWindow, CloseLeavesLocationMenusThatDoNotExistAlone)
 
 TEST_F(PreferencesWindow, ActivationShowsWhenTheLastCheckRan)
 {
-    Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck, 0);
-    PreferencesWD& w = Open();
-    QTest::qWait(0);
-    w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_EQ(w.StaticText11->text(), "Status: never run.");
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QDateTime shown = hourAgo.toLocalTime();
+    const QString lastRun = "Status: version checking was last run at "
+                            + QLocale().toString(shown.time(), QLocale::ShortFormat) + " on "
+                            + QLocale().toString(shown.date(), QLocale::ShortFormat);
+    struct Case {
+        const char* what;
+        QDateTime lastCheck;
+        QString status;
+    };
+    const QList<Case> cases = {
+        {"never", QDateTime::fromSecsSinceEpoch(0, Qt::UTC), "Status: never run."},
+        {"an hour ago", hourAgo, lastRun},
+        // Stamped by a clock that was ahead: no run the user could place.
+        {"a year ahead", QDateTime::currentDateTimeUtc().addYears(1), "Status: never run."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences::SetTotalSeconds(Preferences::LastSWUpdateCheck,
+                                     Preferences::TotalSeconds(c.lastCheck));
+        PreferencesWD& w = Open();
+        QTest::qWait(0);
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(w.StaticText11->text(), c.status);
+        CloseWindow();
+    }
 }
 
 TEST_F(PreferencesWindow, OpeningBrowsingAndClosingWritesBackTheSameSettings)

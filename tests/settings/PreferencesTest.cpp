@@ -280,6 +280,7 @@ for key, value in domain.items():
 
     QString expected = "PrefVersion int\nPBVisible bool\nPBWindowTop int\nPBWindowLeft int\n"
                        "PBWindowWidth int\nPBWindowHeight int\nLastUpdateCheckDate float\n"
+                       "UpdateCheckRetryDate float\nUpdateCheckFailures int\n"
                        "DoNotShowAIMdialog bool\nPBCurrentGroup int\nPBSplitPosition int\n"
                        "CurrentLocation int\nLocations list\n";
     for (const LocationRef& location : std::as_const(Preferences::Locations)) {

@@ -22,6 +22,8 @@ inline void ResetSettings()
     Preferences::mainWidth = 0;
     Preferences::mainHeight = 0;
     Preferences::LastSWUpdateCheck = QDateTime::currentDateTimeUtc();
+    Preferences::SetTotalSeconds(Preferences::SWUpdateRetryTime, 0);
+    Preferences::SWUpdateFailures = 0;
     Preferences::doNotShowAIMdialog = false;
     Preferences::currentGroup = 0;
     Preferences::splitPosition = 0;

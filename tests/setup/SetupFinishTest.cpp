@@ -1,4 +1,5 @@
 #include "dialing/CallControl.h"
+#include "dialing/LocationPort.h"
 #include "platform/PreferencesDomain.h"
 #include "platform/SerialPortCatalog.h"
 #include "settings/Preferences.h"
@@ -71,9 +72,10 @@ TEST(SetupFinish, EachRouteWritesItsOwnFieldsAndLeavesTheRest)
     const QList<Case> cases = {
         // The speaker and the mobile phone leave the land-line options as they were.
         {"speaker", speaker, 0, "kept port", false, true, true},
-        {"mobile phone, first row", mobile, 2, "", true, true, true},
-        {"US-Class, blind, fourth row", Standard(3, 0, 1), 5, "", false, false, false},
-        {"W-Class, waiting", Standard(0, 1, 0), 2, "", false, true, true},
+        // A modem's port is kept by its name beside its row.
+        {"mobile phone, first row", mobile, 2, "ttyUSB0", true, true, true},
+        {"US-Class, blind, fourth row", Standard(3, 0, 1), 5, "ttyUSB0", false, false, false},
+        {"W-Class, waiting", Standard(0, 1, 0), 2, "ttyUSB0", false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,6 +206,21 @@ TEST_F(SetupFinishRun, APortThatHasLeftLeavesNoDialer)
     EXPECT_EQ(Preferences::CurrentLocation().modemPort, firstOwnRow + 5) << "the choice is kept";
     EXPECT_FALSE(Preferences::CurrentLocation().SoftHangup);
     EXPECT_TRUE(QFile::exists(PreferencesDomain::FilePath()));
+}
+
+TEST_F(SetupFinishRun, ThePortIsTheOneTheListShowedAlthoughTheListHasChanged)
+{
+    // The list showed "-c" in the row that now holds "-a": ports came and went meanwhile.
+    SetupChoices choices = Standard(firstOwnRow, 0, 0);
+    choices.PortRowText = "/tmp/telvanta-setup-c";
+    SetupFinish::Run(choices);
+    ASSERT_TRUE(Globals::DialerPort.has_value());
+    EXPECT_EQ(Globals::DialerPort->systemLocation, "/tmp/telvanta-setup-c");
+
+    Preferences::Locations.clear();
+    Preferences::Load();
+    EXPECT_EQ(Preferences::CurrentLocation().modemPortName, "/tmp/telvanta-setup-c");
+    EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation()), Globals::DialerPort);
 }
 
 TEST_F(SetupFinishRun, OnlyARunFromTheMenusBringsTheProgramInLine)

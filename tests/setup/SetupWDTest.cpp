@@ -4,6 +4,7 @@
 #include "shell/FocusedMenuTargets.h"
 #include "shell/Menu.h"
 #include "shell/ProjectResources.h"
+#include "support/FixedScreenAreas.h"
 
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -74,6 +75,32 @@ TEST_F(SetupWindow, OpensOnTheIntroductionWithTheLayoutsChoices)
 
     // On page 3 the standard modem (index 1) stands above the mobile phone (index 0).
     EXPECT_LT(window->mobileRDO->Button(1)->y(), window->mobileRDO->Button(0)->y());
+}
+
+TEST_F(SetupWindow, OpensWithItsFrameOnAShortScreenAndCentredOnALargeOne)
+{
+    const struct {
+        const char* what;
+        QRect area;
+    } cases[] = {
+        {"800 by 600", {0, 0, 800, 600}},
+        {"1366 by 768 at one and a half times", {0, 0, 910, 512}},
+        {"shorter than the window", {0, 24, 1024, 420}},
+        {"a large screen", {0, 0, 1920, 1080}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedScreenAreas screens({c.area});
+        const QRect frame = Open()->frameGeometry();
+        if (frame.height() > c.area.height())
+            EXPECT_EQ(frame.top(), c.area.top()) << "the title bar at the top, the rest below";
+        else
+            EXPECT_TRUE(c.area.contains(frame)) << frame.top();
+        EXPECT_NEAR(frame.center().x(), c.area.center().x(), 4);
+        window->closeConfirmed = true;
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(SetupWindow, EachRadioPairIsAGroupOfItsOwn)

@@ -1,4 +1,5 @@
 #include "UpdateFixtures.h"
+#include "platform/PreferencesDomain.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "support/CurrentLocationScope.h"
@@ -6,9 +7,11 @@
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAttention.h"
+#include "update/UpdateRetry.h"
 #include "update/VersionCheckCron.h"
 #include "update/VersionCheckResultsWD.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -17,6 +20,8 @@
 namespace {
 
 const QDateTime Base = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+
+const QDateTime NoRetry = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
 
 TEST(VersionCheckTick, StartsACheckOnlyAfterMoreThanADayAndWhenNoneRuns)
 {
@@ -33,16 +38,58 @@ TEST(VersionCheckTick, StartsACheckOnlyAfterMoreThanADayAndWhenNoneRuns)
         {"a day and a millisecond", -1, false, true},
         {"a year", 365 * 86400, false, true},
         {"a year, a check running", 365 * 86400, true, false},
-        {"last check in the future", -3600, false, false},
+        // Stamped by a clock that was ahead and has been set right since: trusted, it would
+        // hold off every check until the clock caught up.
+        {"last check an hour in the future", -3600, false, true},
+        {"last check three days in the future", -3 * 86400, false, true},
+        {"last check a year in the future", -365 * 86400, false, true},
+        {"last check in the future, a check running", -365 * 86400, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QDateTime last = c.secondsSinceLast == -1 ? Base.addSecs(-86400).addMSecs(-1)
                                                         : Base.addSecs(-c.secondsSinceLast);
-        EXPECT_EQ(VersionCheckCron::IsCheckDue(Base, last, c.inProgress), c.due);
+        EXPECT_EQ(VersionCheckCron::IsCheckDue(Base, last, NoRetry, c.inProgress), c.due);
     }
-    EXPECT_TRUE(VersionCheckCron::IsCheckDue(Base, QDateTime::fromSecsSinceEpoch(0, Qt::UTC), false))
+    EXPECT_TRUE(VersionCheckCron::IsCheckDue(Base, QDateTime::fromSecsSinceEpoch(0, Qt::UTC),
+                                             NoRetry, false))
         << "never checked";
+}
+
+TEST(VersionCheckTick, AFailedCheckWaitsForItsRetryTimeUnlessThatIsBeyondTheLongestWait)
+{
+    struct Case {
+        const char* what;
+        qint64 retryIn;
+        bool due;
+    };
+    const QList<Case> cases = {
+        {"no wait", -1'000'000'000, true},
+        {"retry time reached", 0, true},
+        {"retry time passed", -60, true},
+        {"a second to wait", 1, false},
+        {"an hour to wait", 3600, false},
+        {"a day to wait, the longest", 86400, false},
+        // Set by a clock that was ahead, or read from a damaged file.
+        {"more than a day to wait", 86401, true},
+        {"a year to wait", 365 * 86400, true},
+    };
+    const QDateTime lastCheck = Base.addSecs(-2 * 86400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(VersionCheckCron::IsCheckDue(Base, lastCheck, Base.addSecs(c.retryIn), false), c.due);
+    }
+}
+
+TEST(UpdateRetry, WaitsAnHourDoubledAtEachFailureInARowAtMostADay)
+{
+    const QList<std::pair<qint32, qint64>> waits = {
+        {1, 3600},   {2, 7200},   {3, 14400},  {4, 28800},   {5, 57600},
+        {6, 86400},  {7, 86400},  {40, 86400}, {2'000'000'000, 86400},
+        {0, 3600},   {-5, 3600}, // a count from a damaged file
+    };
+    for (const auto& [failures, wait] : waits)
+        EXPECT_EQ(UpdateRetry::WaitAfter(failures), wait) << failures << " failures";
 }
 
 // The program's update timer with a fixed clock, its background checks going to a server
@@ -53,7 +100,8 @@ protected:
     {
         savedLastCheck = Preferences::LastSWUpdateCheck;
         qputenv("TELVANTA_VERSION_URL", server.Url().toUtf8());
-        cron.Now = [] { return Base; };
+        cron.Now = [this] { return now; };
+        SetNoRetry();
         SetLastCheck(Base.addSecs(-2 * 86400));
         AppGlobals::updateCheckInProgress = false;
         AppGlobals::SWupdateTitle = AppGlobals::SWupdateText = AppGlobals::SWupdateURL = QString();
@@ -63,6 +111,13 @@ protected:
         qunsetenv("TELVANTA_VERSION_URL");
         Preferences::LastSWUpdateCheck = savedLastCheck;
         AppGlobals::updateCheckInProgress = false;
+        SetNoRetry();
+    }
+
+    static void SetNoRetry()
+    {
+        Preferences::SetTotalSeconds(Preferences::SWUpdateRetryTime, 0);
+        Preferences::SWUpdateFailures = 0;
     }
 
     static void SetLastCheck(const QDateTime& when)
@@ -75,10 +130,19 @@ protected:
         return QTest::qWaitFor([] { return !AppGlobals::updateCheckInProgress; }, 15000);
     }
 
+    // One tick at the clock's time `at`; answers whether it started a check.
+    bool TickAt(const QDateTime& at)
+    {
+        now = at;
+        cron.Action();
+        return AppGlobals::updateCheckInProgress;
+    }
+
     ScopedNetworkStatus network{true};
     CurrentLocationScope location;
     LocalHttpServer server;
     VersionCheckCron cron;
+    QDateTime now = Base;
     QDateTime savedLastCheck;
 };
 
@@ -103,8 +167,8 @@ TEST_F(BackgroundCheck, UpToDateStampsTheCheckAndFailuresLeaveTheStamp)
         server.requests.clear();
         server.status = c.status;
         server.body = c.body;
-        const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
         SetLastCheck(Base.addSecs(-2 * 86400));
+        SetNoRetry();
 
         cron.Action();
         EXPECT_TRUE(AppGlobals::updateCheckInProgress);
@@ -113,12 +177,109 @@ TEST_F(BackgroundCheck, UpToDateStampsTheCheckAndFailuresLeaveTheStamp)
 
         EXPECT_EQ(server.requests.size(), 1) << "a running check keeps the next tick from starting one";
         if (c.stamped)
-            EXPECT_GE(LastCheck(), before);
+            EXPECT_EQ(LastCheck(), Base) << "stamped by the timer's clock";
         else
-            EXPECT_EQ(LastCheck(), Base.addSecs(-2 * 86400)) << "the next tick tries again";
+            EXPECT_EQ(LastCheck(), Base.addSecs(-2 * 86400)) << "a later tick tries again";
+        EXPECT_EQ(Preferences::SWUpdateFailures, c.stamped ? 0 : 1);
     }
-    cron.Action();
-    EXPECT_TRUE(AppGlobals::updateCheckInProgress) << "a failed check is retried at the next tick";
+}
+
+// A failing server (HTTP 500) is asked again after an hour, then after two, four, ...,
+// never more than a day later, not once a minute; and the wait outlasts a restart.
+TEST_F(BackgroundCheck, AFailedCheckIsRetriedAfterAGrowingWaitThatARestartKeeps)
+{
+    server.status = 500;
+    QDateTime failedAt = Base;
+    const QList<qint64> waits = {3600, 7200, 14400, 28800, 57600, 86400, 86400};
+    for (const qint64 wait : waits) {
+        SCOPED_TRACE(wait);
+        server.requests.clear();
+        ASSERT_TRUE(TickAt(failedAt));
+        ASSERT_TRUE(WaitForFlagCleared());
+        EXPECT_EQ(server.requests.size(), 1);
+        EXPECT_FALSE(TickAt(failedAt.addSecs(60))) << "not at the next minute";
+        EXPECT_FALSE(TickAt(failedAt.addSecs(wait - 1)));
+        EXPECT_EQ(server.requests.size(), 1);
+        failedAt = failedAt.addSecs(wait);
+    }
+    EXPECT_EQ(LastCheck(), Base.addSecs(-2 * 86400));
+
+    // A restart: the settings are written at the quit and read at the next start.
+    Preferences::Save();
+    SetNoRetry();
+    Preferences::Load();
+    QFile::remove(PreferencesDomain::FilePath());
+    EXPECT_FALSE(TickAt(failedAt.addSecs(-60))) << "the wait is kept across a restart";
+    EXPECT_TRUE(TickAt(failedAt));
+    ASSERT_TRUE(WaitForFlagCleared());
+
+    // A server that answers again ends the wait: the next check comes a day later.
+    server.status = 200;
+    server.body = VersionFileText(AppGlobals::kAppVersion(), AppGlobals::kAppStageVersion(),
+                                  AppGlobals::kAppNonReleaseVersion());
+    const QDateTime answered = failedAt.addSecs(86400);
+    ASSERT_TRUE(TickAt(answered));
+    ASSERT_TRUE(WaitForFlagCleared());
+    EXPECT_EQ(LastCheck(), answered);
+    EXPECT_EQ(Preferences::SWUpdateFailures, 0);
+    EXPECT_FALSE(TickAt(answered.addSecs(3600)));
+    server.status = 500;
+    EXPECT_TRUE(TickAt(answered.addSecs(86401)));
+    ASSERT_TRUE(WaitForFlagCleared());
+    EXPECT_EQ(Preferences::TotalSeconds(Preferences::SWUpdateRetryTime),
+              Preferences::TotalSeconds(answered.addSecs(86401 + 3600)))
+        << "the first failure after a completed check waits an hour again";
+}
+
+// A retry time far ahead, as a clock that was ahead leaves it in the settings, does not
+// hold off the check for longer than the longest wait.
+TEST_F(BackgroundCheck, ARetryTimeBeyondTheLongestWaitIsNotTrusted)
+{
+    Preferences::SWUpdateFailures = 9;
+    Preferences::SetTotalSeconds(Preferences::SWUpdateRetryTime,
+                                 Preferences::TotalSeconds(Base.addYears(1)));
+    EXPECT_TRUE(TickAt(Base));
+    ASSERT_TRUE(WaitForFlagCleared());
+    EXPECT_EQ(server.requests.size(), 1);
+}
+
+// The clock was ahead when the last check completed and has been set right since.
+TEST_F(BackgroundCheck, ALastCheckStampedInTheFutureDoesNotHoldOffTheCheck)
+{
+    server.body = VersionFileText(AppGlobals::kAppVersion(), AppGlobals::kAppStageVersion(),
+                                  AppGlobals::kAppNonReleaseVersion());
+    for (const QDateTime& stamped : {Base.addSecs(3 * 86400), Base.addYears(1)}) {
+        SetLastCheck(stamped);
+        EXPECT_TRUE(TickAt(Base));
+        ASSERT_TRUE(WaitForFlagCleared());
+        EXPECT_EQ(LastCheck(), Base) << "the new stamp is the present time";
+        EXPECT_FALSE(TickAt(Base.addSecs(60))) << "and the next check comes a day later";
+    }
+    EXPECT_EQ(server.requests.size(), 2);
+}
+
+// A server that takes no answer: the request's time-out reports, and the request then waits
+// as long again for a late answer. Until that wait is over the check is under way, and no
+// tick starts a second request beside it, whatever the clock says.
+TEST_F(BackgroundCheck, NoSecondRequestWhileATimedOutOneAwaitsItsLateAnswer)
+{
+    server.silent = true;
+    cron.siteTimeout = 1000 * TELVANTA_TEST_TIME_SCALE;
+    ASSERT_TRUE(TickAt(Base));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Preferences::SWUpdateFailures == 1; },
+                                15000 * TELVANTA_TEST_TIME_SCALE))
+        << "the time-out counts as a failed check";
+    EXPECT_TRUE(AppGlobals::updateCheckInProgress) << "a late answer can still come";
+    EXPECT_TRUE(TickAt(Base.addSecs(2 * 86400))) << "still the same check";
+    ASSERT_TRUE(QTest::qWaitFor([] { return !AppGlobals::updateCheckInProgress; },
+                                15000 * TELVANTA_TEST_TIME_SCALE));
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(Preferences::SWUpdateFailures, 1) << "one failed check, counted once";
+
+    EXPECT_TRUE(TickAt(Base.addSecs(2 * 86400))) << "once it has ended, a check may start";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests.size() == 2; },
+                                15000 * TELVANTA_TEST_TIME_SCALE));
+    server.AnswerHeld();
     ASSERT_TRUE(WaitForFlagCleared());
 }
 
@@ -137,6 +298,7 @@ TEST_F(BackgroundCheck, WithoutANetworkEachTickEndsAtOnce)
     cron.Action();
     EXPECT_FALSE(AppGlobals::updateCheckInProgress);
     EXPECT_EQ(LastCheck(), Base.addSecs(-2 * 86400));
+    EXPECT_EQ(Preferences::SWUpdateFailures, 0) << "no request was made: the next tick tries again";
     QTest::qWait(100);
     EXPECT_TRUE(server.requests.isEmpty());
 }
@@ -147,8 +309,6 @@ TEST_F(BackgroundCheck, AFoundUpdateComesToTheFrontAndShowsTheWindow)
     attention->frontmost = false;
     server.body = VersionFileText(AppGlobals::kAppVersion() + 1, 0, 0, "https://example.com/new.zip",
                                   "<b>Telvanta 9</b>", "Line one\nLine two");
-    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
-
     bool stampedWhileShowing = false;
     bool flagSetWhileShowing = false;
     QString shownTitle;
@@ -156,7 +316,7 @@ TEST_F(BackgroundCheck, AFoundUpdateComesToTheFrontAndShowsTheWindow)
     ModalDriver driver([&](QWidget* window) {
         shownTitle = window->findChild<QLabel*>("StaticText1")->text();
         shownText = window->findChild<QPlainTextEdit*>("EditField1")->toPlainText();
-        stampedWhileShowing = LastCheck() >= before;
+        stampedWhileShowing = LastCheck() == Base;
         flagSetWhileShowing = AppGlobals::updateCheckInProgress;
         cron.Action();
     });

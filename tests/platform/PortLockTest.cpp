@@ -1,0 +1,94 @@
+#include "platform/PortLock.h"
+#include "support/PortLockFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(PortLockTest, ReadsTheProcessOfEveryFormOfLockFile)
+{
+    struct Case {
+        const char* what;
+        QByteArray content;
+        std::optional<qint64> pid;
+    };
+    const QList<Case> cases = {
+        {"ten characters and a line end", "      4242\n", 4242},
+        {"followed by the program and the user", "      4242 minicom root\n", 4242},
+        {"the serial layer's own form", "4242\ntelvanta\nhost\n", 4242},
+        {"without a line end", "4242", 4242},
+        {"a binary int", PortLockFolder::Binary(4242), 4242},
+        {"empty", "", std::nullopt},
+        {"no number", "minicom\n", std::nullopt},
+        {"a number run into letters", "4242x\n", std::nullopt},
+        {"zero, which would name the own process group", "         0\n", std::nullopt},
+        {"negative", "     -4242\n", std::nullopt},
+        {"a binary zero", PortLockFolder::Binary(0), std::nullopt},
+        {"more digits than a process number has", "123456789012345\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PortLock::PidOf(c.content), c.pid);
+    }
+}
+
+TEST(PortLockTest, NamesTheLockFilesOfThePathAndOfTheDeviceItLeadsTo)
+{
+    EXPECT_EQ(PortLock::FileNames("/dev/ttyUSB0"), QStringList{"LCK..ttyUSB0"});
+    QTemporaryDir folder;
+    const QString link = folder.filePath("by-id-modem");
+    ASSERT_TRUE(QFile::link("/dev/null", link));
+    EXPECT_EQ(PortLock::FileNames(link),
+              QStringList({"LCK.." + QString(link).replace('/', '_'), "LCK..null"}));
+}
+
+TEST(PortLockTest, OnlyALiveProcessOtherThanThisOneHoldsThePort)
+{
+    PortLockFolder locks;
+    const QString device = "/dev/ttyUSB7";
+    struct Case {
+        const char* what;
+        QByteArray content;
+        std::optional<qint64> holder;
+    };
+    const QList<Case> cases = {
+        {"another program, plain", PortLockFolder::Plain(locks.Running()), locks.Running()},
+        {"another program, with names", PortLockFolder::WithNames(locks.Running()), locks.Running()},
+        {"another program, binary", PortLockFolder::Binary(locks.Running()), locks.Running()},
+        {"the system's first process", PortLockFolder::Plain(1), 1},
+        {"a lock that names no process is respected", "garbage\n", 0},
+        {"a program that has ended", PortLockFolder::Plain(PortLockFolder::Ended()), std::nullopt},
+        {"this program", PortLockFolder::Plain(::getpid()), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = locks.Lock(device, c.content);
+        const std::optional<PortLock::Holder> holder = PortLock::HeldByOther(device);
+        EXPECT_EQ(holder.has_value(), c.holder.has_value());
+        if (holder && c.holder) {
+            EXPECT_EQ(holder->pid, *c.holder);
+            EXPECT_EQ(holder->lockFile, path);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the lock is never removed";
+        EXPECT_EQ(file.readAll(), c.content) << "nor changed";
+        file.close();
+        QFile::remove(path);
+    }
+    EXPECT_FALSE(PortLock::HeldByOther(device).has_value()) << "no lock, no holder";
+}
+
+TEST(PortLockTest, TheSystemsFoldersUnlessTestsNameOthers)
+{
+    {
+        PortLockFolder locks;
+        EXPECT_EQ(PortLock::Folders(), QStringList{locks.Path()});
+    }
+    EXPECT_EQ(PortLock::Folders(), QStringList({"/var/lock", "/run/lock"}));
+}
+
+} // namespace
