@@ -4,6 +4,7 @@
 #include "dialing/CallVolume.h"
 #include "dialing/DTMFplayer.h"
 #include "dialing/LocationPort.h"
+#include "dialing/LogModule.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/SerialPort.h"
 #include "platform/SerialPortCatalog.h"
@@ -25,6 +26,63 @@ constexpr int kWriteTimeoutMs = 2000;
 // keeping the start of an answer that may still be arriving.
 constexpr qsizetype kMaxPendingInput = 4096;
 constexpr qsizetype kKeptPendingInput = 256;
+
+// What the user is told when a call ends on the modem's silence, its disconnection or a
+// data line.
+const QString kNoAnswer = QStringLiteral("The modem does not answer.");
+const QString kDisconnected = QStringLiteral("The modem was disconnected.");
+const QString kDataLine = QStringLiteral("A data line answered.");
+
+// Text from the modem as it may stand in the status line and the log: printable ASCII, and
+// no more of it than a line holds.
+QString Printable(const QString& text)
+{
+    constexpr qsizetype kMaxLength = 80;
+    QString kept;
+    for (QChar c : text) {
+        if (kept.size() == kMaxLength)
+            break;
+        if (c.unicode() >= 32 && c.unicode() < 127)
+            kept.append(c);
+    }
+    return kept.trimmed();
+}
+
+// The mobile equipment errors of a phone that a dial command meets most, in words.
+const char* EquipmentErrorWords(int code)
+{
+    switch (code) {
+    case 0: return "Phone failure.";
+    case 1: return "No connection to the phone.";
+    case 3: return "Operation not allowed.";
+    case 4: return "Operation not supported.";
+    case 5: return "PH-SIM PIN required.";
+    case 10: return "SIM not inserted.";
+    case 11: return "SIM PIN required.";
+    case 12: return "SIM PUK required.";
+    case 13: return "SIM failure.";
+    case 14: return "SIM busy.";
+    case 15: return "SIM wrong.";
+    case 16: return "Incorrect password.";
+    case 30: return "No network service.";
+    case 31: return "Network timeout.";
+    case 32: return "Network not allowed, emergency calls only.";
+    default: return nullptr;
+    }
+}
+
+// A failing port in words: a device that went away, or what the system says went wrong.
+QString PortErrorWords(bool deviceGone, const QString& systemReason)
+{
+    if (deviceGone)
+        return kDisconnected;
+    QString reason = Printable(systemReason);
+    if (reason.isEmpty())
+        return QStringLiteral("The modem port failed.");
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    return QStringLiteral("The modem port failed: ") + reason;
+}
 
 // Counts the running handlers of a dialler for as long as it lives on the stack.
 class HandlerScope {
@@ -76,10 +134,14 @@ bool Holds(const QString& text, const char* keyword)
 
 } // namespace
 
+int Dialer::AnswerTimeoutMs = 5000;
+
 Dialer::Dialer(QObject* parent) : QObject(parent), port(new SerialPort(this))
 {
     connect(port, &SerialPort::DataAvailable, this, &Dialer::Event_DataAvailable);
     connect(port, &SerialPort::ErrorOccurred, this, &Dialer::Event_Error);
+    waitTimer.setSingleShot(true);
+    connect(&waitTimer, &QTimer::timeout, this, &Dialer::Event_WaitOver);
 }
 
 Dialer::~Dialer()
@@ -145,7 +207,8 @@ void Dialer::Dial(const QString& number)
             dtmf->Play(number);
             return;
         }
-        shownErrors.clear();
+        dialInProgress = true;
+        onHookAlready = false;
         if (Inited)
             SendDialCommand();
         else
@@ -163,19 +226,24 @@ bool Dialer::HangUp()
             return true;
         }
         huTimer.reset();
-        initPending = false;
-        if (Opened)
+        // A modem in data mode would pass a hang-up byte on to the far end as data; closing
+        // the port drops DTR, which hangs it up. A failed port takes no more bytes.
+        const bool dropLine = ModemInDataMode() || portFailed;
+        awaiting = Awaiting::Nothing;
+        waitTimer.stop();
+        if (Opened && !dropLine && !onHookAlready)
             port->Write(location.isMobile ? QByteArray("ATH\r") : QByteArray("\x1b"));
         dialInProgress = false;
+        onHookAlready = false;
         if (Opened) {
             // The hang-up has to reach the modem before the port closes, and a kept port
             // pushes out whatever is still queued.
-            port->WaitWritten(kWriteTimeoutMs);
-            if (!location.KeepModemPortBusy) {
-                Opened = false;
-                port->Close();
-            }
+            if (!dropLine)
+                port->WaitWritten(kWriteTimeoutMs);
+            if (!location.KeepModemPortBusy || dropLine)
+                ClosePort();
         }
+        portFailed = false;
         return true;
     });
 }
@@ -194,12 +262,14 @@ void Dialer::SendInitString()
         if (!location.isMobile) {
             line += "S0=0S6=2";
             if (location.SoftHangup) {
+                carrierWait = 255;
                 line += "S7=255S8=2S9=0S10=255";
             } else {
                 // S7 is a one-byte register.
                 const qint64 wait = std::clamp<qint64>(
                     qint64(location.HangupDelay) * FieldCount(numToDial, QLatin1Char('&')), 0,
                     255);
+                carrierWait = qint32(wait);
                 line += "S7=" + QByteArray::number(wait) + "S8=2S9=255";
             }
             line += "S29=" + QByteArray::number(location.FlashDuration / 10);
@@ -213,8 +283,8 @@ void Dialer::SendInitString()
             }
         }
         line += '\r';
-        initPending = true;
         WriteLine(line);
+        Await(Awaiting::InitAnswer, AnswerTimeoutMs);
     });
 }
 
@@ -234,11 +304,43 @@ void Dialer::SendDialCommand()
         line += '\r';
         WriteLine(line);
         dialInProgress = true;
-        if (!location.isMobile && location.SoftHangup) {
+        if (location.isMobile) {
+            // A phone may hold its answer until the far end picks up, and the user ends the
+            // call: nothing is waited for, but a refusal still ends it.
+            awaiting = Awaiting::Nothing;
+            waitTimer.stop();
+        } else if (location.SoftHangup) {
+            awaiting = Awaiting::Nothing;
+            waitTimer.stop();
             huTimer.reset(new HangupTimer(
                 SoftHangupDelay(numToDial, location.WaitDialTone, location.HangupDelay), this));
+        } else {
+            // The modem gives the call up with NO CARRIER once its carrier wait is over.
+            Await(Awaiting::DialAnswer,
+                  qint64(DialAnswerDelay(numToDial, location.PulseDialing, carrierWait)) * 1000
+                      + AnswerTimeoutMs);
         }
     });
+}
+
+void Dialer::Await(Awaiting what, qint64 msecs)
+{
+    awaiting = what;
+    waitTimer.start(int(std::clamp<qint64>(msecs, 0, std::numeric_limits<int>::max())));
+}
+
+bool Dialer::ModemInDataMode() const
+{
+    return awaiting == Awaiting::QuietBeforeEscape || awaiting == Awaiting::QuietAfterEscape
+           || awaiting == Awaiting::HangUpAnswer;
+}
+
+void Dialer::ClosePort()
+{
+    // A modem whose port is opened again may have been replugged or reset meanwhile.
+    Opened = false;
+    Inited = false;
+    port->Close();
 }
 
 void Dialer::WriteLine(const QByteArray& line)
@@ -259,6 +361,48 @@ qint32 Dialer::SoftHangupDelay(const QString& number, bool waitDialTone, qint32 
                              double(std::numeric_limits<qint32>::max())));
 }
 
+qint32 Dialer::DialAnswerDelay(const QString& number, bool pulseDialing, qint32 carrierWait)
+{
+    // In tenths of a second: the modem waits S6 (2 s) for the dial tone, S8 (2 s) at each
+    // pause, about as long for a flash, and dials a digit by tone in well under 0.2 s, by
+    // pulses in under 2 s.
+    qint64 tenths = 20 + qint64(std::max(carrierWait, 0)) * 10;
+    for (QChar c : number) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('&') || c == QLatin1Char('!'))
+            tenths += 20;
+        else
+            tenths += pulseDialing ? 20 : 2;
+    }
+    return qint32(std::min<qint64>((tenths + 9) / 10, std::numeric_limits<qint32>::max()));
+}
+
+QString Dialer::ErrorAnswerWords(const QString& answer)
+{
+    return ExceptionHandler::Guarded("Dialer.ErrorAnswerWords", [&] {
+        static const QRegularExpression extended(
+            QStringLiteral("\\+CM([ES]) ERROR:?([^\\r\\n]*)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = extended.match(answer);
+        if (!match.hasMatch())
+            return QStringLiteral("ERROR.");
+        const QString detail = Printable(match.captured(2));
+        bool isNumber = false;
+        const int code = detail.toInt(&isNumber);
+        if (isNumber && match.captured(1).compare(QLatin1String("E"), Qt::CaseInsensitive) == 0) {
+            if (const char* words = EquipmentErrorWords(code))
+                return QString::fromLatin1(words);
+        }
+        // A phone that words its errors itself is quoted; a number without words is told
+        // as the phone said it.
+        if (!isNumber && !detail.isEmpty()) {
+            QString words = detail;
+            words[0] = words[0].toUpper();
+            return words.endsWith(QLatin1Char('.')) ? words : words + QLatin1Char('.');
+        }
+        return Printable(match.captured(0)) + QLatin1Char('.');
+    });
+}
+
 qsizetype Dialer::CheckComplete(const QByteArray& text)
 {
     return ExceptionHandler::Guarded("Dialer.CheckComplete", [&]() -> qsizetype {
@@ -271,11 +415,17 @@ qsizetype Dialer::CheckComplete(const QByteArray& text)
             if (at >= 0)
                 return at + qsizetype(qstrlen(answer));
         }
-        const qsizetype delayed = upper.indexOf("DELAYED");
-        if (delayed < 0)
-            return 0;
-        const qsizetype end = upper.indexOf("\r\n", delayed + 7);
-        return end < 0 ? 0 : end + 2;
+        // Answers that carry a value run to their line end, which has to arrive first.
+        static const char* const answersWithValue[] = {"DELAYED", "+CME ERROR", "+CMS ERROR",
+                                                       "CONNECT"};
+        for (const char* answer : answersWithValue) {
+            const qsizetype at = upper.indexOf(answer);
+            if (at < 0)
+                continue;
+            const qsizetype end = upper.indexOf("\r\n", at + qsizetype(qstrlen(answer)));
+            return end < 0 ? 0 : end + 2;
+        }
+        return 0;
     });
 }
 
@@ -300,24 +450,41 @@ void Dialer::Event_DataAvailable()
 
 void Dialer::HandleAnswer(const QString& answer)
 {
+    if (ModemInDataMode()) {
+        // Whatever the modem says after "ATH" shows it back in command mode and on hook;
+        // what came before was the far end's data and the answer to the escape.
+        if (awaiting == Awaiting::HangUpAnswer) {
+            awaiting = Awaiting::Nothing;
+            waitTimer.stop();
+            onHookAlready = true;
+            Globals::HangUpPhone(kDataLine);
+        }
+        return;
+    }
     if (!Inited) {
+        const bool awaited = awaiting == Awaiting::InitAnswer;
         if (Holds(answer, "OK")) {
             Inited = true;
             // Only a call that waits for it gets its dial command: an answer that comes
             // after a hang-up must not start dialling.
-            if (initPending) {
-                initPending = false;
+            if (awaited)
                 SendDialCommand();
-            }
-        } else if (initPending && Holds(answer, "ERROR")) {
-            initPending = false;
-            Globals::HangUpPhone(QStringLiteral("ERROR."));
+        } else if (awaited && Holds(answer, "ERROR")) {
+            awaiting = Awaiting::Nothing;
+            waitTimer.stop();
+            Globals::HangUpPhone(ErrorAnswerWords(answer));
         }
         return;
     }
     huTimer.reset();
-    if (Preferences::CurrentLocation().isMobile || !dialInProgress)
+    if (!dialInProgress)
         return;
+    // The modem is alive: an answer that ends nothing, such as OK, leaves the call to the
+    // user.
+    if (awaiting == Awaiting::DialAnswer) {
+        awaiting = Awaiting::Nothing;
+        waitTimer.stop();
+    }
     if (Holds(answer, "BUSY")) {
         Globals::HangUpPhone(QStringLiteral("Busy."));
     } else if (Holds(answer, "DELAYED")) {
@@ -329,19 +496,80 @@ void Dialer::HandleAnswer(const QString& answer)
     } else if (Holds(answer, "NO DIALTONE")) {
         Globals::HangUpPhone(QStringLiteral("No dialtone detected."));
     } else if (Holds(answer, "ERROR")) {
-        Globals::HangUpPhone(QStringLiteral("ERROR."));
+        Globals::HangUpPhone(ErrorAnswerWords(answer));
+    } else if (Holds(answer, "CONNECT")) {
+        LeaveDataLine();
     } else if (Holds(answer, "NO CARRIER") || Holds(answer, "NO ANSWER")) {
         Globals::HangUpPhone();
     }
 }
 
-void Dialer::Event_Error(int code)
+void Dialer::LeaveDataLine()
 {
-    // A vanished or failing device repeats its error; the user hears of each kind once.
-    if (shownErrors.contains(code))
+    // A fax or data modem took the call and the modem is in data mode: the escape sequence
+    // with its guard times brings it back to commands, then "ATH" puts it on hook.
+    huTimer.reset();
+    Await(Awaiting::QuietBeforeEscape, kGuardMs);
+}
+
+void Dialer::Event_WaitOver()
+{
+    const HandlerScope scope(handlerDepth);
+    ExceptionHandler::Guarded("Dialer.WaitOver", [&] {
+        switch (awaiting) {
+        case Awaiting::Nothing:
+            break;
+        case Awaiting::InitAnswer:
+        case Awaiting::DialAnswer:
+            awaiting = Awaiting::Nothing;
+            Globals::HangUpPhone(kNoAnswer);
+            break;
+        case Awaiting::QuietBeforeEscape:
+            port->Write("+++");
+            port->WaitWritten(kWriteTimeoutMs);
+            Await(Awaiting::QuietAfterEscape, kGuardMs);
+            break;
+        case Awaiting::QuietAfterEscape:
+            WriteLine("ATH\r");
+            Await(Awaiting::HangUpAnswer, AnswerTimeoutMs);
+            break;
+        case Awaiting::HangUpAnswer:
+            // The modem may still be in data mode: the hang-up closes the port.
+            Globals::HangUpPhone(kDataLine);
+            break;
+        }
+    });
+}
+
+void Dialer::Event_Error(int)
+{
+    // The serial layer closes a port whose device went away as soon as this returns, and a
+    // failing device repeats its errors: the words are taken now, and told once the layer
+    // is done.
+    if (failurePending)
         return;
-    shownErrors.insert(code);
-    PlainMessageBox::Current().Show(QString::number(code));
+    failurePending = true;
+    failureWords = PortErrorWords(port->DeviceGone(), port->ErrorText());
+    QMetaObject::invokeMethod(this, &Dialer::PortFailed, Qt::QueuedConnection);
+}
+
+void Dialer::PortFailed()
+{
+    const HandlerScope scope(handlerDepth);
+    ExceptionHandler::Guarded("Dialer.PortFailed", [&] {
+        failurePending = false;
+        if (!Opened)
+            return;
+        PlainMessageBox::Current().Show(failureWords);
+        if (dialInProgress) {
+            portFailed = true;
+            Globals::HangUpPhone(failureWords);
+            return;
+        }
+        if (Preferences::CurrentLocation().LogEvents)
+            LogModule::LogEvent(failureWords);
+        ClosePort();
+    });
 }
 
 QString Dialer::FormatTime(const QString& text)

@@ -5,17 +5,18 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QSet>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 class DTMFplayer;
 class SerialPort;
 
 // The dialler of one call. With a modem in the current location it speaks the Hayes AT
-// dialogue on the location's serial port and ends the call on the modem's answers through
-// Globals::HangUpPhone; without one it plays the dial string as touch tones. Every setting
-// is read from the current location when it is needed.
+// dialogue on the location's serial port and ends the call on the modem's answers, on a
+// modem that does not answer in time and on a failing port, through Globals::HangUpPhone;
+// without one it plays the dial string as touch tones. Every setting is read from the
+// current location when it is needed.
 class Dialer : public QObject {
     Q_OBJECT
 public:
@@ -29,8 +30,16 @@ public:
     // Why the last Init could not open the port.
     const ModemPortFailure& PortFailure() const { return portFailure; }
 
-    // A dial command has been sent and the call has not been hung up.
+    // A modem call has begun (its first command line is out) and has not been hung up:
+    // the window shows it as running from then on, so a hang-up request must reach it.
     bool dialInProgress = false;
+
+    // How long the modem has for an answer: to the initialisation line, beyond the time its
+    // dialling and carrier wait take, and to the hang-up of a data line. Tests shorten it.
+    static int AnswerTimeoutMs;
+    // The quiet that a modem in data mode needs before and after the escape sequence
+    // (register S12 is 1 s on every Hayes modem after AT&F).
+    static constexpr int kGuardMs = 1200;
 
     // True while one of this dialler's own event handlers runs: releasing it then has to
     // wait until the handler has returned.
@@ -40,14 +49,36 @@ public:
     static QString FormatTime(const QString& text);
     // The whole seconds after the dial command at which a land-line call is hung up.
     static qint32 SoftHangupDelay(const QString& number, bool waitDialTone, qint32 hangupDelay);
+    // The whole seconds a land-line modem may take before it answers a dial command: its
+    // dialling, then carrierWait seconds (register S7) for a carrier.
+    static qint32 DialAnswerDelay(const QString& number, bool pulseDialing, qint32 carrierWait);
+    // The words the user is told for an error answer of the modem or the phone.
+    static QString ErrorAnswerWords(const QString& answer);
 
 private:
+    // What the dialler waits for from the modem; each wait ends in time.
+    enum class Awaiting {
+        Nothing,
+        InitAnswer,
+        DialAnswer,
+        // A data line answered: quiet on the line, "+++", quiet, then "ATH".
+        QuietBeforeEscape,
+        QuietAfterEscape,
+        HangUpAnswer,
+    };
+
     void Event_DataAvailable();
     void Event_Error(int code);
+    void Event_WaitOver();
+    void PortFailed();
     void SendInitString();
     void SendDialCommand();
     static qsizetype CheckComplete(const QByteArray& text);
     void HandleAnswer(const QString& answer);
+    void LeaveDataLine();
+    void Await(Awaiting what, qint64 msecs);
+    bool ModemInDataMode() const;
+    void ClosePort();
     void WriteLine(const QByteArray& line);
 
     bool Opened = false;
@@ -57,10 +88,17 @@ private:
     std::unique_ptr<HangupTimer, HangupTimer::Release> huTimer;
 
     SerialPort* port;
-    // The initialisation line of a call is out and its answer has not come yet.
-    bool initPending = false;
-    // Error codes already shown during this call.
-    QSet<int> shownErrors;
+    Awaiting awaiting = Awaiting::Nothing;
+    QTimer waitTimer;
+    // The carrier wait (S7) that the modem was initialised with.
+    qint32 carrierWait = 0;
+    // The escape sequence has put the modem on hook: the call's hang-up needs no byte more.
+    bool onHookAlready = false;
+    // A port failure waits to be told, in words taken while the failing port could still
+    // say what happened.
+    bool failurePending = false;
+    bool portFailed = false;
+    QString failureWords;
     int handlerDepth = 0;
     ModemPortFailure portFailure;
 };

@@ -203,6 +203,8 @@ QByteArray SerialPort::Peek() const
 
 int SerialPort::LastError() const { return int(port->error()); }
 
+QString SerialPort::ErrorText() const { return port->errorString(); }
+
 void SerialPort::OnError(int code)
 {
     // A bounded wait that runs out is the waiter's business, not a fault of the port.

@@ -70,6 +70,8 @@ public:
     // All unread input, left unread.
     QByteArray Peek() const;
     int LastError() const;
+    // The system's words for the last error, as the serial layer took them.
+    QString ErrorText() const;
 
 signals:
     void DataAvailable();

@@ -1,4 +1,8 @@
 #include "AppleEventFixture.h"
+#include "support/ShortAnswerTimeout.h"
+#include "support/SimulatedModem.h"
+
+#include <functional>
 
 namespace {
 
@@ -134,6 +138,63 @@ TEST_F(AppleEventDial, HangUpOnlyWhileACallRunsOrTonesPlay)
         EXPECT_EQ(Send("vtln", "hgup"), c.handled);
         EXPECT_EQ(TonesPlaying(), c.tonesPlayAfter);
         EXPECT_TRUE(alerts->requests.isEmpty());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A hang-up request ends whatever the window shows as a running modem call, and only that.
+TEST_F(AppleEventDial, HangUpAgreesWithTheWindowOnAModemCall)
+{
+    struct Case {
+        const char* what;
+        QList<QByteArray> initAnswer;
+        bool shortAnswerTimeout;
+        // What happens to the call before the request comes, on the call's modem.
+        std::function<void(SimulatedModem&)> meanwhile;
+    };
+    const auto windowAtRest = [&] { return state().window->dialButtonStates.last() == 0; };
+    const QList<Case> cases = {
+        {"waiting for the modem's first answer", {}, false, [](SimulatedModem&) {}},
+        {"dialled", {"OK\r\n"}, false,
+         [](SimulatedModem& modem) {
+             ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == 2; }, 5000));
+         }},
+        {"a modem that did not answer in time", {}, true,
+         [&](SimulatedModem&) {
+             ASSERT_TRUE(QTest::qWaitFor(windowAtRest, Dialer::AnswerTimeoutMs + 10000));
+         }},
+        {"a modem pulled out mid-call", {"OK\r\n"}, false,
+         [&](SimulatedModem& modem) {
+             ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == 2; }, 5000));
+             modem.CloseLine();
+             ASSERT_TRUE(QTest::qWaitFor(windowAtRest, Dialer::AnswerTimeoutMs + 10000));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        std::optional<ShortAnswerTimeout> shortWait;
+        if (c.shortAnswerTimeout)
+            shortWait.emplace();
+        SimulatedModem modem;
+        modem.Answer("AT&F", c.initAnswer);
+        modem.Answer("ATD", {});
+        location().modemPort = 2;
+        Globals::DialerPort = SerialPortCatalog::Port{"modem", modem.PortPath()};
+        ASSERT_TRUE(Globals::DialNumber("Anna", "555"));
+        ASSERT_EQ(state().window->dialButtonStates, QList<qint32>{4});
+        c.meanwhile(modem);
+
+        const bool callShown = !windowAtRest();
+        EXPECT_EQ(Send("vtln", "hgup"), callShown);
+        EXPECT_TRUE(windowAtRest());
+        EXPECT_EQ(Send("vtln", "hgup"), false) << "nothing runs now";
+        if (callShown)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith('\x1b'); }, 5000));
+        Globals::mainDialer.reset();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "support/ModemCall.h"
 #include "support/PortLockFolder.h"
 #include "support/RecordingAlerts.h"
+#include "support/ShortAnswerTimeout.h"
 #include "support/TestFiles.h"
 
 #include <QClipboard>
@@ -351,24 +352,100 @@ TEST_F(CallControlModem, PortThatWentAwayFailsTheRequestAloud)
     }
 }
 
-TEST_F(CallControlModem, KeptPortWhoseLineWentAwayFailsTheNextRequest)
+TEST_F(CallControlModem, KeptPortWhoseLineWentAwayIsToldLoggedAndFailsTheNextRequest)
 {
     location().KeepModemPortBusy = true;
     modem.Answer("ATD", {});
     ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
     ASSERT_TRUE(WaitForReceivedEnding("ATDT111\r"));
+    Globals::HangUpPhone(QStringLiteral("Connection closed."));
+    ASSERT_NE(Globals::mainDialer, nullptr);
 
     modem.CloseLine();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->shown.isEmpty(); }, kWaitMs));
-    Globals::HangUpPhone(QStringLiteral("Connection closed."));
-    ASSERT_NE(Globals::mainDialer, nullptr);
+    EXPECT_EQ(messages->shown, QStringList{"The modem was disconnected."});
+    EXPECT_EQ(state().LogRecords(), QStringList({"Dial Anna\t111", "Connection closed.",
+                                                 "The modem was disconnected."}));
 
     // The kept dialler's device is gone: the request fails instead of "dialling" nowhere.
     EXPECT_FALSE(Globals::DialNumber("Bert", "222"));
     EXPECT_FALSE(Globals::ModemBusy);
-    EXPECT_EQ(state().LogRecords(),
-              QStringList({"Dial Anna\t111", "Connection closed.",
-                           ModemPortFailure::NotConnected(modem.PortPath()).LogText()}));
+    EXPECT_EQ(state().LogRecords().last(), ModemPortFailure::NotConnected(modem.PortPath()).LogText());
+}
+
+TEST_F(CallControlModem, FailedCallIsToldAndLoggedWithTheLogAndRecentCallsWhole)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> whileCalling;
+        QString reason;
+        bool alert; // also told in a box, since the window may be closed
+    };
+    const QList<Case> cases = {
+        {"a modem that never answers", [&] { modem.Answer("AT&F", {}); }, [] {},
+         "The modem does not answer.", false},
+        {"a modem that answers with CR only", [&] { modem.Answer("AT&F", {"OK\r"}); }, [] {},
+         "The modem does not answer.", false},
+        {"a modem pulled out mid-call", [&] { modem.Answer("ATD", {}); },
+         [&] {
+             ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == 2; }, kWaitMs));
+             modem.Replug();
+         },
+         "The modem was disconnected.", true},
+        {"a phone without network", [&] {
+             location().isMobile = true;
+             modem.Answer("ATD", {"+CME ERROR: 30\r\n"});
+         },
+         [] {}, "No network service.", false},
+    };
+    const ShortAnswerTimeout shortWait;
+    const RecentCallEntry expected{0, "+49 30 1234-5", "main", "+49 30 1234-5", ""};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        location() = Location();
+        location().modemPort = 2;
+        UseLine(modem);
+        location().LogEvents = true;
+        messages->shown.clear();
+        modem.Answer("AT&F", {"OK\r\n"});
+        c.arrange();
+        QGuiApplication::clipboard()->setText("+49 30 1234-5");
+
+        Globals::DialFromClipboard();
+        QGuiApplication::clipboard()->clear();
+        ASSERT_EQ(window().dialButtonStates, QList<qint32>{4});
+        c.whileCalling();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, Dialer::AnswerTimeoutMs + kWaitMs));
+
+        EXPECT_EQ(ends, QList<Reason>{c.reason});
+        EXPECT_EQ(window().StatusText(), c.reason);
+        EXPECT_EQ(window().dialButtonStates.last(), 0);
+        EXPECT_TRUE(window().dialButtonEnabled);
+        EXPECT_EQ(Globals::MenuIconChanger, nullptr);
+        EXPECT_EQ(Globals::sf, nullptr);
+        EXPECT_FALSE(menu().hangUpMenuEnabled);
+        EXPECT_EQ(messages->shown, c.alert ? QStringList{c.reason} : QStringList());
+        EXPECT_EQ(state().LogRecords(), QStringList({"Dial +49 30 1234-5\t+493012345", c.reason}));
+        EXPECT_EQ(Globals::RecentNumbers, QList<RecentCallEntry>{expected});
+        Globals::SaveRecentCalls();
+        EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), QList<RecentCallEntry>{expected});
+
+        // The program is ready for the next call, on a modem that answers.
+        if (!c.alert) {
+            const QByteArray hangUp = location().isMobile ? "ATH\r" : "\x1b";
+            ASSERT_TRUE(WaitForReceivedEnding(hangUp));
+        }
+        modem.Answer("AT&F", {"OK\r\n"});
+        modem.Answer("ATD", {"BUSY\r\n"});
+        modem.ClearReceived();
+        ASSERT_TRUE(Globals::DialNumber("Bert", "222"));
+        ASSERT_TRUE(WaitForEnds(2));
+        EXPECT_TRUE(modem.Received().startsWith("AT&F"));
+        EXPECT_TRUE(modem.Received().contains("ATD222;\r") || modem.Received().contains("ATDT222\r"));
+        EXPECT_EQ(ends.last(), Reason("Busy."));
+    }
 }
 
 TEST_F(CallControlModem, AnotherProgramsLockRefusesTheCallAndIsLeftAlone)

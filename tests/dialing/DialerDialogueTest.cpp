@@ -2,6 +2,7 @@
 #include "platform/SerialPort.h"
 #include "settings/Preferences.h"
 #include "support/ModemCall.h"
+#include "support/ShortAnswerTimeout.h"
 
 #include <QTest>
 #include <functional>
@@ -128,7 +129,14 @@ TEST_F(DialerDialogue, EveryAnswerEndsTheCallWithItsReason)
         {{"NO CARRIER\r\n"}, std::nullopt},
         {{"NO ANSWER\r\n"}, std::nullopt},
         // Input that is no answer waits, and is read together with the answer behind it.
-        {{"RING\r\n", "CONNECT 2400\r\n", "NO CARRIER\r\n"}, std::nullopt},
+        {{"RING\r\n", "+CRING: VOICE\r\n", "NO CARRIER\r\n"}, std::nullopt},
+        // A phone's error answers are errors, told in words where they have some.
+        {{"+CME ERROR: 30\r\n"}, "No network service."},
+        {{"+CME ERROR: 1", "1\r\n"}, "SIM PIN required."},
+        {{"+cme error: SIM not inserted\r\n"}, "SIM not inserted."},
+        {{"+CME ERROR: bad\tthing\x01\r\n"}, "Badthing."},
+        {{"+CME ERROR: 777\r\n"}, "+CME ERROR: 777."},
+        {{"+CMS ERROR: 500\r\n"}, "+CMS ERROR: 500."},
         {{"\x01\xfe garbage\n\r", "BUSY\r\n"}, "Busy."},
         // The first kind in the table decides: BUSY and OK are read in one piece.
         {{"BUSY\r\nOK\r\n"}, "Busy."},
@@ -164,32 +172,63 @@ TEST_F(DialerDialogue, DelayedWaitsForItsLineEnd)
     EXPECT_EQ(ends, QList<Reason>{QString("Call delayed by 2 hours and 30 minutes.")});
 }
 
-TEST_F(DialerDialogue, MobileAnswersAfterTheDialCommandEndNothing)
+TEST_F(DialerDialogue, MobileRefusalEndsTheCallButItsOkAndChatterDoNot)
 {
-    location().isMobile = true;
-    modem.Answer("AT&F", {"OK\r\n"});
-    modem.Answer("ATD", {"BUSY\r\n", "NO CARRIER\r\n", "ERROR\r\n", "NO ANSWER\r\n"});
-    ASSERT_TRUE(StartCall("0123456789"));
-    ASSERT_TRUE(WaitForLines(2));
-    QTest::qWait(kSettleMs);
-    EXPECT_TRUE(ends.isEmpty());
-    ASSERT_NE(dialer(), nullptr);
-    EXPECT_TRUE(dialer()->dialInProgress);
-
-    Globals::HangUpPhone();
-    EXPECT_EQ(ends, QList<Reason>{std::nullopt});
-    EXPECT_TRUE(WaitForReceivedEnding("ATD0123456789;\rATH\r"));
+    struct Case {
+        QList<QByteArray> answer;
+        std::optional<Reason> end; // none: the call goes on
+    };
+    const QList<Case> cases = {
+        {{"OK\r\n", "RING\r\n", "+CLIP: \"5550100\",129\r\n"}, std::nullopt},
+        {{"ERROR\r\n"}, Reason("ERROR.")},
+        {{"+CME ERROR: 30\r\n"}, Reason("No network service.")},
+        {{"+CME ERROR: no network service\r\n"}, Reason("No network service.")},
+        {{"BUSY\r\n"}, Reason("Busy.")},
+        {{"NO CARRIER\r\n"}, Reason(std::nullopt)},
+        // The far end answered and hung up later.
+        {{"OK\r\n", "NO CARRIER\r\n"}, Reason(std::nullopt)},
+    };
+    // A phone need not answer the dial command soon: it may hold its OK until the far end
+    // picks up.
+    const ShortAnswerTimeout shortWait;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.join("|").toStdString());
+        ResetLocation();
+        location().isMobile = true;
+        modem.Answer("AT&F", {"OK\r\n"});
+        modem.Answer("ATD", c.answer);
+        ASSERT_TRUE(StartCall("0123456789"));
+        ASSERT_TRUE(WaitForLines(2));
+        if (c.end) {
+            ASSERT_TRUE(WaitForEnd());
+            EXPECT_EQ(ends, QList<Reason>{*c.end});
+            EXPECT_EQ(dialer(), nullptr);
+        } else {
+            QTest::qWait(kSettleMs + 2 * Dialer::AnswerTimeoutMs);
+            EXPECT_TRUE(ends.isEmpty());
+            ASSERT_NE(dialer(), nullptr);
+            EXPECT_TRUE(dialer()->dialInProgress);
+            Globals::HangUpPhone();
+        }
+        EXPECT_TRUE(WaitForReceivedEnding("ATD0123456789;\rATH\r"));
+        EXPECT_EQ(modem.OpenedElsewhere(), 0);
+    }
 }
 
 TEST_F(DialerDialogue, InitialisationAnswers)
 {
-    // ERROR to the initialisation line ends the call; other answers wait for an OK.
-    modem.Answer("AT&F", {"ERROR\r\n"});
-    ASSERT_TRUE(StartCall("0123456789"));
-    ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(ends, QList<Reason>{QString("ERROR.")});
-    EXPECT_EQ(modem.CommandLines().size(), 1);
-    EXPECT_EQ(dialer(), nullptr);
+    // An error answer to the initialisation line ends the call; other answers wait for an
+    // OK.
+    for (const auto& [answer, reason] : QList<std::pair<QByteArray, QString>>{
+             {"ERROR\r\n", "ERROR."}, {"+CME ERROR: 10\r\n", "SIM not inserted."}}) {
+        ResetLocation();
+        modem.Answer("AT&F", {answer});
+        ASSERT_TRUE(StartCall("0123456789"));
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(ends, QList<Reason>{reason});
+        EXPECT_EQ(modem.CommandLines().size(), 1);
+        EXPECT_EQ(dialer(), nullptr);
+    }
 
     ResetLocation();
     modem.Answer("AT&F", {"NO CARRIER\r\n", "OK\r\n"});
@@ -307,49 +346,144 @@ TEST_F(DialerDialogue, PortThatDoesNotOpen)
     EXPECT_EQ(Globals::DialerPort->systemLocation, modem.PortPath());
 }
 
-TEST_F(DialerDialogue, PortVanishingMidCallShowsEachErrorOnceAndTheCallGoesOn)
+TEST_F(DialerDialogue, PortThatGoesAwayEndsTheCallInWords)
 {
-    modem.Answer("AT&F", {"OK\r\n"});
-    ASSERT_TRUE(StartCall("0123456789"));
-    ASSERT_TRUE(WaitForLines(2));
+    const QString gone = "The modem was disconnected.";
+    struct Case {
+        const char* name;
+        QList<QByteArray> initAnswer;
+        qsizetype linesBeforeTheEnd;
+    };
+    const QList<Case> cases = {
+        {"during the initialisation", {}, 1},
+        {"during the call", {"OK\r\n"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedModem line;
+        line.Answer("AT&F", c.initAnswer);
+        Globals::DialerPort = SerialPortCatalog::Port{"line", line.PortPath()};
+        ends.clear();
+        messages->shown.clear();
+        ASSERT_TRUE(StartCall("0123456789"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line.CommandLines().size() == c.linesBeforeTheEnd; },
+                                    kWaitMs));
 
-    modem.CloseLine();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->shown.isEmpty(); }, kWaitMs));
-    QTest::qWait(kSettleMs);
-    for (const QString& text : messages->shown) {
-        bool number = false;
-        text.toInt(&number);
-        EXPECT_TRUE(number) << text.toStdString();
-        EXPECT_EQ(messages->shown.count(text), 1) << text.toStdString();
+        line.CloseLine();
+        ASSERT_TRUE(WaitForEnd());
+        QTest::qWait(kSettleMs);
+        EXPECT_EQ(ends, QList<Reason>{gone});
+        EXPECT_EQ(messages->shown, QStringList{gone});
+        EXPECT_EQ(dialer(), nullptr);
     }
-    EXPECT_TRUE(ends.isEmpty());
-    ASSERT_NE(dialer(), nullptr);
-    EXPECT_TRUE(dialer()->dialInProgress);
-
-    Globals::HangUpPhone();
-    EXPECT_EQ(ends, QList<Reason>{std::nullopt});
-    EXPECT_EQ(dialer(), nullptr);
 }
 
-TEST_F(DialerDialogue, EachPortErrorIsShownOncePerCall)
+TEST_F(DialerDialogue, KeptPortThatFailsBetweenCallsIsClosedAndInitialisedWhenOpenedAgain)
 {
+    const QByteArray initLine = "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L2\r";
     location().KeepModemPortBusy = true;
+    modem.Answer("AT&F", {"OK\r\n"});
+    ASSERT_TRUE(StartCall("1"));
+    ASSERT_TRUE(WaitForLines(2));
+    Globals::HangUpPhone();
+    ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
+
+    // The modem is unplugged and plugged in again while nobody calls: the user hears of it
+    // once, in words.
+    modem.Replug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->shown.isEmpty(); }, kWaitMs));
+    QTest::qWait(kSettleMs);
+    EXPECT_EQ(messages->shown, QStringList{"The modem was disconnected."});
+    EXPECT_EQ(ends.size(), 1) << "no call ran to end";
+    ASSERT_NE(dialer(), nullptr);
+    EXPECT_EQ(modem.OpenedElsewhere(), 0);
+
+    // The next call opens the port again and sets the modem up again before it dials.
+    modem.ClearReceived();
+    ASSERT_TRUE(StartCall("2"));
+    ASSERT_TRUE(WaitForReceivedEnding("ATDT2\r"));
+    EXPECT_EQ(modem.Received(), initLine + "ATDT2\r");
+    EXPECT_EQ(modem.OpenedElsewhere(), 1);
+}
+
+TEST_F(DialerDialogue, OtherPortErrorsCarryTheSystemsReason)
+{
     modem.Answer("AT&F", {"OK\r\n"});
     ASSERT_TRUE(StartCall("1"));
     ASSERT_TRUE(WaitForLines(2));
     auto* port = dialer()->findChild<SerialPort*>();
     ASSERT_NE(port, nullptr);
 
-    // A failing device repeats its errors.
-    for (int code : {4, 4, 8, 4, 8})
+    // A failing device repeats its errors; the first is told, once, and ends the call.
+    for (int code : {4, 4, 8})
         emit port->ErrorOccurred(code);
-    EXPECT_EQ(messages->shown, QStringList({"4", "8"}));
-    EXPECT_TRUE(dialer()->dialInProgress);
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(messages->shown.size(), 1);
+    const QString told = messages->shown.first();
+    EXPECT_TRUE(told.startsWith("The modem port failed")) << told.toStdString();
+    EXPECT_TRUE(told.endsWith('.')) << told.toStdString();
+    EXPECT_EQ(ends, QList<Reason>{told});
+    EXPECT_EQ(dialer(), nullptr);
+    EXPECT_EQ(modem.OpenedElsewhere(), 0);
+}
 
-    Globals::HangUpPhone();
-    ASSERT_TRUE(StartCall("2"));
-    emit port->ErrorOccurred(4);
-    EXPECT_EQ(messages->shown, QStringList({"4", "8", "4"}));
+TEST_F(DialerDialogue, DataLineIsLeftWithTheEscapeSequenceAndItsGuardTimes)
+{
+    const QByteArray initLine = "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L2\r";
+    const QString dataLine = "A data line answered.";
+    const ShortAnswerTimeout shortWait;
+    const int escapeWaitMs = 2 * Dialer::kGuardMs + Dialer::AnswerTimeoutMs + kWaitMs;
+    struct Case {
+        const char* name;
+        bool modemLeavesDataMode;
+        bool userHangsUpFirst;
+    };
+    const QList<Case> cases = {
+        {"the modem leaves data mode", true, false},
+        {"the modem stays in data mode", false, false},
+        {"the user hangs up while the line is quiet", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetLocation();
+        location().KeepModemPortBusy = true;
+        modem.Answer("AT&F", {"OK\r\n"});
+        modem.Answer("ATD", {"CONNECT 9600\r\n"});
+        modem.Answer("+++", c.modemLeavesDataMode ? QList<QByteArray>{"OK\r\n"} : QList<QByteArray>{});
+        modem.Answer("ATH", c.modemLeavesDataMode ? QList<QByteArray>{"OK\r\n"} : QList<QByteArray>{});
+        ASSERT_TRUE(StartCall("5550104"));
+        ASSERT_TRUE(WaitForLines(2));
+        const QByteArray dialled = initLine + "ATDT5550104\r";
+
+        if (c.userHangsUpFirst) {
+            QTest::qWait(kSettleMs);
+            Globals::HangUpPhone();
+            QTest::qWait(2 * Dialer::kGuardMs);
+            // Neither a hang-up byte, which the far end would get as data, nor an escape.
+            EXPECT_EQ(modem.Received(), dialled);
+            EXPECT_EQ(ends, QList<Reason>{std::nullopt});
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, escapeWaitMs));
+            EXPECT_EQ(ends, QList<Reason>{dataLine});
+            EXPECT_EQ(modem.Received(), dialled + "+++ATH\r");
+            const qsizetype escape = dialled.size();
+            EXPECT_GE(modem.ArrivalMs(escape) - modem.ArrivalMs(escape - 1), 1000);
+            EXPECT_GE(modem.ArrivalMs(escape + 3) - modem.ArrivalMs(escape + 2), 1000);
+        }
+
+        // A modem that is known to be on hook keeps its port and dials at once; one that
+        // may still be in data mode had its port closed, and is set up again.
+        const bool onHook = c.modemLeavesDataMode && !c.userHangsUpFirst;
+        ASSERT_NE(dialer(), nullptr);
+        EXPECT_EQ(modem.OpenedElsewhere(), onHook ? 1 : 0);
+        modem.ClearReceived();
+        modem.Answer("ATD", {});
+        ASSERT_TRUE(StartCall("2"));
+        ASSERT_TRUE(WaitForReceivedEnding("ATDT2\r"));
+        EXPECT_EQ(modem.Received(), onHook ? QByteArray("ATDT2\r") : initLine + "ATDT2\r");
+        Globals::HangUpPhone();
+        ASSERT_TRUE(WaitForReceivedEnding("ATDT2\r\x1b"));
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "dialing/Dialer.h"
 #include "dialing/HangupTimer.h"
 #include "support/ModemCall.h"
+#include "support/ShortAnswerTimeout.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 
@@ -56,6 +58,116 @@ TEST(DialerHangupDelay, SecondsFromTheDialString)
         EXPECT_EQ(Dialer::SoftHangupDelay(c.number, c.waitDialTone, c.hangupDelay), c.seconds)
             << c.number.toStdString() << " wait " << c.waitDialTone << " delay " << c.hangupDelay;
     }
+}
+
+TEST(DialerDialAnswerDelay, DiallingAndTheCarrierWait)
+{
+    struct Case {
+        QString number;
+        bool pulse;
+        qint32 carrierWait;
+        qint32 seconds;
+    };
+    const QList<Case> cases = {
+        {"", false, 0, 2},
+        {"0123456789", false, 10, 14},
+        {"0123456789", true, 10, 32},
+        {"9,0123456789", false, 10, 17},
+        {"123&456!7", false, 20, 28},
+        {"1", false, 255, 258},
+        {"1", false, -5, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Dialer::DialAnswerDelay(c.number, c.pulse, c.carrierWait), c.seconds)
+            << c.number.toStdString() << " pulse " << c.pulse << " wait " << c.carrierWait;
+    }
+}
+
+using DialerAnswerWait = ModemCall;
+
+TEST_F(DialerAnswerWait, ModemThatGivesNoAnswerEndsTheCallInWords)
+{
+    const QString noAnswer = "The modem does not answer.";
+    struct Case {
+        const char* name;
+        bool isMobile;
+        bool keepPort;
+        QList<QByteArray> initAnswer;
+    };
+    QList<QByteArray> flood;
+    for (int i = 0; i < 4; ++i)
+        flood.append(QByteArray(2000, char('A' + i)));
+    const QList<Case> cases = {
+        {"silent", false, false, {}},
+        {"silent phone", true, false, {}},
+        {"silent, port kept", false, true, {}},
+        {"CR only", false, false, {"\rOK\r"}},
+        {"LF only", false, true, {"\nOK\n"}},
+        {"a flood without a line end", false, false, flood},
+        {"chatter that is no answer", false, false, {"RING\r\n", "+CLIP: \"555\",129\r\n"}},
+    };
+    const ShortAnswerTimeout shortWait;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint32 port = location().modemPort;
+        location() = Location();
+        location().modemPort = port;
+        location().isMobile = c.isMobile;
+        location().KeepModemPortBusy = c.keepPort;
+        Globals::mainDialer.reset();
+        modem.ClearReceived();
+        ends.clear();
+        modem.Answer("AT&F", c.initAnswer);
+
+        ASSERT_TRUE(StartCall("5550104"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, Dialer::AnswerTimeoutMs + kWaitMs));
+        EXPECT_EQ(ends, QList<std::optional<QString>>{noAnswer});
+        const QByteArray hangUp = c.isMobile ? "ATH\r" : "\x1b";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith(hangUp); }, kWaitMs));
+        EXPECT_FALSE(modem.Received().contains("ATD")) << "nothing was dialled";
+        EXPECT_EQ(dialer() != nullptr, c.keepPort);
+        if (dialer())
+            EXPECT_FALSE(dialer()->dialInProgress);
+
+        // Ready for the next call: the modem, answering now, is set up again and dials.
+        modem.Answer("AT&F", {"OK\r\n"});
+        modem.ClearReceived();
+        ASSERT_TRUE(StartCall("5550105"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == 2; }, kWaitMs));
+        EXPECT_TRUE(modem.Received().startsWith("AT&F"));
+        EXPECT_TRUE(modem.Received().endsWith("5550105" + QByteArray(c.isMobile ? ";\r" : "\r")));
+        EXPECT_TRUE(dialer()->dialInProgress);
+        Globals::HangUpPhone();
+        EXPECT_EQ(ends.size(), 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith(hangUp); }, kWaitMs));
+    }
+}
+
+TEST_F(DialerAnswerWait, LandLineWaitsForTheDialAnswerAsLongAsTheModemDials)
+{
+    // No carrier wait and an empty dial string: the modem has its 2 s of dialling, then
+    // the answer time.
+    location().HangupDelay = 0;
+    modem.Answer("AT&F", {"OK\r\n"});
+    const ShortAnswerTimeout shortWait;
+    QElapsedTimer clock;
+
+    // A modem that answers the dial command has the call go on to the user's hang-up.
+    modem.Answer("ATD", {"OK\r\n"});
+    ASSERT_TRUE(StartCall(""));
+    QTest::qWait(2000 + 2 * Dialer::AnswerTimeoutMs);
+    EXPECT_TRUE(ends.isEmpty());
+    Globals::HangUpPhone();
+
+    // A modem that falls silent after its initialisation ends it.
+    ends.clear();
+    modem.Answer("ATD", {});
+    clock.start();
+    ASSERT_TRUE(StartCall(""));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, 2000 + Dialer::AnswerTimeoutMs + kWaitMs));
+    EXPECT_GE(clock.elapsed(), 2000);
+    EXPECT_EQ(ends, QList<std::optional<QString>>{QString("The modem does not answer.")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith("ATDT\r\x1b"); }, kWaitMs));
 }
 
 using DialerSoftHangup = ModemCall;

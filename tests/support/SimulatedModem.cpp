@@ -13,6 +13,12 @@
 
 SimulatedModem::SimulatedModem()
 {
+    clock.start();
+    OpenLine();
+}
+
+void SimulatedModem::OpenLine()
+{
     char name[256] = {};
     if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
         qFatal("openpty failed: %s", strerror(errno));
@@ -74,7 +80,23 @@ QList<QByteArray> SimulatedModem::CommandLines() const
 void SimulatedModem::ClearReceived()
 {
     received.clear();
+    arrivals.clear();
     answeredUpTo = 0;
+}
+
+qint64 SimulatedModem::ArrivalMs(qsizetype offset) const
+{
+    for (const auto& [end, ms] : arrivals) {
+        if (offset < end)
+            return ms;
+    }
+    return -1;
+}
+
+void SimulatedModem::Replug()
+{
+    CloseLine();
+    OpenLine();
 }
 
 void SimulatedModem::CloseLine()
@@ -111,6 +133,7 @@ void SimulatedModem::ReadMaster()
         if (n <= 0)
             break;
         received.append(buffer, qsizetype(n));
+        arrivals.append({received.size(), clock.elapsed()});
     }
     for (qsizetype cr = received.indexOf('\r', answeredUpTo); cr >= 0;
          cr = received.indexOf('\r', answeredUpTo)) {
@@ -119,14 +142,24 @@ void SimulatedModem::ReadMaster()
         while (line.startsWith('\x1b'))
             line.remove(0, 1);
         answeredUpTo = cr + 1;
-        for (const Rule& rule : rules) {
-            if (line.left(rule.prefix.size()).compare(rule.prefix, Qt::CaseInsensitive) == 0) {
-                Send(rule.chunks);
-                break;
-            }
-        }
+        AnswerLine(line);
+    }
+    // The escape sequence stands alone between two quiet times, without a CR.
+    if (received.mid(answeredUpTo) == "+++") {
+        answeredUpTo = received.size();
+        AnswerLine("+++");
     }
     emit BytesReceived();
+}
+
+void SimulatedModem::AnswerLine(const QByteArray& line)
+{
+    for (const Rule& rule : rules) {
+        if (line.left(rule.prefix.size()).compare(rule.prefix, Qt::CaseInsensitive) == 0) {
+            Send(rule.chunks);
+            return;
+        }
+    }
 }
 
 void SimulatedModem::Write(const QByteArray& bytes)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -24,7 +25,8 @@ public:
 
     // Every command line (ended by CR) that begins with prefix, ignoring case, is answered
     // with these chunks, written one by one with a short gap so that the reader gets them
-    // in separate reads. An empty list makes the modem stay silent for that command.
+    // in separate reads. An empty list makes the modem stay silent for that command. The
+    // prefix "+++" answers the escape sequence, which has no CR.
     void Answer(const QByteArray& prefix, const QList<QByteArray>& chunks);
     // Writes chunks to the line unasked, with the same gaps.
     void Send(const QList<QByteArray>& chunks);
@@ -33,9 +35,14 @@ public:
     QByteArray Received() const { return received; }
     QList<QByteArray> CommandLines() const;
     void ClearReceived();
+    // Milliseconds from the modem's start to the arrival of the received byte at offset.
+    qint64 ArrivalMs(qsizetype offset) const;
 
     // The line goes away: both ends of the pseudo-terminal close.
     void CloseLine();
+    // The modem comes back on a new line at the same PortPath(), as a replugged adapter
+    // comes back under its old name; the scripted answers stay.
+    void Replug();
     // Descriptors of this process, besides the modem's own, that hold the port open.
     int OpenedElsewhere() const;
 
@@ -51,7 +58,9 @@ private:
         QList<QByteArray> chunks;
     };
 
+    void OpenLine();
     void ReadMaster();
+    void AnswerLine(const QByteArray& line);
     void Write(const QByteArray& bytes);
 
     QTemporaryDir linkFolder{QDir::tempPath() + QStringLiteral("/telvanta-modem-XXXXXX")};
@@ -61,6 +70,9 @@ private:
     QString path;
     std::unique_ptr<QSocketNotifier> notifier;
     QByteArray received;
+    // The end offset of each read from the line, with the time it came.
+    QList<std::pair<qsizetype, qint64>> arrivals;
+    QElapsedTimer clock;
     qsizetype answeredUpTo = 0;
     QList<Rule> rules;
 };
