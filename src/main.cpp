@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/ErrorWD.h"
+#include "app/LinkCheck.h"
 #include "app/MainApp.h"
 #include "app/MyEvents.h"
 #include "app/PluginAboutServices.h"
@@ -17,6 +18,7 @@
 #include "update/VersionCheckCron.h"
 
 #include <QStringList>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -71,6 +73,12 @@ int main(int argc, char** argv)
     // the copy's Phone Book window to the front. This launch then ends quietly, or says
     // that the copy did not answer.
     const QString link = LinkArgument(Application::arguments());
+    // A link that cannot be carried out is refused here, whether or not a copy runs, so
+    // that the program that passed it learns so from the exit status and standard error.
+    if (const QString refusal = LinkCheck::RefusalOf(link); !refusal.isEmpty()) {
+        std::fprintf(stderr, "Telvanta did not dial the link. %s\n", qUtf8Printable(refusal));
+        return 2;
+    }
     switch (mainApp.HandOverToRunningCopy(link)) {
     case MainApp::HandOver::Delivered:
         return 0;

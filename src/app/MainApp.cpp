@@ -1,4 +1,5 @@
 #include "app/MainApp.h"
+#include "app/LinkCheck.h"
 
 #include "app/LocationMenu.h"
 #include "app/LocationSwitching.h"
@@ -575,6 +576,10 @@ bool MainApp::HangUpRequest()
 
 bool MainApp::HandleURL(const QString& url)
 {
+    // A link with nothing to dial is refused whatever its action: there is nothing to
+    // confirm either.
+    if (!LinkCheck::RefusalOf(url).isEmpty())
+        return false;
     const std::optional<DialURLRequest> request = DialURL::Read(url);
     if (!request)
         return DialTelLink(url);

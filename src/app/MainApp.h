@@ -140,7 +140,8 @@ private:
     bool HangUpRequest();
     // Carries out a link of the program's scheme: "dial" dials at once, "ask" opens the
     // dial confirmation; a "tel:" link dials its number. False for a link that is neither,
-    // is incomplete or asks for another action, and for a dial that did not start.
+    // is incomplete, asks for another action or holds nothing to dial (LinkCheck), and for
+    // a dial that did not start.
     bool HandleURL(const QString& url);
     // Dials the number of a "tel:" link as the address book's plug-in asks for a dial;
     // false for another link, a number that cannot be read and a dial that did not start.

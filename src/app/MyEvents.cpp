@@ -114,22 +114,29 @@ bool MyEvents::Event_ServicePerform(const QString& text, const QString& message)
 {
     if (text.isEmpty())
         return false;
+    bool handled = true;
     ExceptionHandler::Guarded("MyEvents.ServicePerform", [&] {
         if (message.compare(QLatin1StringView("dialNumber"), Qt::CaseInsensitive) != 0)
             return;
         if (Globals::ModemBusy)
             return;
+        const QString dialString = Globals::DialStringOf(text);
+        // Text with nothing to dial is not carried out, and the program that sent it hears
+        // so: it is the one to tell its user.
+        if (dialString.isEmpty()) {
+            handled = false;
+            return;
+        }
         if (PhoneBookWindowView* window = PhoneBookWindowView::Current()) {
             window->ClearListSelection();
             window->SetDialFieldText(text);
             window->FocusDialField();
         }
-        const QString dialString = Globals::DialStringOf(text);
         // The selection is both the name and the number, as it was selected.
         if (Globals::DialNumber(text, dialString))
             Globals::AddRecent(0, text, QStringLiteral("main"), text, QString());
         else
             Globals::ModemErrorLater(this);
     });
-    return true;
+    return handled;
 }

@@ -36,8 +36,9 @@ public:
 
     // A Services request with the user's selection; an empty text stands for a selection
     // without plain text. True when the selection holds text, whatever the message and
-    // whether or not the dial came about; only "dialNumber" (any letter case) dials. A
-    // dial that fails is told once the request has its answer.
+    // whether or not the dial came about, except a "dialNumber" whose text holds nothing
+    // to dial (no digit, or a numeral that is no digit); only "dialNumber" (any letter
+    // case) dials. A dial that fails is told once the request has its answer.
     bool Event_ServicePerform(const QString& text, const QString& message);
 
 private:

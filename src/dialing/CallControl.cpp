@@ -287,8 +287,9 @@ void ModemError()
             break;
         case DialFailure::NothingToDial:
             ErrorAlert(kNothingToDial,
-                       QStringLiteral("The number holds no digit and no other character that "
-                                      "a telephone can dial."));
+                       QStringLiteral("A number needs at least one digit from 0 to 9, and "
+                                      "numerals that are not digits, such as fractions and "
+                                      "Roman numerals, are not dialled."));
             break;
         case DialFailure::Port:
             ErrorAlert(portFailure.Message(), portFailure.Explanation());
@@ -312,15 +313,20 @@ void DialFromClipboard()
 {
     ExceptionHandler::Guarded("Globals.DialFromClipboard", [] {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-        if (!data || !data->hasText())
-            return;
         // Direction marks would show the number in another order than it is dialled.
-        const QString text = PhoneText::WithoutDirectionMarks(data->text());
+        const QString text = data && data->hasText() ? PhoneText::WithoutDirectionMarks(data->text())
+                                                     : QString();
         const QString dialString = DialStringOf(text);
-        // A text without a dialable character leaves nothing worth dialling.
-        if (dialString.isEmpty()
-            || dialString.compare(CurrentLocation().DialPrefix, Qt::CaseInsensitive) == 0
-            || ModemBusy)
+        if (ModemBusy)
+            return;
+        // The user asked for the clipboard to be dialled: a clipboard without a number to
+        // dial is told, not passed over.
+        if (dialString.isEmpty()) {
+            lastFailure = DialFailure::NothingToDial;
+            ModemError();
+            return;
+        }
+        if (dialString.compare(CurrentLocation().DialPrefix, Qt::CaseInsensitive) == 0)
             return;
         if (PhoneBookWindowView* window = PhoneBookWindowView::Current()) {
             window->ClearListSelection();

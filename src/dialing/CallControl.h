@@ -57,7 +57,8 @@ void ModemError();
 void ModemErrorLater(QObject* context);
 
 // Dials the clipboard's text under the current location's dial rules and records a
-// successful call in the recent calls.
+// successful call in the recent calls. A clipboard with nothing to dial (no text, no
+// digit, a numeral that is no digit) is told as such.
 void DialFromClipboard();
 
 // Told of every end of a call, with its reason or none. Nothing listens by default.

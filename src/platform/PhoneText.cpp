@@ -49,6 +49,11 @@ char AsciiOf(char32_t c)
     return digit < 0 ? 0 : char('0' + digit);
 }
 
+bool IsPauseLetter(QChar c)
+{
+    return c == u'p' || c == u'P' || c == u'w' || c == u'W';
+}
+
 } // namespace
 
 bool IsDirectionMark(char32_t c)
@@ -59,9 +64,22 @@ bool IsDirectionMark(char32_t c)
 
 int DigitValue(char32_t c)
 {
-    if (QChar::category(c) != QChar::Number_DecimalDigit)
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Number_DecimalDigit)
+        return QChar::digitValue(c);
+    if (category != QChar::Number_Other)
         return -1;
-    return QChar::digitValue(c);
+    // "²", "₂" and "②" are the digit 2 in another form; "½" and "⑩" are not one digit.
+    const QString compatible = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC);
+    if (compatible.size() != 1 || compatible.front().category() != QChar::Number_DecimalDigit)
+        return -1;
+    return compatible.front().digitValue();
+}
+
+bool IsOtherNumeral(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return (category == QChar::Number_Letter || category == QChar::Number_Other) && DigitValue(c) < 0;
 }
 
 QString WithoutDirectionMarks(const QString& text)
@@ -88,7 +106,55 @@ QString WithAsciiDigits(const QString& text)
     return result;
 }
 
-QString Read(const QString& text) { return WithAsciiDigits(WithoutDirectionMarks(text)); }
+QString Read(const QString& text)
+{
+    QString visible;
+    visible.reserve(text.size());
+    ForEachCodePoint(text, [&visible](char32_t c) {
+        if (!IsDirectionMark(c) && QChar::category(c) != QChar::Other_Format)
+            Append(visible, c);
+    });
+    return WithAsciiDigits(visible);
+}
+
+QString WithPauses(QString number)
+{
+    bool afterDigit = false;
+    for (qsizetype i = 0; i < number.size();) {
+        if (afterDigit && IsPauseLetter(number.at(i))) {
+            qsizetype end = i;
+            while (end < number.size() && IsPauseLetter(number.at(end)))
+                ++end;
+            if (end == number.size() || !number.at(end).isLetter())
+                number.replace(i, end - i, QString(end - i, u','));
+            afterDigit = false;
+            i = end;
+            continue;
+        }
+        const QChar c = number.at(i);
+        const bool pair =
+            c.isHighSurrogate() && i + 1 < number.size() && number.at(i + 1).isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, number.at(i + 1)) : c.unicode();
+        afterDigit = DigitValue(code) >= 0;
+        i += pair ? 2 : 1;
+    }
+    return number;
+}
+
+Refusal RefusalOf(const QString& text)
+{
+    bool digit = false;
+    bool otherNumeral = false;
+    ForEachCodePoint(text, [&](char32_t c) {
+        if (DigitValue(c) >= 0)
+            digit = true;
+        else if (IsOtherNumeral(c))
+            otherNumeral = true;
+    });
+    if (otherNumeral)
+        return Refusal::OtherNumeral;
+    return digit ? Refusal::None : Refusal::NoDigit;
+}
 
 QString ShownLeftToRight(const QString& number)
 {

@@ -9,20 +9,25 @@ namespace {
 
 const QString Scheme = QStringLiteral("tel:");
 
+// RFC 3966 allows "-", ".", "(" and ")"; the numbers of web pages also carry blanks of any
+// width (no-break spaces among them) and dashes of any kind (non-breaking hyphens, the
+// minus sign, the full-width hyphen of East Asian input), as the other roads read them.
 bool IsVisualSeparator(QChar c)
 {
-    return c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('(')
-           || c == QLatin1Char(')') || c == QLatin1Char(' ');
+    return c == QLatin1Char('.') || c == QLatin1Char('(') || c == QLatin1Char(')')
+           || c == u'\uFF0E' || c == u'\uFF08' || c == u'\uFF09' || c == u'\u2212' || c.isSpace()
+           || c.category() == QChar::Punctuation_Dash;
 }
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Local numbers may carry the keypad's "*" and "#" and the hexadecimal digits A to F.
+// Local numbers may carry the keypad's "*" and "#". RFC 3966 lets them hold the
+// hexadecimal digits A to F as well, but a keypad has no such keys: read as keypad letters
+// or as tone keys, "555-DEAF" would dial another number than the one meant, so such a
+// number is refused.
 bool IsLocalDigit(QChar c)
 {
-    const QChar upper = c.toUpper();
-    return IsDigit(c) || c == QLatin1Char('*') || c == QLatin1Char('#')
-           || (upper >= QLatin1Char('A') && upper <= QLatin1Char('F'));
+    return IsDigit(c) || c == QLatin1Char('*') || c == QLatin1Char('#');
 }
 
 // Only the given digits and visual separators, and at least one digit.
@@ -43,8 +48,9 @@ bool IsGlobalNumber(const QString& text)
     return text.startsWith(QLatin1Char('+')) && IsNumberText(QStringView(text).mid(1), IsDigit);
 }
 
-// Digits of every script count as digits, and direction marks, which would show the number
-// in another order than it is dialled, are no part of it.
+// Digits of every script count as digits, and invisible characters (direction marks,
+// which would show the number in another order than it is dialled, and zero-width
+// spaces) are no part of it.
 QString Decoded(const QString& text)
 {
     return PhoneText::Read(QUrl::fromPercentEncoding(text.toUtf8()));
@@ -75,8 +81,15 @@ std::optional<TelLink> Read(const QString& url)
     if (!trimmed.startsWith(Scheme, Qt::CaseInsensitive))
         return std::nullopt;
     QString rest = trimmed.mid(Scheme.size());
-    if (rest.startsWith(QLatin1String("//")))
+    // GLib, with gvfs, hands "tel:+1-201" over as "tel:///+1-201" (an empty authority) and
+    // "tel://+1-201" as "tel://+1-201/" (an empty path): the same link.
+    if (rest.startsWith(QLatin1String("///"))) {
+        rest = rest.mid(3);
+    } else if (rest.startsWith(QLatin1String("//"))) {
         rest = rest.mid(2);
+        if (rest.endsWith(QLatin1Char('/')))
+            rest.chop(1);
+    }
     // Split before decoding: an escaped ";" or "=" belongs to the text it stands in.
     const QStringList parts = rest.split(QLatin1Char(';'));
 
@@ -97,7 +110,8 @@ std::optional<TelLink> Read(const QString& url)
         if (name.compare(QLatin1String("phone-context"), Qt::CaseInsensitive) == 0) {
             context = value;
         } else if (name.compare(QLatin1String("ext"), Qt::CaseInsensitive) == 0) {
-            if (!IsNumberText(value, IsDigit))
+            // An empty extension, as forms write one, is none.
+            if (!value.isEmpty() && !IsNumberText(value, IsDigit))
                 return std::nullopt;
             link.extension = Digits(value);
         }

@@ -17,17 +17,20 @@ struct TelLink {
 
 namespace TelURL {
 
-// The number of a "tel:" link (the scheme in any letter case, "tel://" accepted too). The
+// The number of a "tel:" link (the scheme in any letter case; "tel://", "tel:///" and
+// "tel://…/", as GLib rewrites links, read as the same link). The
 // link is split into the number and its parameters before each part is percent-decoded,
 // so an escaped ";" or "=" is part of the number or value it stands in. Decimal digits of
-// every script and the full-width "＋", "＊" and "＃" are read as their ASCII forms, and the
-// direction marks of bidirectional text are dropped, escaped or not. Visual separators
-// ("-", ".", "(", ")" and blanks) may stand anywhere in the number and the extension. A
+// every script and the full-width "＋", "＊" and "＃" are read as their ASCII forms, and
+// invisible characters (direction marks, zero-width spaces) are dropped, escaped or not.
+// Visual separators (".", "(", ")", blanks of any kind and dashes of any kind) may stand
+// anywhere in the number and the extension; an empty ";ext=" is no extension. A
 // local number of decimal digits with a global "phone-context" ("+1-914-555") becomes the
 // global number of the context's digits and its own; under a domain-name context it stays
 // local. Other parameters (such as "isdn-subaddress") are read past. Nothing for another
-// scheme, a number without a digit, a character that no telephone number holds, or an
-// extension that is not digits.
+// scheme, a number without a digit, a character that no telephone number holds (letters
+// too: the hexadecimal digits that RFC 3966 allows in a local number are no keys of a
+// keypad), or an extension that is not digits.
 std::optional<TelLink> Read(const QString& url);
 
 } // namespace TelURL

@@ -670,39 +670,6 @@ qsizetype SchemeLength(const QString& value)
     return -1;
 }
 
-bool IsPauseLetter(QChar c)
-{
-    return c == u'p' || c == u'P' || c == u'w' || c == u'W';
-}
-
-// Phones export a pause as "p" and a wait as "w"; a modem has no wait for the user, so both
-// become the pause ",". Only letters right after a digit (of any script) are such, and only
-// when no other letter follows them: a number spelt in letters ("1-800-FLOWERS",
-// "1-800-2WAY") keeps its letters.
-QString WithPauses(QString number)
-{
-    bool afterDigit = false;
-    for (qsizetype i = 0; i < number.size();) {
-        if (afterDigit && IsPauseLetter(number.at(i))) {
-            qsizetype end = i;
-            while (end < number.size() && IsPauseLetter(number.at(end)))
-                ++end;
-            if (end == number.size() || !number.at(end).isLetter())
-                number.replace(i, end - i, QString(end - i, u','));
-            afterDigit = false;
-            i = end;
-            continue;
-        }
-        const QChar c = number.at(i);
-        const bool pair =
-            c.isHighSurrogate() && i + 1 < number.size() && number.at(i + 1).isLowSurrogate();
-        const char32_t code = pair ? QChar::surrogateToUcs4(c, number.at(i + 1)) : c.unicode();
-        afterDigit = PhoneText::DigitValue(code) >= 0;
-        i += pair ? 2 : 1;
-    }
-    return number;
-}
-
 // The number of a TEL property: its text, or the number of a "tel:" URI read as the program
 // reads "tel:" links, the extension after a pause. A URI of any other scheme (sip:, xmpp:)
 // is no phone number. A "tel:" URI that is not a telephone number keeps the text before its
@@ -727,7 +694,7 @@ std::optional<QString> NumberOf(const Property& p)
         if (valueIsUri || std::none_of(number.cbegin(), number.cend(), [](QChar c) { return c.isSpace(); }))
             return std::nullopt;
     }
-    number = WithPauses(std::move(number));
+    number = PhoneText::WithPauses(std::move(number));
     if (number.isEmpty())
         return std::nullopt;
     return number;

@@ -5,14 +5,18 @@
 // The first step of every dial road: a number reduced to what a telephone can dial.
 namespace Globals {
 
-// Reads the number as written: the direction marks of bidirectional text are dropped,
-// decimal digits of every script and the full-width "＋", "＊" and "＃" count as their
-// ASCII forms, and an extension written as a word ("ext", "ext.", "extn", "extension" or
-// a lone "x", in any case, with or without blanks, dots or a comma around it) between the
-// number's digits and the extension's digits becomes the pause ",". Then keeps digits,
-// ",+&!*#" and, as tone keys, the letters A to D (in either case, as written). When the
-// current location has talkingNumbers on, every letter A to Z becomes its keypad digit
-// instead, A to D too. An empty text stays empty without reading any location.
+// Reads the number as written (PhoneText::Read): invisible characters such as direction
+// marks and zero-width spaces are dropped, digits of every script (superscript and circled
+// digits too) and the full-width "＋", "＊" and "＃" count as their ASCII forms. A text
+// with no digit, or with a numeral that is no digit ("½", "Ⅳ"), gives the empty text:
+// there is nothing to dial. An extension written as a word ("ext", "ext.", "extn",
+// "extension" or a lone "x", in any case, with any blanks, dashes or ".:()," around it)
+// between the number's digits and the extension's digits becomes the pause ","; such a
+// word after the last digit is dropped. The pause letters "p" and "w" next to a digit
+// become "," (PhoneText::WithPauses). Then keeps digits, ",+&!*#" and, as tone keys, the
+// letters A to D (in either case, as written). When the current location has
+// talkingNumbers on, every letter A to Z becomes its keypad digit instead, A to D too. An
+// empty text stays empty without reading any location.
 QString CleanNumber(const QString& text);
 
 // The keypad digit "2" to "9" of one letter A to Z in either case (ITU-T E.161), or the
@@ -20,8 +24,9 @@ QString CleanNumber(const QString& text);
 QString Letter2Number(const QString& letter);
 
 // The dial characters of a text that is not a number but goes into dial strings (a prefix
-// of the dial rules): digits of every script as ASCII digits, then only ",+&!*#0123456789"
-// and the tone keys A to D in either case. Reads no location.
+// of the dial rules): read as numbers are (digits of every script as ASCII digits, the
+// pause letters as ","), then only ",+&!*#0123456789" and the tone keys A to D in either
+// case. Reads no location.
 QString DialCharacters(const QString& text);
 
 } // namespace Globals

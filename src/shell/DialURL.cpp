@@ -9,6 +9,32 @@ namespace DialURL {
 namespace {
 
 const QLatin1StringView prefix(Prefix);
+const QLatin1StringView scheme("telvanta:");
+const QLatin1StringView identifier("com.velnorware.telvanta");
+
+// GLib, with gvfs, hands a link over as a URI with an authority and a path: the program's
+// link gets an empty path before its query ("telvanta://com.velnorware.telvanta/?…"), and
+// one written without the authority's slashes ("telvanta:com.velnorware.telvanta?…") an
+// empty authority ("telvanta:///com.velnorware.telvanta?…"). Each is the same link, and is
+// read in the form the program writes.
+QString AsWritten(const QString& link)
+{
+    if (!link.startsWith(scheme, Qt::CaseInsensitive))
+        return link;
+    QStringView rest = QStringView(link).mid(scheme.size());
+    if (rest.startsWith(u"///"))
+        rest = rest.mid(3);
+    else if (rest.startsWith(u"//"))
+        rest = rest.mid(2);
+    if (!rest.startsWith(identifier, Qt::CaseInsensitive))
+        return link;
+    QStringView query = rest.mid(identifier.size());
+    if (query.startsWith(u"/?"))
+        query = query.mid(1);
+    if (!query.startsWith(u'?'))
+        return link;
+    return prefix + query.mid(1).toString();
+}
 
 // The query as it has to be split, and whether its keys and values still need decoding.
 struct Query {
@@ -18,10 +44,10 @@ struct Query {
 
 std::optional<Query> FindQuery(const QString& url)
 {
-    const QString raw = url.trimmed();
+    const QString raw = AsWritten(url.trimmed());
     if (raw.startsWith(prefix, Qt::CaseInsensitive) && raw.indexOf(u'&', prefix.size()) >= 0)
         return Query{raw.mid(prefix.size()), true};
-    const QString decoded = Globals::URLdecode(raw).trimmed();
+    const QString decoded = AsWritten(Globals::URLdecode(raw).trimmed());
     if (!decoded.startsWith(prefix, Qt::CaseInsensitive))
         return std::nullopt;
     return Query{decoded.mid(prefix.size()), false};

@@ -16,7 +16,10 @@ struct DialURLRequest {
 
 // Reading links of the form
 //   telvanta://com.velnorware.telvanta?action=dial&name=…&phone=…[&nodialrules=yes]
-// The prefix and the keys are compared ignoring letter case.
+// The prefix and the keys are compared ignoring letter case. The forms that GLib makes of
+// such a link when it hands it over ("telvanta://com.velnorware.telvanta/?…",
+// "telvanta:///com.velnorware.telvanta?…") and the one it makes the latter from
+// ("telvanta:com.velnorware.telvanta?…") are read as the same link.
 //
 // Two ways of writing a link are read. The program writes each value percent-coded on its
 // own, so a value may hold "&", "=", "%" or "+": such a link (plain prefix, plain "&"

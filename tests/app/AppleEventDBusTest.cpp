@@ -126,6 +126,26 @@ TEST_F(AppleEventDBus, RequestsOverTheBusReachTheStartedApplication)
         {"DialNumber", "DialNumber", {OwnNumber}, true,
          {"Dial " + OwnNumber + "\t" + OwnDialString}, {{0, OwnNumber, "main", OwnNumber, ""}}, 0},
         {"DialNumber without text", "DialNumber", {""}, false, {}, {}, 0},
+        // Nothing to dial: not handled, and the program that asked is the one to say so.
+        {"DialNumber without a digit", "DialNumber", {"hello"}, false, {}, {}, 0},
+        {"DialNumber of a zero-width space", "DialNumber", {QString::fromUtf8("\u200B")}, false,
+         {}, {}, 0},
+        {"DialNumber with a fraction", "DialNumber", {QString::fromUtf8("555 0100\u00BD")}, false,
+         {}, {}, 0},
+        {"Dial without a digit", "Dial", {"Dad", "", "", "", 0, false, false}, false, {}, {}, 0},
+        {"GetURL that would ask about nothing to dial", "GetURL",
+         {Prefix + "action=ask&name=Anna&phone=Dad"}, false, {}, {}, 0},
+        {"GetURL of a tel: link with letters", "GetURL", {"tel:555-DEAF;phone-context=+1"}, false,
+         {}, {}, 0},
+        // Links as GLib hands them over, and a number as web pages write it.
+        {"GetURL with an empty path", "GetURL",
+         {"telvanta://com.velnorware.telvanta/?action=dial&name=Anna&phone=555"}, true,
+         {"Dial Anna\t9,555"}, {}, 0},
+        {"GetURL of a tel: link with an empty authority", "GetURL", {"tel:///555"}, true,
+         {"Dial 555\t9,555"}, {{0, "555", "main", "555", ""}}, 0},
+        {"GetURL of a tel: link with no-break spaces", "GetURL", {"tel:555%C2%A00100%E2%80%8B"}, true,
+         {QString::fromUtf8("Dial 555\u00A00100\t9,5550100")},
+         {{0, QString::fromUtf8("555\u00A00100"), "main", QString::fromUtf8("555\u00A00100"), ""}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -69,6 +69,16 @@ TEST_F(MyEventsTest, DialKeyDialsTheClipboardAndOthersDoNothing)
     }
 }
 
+// The dial key pressed over a clipboard without a number says so: the user asked.
+TEST_F(MyEventsTest, DialKeyOverNothingToDialIsTold)
+{
+    QGuiApplication::clipboard()->setText("call me later");
+    Press('D');
+    EXPECT_TRUE(Dialled().isEmpty());
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, "There is nothing to dial.");
+}
+
 TEST_F(MyEventsTest, HangUpKeyActsOnlyWhileAModemCallRuns)
 {
     struct Case {
@@ -160,6 +170,10 @@ TEST_F(MyEventsTest, ServicesDialTheSelectedText)
         {"another message", OwnNumber, "lookUp", false, true, true, {}, false},
         {"a busy modem", OwnNumber, "dialNumber", true, true, true, {}, false},
         {"no plain text", "", "dialNumber", false, true, false, {}, false},
+        // nothing to dial: not performed, the window left alone, nothing told here
+        {"no digit", "call me later", "dialNumber", false, true, false, {}, false},
+        {"a numeral that is no digit", QString::fromUtf8("555 \u2160\u2161 0100"), "dialNumber",
+         false, true, false, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

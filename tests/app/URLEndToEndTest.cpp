@@ -212,6 +212,54 @@ TEST_F(URLEndToEnd, LongAndMultiLineLinksOfALaterLaunchArriveWhole)
     EXPECT_EQ(running.Terminate(), 0);
 }
 
+// A link that cannot be carried out is refused by its launch, whether or not a copy runs:
+// one line on standard error says why, the exit status is 2, and nothing is dialled. The
+// bus answers the same requests as not handled. Links as GLib hands them over where gvfs
+// runs, and "tel:" numbers as web pages write them, are dialled.
+TEST_F(URLEndToEnd, LinksThatCannotBeDialledAreRefusedAndRewrittenLinksDialled)
+{
+    const QStringList refused = {
+        "telvanta://com.velnorware.telvanta?action=dial&phone=hello",
+        "telvanta://com.velnorware.telvanta?action=ask&phone=%E2%80%8B",
+        "telvanta://com.velnorware.telvanta?action=dial&phone=555%200100%C2%BD",
+        "tel:555-DEAF;phone-context=+1",
+        "tel:call-me",
+        "telvanta:+15550100",
+    };
+    QTemporaryDir alone{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
+    for (const QString& link : refused) {
+        SCOPED_TRACE(link.toStdString());
+        for (const QTemporaryDir* where : {&home, &alone}) {
+            ProgramRun later(*where);
+            later.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus->address);
+            later.Start({link});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !later.Running(); }, WaitMs));
+            EXPECT_EQ(later.Finish(), 2);
+            const QStringList told = later.Errors().split('\n').filter("Telvanta did not dial the link.");
+            EXPECT_EQ(told.size(), 1) << later.Errors().toStdString();
+        }
+        EXPECT_EQ(bus->Call("GetURL", {link}).arguments(), QList<QVariant>{false});
+    }
+    EXPECT_EQ(bus->Call("DialNumber", {"hello"}).arguments(), QList<QVariant>{false});
+    EXPECT_EQ(bus->Call("Dial", {"Dad", "", "", "", 0, false, false}).arguments(), QList<QVariant>{false});
+    const QList<QByteArray> lines = modem.CommandLines();
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("ATD"); }))
+        << modem.Received().toStdString();
+
+    const QStringList dialled = {
+        "telvanta://com.velnorware.telvanta/?action=dial&phone=%2B99%20123%20555-0100",
+        "tel:///+99-123-555-0100",
+        "tel:+99%C2%A0123%C2%A0555%E2%80%910100%E2%80%8B;ext=",
+    };
+    for (qsizetype i = 0; i < dialled.size(); ++i) {
+        SCOPED_TRACE(dialled.at(i).toStdString());
+        EXPECT_EQ(LaterLaunch(dialled.at(i)), 0);
+        EXPECT_TRUE(Dialled(i + 1)) << modem.Received().toStdString();
+        ASSERT_EQ(bus->Call("HangUp").arguments(), QList<QVariant>{true});
+    }
+    EXPECT_EQ(running.Terminate(), 0);
+}
+
 // The program as above, on an X display.
 class URLEndToEndOnDisplay : public URLEndToEnd {
 protected:

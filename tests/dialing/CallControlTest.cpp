@@ -516,7 +516,8 @@ TEST_F(CallControl, NothingToDialIsToldAsSuch)
         ASSERT_EQ(alerts->requests.size(), 1);
         EXPECT_EQ(alerts->requests.first().error, "There is nothing to dial.");
         EXPECT_EQ(alerts->requests.first().explanation,
-                  "The number holds no digit and no other character that a telephone can dial.");
+                  "A number needs at least one digit from 0 to 9, and numerals that are not "
+                  "digits, such as fractions and Roman numerals, are not dialled.");
     }
     // A number in full-width digits is something to dial: its failure is the port's.
     alerts->requests.clear();
@@ -526,24 +527,32 @@ TEST_F(CallControl, NothingToDialIsToldAsSuch)
     EXPECT_EQ(alerts->requests.first().error, PortError);
 }
 
-TEST_F(CallControl, ClipboardWithNothingToDialOrABusyModemDoesNothing)
+// The user asked for the clipboard to be dialled: a clipboard without a number is told as
+// such (a busy modem only turns the request away, as it does every other).
+TEST_F(CallControl, ClipboardWithNothingToDialIsToldAndABusyModemDoesNothing)
 {
     struct Case {
         const char* name;
         std::optional<QString> text;
         QString dialPrefix;
         bool modemBusy;
+        bool told;
     };
     const QList<Case> cases = {
-        {"no text", std::nullopt, "", false},
-        {"empty text", QString(), "", false},
-        {"no dialable character", QString("hello"), "", false},
+        {"no text", std::nullopt, "", false, true},
+        {"empty text", QString(), "", false, true},
+        {"no dialable character", QString("hello"), "", false, true},
+        {"tone keys without a digit", QString("Dad"), "", false, true},
+        {"a zero-width space", QString::fromUtf8("\u200B"), "", false, true},
+        {"a numeral that is no digit", QString::fromUtf8("555 0100\u00BD"), "", false, true},
         // The rules leave nothing to dial: the prefix alone is no number.
-        {"no dialable character, with a prefix", QString("hello"), "0", false},
-        {"modem busy", QString("0301234"), "", true},
+        {"no dialable character, with a prefix", QString("hello"), "0", false, true},
+        {"modem busy", QString("0301234"), "", true, false},
+        {"modem busy, nothing to dial", QString("hello"), "", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        alerts->requests.clear();
         CallControlState& fresh = Fresh();
         if (c.text)
             QGuiApplication::clipboard()->setText(*c.text);
@@ -559,7 +568,12 @@ TEST_F(CallControl, ClipboardWithNothingToDialOrABusyModemDoesNothing)
         EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
         EXPECT_TRUE(fresh.window->dialFieldText.isEmpty());
         EXPECT_FALSE(fresh.window->listSelectionCleared);
-        EXPECT_TRUE(alerts->requests.isEmpty());
+        if (c.told) {
+            ASSERT_EQ(alerts->requests.size(), 1);
+            EXPECT_EQ(alerts->requests.first().error, "There is nothing to dial.");
+        } else {
+            EXPECT_TRUE(alerts->requests.isEmpty());
+        }
     }
 }
 

@@ -448,6 +448,21 @@ TEST_F(StatusMenuActionTest, DialClipboardAndHangUp)
     EXPECT_FALSE(world->Find({"Hang up"})->isEnabled());
 }
 
+// "Dial Clipboard" with no number on the clipboard says so, and dials nothing.
+TEST_F(StatusMenuActionTest, DialClipboardWithNothingToDialIsTold)
+{
+    for (const QString& text : {QString("hello"), QString::fromUtf8("\u200B"), QString("Dad"),
+                                QString::fromUtf8("555 01\u2163")}) {
+        SCOPED_TRACE(text.toStdString());
+        alerts->requests.clear();
+        QGuiApplication::clipboard()->setText(text);
+        world->Item({"Dial Clipboard"})->trigger();
+        EXPECT_TRUE(Dialled().isEmpty());
+        ASSERT_EQ(alerts->requests.size(), 1);
+        EXPECT_EQ(alerts->requests.first().error, "There is nothing to dial.");
+    }
+}
+
 TEST_F(StatusMenuActionTest, QuitComesHalfASecondLaterWithoutTheQuitFlag)
 {
     Globals::RefreshStatusMenu(true);

@@ -1,3 +1,5 @@
+#include "platform/TelURL.h"
+#include "shell/DialURL.h"
 #include "support/TestPaths.h"
 
 #include <QCryptographicHash>
@@ -145,7 +147,10 @@ TEST(DesktopFile, RegistrationEscapesTheProgramPathAsExecIsRead)
 }
 
 // GLib, through which GNOME and most other desktops open links, finds the registered program
-// under a path of the characters that Exec reserves and hands it the link.
+// under a path of the characters that Exec reserves and hands it the link. Where gvfs runs
+// (any GNOME desktop), GLib rewrites the link on the way ("tel:///+1-201-555-0104",
+// "telvanta://com.velnorware.telvanta/?…"): what arrives is read as the link that was
+// opened, with or without gvfs.
 TEST(DesktopFile, GLibLaunchesTheRegisteredProgramFromAPathOfReservedCharacters)
 {
     const QString gio = QStandardPaths::findExecutable("gio");
@@ -165,12 +170,34 @@ TEST(DesktopFile, GLibLaunchesTheRegisteredProgramFromAPathOfReservedCharacters)
 
     const Registration registration = Register(home, program);
     ASSERT_EQ(registration.exitCode, 0) << registration.errors.toStdString();
-    QProcess launch;
-    launch.start(gio, {"launch", EntryPath(home), "telvanta:+15550100"});
-    ASSERT_TRUE(launch.waitForFinished(30000));
-    ASSERT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(got); }, 30000));
-    EXPECT_EQ(QString::fromUtf8(Contents(got)), program + "\ntelvanta:+15550100\n");
+    const QString links[] = {
+        "telvanta://com.velnorware.telvanta?action=dial&name=Ann%20Lee&phone=%2B1%20555%200100",
+        "tel:+1-201-555-0104;ext=12",
+    };
+    for (const QString& link : links) {
+        SCOPED_TRACE(link.toStdString());
+        QFile::remove(got);
+        QProcess launch;
+        launch.start(gio, {"launch", EntryPath(home), link});
+        ASSERT_TRUE(launch.waitForFinished(30000));
+        ASSERT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(got); }, 30000));
+        const QStringList arguments = QString::fromUtf8(Contents(got)).split(u'\n');
+        ASSERT_EQ(arguments.size(), 3) << arguments.join(u'|').toStdString();
+        EXPECT_EQ(arguments.at(0), program);
+        const QString handed = arguments.at(1);
+        if (const std::optional<DialURLRequest> request = DialURL::Read(link)) {
+            const std::optional<DialURLRequest> read = DialURL::Read(handed);
+            ASSERT_TRUE(read.has_value()) << handed.toStdString();
+            EXPECT_EQ(read->phone, request->phone);
+            EXPECT_EQ(read->name, request->name);
+            EXPECT_EQ(read->action, request->action);
+        } else {
+            const std::optional<TelLink> read = TelURL::Read(handed);
+            ASSERT_TRUE(read.has_value()) << handed.toStdString();
+            EXPECT_EQ(read->DialText(), TelURL::Read(link)->DialText());
+        }
+    }
 }
 
 // A path that no desktop entry can carry is refused with a message that says why, and the

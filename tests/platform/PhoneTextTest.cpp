@@ -22,8 +22,9 @@ TEST(PhoneText, DigitsOfEveryScriptBecomeAsciiDigits)
         {"Devanagari and Thai", U"\u0969\u096A-\u0E51\u0E52", "34-12"},
         {"outside the basic plane (Adlam, mathematical bold)", U"\U0001E951\U0001D7D0", "12"},
         {"full-width plus, star and hash", U"\uFF0B49 \uFF0A31\uFF03", "+49 *31#"},
-        // Numbers that are not decimal digits are no digits to dial.
-        {"superscript, circled and Roman numerals", U"5\u00B2\u2460\u2163", nullptr},
+        {"superscript, subscript and circled digits", U"5\u00B2\u2080\u2460\u24EA", "52010"},
+        // Numerals that are not one digit in another form are no digits to dial.
+        {"Roman numerals, fractions, circled numbers above 9", U"\u2163\u00BD\u2469\u2776", nullptr},
         {"full-width letters stay letters", U"\uFF21\uFF42", nullptr},
     };
     for (const Case& c : cases) {
@@ -32,6 +33,30 @@ TEST(PhoneText, DigitsOfEveryScriptBecomeAsciiDigits)
         const QString expected = c.ascii ? QString::fromLatin1(c.ascii) : text;
         EXPECT_EQ(PhoneText::WithAsciiDigits(text), expected);
         EXPECT_EQ(PhoneText::Read(text), expected);
+    }
+}
+
+// A number needs a digit, and a numeral that is no digit spoils the whole number.
+TEST(PhoneText, RefusalOfTextThatIsNoNumber)
+{
+    struct Case {
+        const char32_t* text;
+        PhoneText::Refusal refusal;
+    };
+    const Case cases[] = {
+        {U"555 0100", PhoneText::Refusal::None},
+        {U"\u0665\u0665\u0665", PhoneText::Refusal::None},
+        {U"Tel: \u00B9", PhoneText::Refusal::None},
+        {U"", PhoneText::Refusal::NoDigit},
+        {U"hello", PhoneText::Refusal::NoDigit},
+        {U"\u200B", PhoneText::Refusal::NoDigit},
+        {U"*#ABCD", PhoneText::Refusal::NoDigit},
+        {U"555 0100\u00BD", PhoneText::Refusal::OtherNumeral},
+        {U"\u2160\u2161", PhoneText::Refusal::OtherNumeral},
+    };
+    for (const Case& c : cases) {
+        const QString text = Text(c.text);
+        EXPECT_EQ(PhoneText::RefusalOf(text), c.refusal) << text.toStdString();
     }
 }
 
@@ -45,6 +70,8 @@ TEST(PhoneText, DirectionMarksAreDropped)
     EXPECT_EQ(PhoneText::Read(Text(U"\u2067\uFF11\u200F2\u2069")), "12");
     // Joiners and other format characters set no direction and are none of these.
     EXPECT_EQ(PhoneText::WithoutDirectionMarks(Text(U"1\u200D\u00AD2")), Text(U"1\u200D\u00AD2"));
+    // Reading a number drops them too: they are invisible, and no telephone dials them.
+    EXPECT_EQ(PhoneText::Read(Text(U"1\u200B\u200D\u00AD\u2060\uFEFF2")), "12");
 }
 
 // A number written with blanks between groups of Arabic-Indic digits shows its groups in

@@ -18,13 +18,25 @@ TEST(TelURL, NumbersOfLinks)
         {"tel://+44 20 7946 0000", "+44 20 7946 0000"},
         {"tel:%2B49%2030%201234", "+49 30 1234"},
         {"  tel:+331234  ", "+331234"},
+        // as GLib hands links over where gvfs runs: an empty authority, an empty path
+        {"tel:///+1-201-555-0104", "+1-201-555-0104"},
+        {"tel:///555-0100;ext=12", "555-0100,12"},
+        {"tel://+1-201;ext=5/", "+1-201,5"},
+        {"tel://+1-201/", "+1-201"},
+        // separators and invisible characters as web pages write them
+        {"tel:+1%C2%A0201%C2%A0555%C2%A00123", "+1\u00A0201\u00A0555\u00A00123"},
+        {"tel:+1%E2%80%91201-555-0123", "+1\u2011201-555-0123"},
+        {"tel:+1-201-555-0123%E2%80%8B", "+1-201-555-0123"},
+        {"tel:+1\u2009201\u2013555\u22120123", "+1\u2009201\u2013555\u22120123"},
+        {"tel:+1-201-555-0123;ext=", "+1-201-555-0123"},
+        {"tel:+1-201-555-0123;ext=%C2%A012", "+1-201-555-0123,12"},
         // local numbers, keypad keys among them
         {"tel:5550100", "5550100"},
         {"tel:*31#555", "*31#555"},
         // the extension follows a pause; other parameters are read past
         {"tel:+1-201-555-0123;ext=1234", "+1-201-555-0123,1234"},
         {"tel:+1-201-555-0123;isub=1411;EXT=12-34", "+1-201-555-0123,1234"},
-        {"tel:555;ext=", std::nullopt},
+        {"tel:555;ext=", "555"},
         {"tel:555;ext=12a", std::nullopt},
         // an escaped ";" or "=" is part of what it stands in, never a separator
         {"tel:555%3Bext%3D12", std::nullopt},
@@ -37,6 +49,11 @@ TEST(TelURL, NumbersOfLinks)
         {"tel:+", std::nullopt},
         {"tel:---", std::nullopt},
         {"tel:+1-AB-555", std::nullopt},
+        // hexadecimal digits are no keys of a keypad: refused, never dialled shorter
+        {"tel:555-DEAF;phone-context=+1", std::nullopt},
+        {"tel:A7;phone-context=+1-914", std::nullopt},
+        {"tel:555-abcd;phone-context=example.com", std::nullopt},
+        {"tel:+1-201-555-0123\u00BD", std::nullopt},
         {"tel:555?x=1", std::nullopt},
         {"tel:555<script>", std::nullopt},
         {"tell:555", std::nullopt},
@@ -97,7 +114,6 @@ TEST(TelURL, LocalNumbersWithTheirContext)
         {"tel:7042;phone-context=+1-AB", "7042"},
         {"tel:7042;phone-context%3D+1-914", "7042"},
         {"tel:*31#555;phone-context=+1-914", "*31#555"},
-        {"tel:A7;phone-context=+1-914", "A7"},
     };
     for (const Case& c : cases) {
         const std::optional<TelLink> link = TelURL::Read(QString::fromUtf8(c.url));

@@ -59,8 +59,8 @@ TEST_F(NumberCleaning, ReadsDigitsOfEveryScriptAndDropsDirectionMarks)
         {U"\uFF0B\uFF14\uFF19 \uFF0A\uFF13\uFF11\uFF03", "+49*31#"},
         {U"\u202E1-900-555-0100\u202C", "19005550100"},
         {U"\u2067+\u0662\u0660\u200F\u2069", "+20"},
-        // Superscripts and circled numbers are not decimal digits.
-        {U"5\u00B2\u2460", "5"},
+        // Superscript, subscript and circled digits are digits in another form.
+        {U"5\u00B2\u2460", "521"},
     };
     for (bool talkingNumbers : {false, true}) {
         OnlyLocation().talkingNumbers = talkingNumbers;
@@ -72,10 +72,13 @@ TEST_F(NumberCleaning, ReadsDigitsOfEveryScriptAndDropsDirectionMarks)
     }
 }
 
-// An extension that an address book or a person wrote as a word is dialled after a pause,
-// also when letters become keypad digits; a word that only holds such letters, or letters
-// that spell the number, are no extension.
-TEST_F(NumberCleaning, WrittenExtensionsAreDialledAfterAPause)
+// Numbers as people, phones and web pages write them, read alike whether letters are
+// dialled as keypad digits or not. An extension written as a word is dialled after a
+// pause; a word that only holds such letters, or letters that spell the number, are no
+// extension. Pause letters are pauses. Numerals that are no digits, and text without a
+// digit, leave nothing to dial (the empty text): never a shorter number, never tone keys
+// alone.
+TEST_F(NumberCleaning, NumbersAsWrittenWithLettersOffAndOn)
 {
     struct Case {
         const char* text;
@@ -101,7 +104,44 @@ TEST_F(NumberCleaning, WrittenExtensionsAreDialledAfterAPause)
         {"555 next 12", "55512", "555639812"},
         {"555 text 12", "55512", "555839812"},
         {"x12", "12", "912"},
-        {"555 x", "555", "5559"},
+        // Extensions with other separators and blanks around the word.
+        {"555-0100 Ext: 12", "5550100,12", "5550100,12"},
+        {"(555) 0100 (ext. 12)", "5550100,12", "5550100,12"},
+        {"555-0100 ext-12", "5550100,12", "5550100,12"},
+        {"555\u00A00100\u00A0x\u00A012", "5550100,12", "5550100,12"},
+        {"555 0100 ext.\u2009453", "5550100,453", "5550100,453"},
+        {"555\u20090100\u2009ext.\u2009453", "5550100,453", "5550100,453"},
+        {"555 0100 x\u200B12", "5550100,12", "5550100,12"},
+        {"555 0100 EXT\u2011\u200D12", "5550100,12", "5550100,12"},
+        {"555-0100 ext\u3000:12", "5550100,12", "5550100,12"},
+        // A lone word after the last digit is no part of the number.
+        {"555 x", "555", "555"},
+        {"555-0100 ext", "5550100", "5550100"},
+        {"555-0100 (Ext.) ", "5550100", "5550100"},
+        {"555-0100 x\u200B", "5550100", "5550100"},
+        // Pauses as phones write them, next to a digit.
+        {"+1 800 555 0100pp1234#", "+18005550100,,1234#", "+18005550100,,1234#"},
+        {"+1 800 555 0100PW1234", "+18005550100,,1234", "+18005550100,,1234"},
+        {"555 0100w", "5550100,", "5550100,"},
+        {"5pm", "5", "576"},
+        {"1-800-PW", "1800", "180079"},
+        // Numerals that are digits in another form, and those that are none.
+        {"555 01\u2070\u2070", "5550100", "5550100"},
+        {"555 01\u2080\u2080", "5550100", "5550100"},
+        {"555 \u2460\u2461\u2462\u2463", "5551234", "5551234"},
+        {"555 0100 \u24EA", "55501000", "55501000"},
+        {"555 \u2160\u2161 0100", "", ""},
+        {"555 0100\u00BD", "", ""},
+        {"555 \u2469", "", ""},
+        {"555 \u2776", "", ""},
+        {"555 \u3007", "", ""},
+        // No digit, nothing to dial: not even the tone keys A to D.
+        {"call me later", "", ""},
+        {"Dad", "", ""},
+        {"ABCD", "", ""},
+        {"*#,", "", ""},
+        {"\u200B", "", ""},
+        {"\uFF21\uFF22", "", ""},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -125,6 +165,7 @@ TEST(DialCharacters, KeepsOnlyWhatADialCommandMayHold)
         {U"9\rATZ\r", "9A"},
         {U"\uFF19\uFF0C\u0663", "93"},
         {U"\u202E9,", "9,"},
+        {U"9p\u200B\u00B9", "9,1"},
         {U"", ""},
     };
     for (const Case& c : cases) {

@@ -83,6 +83,25 @@ TEST(DialURL, AcceptedLinks)
         ExpectRequest(DialURL::Read(c.url), c);
 }
 
+// GLib, where gvfs runs, hands a link over with an empty path before its query, and one
+// written without the authority's slashes with an empty authority: each is the same link.
+TEST(DialURL, LinksAsGLibHandsThemOver)
+{
+    const QList<Accepted> cases = {
+        {"telvanta://com.velnorware.telvanta/?action=dial&phone=5550102", Action::Dial,
+         "5550102", "5550102", false},
+        {"TELVANTA://COM.VELNORWARE.TELVANTA/?action=ask&name=A%20B&phone=1", Action::Ask, "1",
+         "A B", false},
+        {"telvanta:///com.velnorware.telvanta?action=dial&phone=1", Action::Dial, "1", "1", false},
+        {"telvanta:///com.velnorware.telvanta/?action=dial&phone=1", Action::Dial, "1", "1", false},
+        {"telvanta:com.velnorware.telvanta?action=dial&phone=1", Action::Dial, "1", "1", false},
+        {"telvanta%3A%2F%2Fcom.velnorware.telvanta%2F%3Faction%3Ddial%26phone%3D7", Action::Dial,
+         "7", "7", false},
+    };
+    for (const Accepted& c : cases)
+        ExpectRequest(DialURL::Read(c.url), c);
+}
+
 TEST(DialURL, RefusedLinks)
 {
     const QList<QString> cases = {
@@ -90,10 +109,12 @@ TEST(DialURL, RefusedLinks)
         prefix,
         "telvanta://com.velnorware.other?action=dial&phone=555",
         "telvanta://com.velnorware.telvantax?action=dial&phone=555",
-        "telvanta://com.velnorware.telvanta/?action=dial&phone=555",
         "telvanta://com.velnorware.telvanta&action=dial&phone=555",
         "callto://com.velnorware.telvanta?action=dial&phone=555",
-        "telvanta:com.velnorware.telvanta?action=dial&phone=555",
+        "telvanta:/com.velnorware.telvanta?action=dial&phone=555",
+        "telvanta://com.velnorware.telvanta//?action=dial&phone=555",
+        "telvanta:////com.velnorware.telvanta?action=dial&phone=555",
+        "telvanta://com.velnorware.telvanta/x?action=dial&phone=555",
         // a field without "=", with "=" first, or empty
         prefix + "action=dial&phone=555&junk",
         prefix + "action=dial&=x&phone=555",
