@@ -162,8 +162,10 @@ bool Dialer::Init()
             return true;
         // A kept port whose device vanished or failed (the serial layer may have closed it
         // already) is opened afresh instead of dialling nowhere; a device that is gone
-        // does not open.
+        // does not open. The modem behind a port opened afresh may have been replugged or
+        // reset, so it is set up again.
         Opened = false;
+        Inited = false;
         if (!Globals::DialerPort)
             Globals::DialerPort = Globals::LocationPort(location);
         // A named port that is not there is told as such: no other port stands in for it.

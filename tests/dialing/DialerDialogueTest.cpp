@@ -406,6 +406,24 @@ TEST_F(DialerDialogue, KeptPortThatFailsBetweenCallsIsClosedAndInitialisedWhenOp
     EXPECT_EQ(modem.OpenedElsewhere(), 1);
 }
 
+TEST_F(DialerDialogue, KeptPortReplugedJustBeforeADialIsInitialisedAgain)
+{
+    const QByteArray initLine = "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L2\r";
+    location().KeepModemPortBusy = true;
+    modem.Answer("AT&F", {"OK\r\n"});
+    ASSERT_TRUE(StartCall("1"));
+    ASSERT_TRUE(WaitForLines(2));
+    Globals::HangUpPhone();
+    ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
+
+    // The dial comes before the event loop has heard of the replug.
+    modem.Replug();
+    modem.ClearReceived();
+    ASSERT_TRUE(StartCall("2"));
+    ASSERT_TRUE(WaitForReceivedEnding("ATDT2\r"));
+    EXPECT_EQ(modem.Received(), initLine + "ATDT2\r");
+}
+
 TEST_F(DialerDialogue, OtherPortErrorsCarryTheSystemsReason)
 {
     modem.Answer("AT&F", {"OK\r\n"});
