@@ -171,12 +171,7 @@ TEST_F(PreferencesWindow, OnAShortScreenTheTitleBarStaysOnTheScreenAndOnALargeOn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedScreenAreas screens({c.area});
-        const QRect frame = Open().frameGeometry();
-        if (frame.height() > c.area.height())
-            EXPECT_EQ(frame.top(), c.area.top()) << "the title bar at the top, the rest below";
-        else
-            EXPECT_TRUE(c.area.contains(frame)) << frame.top();
-        EXPECT_NEAR(frame.center().x(), c.area.center().x(), 4);
+        ExpectCentredWithItsTitleBarOn(Open().frameGeometry(), c.area);
         CloseWindow();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QRect>
+#include <gtest/gtest.h>
 
 // Screens of chosen sizes, as far as the program's windows are placed on them, while it
 // lives: their available areas, which a test may change as a monitor goes away.
@@ -33,3 +34,14 @@ private:
 
     Fixed* m_fixed;
 };
+
+// A window centred from scratch: wholly on the area where it fits, else its title bar at the
+// area's top with the rest below; across, centred within a frame's few pixels.
+inline void ExpectCentredWithItsTitleBarOn(const QRect& frame, const QRect& area)
+{
+    if (frame.height() > area.height())
+        EXPECT_EQ(frame.top(), area.top()) << "the title bar at the top, the rest below";
+    else
+        EXPECT_TRUE(area.contains(frame)) << frame.top();
+    EXPECT_NEAR(frame.center().x(), area.center().x(), 4);
+}
