@@ -3,6 +3,7 @@
 #include "platform/WindowPlacement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -12,8 +13,7 @@ namespace {
 // A window the user can move: not a menu, tool tip or a window the system keeps in place.
 bool IsPlacedWindow(const QWidget* widget)
 {
-    if (!widget->isWindow() || !widget->isVisible() || widget->isMinimized() || widget->isMaximized()
-        || widget->isFullScreen())
+    if (!widget->isWindow() || widget->isMinimized() || widget->isMaximized() || widget->isFullScreen())
         return false;
     switch (widget->windowType()) {
     case Qt::Window:
@@ -67,14 +67,39 @@ void ScreenChangeWatch::BringBack()
     // Where the platform does not tell the windows' places there is nothing to compare.
     if (!placement.Reported())
         return;
+    m_hidden.removeAll(nullptr);
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!IsPlacedWindow(window))
             continue;
-        const QRect now(window->pos(), window->size());
-        const QRect placed = placement.OnScreen(*window, now);
-        if (placed != now) {
-            window->move(placed.topLeft());
-            window->resize(placed.size());
+        if (window->isVisible()) {
+            Place(window);
+        } else if (window->testAttribute(Qt::WA_WState_ExplicitShowHide) && !m_hidden.contains(window)) {
+            // Hidden after it was shown: it comes back where it was, which may be nowhere now.
+            m_hidden.append(window);
+            window->installEventFilter(this);
         }
     }
+}
+
+void ScreenChangeWatch::Place(QWidget* window)
+{
+    const QRect now(window->pos(), window->size());
+    const QRect placed = WindowPlacement::Current().OnScreen(*window, now);
+    if (placed != now) {
+        window->move(placed.topLeft());
+        window->resize(placed.size());
+    }
+}
+
+bool ScreenChangeWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (m_hidden.removeAll(window) > 0) {
+            window->removeEventFilter(this);
+            if (WindowPlacement::Current().Reported() && IsPlacedWindow(window))
+                Place(window);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

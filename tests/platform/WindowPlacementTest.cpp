@@ -151,4 +151,20 @@ TEST_F(WindowPlacementTest, WindowsLeftOffEveryScreenComeBackWhenScreensGoOrShri
     }
 }
 
+TEST_F(WindowPlacementTest, AWindowHiddenWhileAMonitorGoesComesBackOnAScreenWhenShownAgain)
+{
+    ScreenChangeWatch::Current();
+    ScopedScreenAreas screens({Laptop, RightMonitor});
+    const QRect before(1500, 300, 600, 400);
+    QWidget& shown = Shown(before);
+    shown.hide();
+
+    screens.Set({Laptop});
+    emit qApp->screenRemoved(QGuiApplication::primaryScreen());
+    QCoreApplication::processEvents();
+    shown.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Laptop.contains(shown.frameGeometry())) << ::testing::PrintToString(shown.frameGeometry());
+}
+
 } // namespace
