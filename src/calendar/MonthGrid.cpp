@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QRect PressArea(QPoint(5, 17), QPoint(139, 101));
@@ -14,13 +16,20 @@ int QtDay(int column) { return column == 0 ? 7 : column; }
 // The locale's narrow weekday names when it has seven different ones. Where names begin
 // alike (every Arabic name with "ال", every Hebrew one with "יום") their first letters would
 // say nothing; where the narrow names repeat too (English "S M T W T F S") the first
-// letters serve as well as they do.
+// letters serve as well as they do. The C locale's narrow names are the weekdays' numbers
+// ("7 1 2 …"), which name no day to a reader.
+bool HoldsALetter(const QString& name)
+{
+    const QList<uint> characters = name.toUcs4();
+    return std::any_of(characters.begin(), characters.end(), [](uint c) { return QChar::isLetter(c); });
+}
+
 bool NarrowNamesDiffer(const QLocale& locale)
 {
     QStringList names;
     for (int column = 0; column < MonthGrid::Columns; ++column) {
         const QString name = locale.dayName(QtDay(column), QLocale::NarrowFormat);
-        if (name.isEmpty() || names.contains(name))
+        if (!HoldsALetter(name) || names.contains(name))
             return false;
         names.append(name);
     }

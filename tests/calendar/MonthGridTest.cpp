@@ -125,6 +125,8 @@ TEST(MonthGrid, InitialsAreWholeCharactersSundayFirst)
     };
     const QList<Case> cases = {
         {"en_US", {"S", "M", "T", "W", "T", "F", "S"}},
+        // A session without LANG runs in the C locale, whose narrow names are numbers.
+        {"C", {"S", "M", "T", "W", "T", "F", "S"}},
         {"hi_IN", {"र", "सो", "मं", "बु", "गु", "शु", "श"}},
     };
     for (const Case& c : cases) {
