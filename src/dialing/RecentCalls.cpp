@@ -8,6 +8,7 @@
 #include "dialing/RecentCallsWatch.h"
 #include "dialing/StatusMenuView.h"
 #include "settings/Preferences.h"
+#include "shell/AppGlobals.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
 
@@ -51,12 +52,6 @@ void TakeIn()
     });
 }
 
-void WatchFile()
-{
-    if (!watch)
-        watch = new RecentCallsWatch(TakeIn, QCoreApplication::instance());
-    watch->Watch();
-}
 
 void StopRetry()
 {
@@ -130,8 +125,13 @@ void ClearRecentCalls()
 {
     ExceptionHandler::Guarded("Globals.ClearRecentCalls", [] {
         RecentNumbers.clear();
-        ShowChangedList();
         SaveRecentCalls();
+        PhoneBookWindowView* window = PhoneBookWindowView::Current();
+        if (window && window->RecentCallsViewShown())
+            window->UpdateRecentView();
+        const bool statusItem = AppGlobals::ABMenu && AppGlobals::ABMenu->Available();
+        if (Preferences::CurrentLocation().showMenu && statusItem)
+            RefreshRecentsMenu();
     });
 }
 
@@ -139,7 +139,9 @@ void ReadRecentCalls()
 {
     stored = RecentCallsFile::Read(RecentCallsFile::Path());
     RecentNumbers.append(stored);
-    WatchFile();
+    if (!watch)
+        watch = new RecentCallsWatch(TakeIn, QCoreApplication::instance());
+    watch->Watch();
 }
 
 void SaveRecentCalls()
@@ -160,7 +162,9 @@ void SaveRecentCalls()
             StopRetry();
             if (merged)
                 ShowChangedList();
-            WatchFile();
+            // The folder may have been made only now.
+            if (watch)
+                watch->Watch();
             break;
         case RecentCallsFile::Saved::Locked:
             RetryLater(path);

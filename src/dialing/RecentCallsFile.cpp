@@ -168,7 +168,9 @@ bool RecentCallsFile::TakeIn(const QString& path, QList<RecentCallEntry>& entrie
     const QList<RecentCallEntry> theirs = Decode(file.read(MaxFileSize));
     if (theirs == stored)
         return false;
-    const QList<RecentCallEntry> taken = RecentCallsMerge::Merged(stored, Decode(Encode(entries)), theirs, bound());
+    // With nothing of this copy's waiting to be written, the list becomes what the file holds.
+    const QList<RecentCallEntry> ours = Decode(Encode(entries));
+    const QList<RecentCallEntry> taken = ours == stored ? theirs : RecentCallsMerge::Merged(stored, ours, theirs, bound());
     stored = theirs;
     if (taken == entries)
         return false;
