@@ -15,7 +15,7 @@ function(telvanta_core_library source_dir bundle_id version)
   target_compile_definitions(telvanta_core PUBLIC
     TELVANTA_BUNDLE_ID="${bundle_id}" TELVANTA_SHORT_VERSION="${version}")
   target_link_libraries(telvanta_core PUBLIC
-    Qt6::Core Qt6::Concurrent Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus Qt6::SerialPort Qt6::Multimedia)
+    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus Qt6::SerialPort Qt6::Multimedia)
 
   # Global hot keys grab keys on the X11 display through xcb.
   find_package(PkgConfig REQUIRED)

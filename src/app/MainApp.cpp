@@ -8,7 +8,6 @@
 #include "dialing/AskDialWD.h"
 #include "dialing/CallControl.h"
 #include "dialing/LocationPort.h"
-#include "dialing/PhoneBookWindowView.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
 #include "platform/Bundle.h"
@@ -353,7 +352,7 @@ void MainApp::Close()
         if (m_settingsLoaded)
             Preferences::Save();
         if (m_recentCallsLoaded)
-            Globals::SaveRecentCalls();
+            Globals::SaveRecentCallsAtQuit();
     });
 }
 
@@ -701,14 +700,7 @@ bool MainApp::_ToolsInstallPlugIn_Action()
 bool MainApp::_EditClearRecentCalls_Action()
 {
     return ExceptionHandler::Guarded("MainApp.EditClearRecentCalls", [] {
-        Globals::RecentNumbers.clear();
-        Globals::SaveRecentCalls();
-        PhoneBookWindowView* window = PhoneBookWindowView::Current();
-        if (window && window->RecentCallsViewShown())
-            window->UpdateRecentView();
-        const bool statusItem = AppGlobals::ABMenu && AppGlobals::ABMenu->Available();
-        if (Preferences::CurrentLocation().showMenu && statusItem)
-            Globals::RefreshRecentsMenu();
+        Globals::ClearRecentCalls();
         return false;
     });
 }

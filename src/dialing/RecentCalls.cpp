@@ -4,10 +4,16 @@
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCallsFile.h"
+#include "dialing/RecentCallsRetry.h"
+#include "dialing/RecentCallsWatch.h"
 #include "dialing/StatusMenuView.h"
 #include "settings/Preferences.h"
+#include "shell/AppGlobals.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace Globals {
 
@@ -15,8 +21,15 @@ QList<RecentCallEntry> RecentNumbers;
 
 namespace {
 
-// What the file held when this run last read or wrote it.
+// What the file held when this run last read or wrote it, or took in from it.
 QList<RecentCallEntry> stored;
+
+// Both belong to the application object and end with it, never in static destruction.
+QPointer<RecentCallsWatch> watch;
+// While a write waits for another copy's lock.
+QPointer<RecentCallsRetry> retry;
+
+constexpr char LockedReason[] = "another copy of Telvanta keeps it locked";
 
 // The Recent Calls view, when the Phone Book window shows it, and the submenu.
 void ShowChangedList()
@@ -25,6 +38,38 @@ void ShowChangedList()
     if (window && window->RecentCallsViewShown())
         window->UpdateRecentView();
     RefreshRecentsMenu();
+}
+
+qsizetype Bound() { return Preferences::CurrentLocation().MenuRecentNumber; }
+
+// What another copy wrote to the file comes into the list.
+void TakeIn()
+{
+    ExceptionHandler::Guarded("Globals.TakeInRecentCalls", [] {
+        const QString path = RecentCallsFile::Path();
+        if (!path.isEmpty() && RecentCallsFile::TakeIn(path, RecentNumbers, stored, Bound))
+            ShowChangedList();
+    });
+}
+
+
+void StopRetry()
+{
+    if (!retry)
+        return;
+    // A retry's own timeout may have brought the write that went through.
+    retry->deleteLater();
+    retry = nullptr;
+}
+
+void RetryLater(const QString& path)
+{
+    if (!retry) {
+        retry = new RecentCallsRetry(QCoreApplication::instance());
+        QObject::connect(retry, &QTimer::timeout, retry, [] { SaveRecentCalls(); });
+    }
+    if (retry->TimeToTell())
+        NotWrittenAlert::Tell(path, QString::fromLatin1(LockedReason));
 }
 
 constexpr qint32 RecentCallTag = -50;
@@ -76,10 +121,27 @@ void RefreshRecentsMenu()
     });
 }
 
+void ClearRecentCalls()
+{
+    ExceptionHandler::Guarded("Globals.ClearRecentCalls", [] {
+        RecentNumbers.clear();
+        SaveRecentCalls();
+        PhoneBookWindowView* window = PhoneBookWindowView::Current();
+        if (window && window->RecentCallsViewShown())
+            window->UpdateRecentView();
+        const bool statusItem = AppGlobals::ABMenu && AppGlobals::ABMenu->Available();
+        if (Preferences::CurrentLocation().showMenu && statusItem)
+            RefreshRecentsMenu();
+    });
+}
+
 void ReadRecentCalls()
 {
     stored = RecentCallsFile::Read(RecentCallsFile::Path());
     RecentNumbers.append(stored);
+    if (!watch)
+        watch = new RecentCallsWatch(TakeIn, QCoreApplication::instance());
+    watch->Watch();
 }
 
 void SaveRecentCalls()
@@ -88,16 +150,41 @@ void SaveRecentCalls()
         // A folder removed during the run is made again, as the call log makes it.
         ProgramFolder::Failure failure;
         if (ProgramFolder::Make(&failure).isEmpty()) {
+            StopRetry();
             NotWrittenAlert::Tell(failure.path, failure.reason);
             return;
         }
         const QString path = RecentCallsFile::Path();
         QString problem;
         bool merged = false;
-        if (!RecentCallsFile::Save(path, RecentNumbers, stored, &merged, &problem))
+        switch (RecentCallsFile::Save(path, RecentNumbers, stored, Bound(), &merged, &problem)) {
+        case RecentCallsFile::Saved::Written:
+            StopRetry();
+            if (merged)
+                ShowChangedList();
+            // The folder may have been made only now.
+            if (watch)
+                watch->Watch();
+            break;
+        case RecentCallsFile::Saved::Locked:
+            RetryLater(path);
+            break;
+        case RecentCallsFile::Saved::Failed:
+            StopRetry();
             NotWrittenAlert::Tell(path, problem);
-        else if (merged)
-            ShowChangedList();
+            break;
+        }
+    });
+}
+
+void SaveRecentCallsAtQuit()
+{
+    ExceptionHandler::Guarded("Globals.SaveRecentCallsAtQuit", [] {
+        const bool waiting = retry != nullptr;
+        SaveRecentCalls();
+        // Held with nothing waiting: the file holds every change of this run already.
+        if (waiting && retry)
+            NotWrittenAlert::Tell(RecentCallsFile::Path(), QString::fromLatin1(LockedReason));
     });
 }
 

@@ -23,15 +23,26 @@ void AddRecent(qint32 type, const QString& name, const QString& location,
 // and has that item.
 void RefreshRecentsMenu();
 
-// Fills the list from the "Recent Calls" file, after what it holds, and remembers what the
-// file held, for SaveRecentCalls.
+// Empties the list, shows it empty and writes the file at once, as the call that cleared
+// it may be the last thing the session does (the display gone, the program killed).
+void ClearRecentCalls();
+
+// Fills the list from the "Recent Calls" file, after what it holds, remembers what the
+// file held, for SaveRecentCalls, and from then on notices when another copy of the program
+// writes the file: what that copy changed comes into the list and what shows it.
 void ReadRecentCalls();
 
 // Writes the list to the "Recent Calls" file, replacing it, and makes the program folder
 // first when it is missing. What another copy of the program wrote there since this run
 // read or wrote it is kept (RecentCallsFile::Save), and comes into the list and what shows
-// it. A folder that cannot be made, or a file that cannot be written, leaves the previous
-// file as it was and is told (NotWrittenAlert).
+// it. While another copy holds the file's lock, the list waits in memory and the write is
+// tried again until it goes through (RecentCallsRetry). A folder that cannot be made, a file
+// that cannot be written, or a lock held for long, leaves the previous file as it was and is
+// told (NotWrittenAlert).
 void SaveRecentCalls();
+
+// The last write, once the event loop has ended: nothing is tried again after it, so a
+// write that still waits for another copy's lock is told as not written.
+void SaveRecentCallsAtQuit();
 
 } // namespace Globals

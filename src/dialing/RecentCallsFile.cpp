@@ -18,8 +18,6 @@ constexpr quint8 UnknownType = 255;
 // The largest file the format can describe: the header, then the most entries, each a
 // type byte and four texts of a length byte and the longest text.
 constexpr qint64 MaxFileSize = 3 + MaxCount * (1 + 4 * (1 + MaxTextLength));
-// Another copy holds the lock only while it reads and writes the small file.
-constexpr int LockTimeoutMs = 3000;
 
 // The UTF-8 bytes of text, cut before the character that would pass the length byte.
 QByteArray LimitedText(const QString& text)
@@ -132,15 +130,15 @@ bool RecentCallsFile::Write(const QString& path, const QList<RecentCallEntry>& e
     return RegularFile::SaveWhole(path, Encode(entries), error);
 }
 
-bool RecentCallsFile::Save(const QString& path, QList<RecentCallEntry>& entries,
-                           QList<RecentCallEntry>& stored, bool* merged, QString* error)
+RecentCallsFile::Saved RecentCallsFile::Save(const QString& path, QList<RecentCallEntry>& entries,
+                                             QList<RecentCallEntry>& stored, qsizetype bound, bool* merged,
+                                             QString* error)
 {
+    // Another copy holds the lock only while it reads and writes the small file, unless it
+    // is stopped or hangs: the caller tries again later rather than wait here.
     AdvisoryLock lock(AT_FDCWD, QFileInfo(path).dir().filePath(LockName));
-    if (lock.Lock(LockTimeoutMs) == AdvisoryLock::Outcome::Held) {
-        if (error)
-            *error = QStringLiteral("another copy of Telvanta keeps it locked");
-        return false;
-    }
+    if (lock.TryLock() == AdvisoryLock::Outcome::Held)
+        return Saved::Locked;
     // A lock file that cannot be made (a read-only folder) stops the write below as well,
     // which then gives the reason.
 
@@ -149,14 +147,34 @@ bool RecentCallsFile::Save(const QString& path, QList<RecentCallEntry>& entries,
     const QList<RecentCallEntry> theirs = Read(path);
     // A missing file has nothing of another copy's to keep.
     const bool others = QFileInfo::exists(path) && theirs != stored;
-    const QList<RecentCallEntry> written = others ? RecentCallsMerge::Merged(stored, ours, theirs) : ours;
+    const QList<RecentCallEntry> written = others ? RecentCallsMerge::Merged(stored, ours, theirs, bound) : ours;
     if (!Write(path, others ? written : entries, error))
-        return false;
+        return Saved::Failed;
     stored = written;
     if (others)
         entries = written;
     if (merged)
         *merged = others;
+    return Saved::Written;
+}
+
+bool RecentCallsFile::TakeIn(const QString& path, QList<RecentCallEntry>& entries, QList<RecentCallEntry>& stored,
+                             const std::function<qsizetype()>& bound)
+{
+    // The file is replaced whole by every writer, so it is read whole without the lock.
+    RegularFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<RecentCallEntry> theirs = Decode(file.read(MaxFileSize));
+    if (theirs == stored)
+        return false;
+    // With nothing of this copy's waiting to be written, the list becomes what the file holds.
+    const QList<RecentCallEntry> ours = Decode(Encode(entries));
+    const QList<RecentCallEntry> taken = ours == stored ? theirs : RecentCallsMerge::Merged(stored, ours, theirs, bound());
+    stored = theirs;
+    if (taken == entries)
+        return false;
+    entries = taken;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The "Recent Calls" file that carries the recent calls from one run to the next:
 // big-endian, a 16-bit version (231), an 8-bit count, then per entry a type byte and
@@ -30,16 +31,30 @@ public:
     static bool Write(const QString& path, const QList<RecentCallEntry>& entries,
                       QString* error = nullptr);
 
+    // What came of a Save.
+    enum class Saved {
+        Written,
+        // Another copy holds the lock at this moment; nothing waits for it to let go.
+        Locked,
+        // The file could not be written; error gets the reason.
+        Failed,
+    };
+
     // Writes entries to the file at path, as Write does, merged with what another copy of
     // the program wrote there since stored, what the file held when this copy last read or
-    // wrote it (RecentCallsMerge): the file is read again and written under an advisory
-    // lock on the file LockName beside it, which every copy takes for that. Afterwards
-    // stored holds what was written, and entries too when another copy's calls came in
-    // (merged, when given, says whether they did). False when another copy does not give
-    // the lock up within a moment, or the file cannot be written: both lists and the file
-    // stay as they were, and error gets the reason.
-    static bool Save(const QString& path, QList<RecentCallEntry>& entries,
-                     QList<RecentCallEntry>& stored, bool* merged, QString* error = nullptr);
+    // wrote it (RecentCallsMerge, bound being MenuRecentNumber): the file is read again and
+    // written under an advisory lock on the file LockName beside it, which every copy takes
+    // for that. Afterwards stored holds what was written, and entries too when another
+    // copy's calls came in (merged, when given, says whether they did). Unless Written, both
+    // lists and the file stay as they were.
+    static Saved Save(const QString& path, QList<RecentCallEntry>& entries, QList<RecentCallEntry>& stored,
+                      qsizetype bound, bool* merged, QString* error = nullptr);
+    // Takes into entries what another copy wrote to the file at path since stored, without
+    // writing, merged as Save merges (bound is asked for only then); stored then holds what
+    // the file holds. A file that is missing, cannot be read or holds stored changes nothing.
+    // True when entries changed.
+    static bool TakeIn(const QString& path, QList<RecentCallEntry>& entries, QList<RecentCallEntry>& stored,
+                       const std::function<qsizetype()>& bound);
     static const QString LockName;
 
     // The entries of the file at path; none when it is missing or cannot be read.

@@ -26,13 +26,14 @@ Changes ChangesOf(const QList<RecentCallEntry>& base, const QList<RecentCallEntr
 } // namespace
 
 QList<RecentCallEntry> Merged(const QList<RecentCallEntry>& base, const QList<RecentCallEntry>& ours,
-                              const QList<RecentCallEntry>& theirs)
+                              const QList<RecentCallEntry>& theirs, qsizetype bound)
 {
     const Changes mine = ChangesOf(base, ours);
     const Changes other = ChangesOf(base, theirs);
     // Both took entries off the end of base: together they took off what each did.
     const qsizetype kept = std::max<qsizetype>(0, mine.kept + other.kept - base.size());
-    return mine.added + other.added + base.first(kept);
+    const QList<RecentCallEntry> merged = mine.added + other.added + base.first(kept);
+    return merged.first(std::min(merged.size(), std::max({bound, ours.size(), theirs.size()})));
 }
 
 } // namespace RecentCallsMerge

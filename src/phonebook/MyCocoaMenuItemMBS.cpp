@@ -150,7 +150,7 @@ void MyCocoaMenuItemMBS::Event_Action()
             RecentCallActions();
             break;
         case StatusMenuTag::ClearList:
-            ClearList();
+            Globals::ClearRecentCalls();
             break;
         case StatusMenuTag::Header:
             break;
@@ -194,9 +194,12 @@ void MyCocoaMenuItemMBS::ContactActions()
     }
     if (Current().menuActionDial && !Globals::ModemBusy) {
         // The card may have changed since the menu was built.
-        const QString number = Globals::CardNumberNow(personID, label, PhoneNumber);
-        if (Globals::DialNumber(nameText, Globals::DialStringOf(number)))
-            Globals::AddRecent(Type, name, label, number, personID);
+        const std::optional<QString> number =
+            Globals::CardNumberNow({personID, PhoneLabel, LabelPlace, PhoneNumber});
+        if (!number)
+            Globals::TellNumberGone(nameText);
+        else if (Globals::DialNumber(nameText, Globals::DialStringOf(*number)))
+            Globals::AddRecent(Type, name, label, *number, personID);
         else
             Globals::ModemError();
     }
@@ -237,11 +240,3 @@ void MyCocoaMenuItemMBS::RecentCallActions()
     }
 }
 
-void MyCocoaMenuItemMBS::ClearList()
-{
-    Globals::RecentNumbers.clear();
-    PhoneBookWindowView* window = PhoneBookWindowView::Current();
-    if (window && window->RecentCallsViewShown())
-        window->UpdateRecentView();
-    Globals::RefreshRecentsMenu();
-}

@@ -33,6 +33,10 @@ public:
     qint32 Group = 0;    // the snapshot entry it stands under (0 = all contacts)
     qint32 Type = 0;     // 1 a person, 2 a company, 3 the user's own card
     QString personID;    // the card's unique ID, or empty
+    // A contact's phone: its label in the card and its place among the card's phones of
+    // that label, which find it in the card as it is at the dial.
+    QString PhoneLabel;
+    qint32 LabelPlace = 0;
 
     // What choosing the item does (also run by its triggered signal).
     void Event_Action();
@@ -40,7 +44,6 @@ public:
 private:
     void ContactActions();
     void RecentCallActions();
-    void ClearList();
     void ShowPhoneBook();
 
     QString m_title;

@@ -28,11 +28,11 @@ QLocale NameCollation::SystemLocale()
     return Collating(QLocale::system().collation());
 }
 
-NameCollation::NameCollation(const QLocale& locale, Strength strength) : m_locale(Collating(locale))
+NameCollation::NameCollation(const QLocale& locale, Strength strength)
 {
     // A language ICU does not know gets its root order, so opening fails only without memory.
     UErrorCode status = U_ZERO_ERROR;
-    const QByteArray name = m_locale.bcp47Name().replace(u'-', u'_').toLatin1();
+    const QByteArray name = Collating(locale).bcp47Name().replace(u'-', u'_').toLatin1();
     m_collator.reset(ucol_open(name.constData(), &status));
     if (U_FAILURE(status))
         throw OutOfMemoryException(QStringLiteral("No collation for %1").arg(QString::fromLatin1(name)));

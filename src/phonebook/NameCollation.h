@@ -35,8 +35,6 @@ public:
     NameCollation(const NameCollation&) = delete;
     NameCollation& operator=(const NameCollation&) = delete;
 
-    QLocale Locale() const { return m_locale; }
-
     // Zero when the language finds a and b equal at this strength.
     int Collate(QStringView a, QStringView b) const;
     // The order of a sort: as Collate, then by code points, so zero only for the same text.
@@ -70,6 +68,5 @@ private:
         void operator()(UCollator* collator) const;
     };
 
-    QLocale m_locale;
     std::unique_ptr<UCollator, CloseCollator> m_collator;
 };

@@ -151,6 +151,9 @@ PhoneBookPlainWD::PhoneBookPlainWD()
     setAutoFillBackground(true);
     setMinimumWidth(550);
     setMaximumSize(32000, 32000);
+    m_frameSettled.setSingleShot(true);
+    m_frameSettled.setInterval(FrameSettleMs);
+    connect(&m_frameSettled, &QTimer::timeout, this, [] { Preferences::Changed(); });
     CreateControls();
     AddMenuHandlers();
     connect(this, &ActivateDelegation::WindowDelegate::Activate, this, &PhoneBookPlainWD::Event_Activate);
@@ -439,6 +442,8 @@ void PhoneBookPlainWD::Event_Close()
         SearchPause.reset();
         if (!AppGlobals::calledByQuit)
             Preferences::mainWDOpen = false;
+        // A frame that has not settled yet is written with this change.
+        m_frameSettled.stop();
         Preferences::Changed();
     });
 }
@@ -455,7 +460,7 @@ void PhoneBookPlainWD::moveEvent(QMoveEvent* event)
             return;
         Preferences::mainTop = y();
         Preferences::mainLeft = x();
-        Preferences::Changed();
+        m_frameSettled.start();
     });
 }
 
@@ -527,7 +532,7 @@ void PhoneBookPlainWD::Resized()
         // reduced window, where a height of 0 or less counts as no stored size.
         Preferences::mainHeight = std::max(1, ContentHeight());
         CheckReduced();
-        Preferences::Changed();
+        m_frameSettled.start();
     });
 }
 
@@ -794,11 +799,15 @@ void PhoneBookPlainWD::DialBTN_Action()
             // watch, a refresh still waiting): the field takes its number as it is now, and
             // rewrites it into its dial string. A recent call keeps the number it was made to.
             if (GroupList->currentRow() > 0) {
-                const QString now = Globals::CardNumberNow(ID, label, number);
-                if (now != number) {
-                    number = now;
+                const std::optional<QString> now = Globals::CardNumberNow(CardPhoneOfRow(row));
+                if (!now) {
+                    Globals::TellNumberGone(name + QStringLiteral(" (") + label + QStringLiteral(")"));
+                    return;
+                }
+                if (*now != number) {
+                    number = *now;
                     DialField->TextIsClean = false;
-                    DialField->setText(now);
+                    DialField->setText(*now);
                 }
             }
         } else {
@@ -828,17 +837,35 @@ void PhoneBookPlainWD::DialNow()
         const qint32 kind = name.isEmpty() ? 0 : contact->text(KindColumn).toInt();
         const iListBoxRow* selected = List->topLevelItem(row);
         const QString label = selected->text(LabelColumn);
-        const QString number = GroupList->currentRow() > 0
-                                   ? Globals::CardNumberNow(selected->text(IDColumn), label,
-                                                            selected->text(NumberColumn))
-                                   : selected->text(NumberColumn);
-        if (!Globals::DialNumber(name + QStringLiteral(" (") + label + QStringLiteral(")"),
-                                 Globals::DialStringOf(number))) {
+        const QString nameText = name + QStringLiteral(" (") + label + QStringLiteral(")");
+        const std::optional<QString> number = GroupList->currentRow() > 0
+                                                  ? Globals::CardNumberNow(CardPhoneOfRow(row))
+                                                  : selected->text(NumberColumn);
+        if (!number) {
+            Globals::TellNumberGone(nameText);
+            return;
+        }
+        if (!Globals::DialNumber(nameText, Globals::DialStringOf(*number))) {
             Globals::ModemError();
             return;
         }
-        Globals::AddRecent(kind, name, label, number, selected->text(IDColumn));
+        Globals::AddRecent(kind, name, label, *number, selected->text(IDColumn));
     });
+}
+
+Globals::CardPhone PhoneBookPlainWD::CardPhoneOfRow(qint32 row)
+{
+    // A card's rows show its phones in the card's order, from its name row on.
+    const iListBoxRow* selected = List->topLevelItem(row);
+    const QString ID = selected->text(IDColumn);
+    const QString label = selected->text(LabelColumn);
+    qint32 place = 0;
+    for (qint32 r = std::max(0, GetRelatedContactRow(row)); r < row; ++r) {
+        const iListBoxRow* before = List->topLevelItem(r);
+        if (before->text(IDColumn) == ID && before->text(LabelColumn) == label)
+            ++place;
+    }
+    return {ID, label, place, selected->text(NumberColumn)};
 }
 
 qint32 PhoneBookPlainWD::GetRelatedContactRow(qint32 row)

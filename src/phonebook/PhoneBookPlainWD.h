@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialing/PhoneBookWindowView.h"
+#include "phonebook/CardNumberNow.h"
 #include "phonebook/ContactSearch.h"
 #include "phonebook/ContactSearchFields.h"
 #include "phonebook/PhoneBookSelectionView.h"
@@ -10,6 +11,7 @@
 #include "toolkit/WindowDelegate.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -35,6 +37,9 @@ class PhoneBookPlainWD : public ActivateDelegation::WindowDelegate,
                          public MenuCommandTarget {
     Q_OBJECT
 public:
+    // How long the frame stands still after a move or a resize before it is written.
+    static constexpr int FrameSettleMs = 300;
+
     // The open window, or null.
     static PhoneBookPlainWD* Instance();
     // Shows the one window, creating and opening it when none is open.
@@ -128,7 +133,6 @@ public:
 
     // Hides the window while the program is in the background.
     void SetHideOnSuspend(bool hide);
-    bool HideOnSuspend() const { return m_hideOnSuspend; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -148,6 +152,8 @@ private:
     void Event_Activate();
     void Event_Close();
     void Resized();
+    // The phone a contact row shows, as the card identifies it.
+    Globals::CardPhone CardPhoneOfRow(qint32 row);
     void RememberEdgeDistances();
     void LayOutContent(const QSize& size);
     // The menu bar's and the toolbar's height, and the window's height without them: the
@@ -168,6 +174,9 @@ private:
     // What searchFIlter is tested on: the searched fields of the shown list.
     std::optional<ContactSearchFields> m_searchFields;
     bool m_hideOnSuspend = false;
+    // A move or a resize dragged by the user comes as a stream of steps: the frame is put
+    // into the settings at each, but the settings are written once it has stood still.
+    QTimer m_frameSettled;
     struct EdgeDistances {
         QWidget* control;
         int right, bottom;

@@ -1,6 +1,7 @@
 #include "phonebook/StatusMenuContacts.h"
 
 #include "phonebook/AddressBookSnapshot.h"
+#include "phonebook/CardNumberNow.h"
 #include "phonebook/IndexLetters.h"
 #include "phonebook/MyCocoaMenuItemMBS.h"
 #include "phonebook/PhoneBookUtils.h"
@@ -185,16 +186,16 @@ private:
         item->setIcon(image);
         AppGlobals::ABMenuItems.append(item);
         if (contact->phones.size() == 1) {
-            SetPhone(*item, *contact, contact->phones.first(), kind, m_g);
+            SetPhone(*item, *contact, 0, kind, m_g);
         } else {
             // A contact's numbers are made when its submenu is first about to show: most
             // of a large book's are never opened.
             item->setTag(StatusMenuTag::Header);
             auto* phones = NewSubmenu(*m_root);
             FillWhenShown(phones, [root = m_root, contact, kind, g = m_g, header = item->Handle()](QMenu& menu) {
-                for (const AddressBookContact::Phone& phone : contact->phones) {
-                    auto* phoneItem = new MyCocoaMenuItemMBS(phone.label, header, root);
-                    SetPhone(*phoneItem, *contact, phone, kind, g);
+                for (qsizetype i = 0; i < contact->phones.size(); ++i) {
+                    auto* phoneItem = new MyCocoaMenuItemMBS(contact->phones.at(i).label, header, root);
+                    SetPhone(*phoneItem, *contact, i, kind, g);
                     AppGlobals::ABMenuItems.append(phoneItem);
                     menu.addAction(phoneItem);
                 }
@@ -204,10 +205,13 @@ private:
         return item;
     }
 
-    static void SetPhone(MyCocoaMenuItemMBS& item, const AddressBookContact& contact,
-                         const AddressBookContact::Phone& phone, qint32 kind, qint32 g)
+    static void SetPhone(MyCocoaMenuItemMBS& item, const AddressBookContact& contact, qsizetype index,
+                         qint32 kind, qint32 g)
     {
+        const AddressBookContact::Phone& phone = contact.phones.at(index);
         item.PhoneNumber = phone.value;
+        item.PhoneLabel = phone.label;
+        item.LabelPlace = Globals::PlaceAmongLabel(contact.phones, index);
         item.SetToolTipDetail(PhoneText::ShownLeftToRight(phone.value));
         item.Group = g;
         item.Type = kind;

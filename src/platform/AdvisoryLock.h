@@ -26,9 +26,6 @@ public:
 
     // Tries once, without waiting. Asking again while it is held here answers Taken.
     Outcome TryLock();
-    // Tries again every few milliseconds, for at most timeoutMs in all; for a lock that a
-    // live process holds only for a moment.
-    Outcome Lock(int timeoutMs);
 
     bool IsLocked() const { return m_locked; }
     // Why the last attempt Failed.

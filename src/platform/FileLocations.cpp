@@ -25,11 +25,6 @@ QString ApplicationSupport()
 
 QString Desktop() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
 
-QString Library()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
-
 bool MakeFolder(const QString& path, QString* error)
 {
     const QByteArray name = QFile::encodeName(path);

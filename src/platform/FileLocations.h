@@ -6,7 +6,6 @@
 namespace FileLocations {
 QString ApplicationSupport(); // where "Velnor/Telvanta" lives
 QString Desktop();            // the error log goes here
-QString Library();            // the user's library (plug-ins)
 
 // Makes the folder at path when nothing stands there (its parent must exist); true when
 // a folder stands there now. Whatever else stands there is left alone, with "it is not a

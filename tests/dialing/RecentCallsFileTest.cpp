@@ -13,6 +13,9 @@ namespace {
 const QByteArray ShopFile = QByteArray::fromHex("00E7 01 02 0453686F70 04776F726B 03353535 00");
 const RecentCallEntry Shop{2, "Shop", "work", "555", ""};
 
+constexpr qsizetype Bound = 10;
+constexpr RecentCallsFile::Saved Written = RecentCallsFile::Saved::Written;
+
 QList<RecentCallEntry> Numbered(int count)
 {
     QList<RecentCallEntry> entries;
@@ -165,10 +168,10 @@ TEST(RecentCallsFile, TwoCopiesSavingKeepEachOthersCalls)
     const RecentCallEntry second{1, "Ann Lee", "work", "555 2", "A-1"};
     user.entries.prepend(first);
     bool merged = true;
-    ASSERT_TRUE(RecentCallsFile::Save(path, user.entries, user.stored, &merged));
+    ASSERT_EQ(RecentCallsFile::Save(path, user.entries, user.stored, Bound, &merged), Written);
     EXPECT_FALSE(merged);
     link.entries.prepend(second);
-    ASSERT_TRUE(RecentCallsFile::Save(path, link.entries, link.stored, &merged));
+    ASSERT_EQ(RecentCallsFile::Save(path, link.entries, link.stored, Bound, &merged), Written);
     EXPECT_TRUE(merged);
     const QList<RecentCallEntry> both{second, first, Shop};
     EXPECT_EQ(RecentCallsFile::Read(path), both);
@@ -176,12 +179,13 @@ TEST(RecentCallsFile, TwoCopiesSavingKeepEachOthersCalls)
 
     // The first copy's list, stale now, does not overwrite the second call.
     user.entries.prepend(Shop);
-    ASSERT_TRUE(RecentCallsFile::Save(path, user.entries, user.stored, &merged));
+    ASSERT_EQ(RecentCallsFile::Save(path, user.entries, user.stored, Bound, &merged), Written);
     EXPECT_EQ(RecentCallsFile::Read(path), (QList<RecentCallEntry>{Shop, second, first, Shop}));
 }
 
-// Copies that save at the same moment, each in a process of its own: every call of each is
-// in the file at the end, as the lock has them read and write one after the other.
+// Copies that save at the same moment, each in a process of its own and each trying again
+// while another holds the lock: every call of each is in the file at the end, as the lock
+// has them read and write one after the other.
 TEST(RecentCallsFile, CopiesSavingAtOnceLoseNoCall)
 {
     QTemporaryDir folder;
@@ -195,7 +199,11 @@ TEST(RecentCallsFile, CopiesSavingAtOnceLoseNoCall)
             QList<RecentCallEntry> entries, stored;
             for (int call = 0; call < CallsEach; ++call) {
                 entries.prepend({copy, QString("Copy %1 call %2").arg(copy).arg(call), "main", "555", ""});
-                if (!RecentCallsFile::Save(path, entries, stored, nullptr))
+                RecentCallsFile::Saved saved;
+                while ((saved = RecentCallsFile::Save(path, entries, stored, Copies * CallsEach, nullptr))
+                       == RecentCallsFile::Saved::Locked)
+                    usleep(1000);
+                if (saved != Written)
                     _exit(1);
             }
             _exit(0);

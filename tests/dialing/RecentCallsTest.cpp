@@ -2,6 +2,8 @@
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
 #include "dialing/RecentCallsFile.h"
+#include "dialing/RecentCallsRetry.h"
+#include "platform/AdvisoryLock.h"
 #include "platform/FileLocations.h"
 #include "shell/ProjectResources.h"
 #include "support/CurrentLocationScope.h"
@@ -16,7 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <optional>
 
 namespace {
@@ -313,4 +318,85 @@ TEST_F(RecentCalls, CallsThatDoNotFitLeaveTheFileWholeAndAreToldOnce)
     Globals::AddRecent(0, "556", "main", "556", "");
     EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
     NotWrittenAlert::told = false;
+}
+
+// Another copy of the program holds the file's lock (it is stopped, or hangs on a network
+// folder): the call stays in the list, nothing waits for the lock, and the write goes
+// through by itself once the lock is free. Only a lock held for long is told, once.
+TEST_F(RecentCalls, ALockHeldByAnotherCopyDelaysTheWriteUntilItIsFree)
+{
+    const QString folder = ProgramFolder::Make();
+    ASSERT_FALSE(folder.isEmpty());
+    const int savedTellAfter = RecentCallsRetry::TellAfterMs;
+    const auto restore = qScopeGuard([&] {
+        RecentCallsRetry::TellAfterMs = savedTellAfter;
+        NotWrittenAlert::told = false;
+    });
+    Globals::AddRecent(0, "555", "main", "555", "");
+    const QList<RecentCallEntry> before = Globals::RecentNumbers;
+    const int waitMs = 5000 * TELVANTA_TEST_TIME_SCALE;
+    for (const bool heldForLong : {false, true}) {
+        SCOPED_TRACE(heldForLong ? "held for long" : "held for a moment");
+        ScopedRecordingAlerts alerts;
+        NotWrittenAlert::told = false;
+        RecentCallsRetry::TellAfterMs = heldForLong ? 0 : 60000;
+        auto other = std::make_unique<AdvisoryLock>(AT_FDCWD, folder + '/' + RecentCallsFile::LockName);
+        ASSERT_EQ(other->TryLock(), AdvisoryLock::Outcome::Taken);
+
+        Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+        EXPECT_EQ(Globals::RecentNumbers.first().name, "Ann Lee");
+        EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), before) << "written only once free";
+        if (heldForLong) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts->requests.isEmpty(); }, waitMs));
+            EXPECT_EQ(alerts->requests[0].error, "Your calls could not be recorded.");
+            EXPECT_TRUE(alerts->requests[0].explanation.contains(
+                "\"" + RecentCallsFile::Path() + "\" (another copy of Telvanta keeps it locked)"))
+                << alerts->requests[0].explanation.toStdString();
+        }
+        QTest::qWait(RecentCallsRetry::IntervalMs * 3);
+        EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), before);
+
+        other.reset();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return RecentCallsFile::Read(RecentCallsFile::Path()) == Globals::RecentNumbers; }, waitMs));
+        EXPECT_EQ(alerts->requests.size(), heldForLong ? 1 : 0) << "told once at most";
+        Globals::RecentNumbers = before;
+        Globals::SaveRecentCalls();
+    }
+}
+
+// A call made by another copy (a link launched on its own) shows in this copy's list as
+// soon as that copy has written it, and the list keeps its length as the calls of both
+// come together.
+TEST_F(RecentCalls, AnotherCopysCallShowsAtOnceAndTheListKeepsItsLength)
+{
+    ASSERT_FALSE(ProgramFolder::Make().isEmpty());
+    const QString path = RecentCallsFile::Path();
+    scope.location().MenuRecentNumber = 10;
+    QList<RecentCallEntry> file;
+    for (int i = 9; i >= 1; --i)
+        file.append({0, QString("Call %1").arg(i), "main", QString::number(i), ""});
+    ASSERT_TRUE(RecentCallsFile::Write(path, file));
+    Globals::ReadRecentCalls();
+    ASSERT_EQ(Globals::RecentNumbers.size(), 9);
+    PhoneBookWindowRecorder window;
+    window.showsRecentCalls = true;
+    StatusMenuRecorder menu;
+
+    // The other copy read the same file and adds its call.
+    QList<RecentCallEntry> theirs = file, theirsStored = file;
+    theirs.prepend({1, "Lone Link", "mobile", "0170 9", "L-1"});
+    ASSERT_EQ(RecentCallsFile::Save(path, theirs, theirsStored, 10, nullptr), RecentCallsFile::Saved::Written);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Globals::RecentNumbers.first().name == "Lone Link"; },
+                                5000 * TELVANTA_TEST_TIME_SCALE));
+    EXPECT_EQ(Globals::RecentNumbers, theirs);
+    EXPECT_GE(window.recentViewUpdates, 1);
+    ASSERT_FALSE(menu.recentItems.isEmpty());
+    EXPECT_EQ(menu.recentItems.first().title, "Lone Link (mobile)");
+
+    Globals::AddRecent(0, "Newest", "main", "10", "");
+    const QStringList expected{"Newest", "Lone Link", "Call 9", "Call 8", "Call 7", "Call 6",
+                               "Call 5", "Call 4", "Call 3", "Call 2"};
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(RecentCallsFile::Read(path), Globals::RecentNumbers);
 }

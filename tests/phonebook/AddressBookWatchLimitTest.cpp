@@ -184,7 +184,9 @@ TEST(AddressBookWatchLimitTimer, AFolderBeyondTheLimitIsLookedAtAgainByItselfAnd
 }
 
 // Before a dial from a card, its folder is looked at at once: the number dialled is the one
-// the card holds now, though the list still shows the one it was read with.
+// the card holds now, though the list still shows the one it was read with. A phone is
+// found by its label and its place among the card's phones of that label, so of two
+// numbers under one label the one chosen is dialled; one that is gone is dialled not at all.
 TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumberAsItIsNow)
 {
     AddressBookFolder book;
@@ -196,24 +198,34 @@ TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumber
         DirectoryWatch::Use(saved);
     });
     book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL;TYPE=WORK:100\nTEL;TYPE=HOME:200\n"));
+    book.Write("friends/b.vcf", Card("b", "Beta;B", "TEL;TYPE=CELL:111\nTEL;TYPE=CELL:222\nTEL;TYPE=CELL:444\n"));
+    book.Write("friends/c.vcf", Card("c", "Gamma;C", "TEL;TYPE=CELL:555\nTEL;TYPE=CELL:666\n"));
     AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
-    ASSERT_EQ(AddressBook::Current().People().size(), 1);
-    EXPECT_EQ(Globals::CardNumberNow("a", "work", "100"), "100") << "nothing changed";
+    ASSERT_EQ(AddressBook::Current().People().size(), 3);
+    EXPECT_EQ(Globals::CardNumberNow({"a", "work", 0, "100"}), "100") << "nothing changed";
 
     book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL;TYPE=WORK:1007\nTEL;TYPE=HOME:200\n"));
-    struct Case {
-        const char* id;
-        const char* label;
-        const char* shown;
-        const char* dialled;
+    // The second mobile number edited, the third removed.
+    book.Write("friends/b.vcf", Card("b", "Beta;B", "TEL;TYPE=CELL:111\nTEL;TYPE=CELL:+99 333 3333\n"));
+    // The first mobile number removed: the second is now the first.
+    book.Write("friends/c.vcf", Card("c", "Gamma;C", "TEL;TYPE=CELL:666\n"));
+    const struct {
+        Globals::CardPhone phone;
+        std::optional<QString> dialled;
+    } cases[] = {
+        {{"a", "work", 0, "100"}, "1007"},                   // the number edited
+        {{"a", "home", 0, "200"}, "200"},                    // another number of the card, as it was
+        {{"b", "mobile", 0, "111"}, "111"},                  // the first of a label, as it was
+        {{"b", "mobile", 1, "222"}, "+99 333 3333"},         // the second of the label, edited
+        {{"b", "mobile", 2, "444"}, std::nullopt},           // the third, gone
+        {{"c", "mobile", 1, "666"}, "666"},                  // one before it gone: found by its number
+        {{"a", "fax", 0, "300"}, std::nullopt},              // a label the card no longer has
+        {{"gone", "work", 0, "100"}, std::nullopt},          // a card no longer in the book
+        {{"", "main", 0, "555"}, "555"},                     // a number typed, of no card
     };
-    const Case cases[] = {
-        {"a", "work", "100", "1007"},  // the number edited
-        {"a", "home", "200", "200"},   // another number of the card, as it was
-        {"a", "fax", "300", "300"},    // a label the card no longer has: as shown
-        {"gone", "work", "100", "100"}, // a card no longer in the book: as shown
-        {"", "main", "555", "555"},    // a number typed, of no card
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Globals::CardNumberNow(c.id, c.label, c.shown), c.dialled) << c.id << ' ' << c.label;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phone.uniqueId.toStdString() + ' ' + c.phone.label.toStdString() + ' '
+                     + std::to_string(c.phone.place));
+        EXPECT_EQ(Globals::CardNumberNow(c.phone), c.dialled);
+    }
 }

@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,6 +45,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -388,6 +391,109 @@ TEST_F(PhoneBookWindowTest, WhereThePlatformCannotTellTheWindowsPlaceTheStoredPl
         EXPECT_EQ(Preferences::mainLeft, c.stored.x());
         EXPECT_EQ(Preferences::mainTop, c.stored.y());
         EXPECT_EQ(Preferences::mainWidth, 640);
+        delete window;
+    }
+}
+
+// A drag moves the window in many small steps: each step is in the settings at once, but
+// the settings file is written once the window has stood still, not at every step.
+TEST_F(PhoneBookWindowTest, ADraggedWindowWritesItsPlaceOnceItStandsStill)
+{
+    ScopedFixedWindowPlacement placement(true);
+    int changes = 0;
+    const auto savedHandler = Preferences::ChangedHandler;
+    Preferences::ChangedHandler = [&changes] { ++changes; };
+    const auto restore = qScopeGuard([&] { Preferences::ChangedHandler = savedHandler; });
+    PhoneBookPlainWD* window = Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 2000 * TELVANTA_TEST_TIME_SCALE));
+    QTest::qWait(PhoneBookPlainWD::FrameSettleMs * 2);
+    changes = 0;
+
+    constexpr int Steps = 20;
+    QElapsedTimer drag;
+    drag.start();
+    for (int step = 1; step <= Steps; ++step) {
+        window->move(100 + step * 5, 120 + step * 2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QPoint(Preferences::mainLeft, Preferences::mainTop), window->pos());
+    }
+    // Only a drag quicker than the settling time is one drag for certain.
+    const bool oneDrag = drag.elapsed() < PhoneBookPlainWD::FrameSettleMs;
+    if (oneDrag)
+        EXPECT_EQ(changes, 0) << "nothing is written while the window moves";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 2000 * TELVANTA_TEST_TIME_SCALE));
+    QTest::qWait(PhoneBookPlainWD::FrameSettleMs * 2);
+    if (oneDrag)
+        EXPECT_EQ(changes, 1);
+    EXPECT_LT(changes, Steps / 2);
+    EXPECT_EQ(QPoint(Preferences::mainLeft, Preferences::mainTop), QPoint(100 + Steps * 5, 120 + Steps * 2));
+
+    // Closed before it settled: the close writes it, and nothing comes after.
+    changes = 0;
+    window->move(400, 300);
+    QCoreApplication::processEvents();
+    window->close();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Preferences::mainLeft, 400);
+    QTest::qWait(PhoneBookPlainWD::FrameSettleMs * 2);
+    EXPECT_EQ(changes, 1);
+}
+
+// A card with two numbers under one label, edited a moment ago: the book has heard of it,
+// the list not yet. The row chosen is dialled with its number as the card holds it now; a
+// number that is gone is told, and nothing is dialled in its stead.
+TEST_F(PhoneBookWindowTest, ARowOfACardEditedAMomentAgoIsDialledAsItIsNow)
+{
+    const QByteArray before = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nUID:lee\r\n"
+                              "TEL;TYPE=CELL:+99 111 1111\r\nTEL;TYPE=CELL:+99 222 2222\r\n"
+                              "TEL;TYPE=CELL:+99 444 4444\r\nEND:VCARD\r\n";
+    const QByteArray after = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nUID:lee\r\n"
+                             "TEL;TYPE=CELL:+99 111 1111\r\nTEL;TYPE=CELL:+99 333 3333\r\nEND:VCARD\r\n";
+    const struct {
+        const char* what;
+        QString shown;
+        QString dialled; // empty: nothing dialled, the change told
+        bool dialNow;    // Dial Now rather than the Dial button
+    } cases[] = {
+        {"the first, unchanged", "+99 111 1111", "+99 111 1111", false},
+        {"the second, edited", "+99 222 2222", "+99 333 3333", false},
+        {"the second, edited, by Dial Now", "+99 222 2222", "+99 333 3333", true},
+        {"the third, gone", "+99 444 4444", "", false},
+        {"the third, gone, by Dial Now", "+99 444 4444", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(InstallAddressBookFile(dir, before));
+        Globals::NeedUpdate = true;
+        Globals::RecentNumbers.clear();
+        alerts->requests.clear();
+        PhoneBookPlainWD* window = Open();
+        window->GroupList->setCurrentRow(1);
+        const int row = RowOf(window, c.shown);
+        ASSERT_GE(row, 0);
+        window->List->SetListIndex(row);
+
+        QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+        QFile file(dir.filePath("book.vcf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(after);
+        file.close();
+        ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+        ASSERT_EQ(window->List->topLevelItem(row)->text(2), c.shown) << "the list is not refreshed yet";
+        if (c.dialNow)
+            window->DialNow();
+        else
+            QTest::keyClick(window->DialField, Qt::Key_Return);
+        if (c.dialled.isEmpty()) {
+            EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+            ASSERT_EQ(alerts->requests.size(), 1);
+            EXPECT_EQ(alerts->requests.first().error, "The number of Ann Lee (mobile) has changed.");
+        } else {
+            ASSERT_EQ(Globals::RecentNumbers.size(), 1);
+            EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{1, "Ann Lee", "mobile", c.dialled, "lee"}));
+            EXPECT_TRUE(alerts->requests.isEmpty());
+        }
+        Globals::mainDialer.reset();
         delete window;
     }
 }

@@ -1,6 +1,7 @@
 #include "StatusMenuFixture.h"
 
 #include "app/AppleEventFixture.h"
+#include "dialing/RecentCallsFile.h"
 #include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/StatusMenuTags.h"
 #include "platform/PhoneText.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -182,6 +184,58 @@ TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
         EXPECT_EQ(desktop->opened, c.opened);
         EXPECT_TRUE(alerts->requests.isEmpty());
         Globals::ModemBusy = false;
+    }
+}
+
+// A card with two numbers under one label, the second rewritten a moment before its item is
+// chosen: the address book has heard of the change, the menu not yet. The item dials the
+// number it stood for as the card holds it now; a number that is gone is told, not dialled
+// as another.
+TEST_F(StatusMenuActionTest, APhoneOfACardEditedAMomentAgoIsDialledAsItIsNow)
+{
+    const QByteArray before = "BEGIN:VCARD\nVERSION:3.0\nUID:lee\nN:Lee;Ann;;;\n"
+                              "TEL;TYPE=CELL:+99 111 1111\nTEL;TYPE=CELL:+99 222 2222\n"
+                              "TEL;TYPE=CELL:+99 444 4444\nEND:VCARD\n";
+    const QByteArray after = "BEGIN:VCARD\nVERSION:3.0\nUID:lee\nN:Lee;Ann;;;\n"
+                             "TEL;TYPE=CELL:+99 111 1111\nTEL;TYPE=CELL:+99 333 3333\nEND:VCARD\n";
+    const struct {
+        const char* what;
+        int item; // among the card's items: three, all titled "mobile"
+        QStringList dialled;
+        QString told;
+    } cases[] = {
+        {"the first, unchanged", 0, {DialLine("Ann Lee (mobile)", "+99 111 1111")}, ""},
+        {"the second, edited", 1, {DialLine("Ann Lee (mobile)", "+99 333 3333")}, ""},
+        {"the third, gone", 2, {}, "The number of Ann Lee (mobile) has changed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.reset(); // a world restores what it replaced: one at a time
+        world = std::make_unique<StatusMenuWorld>(before);
+        Fresh();
+        Globals::RecentNumbers.clear();
+        SetFlags(location(), false, true, false, false, false, false);
+        Build();
+        ASSERT_NE(world->Find({"All", "Ann Lee"}), nullptr);
+        const QList<QAction*> phones = world->Find({"All", "Ann Lee"})->menu()->actions();
+        ASSERT_EQ(phones.size(), 3);
+        auto* item = qobject_cast<MyCocoaMenuItemMBS*>(phones.at(c.item));
+        ASSERT_NE(item, nullptr);
+
+        QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+        QFile file(world->dir.filePath("contacts.vcf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(after);
+        file.close();
+        ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+        item->trigger();
+        EXPECT_EQ(Dialled(), c.dialled);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(alerts->requests.size(), c.told.isEmpty() ? 0 : 1);
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(alerts->requests.first().error, c.told);
+            EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+        }
     }
 }
 
@@ -383,11 +437,16 @@ TEST_F(StatusMenuActionTest, ATitleIsShortenedBetweenWholeCharactersAndItsToolTi
     }
 }
 
+// The list is empty in the file at once, as Edit > Clear Recent Calls leaves it: a session
+// that ends without a quit (killed, the display gone) does not bring the calls back.
 TEST_F(StatusMenuActionTest, ClearListEmptiesTheCallsAndTheSubmenu)
 {
     for (bool recentView : {false, true}) {
         SCOPED_TRACE(recentView);
         Globals::RecentNumbers = {{0, "555 0999", "main", "555 0999", ""}};
+        QFile::remove(RecentCallsFile::Path());
+        Globals::SaveRecentCalls();
+        ASSERT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()).size(), 1);
         Build();
         state().window->showsRecentCalls = recentView;
         state().window->recentViewUpdates = 0;
@@ -398,6 +457,7 @@ TEST_F(StatusMenuActionTest, ClearListEmptiesTheCallsAndTheSubmenu)
         QMenu* submenu = world->Find({"Recent Calls"})->menu();
         ASSERT_EQ(submenu->actions().size(), 2);
         EXPECT_FALSE(world->Find({"Recent Calls", "Clear List"})->isEnabled());
+        EXPECT_TRUE(RecentCallsFile::Read(RecentCallsFile::Path()).isEmpty());
     }
 }
 

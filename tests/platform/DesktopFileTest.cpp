@@ -150,12 +150,17 @@ TEST(DesktopFile, RegistrationEscapesTheProgramPathAsExecIsRead)
 // under a path of the characters that Exec reserves and hands it the link. Where gvfs runs
 // (any GNOME desktop), GLib rewrites the link on the way ("tel:///+1-201-555-0104",
 // "telvanta://com.velnorware.telvanta/?…"): what arrives is read as the link that was
-// opened, with or without gvfs.
+// opened, with or without gvfs. gio runs on a session bus of its own: the gvfs daemon that
+// it starts there ends with that bus, within the test, rather than with the bus of the
+// whole run, where it would outlive every test and then complain that the bus went away.
 TEST(DesktopFile, GLibLaunchesTheRegisteredProgramFromAPathOfReservedCharacters)
 {
     const QString gio = QStandardPaths::findExecutable("gio");
     if (gio.isEmpty())
         GTEST_SKIP() << "gio is not installed";
+    const QString session = QStandardPaths::findExecutable("dbus-run-session");
+    if (session.isEmpty())
+        GTEST_SKIP() << "dbus-run-session is not installed";
     QTemporaryDir home;
     const QString folder = home.path() + "/Tel vanta \"q\" $HOME `b` \\back's (1); #2";
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -178,7 +183,7 @@ TEST(DesktopFile, GLibLaunchesTheRegisteredProgramFromAPathOfReservedCharacters)
         SCOPED_TRACE(link.toStdString());
         QFile::remove(got);
         QProcess launch;
-        launch.start(gio, {"launch", EntryPath(home), link});
+        launch.start(session, {"--", gio, "launch", EntryPath(home), link});
         ASSERT_TRUE(launch.waitForFinished(30000));
         ASSERT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(got); }, 30000));

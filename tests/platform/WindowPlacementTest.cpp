@@ -29,6 +29,9 @@ struct PlaceCase {
     QRect placed;
 };
 
+// Named in test lists by its case, not as a dump of its bytes.
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
 class ScreenAreasPlace : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(ScreenAreasPlace, KeepsTheTitleBarAndAGoodPartOfTheFrameOnOneScreen)
