@@ -39,8 +39,6 @@ Location& ModemCall::location()
 
 bool ModemCall::StartCall(const QString& number)
 {
-    // Each call finds the location's port anew.
-    Globals::DialerPort.reset();
     if (!Globals::mainDialer || !location().KeepModemPortBusy)
         Globals::mainDialer.reset(new Dialer);
     if (!Globals::mainDialer->Init())
