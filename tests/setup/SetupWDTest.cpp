@@ -132,9 +132,9 @@ TEST_F(SetupWindow, TheStandardModemRouteClickedThroughWritesTheLocation)
     EXPECT_EQ(window->Page(), 2);
     EXPECT_FALSE(ContinueEnabled());
     ASSERT_EQ(window->portPOP->itemText(firstOwnRow + 1), "/tmp/telvanta-setup-b");
-    // The system's ports in the same form as those of TELVANTA_SERIAL_PORTS: the device path.
+    // Every port by the name the catalog gives it, as Preferences lists it.
     for (int row = 0; row < firstOwnRow; ++row)
-        EXPECT_EQ(window->portPOP->itemText(row), SerialPortCatalog::At(row)->systemLocation);
+        EXPECT_EQ(window->portPOP->itemText(row), SerialPortCatalog::At(row)->name);
     window->portPOP->setCurrentIndex(firstOwnRow + 1);
     EXPECT_TRUE(ContinueEnabled());
     Continue();
