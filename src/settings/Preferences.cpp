@@ -263,7 +263,7 @@ qint32 NumberInRange(const LocationKey& entry, const Location& location, const Q
 {
     const qint32 number = ToInt32(stored);
     const qint32 kept = entry.range.Clamp(number);
-    if (kept != number) {
+    if (!entry.range.Holds(number)) {
         std::fprintf(stderr,
                      "Telvanta: the setting %s of location \"%s\" holds %s, outside %d to %d; it "
                      "is read as %d.\n",

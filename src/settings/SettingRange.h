@@ -9,5 +9,6 @@ struct SettingRange {
     qint32 highest;
     qint32 initial;
 
+    constexpr bool Holds(qint32 value) const { return value >= lowest && value <= highest; }
     constexpr qint32 Clamp(qint32 value) const { return std::clamp(value, lowest, highest); }
 };
