@@ -199,12 +199,8 @@ void Dialer::Dial(const QString& number)
         const Location& location = Preferences::CurrentLocation();
         if (location.modemPort < 1) {
             dtmf = std::make_unique<DTMFplayer>();
-            // A stored duration far outside what the settings offer would ask for gigabytes
-            // of samples.
-            dtmf->ToneDuration = std::clamp(location.DTMFToneDuration, Location::MinDTMFDuration,
-                                            Location::MaxDTMFDuration);
-            dtmf->SilenceDuration = std::clamp(location.DTMFPauseDuration, Location::MinDTMFDuration,
-                                               Location::MaxDTMFDuration);
+            dtmf->ToneDuration = location.DTMFToneDuration;
+            dtmf->SilenceDuration = location.DTMFPauseDuration;
             dtmf->CallChangedVolume = Globals::CallVolumeChanged;
             dtmf->Play(number);
             return;
@@ -469,8 +465,10 @@ void Dialer::HandleAnswer(const QString& answer)
             Inited = true;
             // Only a call that waits for it gets its dial command: an answer that comes
             // after a hang-up must not start dialling.
-            if (awaited)
+            if (awaited) {
+                Globals::KeepAnsweringPort(Preferences::CurrentLocation(), port->SystemLocation());
                 SendDialCommand();
+            }
         } else if (awaited && Holds(answer, "ERROR")) {
             awaiting = Awaiting::Nothing;
             waitTimer.stop();

@@ -666,7 +666,7 @@ void PhoneBookPlainWD::UpdateRecentView()
     ExceptionHandler::Guarded("PhoneBookPlainWD.UpdateRecentView", [&] {
         List->ClearAllRows();
         const qsizetype count =
-            std::min<qsizetype>(Globals::RecentNumbers.size(), std::max(0, CurrentLocation().MenuRecentNumber));
+            std::min<qsizetype>(Globals::RecentNumbers.size(), CurrentLocation().MenuRecentNumber);
         QList<iListBoxRow> rows;
         for (qsizetype i = 0; i < count; ++i) {
             const RecentCallEntry& entry = Globals::RecentNumbers.at(i);

@@ -61,6 +61,7 @@ bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
 {
     Close();
     openFailure = {};
+    openedAt = systemLocation;
     if (Refused(systemLocation))
         return false;
     opening = true;

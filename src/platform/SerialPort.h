@@ -55,6 +55,8 @@ public:
     bool Open(const QString& systemLocation, const Settings& settings);
     const OpenFailure& LastOpenFailure() const { return openFailure; }
     bool IsOpen() const;
+    // The device path given to the last Open.
+    const QString& SystemLocation() const { return openedAt; }
     // The open port's device has gone (an adapter pulled, the far end of a pseudo-terminal
     // closed). The device tells at once; the serial layer notices it only once the event
     // loop delivers the failing read, and a request may come first.
@@ -84,5 +86,6 @@ private:
 
     QSerialPort* port;
     bool opening = false;
+    QString openedAt;
     OpenFailure openFailure;
 };

@@ -1,6 +1,8 @@
 #include "platform/SerialPortCatalog.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSerialPortInfo>
 #include <QSet>
 #include <algorithm>
@@ -51,32 +53,63 @@ QString Identity(const QString& path)
     return canonical.isEmpty() ? path : canonical;
 }
 
+// The stable name of each device that has one, by the device's identity: the links of
+// the system's by-id folder (one for each USB serial interface, named after its maker,
+// model and serial number). A device with more than one keeps the first by name.
+QHash<QString, QString> StableNames()
+{
+    const QString folder = qEnvironmentVariableIsSet("TELVANTA_SERIAL_BY_ID")
+                               ? qEnvironmentVariable("TELVANTA_SERIAL_BY_ID")
+                               : QStringLiteral("/dev/serial/by-id");
+    QHash<QString, QString> names;
+    const QDir byId(folder);
+    const QFileInfoList links =
+        byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& link : links) {
+        const QString device = link.canonicalFilePath();
+        if (!device.isEmpty() && !names.contains(device))
+            names.insert(device, byId.filePath(link.fileName()));
+    }
+    return names;
+}
+
 } // namespace
 
 QList<SerialPortCatalog::Port> SerialPortCatalog::Ports()
 {
-    // The rows keep the order of the system's port names, which the stored settings count
-    // by; each row shows the device path, as the ports of $TELVANTA_SERIAL_PORTS do.
+    // The rows keep the order of the system's port names, which settings kept by their row
+    // count by, whatever name each row shows.
     QList<QSerialPortInfo> system = QSerialPortInfo::availablePorts();
     std::stable_sort(system.begin(), system.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
         return NaturalLess(a.portName(), b.portName());
     });
-    QList<Port> ports;
+    QStringList paths;
     for (const QSerialPortInfo& info : system)
-        ports.append({info.systemLocation(), info.systemLocation()});
-
-    QSet<QString> seen;
-    for (const Port& port : ports)
-        seen.insert(Identity(port.systemLocation));
+        paths.append(info.systemLocation());
     const QString extra = qEnvironmentVariable("TELVANTA_SERIAL_PORTS");
-    for (const QString& path : extra.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    paths += extra.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+
+    const QHash<QString, QString> stableNames = StableNames();
+    QList<Port> ports;
+    QSet<QString> seen;
+    for (const QString& path : std::as_const(paths)) {
         const QString identity = Identity(path);
         if (seen.contains(identity))
             continue;
         seen.insert(identity);
-        ports.append({path, path});
+        ports.append({stableNames.value(identity, path), path});
     }
     return ports;
+}
+
+qint32 SerialPortCatalog::IndexOf(const QList<Port>& ports, const QString& systemLocation)
+{
+    const QString identity = Identity(systemLocation);
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        if (Identity(ports.at(i).systemLocation) == identity)
+            return qint32(i);
+    }
+    return -1;
 }
 
 std::optional<SerialPortCatalog::Port> SerialPortCatalog::At(qint32 index)
@@ -93,17 +126,15 @@ std::optional<SerialPortCatalog::Port> SerialPortCatalog::Named(const QString& n
         return std::nullopt;
     const QList<Port> ports = Ports();
     for (const Port& port : ports) {
-        if (port.name == name)
+        if (port.name == name || port.systemLocation == name)
             return port;
     }
-    // A link that leads to a listed device ("/dev/serial/by-id/…" for "/dev/ttyUSB0"),
-    // once the device is there.
+    // A link that leads to a listed device (a by-id name stored from another folder, a
+    // /dev/serial/by-path name), once the device is there.
     if (!QFileInfo::exists(name))
         return std::nullopt;
-    const QString identity = Identity(name);
-    for (const Port& port : ports) {
-        if (Identity(port.systemLocation) == identity)
-            return port;
-    }
-    return std::nullopt;
+    const qint32 index = IndexOf(ports, name);
+    if (index < 0)
+        return std::nullopt;
+    return ports.at(index);
 }

@@ -7,12 +7,16 @@
 // The serial ports a modem can sit on, in a stable order: the ports the system lists,
 // sorted by their names ("ttyS2" before "ttyS10"), then the device paths of
 // $TELVANTA_SERIAL_PORTS (colon-separated: pseudo-terminals and adapters the system does
-// not list) that are not already there. Every port is shown by its device path.
+// not list) that are not already there. A port is shown by the stable name that the
+// system gives its device in /dev/serial/by-id (the folder $TELVANTA_SERIAL_BY_ID, when
+// set), which follows a USB adapter whatever kernel name it comes back under; a port
+// without one is shown by its device path.
 class SerialPortCatalog {
 public:
     struct Port {
-        QString name;           // shown to the user: the device path, "/dev/ttyS0"
-        QString systemLocation; // the device path that is opened
+        QString name;           // shown to the user and stored: "/dev/serial/by-id/usb-…",
+                                // or the device path
+        QString systemLocation; // the device path that is opened, "/dev/ttyUSB0"
 
         bool operator==(const Port&) const = default;
     };
@@ -20,7 +24,10 @@ public:
     static QList<Port> Ports();
     // The port at index (counted from 0); empty for an index without a port.
     static std::optional<Port> At(qint32 index);
-    // The port shown by this name, or the one whose device the name leads to; empty when
-    // no such port is there now.
+    // The port that a stored name gives: the port shown by that name, the port opened at
+    // that device path, or the one whose device the name leads to; empty when that device
+    // is not there now. No other device ever stands in for it.
     static std::optional<Port> Named(const QString& name);
+    // The position of the port opened at this device path, or -1 when it is not listed.
+    static qint32 IndexOf(const QList<Port>& ports, const QString& systemLocation);
 };

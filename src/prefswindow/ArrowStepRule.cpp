@@ -1,11 +1,19 @@
 #include "prefswindow/ArrowStepRule.h"
 
-#include "settings/Location.h"
+#include "settings/Preferences.h"
 
-#include <algorithm>
+namespace {
 
-const ArrowStepRule ArrowStepRule::DTMFDuration{Location::MinDTMFDuration, Location::MaxDTMFDuration, 1};
-const ArrowStepRule ArrowStepRule::FlashDuration{10, 2550, 10};
+ArrowStepRule InSteps(qint32 Location::*field, qint32 step)
+{
+    const SettingRange& range = Preferences::RangeOf(field);
+    return {range.lowest, range.highest, step};
+}
+
+} // namespace
+
+const ArrowStepRule ArrowStepRule::DTMFDuration = InSteps(&Location::DTMFToneDuration, 1);
+const ArrowStepRule ArrowStepRule::FlashDuration = InSteps(&Location::FlashDuration, 10);
 
 std::optional<qint32> ArrowStepRule::Down(qint32 shown) const
 {
@@ -19,9 +27,4 @@ std::optional<qint32> ArrowStepRule::Up(qint32 shown) const
     if (shown < upper)
         return shown + step;
     return std::nullopt;
-}
-
-qint32 ArrowStepRule::Clamp(qint32 stored) const
-{
-    return std::clamp(stored, lower, upper);
 }

@@ -32,9 +32,10 @@ QPointer<ModemAdvancedWD>& OpenSheet()
     return sheet;
 }
 
-constexpr qint32 DefaultDTMFDuration = 150;
-constexpr qint32 DefaultHangupDelay = 10;
-constexpr qint32 DefaultFlashDuration = 700;
+qint32 Default(qint32 Location::*field)
+{
+    return Preferences::RangeOf(field).initial;
+}
 
 // The slider spans x 40 to 369; each of its twenty values has a tick mark under it.
 constexpr int SliderLeft = 40;
@@ -118,8 +119,9 @@ void ModemAdvancedWD::CreateControls()
     hangupSLD = new QSlider(Qt::Horizontal, content);
     hangupSLD->setObjectName(QStringLiteral("hangupSLD"));
     hangupSLD->setGeometry(SliderLeft, 141, 330, 17);
-    hangupSLD->setRange(1, 20);
-    hangupSLD->setValue(DefaultHangupDelay);
+    const SettingRange& delay = Preferences::RangeOf(&Location::HangupDelay);
+    hangupSLD->setRange(delay.lowest, delay.highest);
+    hangupSLD->setValue(delay.initial);
     hangupSLD->setSingleStep(1);
     hangupSLD->setPageStep(2);
     hangupSLD->setTracking(false);
@@ -185,14 +187,10 @@ Location& ModemAdvancedWD::EditedLocation() const
 void ModemAdvancedWD::Event_Open()
 {
     ExceptionHandler::Guarded("ModemAdvancedWD.Open", [this] {
-        const ArrowStepRule& tone = ArrowStepRule::DTMFDuration;
-        ToneDurationTXT->setText(QString::number(tone.Clamp(EditedLocation().DTMFToneDuration)));
-        PauseDurationTXT->setText(QString::number(tone.Clamp(EditedLocation().DTMFPauseDuration)));
-        // The slider keeps to its range by itself; a value it had to bring in is written
-        // back by its handler like any other change.
+        ToneDurationTXT->setText(QString::number(EditedLocation().DTMFToneDuration));
+        PauseDurationTXT->setText(QString::number(EditedLocation().DTMFPauseDuration));
         hangupSLD->setValue(EditedLocation().HangupDelay);
-        FlashDurationTXT->setText(
-            QString::number(ArrowStepRule::FlashDuration.Clamp(EditedLocation().FlashDuration)));
+        FlashDurationTXT->setText(QString::number(EditedLocation().FlashDuration));
         SetEnabledStates();
         // The sheet opens with the test number ready to type into, ahead of the arrows
         // that come before it in the Tab order.
@@ -295,14 +293,15 @@ void ModemAdvancedWD::hangupSLD_ValueChanged()
 void ModemAdvancedWD::ResetToDefaultsBTN_Action()
 {
     ExceptionHandler::Guarded("ModemAdvancedWD.ResetToDefaultsBTN.Action", [this] {
-        ToneDurationTXT->setText(QString::number(DefaultDTMFDuration));
-        EditedLocation().DTMFToneDuration = DefaultDTMFDuration;
-        PauseDurationTXT->setText(QString::number(DefaultDTMFDuration));
-        EditedLocation().DTMFPauseDuration = DefaultDTMFDuration;
-        hangupSLD->setValue(DefaultHangupDelay);
-        EditedLocation().HangupDelay = DefaultHangupDelay;
-        FlashDurationTXT->setText(QString::number(DefaultFlashDuration));
-        EditedLocation().FlashDuration = DefaultFlashDuration;
+        Location& location = EditedLocation();
+        location.DTMFToneDuration = Default(&Location::DTMFToneDuration);
+        ToneDurationTXT->setText(QString::number(location.DTMFToneDuration));
+        location.DTMFPauseDuration = Default(&Location::DTMFPauseDuration);
+        PauseDurationTXT->setText(QString::number(location.DTMFPauseDuration));
+        hangupSLD->setValue(Default(&Location::HangupDelay));
+        location.HangupDelay = Default(&Location::HangupDelay);
+        location.FlashDuration = Default(&Location::FlashDuration);
+        FlashDurationTXT->setText(QString::number(location.FlashDuration));
     });
 }
 

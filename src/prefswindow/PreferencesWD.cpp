@@ -395,9 +395,7 @@ void PreferencesWD::RefreshPreferences()
         DialToneCHK->setChecked(location.WaitDialTone);
         NoCallToneCHK->setChecked(location.NoCallTone);
         mobileCHK->setChecked(location.isMobile);
-        SoundVolumePOP->setCurrentIndex(
-            location.SoundVolume >= 0 && location.SoundVolume < SoundVolumePOP->count()
-                ? location.SoundVolume : -1);
+        SoundVolumePOP->setCurrentIndex(location.SoundVolume);
         PulseDialCHK->setChecked(location.PulseDialing);
         ModemPortBusyCHK->setChecked(location.KeepModemPortBusy);
         SoftHangupCHK->setChecked(location.SoftHangup);

@@ -1,10 +1,12 @@
 #include "settings/Location.h"
 
 #include "settings/DockIconSwitch.h"
+#include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 
 Location::Location()
 {
+    Preferences::SetDefaultNumbers(*this);
     ExceptionHandler::Guarded("Location.Constructor",
                               [this] { DoNotShowInDock = Preferences::GetLSUIElement(); });
 }

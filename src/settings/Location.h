@@ -5,7 +5,8 @@
 #include <memory>
 
 // One complete settings profile. Plain data: every reader takes the value it needs from
-// the current location at the moment it needs it.
+// the current location at the moment it needs it. Its numbers start at the defaults of the
+// settings table (Preferences::RangeOf), and a loaded location holds them in their ranges.
 class Location {
 public:
     Location();
@@ -22,13 +23,10 @@ public:
     QString DialPostfix;
     QString DialPrefix;
     bool DoNotShowInDock = false;
-    qint32 DTMFPauseDuration = 150;
-    qint32 DTMFToneDuration = 150;
-    // The touch-tone and pause lengths the settings offer, in ms.
-    static constexpr qint32 MinDTMFDuration = 20;
-    static constexpr qint32 MaxDTMFDuration = 255;
-    qint32 FlashDuration = 700;
-    qint32 HangupDelay = 10;
+    qint32 DTMFPauseDuration = 0;
+    qint32 DTMFToneDuration = 0;
+    qint32 FlashDuration = 0;
+    qint32 HangupDelay = 0;
     QString IntlChangePrefix;
     QString IntlCode;
     bool isMobile = false;
@@ -43,7 +41,7 @@ public:
     bool menuActionSchedule = false;
     bool menuActionShow = true;
     bool menuActionSMS = false;
-    qint32 MenuRecentNumber = 10;
+    qint32 MenuRecentNumber = 0;
     bool MenuShowTelvanta = true;
     bool MenuShowCompany = true;
     bool MenuShowDialClip = true;
@@ -59,13 +57,13 @@ public:
     bool PulseDialing = false;
     qint32 SettingsIndex = 0;
     bool showMenu = true;
-    qint32 SoundVolume = 2;
+    qint32 SoundVolume = 0;
     bool StripLocalCode = false;
     bool talkingNumbers = false;
     bool WaitDialTone = false;
     QString LocationName;
     bool changeVolume = false;
-    qint32 volumeLevel = 100;
+    qint32 volumeLevel = 0;
     QString DialLocalPrefix;
     QString DialLocalPostfix;
     QString DialNationalPrefix;

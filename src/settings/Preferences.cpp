@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 #include <variant>
 
 namespace Preferences {
@@ -72,27 +73,42 @@ struct LocationKey {
     // A string that the dial rules put into dial strings: the preferences window lets only
     // dial characters be typed into it, and a value from the file is held to the same.
     bool dialled = false;
+    // A number's range and default: a value from the file outside the range is held at its
+    // nearest end, as the windows offer no other and the modem would refuse it.
+    SettingRange range = {0, 0, 0};
 };
-constexpr bool kDialled = true;
 
-const LocationKey kLocationKeys[] = {
+constexpr LocationKey Dialled(const char* key, QString Location::*field)
+{
+    return {key, field, true};
+}
+
+constexpr LocationKey Number(const char* key, qint32 Location::*field, SettingRange range)
+{
+    return {key, field, false, range};
+}
+
+// A row of a list that the program fills at run time has no fixed last row.
+constexpr qint32 kAnyRow = std::numeric_limits<qint32>::max();
+
+constexpr LocationKey kLocationKeys[] = {
     {"LocationName", &Location::LocationName},
-    {"ModemSerialPortNumber", &Location::modemPort},
+    Number("ModemSerialPortNumber", &Location::modemPort, {0, kAnyRow, 0}),
     {"ModemSerialPortName", &Location::modemPortName},
     {"WaitForDialTone", &Location::WaitDialTone},
     {"NoCallTone", &Location::NoCallTone},
     {"IsMobile", &Location::isMobile},
     {"KeepModemPortBusy", &Location::KeepModemPortBusy},
-    {"ModemVolume", &Location::SoundVolume},
+    Number("ModemVolume", &Location::SoundVolume, {0, 3, 2}),
     {"UsePulseDialing", &Location::PulseDialing},
     {"SoftwareHangup", &Location::SoftHangup},
-    {"DTMFToneDuration", &Location::DTMFToneDuration},
-    {"DTMFPauseDuration", &Location::DTMFPauseDuration},
+    Number("DTMFToneDuration", &Location::DTMFToneDuration, {20, 255, 150}),
+    Number("DTMFPauseDuration", &Location::DTMFPauseDuration, {20, 255, 150}),
     {"ChangeVolumeOnDialing", &Location::changeVolume},
-    {"VolumeLevel", &Location::volumeLevel},
+    Number("VolumeLevel", &Location::volumeLevel, {0, 100, 100}),
     {"DoNotShowInDock", &Location::DoNotShowInDock},
-    {"HangupDelay", &Location::HangupDelay},
-    {"FlashDuration", &Location::FlashDuration},
+    Number("HangupDelay", &Location::HangupDelay, {1, 20, 10}),
+    Number("FlashDuration", &Location::FlashDuration, {10, 2550, 700}),
     {"DialWithDoubleClick", &Location::dblClickDial},
     {"PBWindowAutoHide", &Location::AutoHideMain},
     {"PBLastNameFirst", &Location::LastNameFirst},
@@ -105,19 +121,19 @@ const LocationKey kLocationKeys[] = {
     {"DeprefixNumbers", &Location::Deprefix},
     {"AddLocalPrefix", &Location::AddLocalPrefix},
     {"StripLocalCode", &Location::StripLocalCode},
-    {"CountrySettingsIndex", &Location::SettingsIndex},
+    Number("CountrySettingsIndex", &Location::SettingsIndex, {0, kAnyRow, 0}),
     {"InternationalCode", &Location::IntlCode},
-    {"InternationalPrefix", &Location::IntlChangePrefix, kDialled},
-    {"LocalPrefix", &Location::LocalAddPrefix, kDialled},
+    Dialled("InternationalPrefix", &Location::IntlChangePrefix),
+    Dialled("LocalPrefix", &Location::LocalAddPrefix),
     {"LocalAreaCodes", &Location::LocalCodes},
-    {"DialPrefix", &Location::DialPrefix, kDialled},
-    {"DialPostfix", &Location::DialPostfix, kDialled},
-    {"DialLocalPrefix", &Location::DialLocalPrefix, kDialled},
-    {"DialLocalPostfix", &Location::DialLocalPostfix, kDialled},
-    {"DialNationalPrefix", &Location::DialNationalPrefix, kDialled},
-    {"DialNationalPostfix", &Location::DialNationalPostfix, kDialled},
-    {"DialInternationalPrefix", &Location::DialInterPrefix, kDialled},
-    {"DialInternationalPostfix", &Location::DialInterPostfix, kDialled},
+    Dialled("DialPrefix", &Location::DialPrefix),
+    Dialled("DialPostfix", &Location::DialPostfix),
+    Dialled("DialLocalPrefix", &Location::DialLocalPrefix),
+    Dialled("DialLocalPostfix", &Location::DialLocalPostfix),
+    Dialled("DialNationalPrefix", &Location::DialNationalPrefix),
+    Dialled("DialNationalPostfix", &Location::DialNationalPostfix),
+    Dialled("DialInternationalPrefix", &Location::DialInterPrefix),
+    Dialled("DialInternationalPostfix", &Location::DialInterPostfix),
     {"ShowMenu", &Location::showMenu},
     {"AlphabetizedMenu", &Location::AlphaMenu},
     {"MenuActionDial", &Location::menuActionDial},
@@ -135,7 +151,7 @@ const LocationKey kLocationKeys[] = {
     {"MenuShowCompany", &Location::MenuShowCompany},
     {"MenuShowGroups", &Location::MenuShowGroups},
     {"MenuShowRecent", &Location::MenuShowRecent},
-    {"MenuRecentNumber", &Location::MenuRecentNumber},
+    Number("MenuRecentNumber", &Location::MenuRecentNumber, {0, 99, 10}),
     {"AutoCheckSWUpdates", &Location::AutoCheckSWUpdates},
 };
 
@@ -241,6 +257,24 @@ QString DialledString(const char* key, const Location& location, const QString& 
     return kept;
 }
 
+// A number from the file held in its key's range; a value outside it is told on standard
+// error with what is read instead.
+qint32 NumberInRange(const LocationKey& entry, const Location& location, const QVariant& stored)
+{
+    const qint32 number = ToInt32(stored);
+    const qint32 kept = entry.range.Clamp(number);
+    if (!entry.range.Holds(number)) {
+        std::fprintf(stderr,
+                     "Telvanta: the setting %s of location \"%s\" holds %s, outside %d to %d; it "
+                     "is read as %d.\n",
+                     entry.key, qUtf8Printable(Printable(location.LocationName)),
+                     qUtf8Printable(stored.toString()), entry.range.lowest, entry.range.highest,
+                     kept);
+        std::fflush(stderr);
+    }
+    return kept;
+}
+
 QStringList ReadAreaCodes(const QVariant& value)
 {
     QStringList codes;
@@ -266,7 +300,7 @@ LocationRef LocationFromDictionary(const QVariant& stored)
                         field = value.toBool();
                 } else if constexpr (std::is_same_v<T, qint32>) {
                     if (IsNumber(value))
-                        field = ToInt32(value);
+                        field = NumberInRange(entry, *location, value);
                 } else if constexpr (std::is_same_v<T, QString>) {
                     if (IsString(value) && entry.dialled)
                         field = DialledString(entry.key, *location, value.toString());
@@ -321,6 +355,24 @@ void RepairCurrentLocation()
 }
 
 } // namespace
+
+const SettingRange& RangeOf(qint32 Location::*field)
+{
+    for (const LocationKey& entry : kLocationKeys) {
+        const auto* number = std::get_if<qint32 Location::*>(&entry.field);
+        if (number && *number == field)
+            return entry.range;
+    }
+    throw std::invalid_argument("the settings table keeps no such number");
+}
+
+void SetDefaultNumbers(Location& location)
+{
+    for (const LocationKey& entry : kLocationKeys) {
+        if (const auto* number = std::get_if<qint32 Location::*>(&entry.field))
+            location.*(*number) = entry.range.initial;
+    }
+}
 
 double TotalSeconds(const QDateTime& date) { return date.toMSecsSinceEpoch() / 1000.0; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/Location.h"
+#include "settings/SettingRange.h"
 
 #include <QDateTime>
 #include <QList>
@@ -56,6 +57,12 @@ void Changed();
 // What Changed does; nothing until the application object has started its run.
 extern std::function<void()> ChangedHandler;
 void CreateDefault();
+
+// The range and the default of a number that each location keeps, as the settings table
+// gives them beside its key. Load holds every number of the file in its range.
+const SettingRange& RangeOf(qint32 Location::*field);
+// Sets every number of the settings table to its default.
+void SetDefaultNumbers(Location& location);
 // Tells the user on screen that the settings file could not be read and was kept aside
 // as keptAs, so the settings start anew; nothing when keptAs is empty.
 void ShowDamagedFileNotice(const QString& keptAs);

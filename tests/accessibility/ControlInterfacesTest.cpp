@@ -7,7 +7,6 @@
 #include "phonebook/LargeTypeWindow.h"
 #include "phonebook/PhoneBookList.h"
 #include "phonebook/PhoneBookToolbar.h"
-#include "prefswindow/ArrowStepRule.h"
 #include "prefswindow/ModemAdvancedWD.h"
 #include "toolkit/SmartSplitter.h"
 
@@ -182,7 +181,7 @@ TEST_F(ControlInterfaces, TheModemArrowsAreNamedByTheirFieldAndDirection)
         EXPECT_EQ(pair->role(), QAccessible::SpinBox);
     }
     EXPECT_EQ(AccessibleNamed(sheet, "Tone duration")->text(QAccessible::Value),
-              QString::number(ArrowStepRule::DTMFDuration.Clamp(At(0).DTMFToneDuration)));
+              QString::number(At(0).DTMFToneDuration));
 }
 
 TEST_F(ControlInterfaces, TheCalendarIsATableOfDaysWithTheSelectedDayAndNamedMonthArrows)

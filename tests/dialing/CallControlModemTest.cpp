@@ -76,9 +76,11 @@ protected:
         return QTest::qWaitFor([&] { return modem.Received().endsWith(tail); }, kWaitMs);
     }
 
-    // Puts the current location on line, as the fixture puts it on its own modem.
+    // Puts the current location on line by its row, as the fixture puts it on its own
+    // modem; the name an earlier line's modem left in the location goes.
     void UseLine(const SimulatedModem& line)
     {
+        location().modemPortName.clear();
         qputenv("TELVANTA_SERIAL_PORTS", line.PortPath().toLocal8Bit());
         const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
         for (qsizetype i = 0; i < ports.size(); ++i) {

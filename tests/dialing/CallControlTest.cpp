@@ -12,13 +12,13 @@
 #include "support/FakeSystemVolume.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingAttention.h"
+#include "support/StoredLocations.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -184,8 +184,9 @@ TEST_F(CallControl, DialStringLongerThanAModemCommandLineIsRefusedWhole)
 
 TEST_F(CallControl, StoredToneLengthsOutsideTheSettingsRangeAreKeptWithinIt)
 {
-    location().DTMFToneDuration = std::numeric_limits<qint32>::max();
-    location().DTMFPauseDuration = -5;
+    LoadStoredLocations({"<key>DTMFToneDuration</key><integer>2147483647</integer>"
+                         "<key>DTMFPauseDuration</key><integer>-5</integer>"
+                         "<key>PauseiTunes</key><false/><key>AwayiChat</key><false/>"});
     ASSERT_TRUE(Globals::DialNumber("Anna", "12"));
     ASSERT_TRUE(TonesPlaying());
     // 255 ms of tone, 20 ms of silence, 255 ms of tone at 8000 samples a second.

@@ -1,4 +1,5 @@
 #include "platform/SerialPortCatalog.h"
+#include "support/SerialByIdFolder.h"
 #include "support/SimulatedModem.h"
 
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -45,13 +47,14 @@ TEST_F(SerialPortCatalogTest, ExtraPathsFollowTheSystemsPortsOnceEach)
 }
 
 // The pop-ups list the system's ports and those of TELVANTA_SERIAL_PORTS alike, by the
-// path that is opened; the rows keep the order of the system's names ("ttyS2" before
+// path that is opened where a device has no stable name; the rows keep the order of the system's names ("ttyS2" before
 // "ttyS10"), which the stored port rows count by.
 TEST_F(SerialPortCatalogTest, EveryPortIsShownByItsDevicePathInTheOrderOfTheSystemsNames)
 {
     QList<QSerialPortInfo> system = QSerialPortInfo::availablePorts();
     if (system.isEmpty())
         GTEST_SKIP() << "the system lists no serial port here";
+    const SerialByIdFolder noStableNames;
     SimulatedModem modem;
     qputenv("TELVANTA_SERIAL_PORTS", modem.PortPath().toLocal8Bit());
 
@@ -72,6 +75,46 @@ TEST_F(SerialPortCatalogTest, EveryPortIsShownByItsDevicePathInTheOrderOfTheSyst
         EXPECT_EQ(ports.at(i).systemLocation, system.at(i).systemLocation());
     }
     EXPECT_EQ(ports.last().name, modem.PortPath());
+}
+
+// A device with a stable name is listed, stored and found by it, under whatever kernel
+// name it comes back; a stored name whose device is gone finds nothing, never another
+// device.
+TEST_F(SerialPortCatalogTest, APortIsFoundByItsStableNameAndByNothingElse)
+{
+    using Port = SerialPortCatalog::Port;
+    const QString acme = "usb-Acme_Voice_Modem_0042-if00";
+    SerialByIdFolder byId;
+    SimulatedModem gps;
+    auto modem = std::make_unique<SimulatedModem>();
+    const QString firstPath = modem->PortPath();
+    const QString stable = byId.Link(acme, firstPath);
+    qputenv("TELVANTA_SERIAL_PORTS", (firstPath + ':' + gps.PortPath()).toLocal8Bit());
+
+    const QList<Port> ports = SerialPortCatalog::Ports();
+    ASSERT_GE(ports.size(), 2);
+    const Port first{stable, firstPath};
+    EXPECT_EQ(ports.at(ports.size() - 2), first);
+    EXPECT_EQ(ports.last(), (Port{gps.PortPath(), gps.PortPath()}));
+    EXPECT_EQ(SerialPortCatalog::Named(stable), first);
+    EXPECT_EQ(SerialPortCatalog::Named(firstPath), first) << "a device path kept by hand";
+    EXPECT_EQ(SerialPortCatalog::IndexOf(ports, firstPath), ports.size() - 2);
+
+    // Replugged: the modem is another device now, listed after the GPS.
+    modem = std::make_unique<SimulatedModem>();
+    byId.Link(acme, modem->PortPath());
+    qputenv("TELVANTA_SERIAL_PORTS", (gps.PortPath() + ':' + modem->PortPath()).toLocal8Bit());
+    const Port again{stable, modem->PortPath()};
+    EXPECT_EQ(SerialPortCatalog::Ports().last(), again);
+    EXPECT_EQ(SerialPortCatalog::Named(stable), again);
+    EXPECT_EQ(SerialPortCatalog::Named(firstPath), std::nullopt) << "the old device is gone";
+
+    // Unplugged: the stable name leads nowhere, and no listed port takes its place.
+    modem.reset();
+    EXPECT_EQ(SerialPortCatalog::Ports().last(), (Port{again.systemLocation, again.systemLocation}));
+    EXPECT_EQ(SerialPortCatalog::Named(stable), std::nullopt);
+    QFile::remove(byId.Path(acme));
+    EXPECT_EQ(SerialPortCatalog::Named(stable), std::nullopt);
 }
 
 } // namespace

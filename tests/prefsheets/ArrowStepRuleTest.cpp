@@ -34,15 +34,3 @@ TEST(ArrowStepRule, StepsOnlyWhileTheShownValueIsInsideItsOwnBound)
         EXPECT_EQ(c.rule.Up(c.shown), c.up);
     }
 }
-
-TEST(ArrowStepRule, StoredValuesAreBroughtIntoTheRangeForShowing)
-{
-    EXPECT_EQ(ArrowStepRule::DTMFDuration.Clamp(150), 150);
-    EXPECT_EQ(ArrowStepRule::DTMFDuration.Clamp(300), 255);
-    EXPECT_EQ(ArrowStepRule::DTMFDuration.Clamp(-7), 20);
-    EXPECT_EQ(ArrowStepRule::DTMFDuration.Clamp(std::numeric_limits<qint32>::max()), 255);
-    EXPECT_EQ(ArrowStepRule::FlashDuration.Clamp(15), 15);
-    EXPECT_EQ(ArrowStepRule::FlashDuration.Clamp(0), 10);
-    EXPECT_EQ(ArrowStepRule::FlashDuration.Clamp(std::numeric_limits<qint32>::min()), 10);
-    EXPECT_EQ(ArrowStepRule::FlashDuration.Clamp(99999), 2550);
-}

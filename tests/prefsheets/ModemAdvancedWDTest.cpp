@@ -8,6 +8,7 @@
 #include "support/FakeSoundOutput.h"
 #include "support/FakeSystemVolume.h"
 #include "support/QtPrinters.h"
+#include "support/StoredLocations.h"
 #include "toolkit/FocusFrame.h"
 
 #include <QApplication>
@@ -236,31 +237,30 @@ TEST_F(ModemAdvancedTest, AFlashStepPastTheLowerBoundThenStays)
     EXPECT_EQ(Edited().FlashDuration, 15);
 }
 
+// The sheet shows what the settings hold, and a file's value outside the sheet's range is
+// held inside it as the file is read.
 TEST_F(ModemAdvancedTest, OutOfRangeStoredValuesShowClampedAndNeverCrash)
 {
     host.serialRow = 2;
-    Edited().DTMFToneDuration = 300;
-    Edited().DTMFPauseDuration = -40;
-    Edited().FlashDuration = std::numeric_limits<qint32>::max();
-    Edited().HangupDelay = 0;
+    LoadStoredLocations({"<key>LocationName</key><string>Home</string>",
+                         "<key>LocationName</key><string>Away</string>"
+                         "<key>DTMFToneDuration</key><integer>300</integer>"
+                         "<key>DTMFPauseDuration</key><integer>-40</integer>"
+                         "<key>FlashDuration</key><integer>2147483647</integer>"
+                         "<key>HangupDelay</key><integer>0</integer>"});
     ModemAdvancedWD* sheet = Open();
     EXPECT_EQ(Shown(sheet, "ToneDurationTXT"), "255");
     EXPECT_EQ(Shown(sheet, "PauseDurationTXT"), "20");
     EXPECT_EQ(Shown(sheet, "FlashDurationTXT"), "2550");
     EXPECT_EQ(Control<QSlider>(sheet, "hangupSLD")->value(), 1);
     EXPECT_EQ(Control<QSlider>(sheet, "hangupSLD")->toolTip(), "1 seconds");
-    EXPECT_EQ(Edited().DTMFToneDuration, 300) << "showing a value writes nothing";
-    EXPECT_EQ(Edited().HangupDelay, 1) << "the slider's own change is written like any other";
+    EXPECT_EQ(Edited().DTMFToneDuration, 255) << "the sheet shows the value the dialler reads";
+    EXPECT_EQ(Edited().HangupDelay, 1);
 
     Click(sheet, "LittleArrows4", true);
-    EXPECT_EQ(Edited().FlashDuration, std::numeric_limits<qint32>::max());
+    EXPECT_EQ(Edited().FlashDuration, 2550);
     Click(sheet, "LittleArrows4", false);
     EXPECT_EQ(Edited().FlashDuration, 2540);
-
-    Edited().HangupDelay = 25;
-    delete sheet;
-    sheet = Open();
-    EXPECT_EQ(Control<QSlider>(sheet, "hangupSLD")->value(), 20);
 }
 
 TEST_F(ModemAdvancedTest, TheSliderWritesEveryChangeAndNamesItInItsHelpTag)

@@ -6,6 +6,8 @@
 #include "support/ModalDriver.h"
 #include "support/RecordingDesktopServices.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SerialByIdFolder.h"
+#include "support/SimulatedModem.h"
 #include "update/UpdateFixtures.h"
 #include "update/VersionCheckClass.h"
 #include "update/VersionCheckResultsWD.h"
@@ -231,6 +233,34 @@ TEST_F(PreferencesTabs, PortChoiceSetsTheDiallersPortForTheCurrentLocationOnly)
     w.serialPortsPOP->setCurrentIndex(portB);
     EXPECT_EQ(At(1).modemPort, portB);
     EXPECT_EQ(Globals::DialerPort, std::nullopt);
+}
+
+// A port whose device has a stable name is listed by that name and kept by it, so the
+// modem is found again under any kernel name; one kept by its device path is shown at the
+// same row.
+TEST_F(PreferencesTabs, APortWithAStableNameIsListedAndKeptByIt)
+{
+    SimulatedModem modem;
+    SerialByIdFolder byId;
+    const QString stable = byId.Link("usb-Acme_Voice_Modem_0042-if00", modem.PortPath());
+    ScopedEnvironment environment;
+    environment.Set("TELVANTA_SERIAL_PORTS",
+                    qgetenv("TELVANTA_SERIAL_PORTS") + ':' + modem.PortPath().toLocal8Bit());
+    const qint32 row = PortRow(modem.PortPath());
+    ASSERT_GE(row, 2);
+    {
+        PreferencesWD& w = Open();
+        EXPECT_EQ(w.serialPortsPOP->itemText(row), stable);
+        w.serialPortsPOP->setCurrentIndex(row);
+        EXPECT_EQ(At(0).modemPort, row);
+        EXPECT_EQ(At(0).modemPortName, stable);
+        CloseWindow();
+    }
+    At(0).modemPortName = modem.PortPath();
+    PreferencesWD& w = Open();
+    EXPECT_EQ(w.serialPortsPOP->currentIndex(), row);
+    EXPECT_EQ(w.serialPortsPOP->currentText(), stable);
+    CloseWindow();
 }
 
 TEST_F(PreferencesTabs, AStoredPortIsShownByItsNameAndStaysChosenWhileItIsMissing)

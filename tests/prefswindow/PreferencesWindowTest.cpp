@@ -144,11 +144,12 @@ TEST_F(PreferencesWindow, PopupsListSpeakerPortsAndCountries)
     ASSERT_EQ(w.serialPortsPOP->count(), 2 + ports.size());
     EXPECT_EQ(Rows(w.serialPortsPOP).mid(0, 2), QStringList({"Use speaker", "-"}));
     EXPECT_EQ(w.serialPortsPOP->itemText(PortRow("/tmp/telvanta-prefs-port-b")), "/tmp/telvanta-prefs-port-b");
-    // The system's ports in the same form as those of TELVANTA_SERIAL_PORTS: the device path.
-    QStringList paths;
+    // Every port by the name the catalog gives it: its stable name where its device has
+    // one, otherwise its device path.
+    QStringList names;
     for (const SerialPortCatalog::Port& port : ports)
-        paths << port.systemLocation;
-    EXPECT_EQ(Rows(w.serialPortsPOP).mid(2), paths);
+        names << port.name;
+    EXPECT_EQ(Rows(w.serialPortsPOP).mid(2), names);
     const QList<CountryDialRule> rules = CountryDialRuleReader::Read(ProjectResources::CountryDialRules());
     ASSERT_FALSE(rules.isEmpty());
     ASSERT_EQ(w.SettingsListPOP->count(), 2 + rules.size());

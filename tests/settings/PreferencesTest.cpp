@@ -106,6 +106,14 @@ bool IsDialled(const char* key)
     return keys.contains(QLatin1String(key));
 }
 
+// A number inside its range that is not its default, and differs with the seed (1 or 2).
+qint32 UnusualNumber(qint32 Location::*field, int seed)
+{
+    const SettingRange& range = Preferences::RangeOf(field);
+    const qint32 high = range.highest - (seed - 1);
+    return high != range.initial ? high : range.lowest + (seed - 1);
+}
+
 // A location in which every field differs from its default, and from the location made
 // with another seed.
 LocationRef Unusual(int seed)
@@ -120,7 +128,7 @@ LocationRef Unusual(int seed)
                 if constexpr (std::is_same_v<T, bool>)
                     field = !(defaults.*member);
                 else if constexpr (std::is_same_v<T, qint32>)
-                    field = defaults.*member + 1000 * seed + 1;
+                    field = UnusualNumber(member, seed);
                 else if constexpr (std::is_same_v<T, QString>)
                     field = IsDialled(stored.key)
                         ? QString("*%1#%2,").arg(&stored - kStoredFields).arg(seed)
@@ -387,6 +395,64 @@ TEST_F(PreferencesStore, DialRuleStringsFromTheFileKeepOnlyDialCharacters)
     const QString dialString = Globals::DialStringOf("555 0100");
     EXPECT_EQ(dialString, "9A&A1010,5550100A");
     EXPECT_EQ(Globals::DialCharacters(dialString), dialString);
+}
+
+// A number from the file outside what the windows offer is held at the nearest end of its
+// range as it is read, so the windows and the dialler read the same value, and standard
+// error names the setting.
+TEST_F(PreferencesStore, NumbersFromTheFileAreHeldInTheirRanges)
+{
+    struct Case {
+        const char* key;
+        qint32 Location::*field;
+        QByteArray stored;
+        qint32 read;
+        const char* told; // empty when the value is in range
+    };
+    const Case cases[] = {
+        {"FlashDuration", &Location::FlashDuration, "<integer>5000</integer>", 2550,
+         "the setting FlashDuration of location \"Office\" holds 5000, outside 10 to 2550; "
+         "it is read as 2550."},
+        {"FlashDuration", &Location::FlashDuration, "<integer>0</integer>", 10, "outside 10 to 2550"},
+        {"FlashDuration", &Location::FlashDuration, "<integer>2550</integer>", 2550, ""},
+        {"HangupDelay", &Location::HangupDelay, "<integer>99</integer>", 20, "outside 1 to 20"},
+        {"HangupDelay", &Location::HangupDelay, "<integer>0</integer>", 1, "outside 1 to 20"},
+        {"DTMFToneDuration", &Location::DTMFToneDuration, "<integer>300</integer>", 255,
+         "outside 20 to 255"},
+        {"DTMFPauseDuration", &Location::DTMFPauseDuration, "<real>-40.5</real>", 20,
+         "holds -40.5, outside 20 to 255"},
+        {"DTMFPauseDuration", &Location::DTMFPauseDuration, "<integer>20</integer>", 20, ""},
+        {"ModemVolume", &Location::SoundVolume, "<integer>7</integer>", 3, "outside 0 to 3"},
+        {"VolumeLevel", &Location::volumeLevel, "<integer>250</integer>", 100, "outside 0 to 100"},
+        {"MenuRecentNumber", &Location::MenuRecentNumber, "<integer>-3</integer>", 0,
+         "outside 0 to 99"},
+        {"MenuRecentNumber", &Location::MenuRecentNumber, "<integer>100</integer>", 99,
+         "outside 0 to 99"},
+        {"ModemSerialPortNumber", &Location::modemPort, "<integer>-1</integer>", 0, "outside 0 to"},
+        {"ModemSerialPortNumber", &Location::modemPort, "<integer>40</integer>", 40, ""},
+        {"CountrySettingsIndex", &Location::SettingsIndex, "<integer>-2</integer>", 0,
+         "outside 0 to"},
+        // Beyond 32 bits too.
+        {"VolumeLevel", &Location::volumeLevel, "<integer>99999999999</integer>", 100,
+         "holds 99999999999, outside 0 to 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.stored.toStdString());
+        ResetSettings();
+        WriteDomain("<key>Locations</key><array><dict>"
+                    "<key>LocationName</key><string>Office</string><key>"
+                    + QByteArray(c.key) + "</key>" + c.stored + "</dict></array>");
+        StandardErrorCapture stderrText;
+        Preferences::Load();
+        const QString told = stderrText.Text();
+
+        ASSERT_EQ(Preferences::Locations.size(), 1);
+        EXPECT_EQ(Preferences::Locations[0].get()->*c.field, c.read);
+        if (*c.told)
+            EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
+        else
+            EXPECT_EQ(told, QString());
+    }
 }
 
 TEST_F(PreferencesStore, PrefVersionIsNotInterpreted)

@@ -5,6 +5,8 @@
 #include "shell/Menu.h"
 #include "shell/ProjectResources.h"
 #include "support/FixedScreenAreas.h"
+#include "support/SerialByIdFolder.h"
+#include "support/SimulatedModem.h"
 
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -130,9 +132,9 @@ TEST_F(SetupWindow, TheStandardModemRouteClickedThroughWritesTheLocation)
     EXPECT_EQ(window->Page(), 2);
     EXPECT_FALSE(ContinueEnabled());
     ASSERT_EQ(window->portPOP->itemText(firstOwnRow + 1), "/tmp/telvanta-setup-b");
-    // The system's ports in the same form as those of TELVANTA_SERIAL_PORTS: the device path.
+    // Every port by the name the catalog gives it, as Preferences lists it.
     for (int row = 0; row < firstOwnRow; ++row)
-        EXPECT_EQ(window->portPOP->itemText(row), SerialPortCatalog::At(row)->systemLocation);
+        EXPECT_EQ(window->portPOP->itemText(row), SerialPortCatalog::At(row)->name);
     window->portPOP->setCurrentIndex(firstOwnRow + 1);
     EXPECT_TRUE(ContinueEnabled());
     Continue();
@@ -206,6 +208,26 @@ TEST_F(SetupWindow, TheStandardModemRouteClickedThroughWritesTheLocation)
     ASSERT_TRUE(Globals::DialerPort.has_value());
     EXPECT_EQ(Globals::DialerPort->systemLocation, "/tmp/telvanta-setup-b");
     EXPECT_TRUE(QFile::exists(PreferencesDomain::FilePath()));
+}
+
+// The port page offers a port whose device has a stable name by that name, which the
+// finish keeps.
+TEST_F(SetupWindow, APortWithAStableNameIsOfferedByIt)
+{
+    SimulatedModem modem;
+    SerialByIdFolder byId;
+    const QString stable = byId.Link("usb-Acme_Voice_Modem_0042-if00", modem.PortPath());
+    qputenv("TELVANTA_SERIAL_PORTS", "/tmp/telvanta-setup-a:" + modem.PortPath().toLocal8Bit());
+    Open();
+    Continue();
+    Click(window->DialTypeRDO->Button(0));
+    Continue();
+    ASSERT_EQ(window->Page(), 2);
+    ASSERT_EQ(window->portPOP->count(), firstOwnRow + 2);
+    EXPECT_EQ(window->portPOP->itemText(firstOwnRow + 1), stable);
+    window->portPOP->setCurrentIndex(firstOwnRow + 1);
+    EXPECT_TRUE(window->Resume().startsWith(
+        QString::fromUtf8("\u2022 Dial using a modem connected to the %1 port.\r").arg(stable)));
 }
 
 TEST_F(SetupWindow, GoBackRetracesTheSpeakerRouteAndTheSummaryFollowsTheChoices)
