@@ -4,6 +4,7 @@
 // dial, and on a thread aside, as the timer runs it (the event loop's longest pause and CPU
 // meanwhile). Then what the looks cost while the program idles with the Phone Book window
 // open and the status menu built.
+// IDLE_SECONDS (20 unless given) of idling measure the CPU, as many more the pauses.
 //     bench_AddressBookLookAgainBench FOLDER [IDLE_SECONDS]
 #include "AddressBookBenchWorld.h"
 
@@ -82,7 +83,7 @@ bool Touch(const QString& path)
 int main(int argc, char** argv)
 {
     Environment environment(argc, argv);
-    const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
     QApplication app(argc, argv);
     DirectoryWatch::Use(&OnNfs);
     const QStringList files = CardFiles(environment.book);
@@ -97,38 +98,50 @@ int main(int argc, char** argv)
         DirectoryWatch watch(environment.book);
         QStringList collections = QDir(environment.book).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         watch.WatchSubfolders(std::set<QString>(collections.cbegin(), collections.cend()));
-        int announced = 0;
-        QObject::connect(&watch, &DirectoryWatch::Changed, [&announced] { ++announced; });
-        std::vector<double> onTheLoop, pauses, loopCpu, handedOver;
-        for (int round = 0; round < 7; ++round) {
-            if (!Touch(files[(files.size() / 7) * round]))
-                return 1;
-            onTheLoop.push_back(TimeMs([&] { watch.LookAgain(); }));
-
-            if (!Touch(files[(files.size() / 7) * round + 1]))
-                return 1;
-            PauseGauge gauge;
-            announced = 0;
+        std::vector<double> onTheLoop, pauses, handedOver, loopCpu;
+        // Looks aside until its findings are announced, once the last look is over; the
+        // gauge's ticks, when it runs, cost the event loop CPU of their own.
+        const auto lookAside = [&watch](PauseGauge* gauge) {
+            ProcessEvents();
+            QEventLoop loop;
+            QObject::connect(&watch, &DirectoryWatch::Changed, &loop, &QEventLoop::quit);
+            QTimer::singleShot(std::chrono::minutes(1), &loop, [] {
+                std::fprintf(stderr, "the look's findings did not come\n");
+                std::exit(1);
+            });
             const double cpuBefore = ThreadCpuMs();
             const Clock::time_point start = Clock::now();
-            gauge.Start();
+            if (gauge)
+                gauge->Start();
             watch.LookAgainAside();
-            QEventLoop loop;
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                if (announced > 0)
-                    loop.quit();
-            });
-            poll.start(1);
             loop.exec();
-            handedOver.push_back(MsSince(start));
+            return std::make_pair(MsSince(start), ThreadCpuMs() - cpuBefore);
+        };
+        // What the event loop's pauses are without any look, on this machine at this time.
+        {
+            PauseGauge gauge;
+            gauge.Start();
+            RunEventLoopFor(std::chrono::seconds(2));
+            Print("no look: longest pause of the event loop", gauge.Stop());
+        }
+        for (int round = 0; round < 7; ++round) {
+            const qsizetype at = (files.size() / 7) * round;
+            if (!Touch(files[at]))
+                return 1;
+            onTheLoop.push_back(TimeMs([&] { watch.LookAgain(); }));
+            if (!Touch(files[at + 1]))
+                return 1;
+            PauseGauge gauge;
+            handedOver.push_back(lookAside(&gauge).first);
             pauses.push_back(gauge.Stop());
-            loopCpu.push_back(ThreadCpuMs() - cpuBefore);
+            if (!Touch(files[at + 2]))
+                return 1;
+            loopCpu.push_back(lookAside(nullptr).second);
         }
         PrintRuns("a look on the event loop (before a dial)", onTheLoop);
-        PrintRuns("a look aside: longest pause of the event loop", pauses);
-        PrintRuns("a look aside: the event loop's CPU meanwhile", loopCpu);
         PrintRuns("a look aside: until its findings are in", handedOver);
+        PrintRuns("a look aside: longest pause of the event loop", pauses);
+        PrintRuns("a look aside: the event loop's CPU", loopCpu);
     }
 
     // The program idle with the window open and the menu built: the timer's looks alone.
@@ -137,15 +150,16 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     Globals::RefreshABmenu();
     ProcessEvents();
-    PauseGauge gauge;
+    // The CPU first, then the pauses: the gauge's ticks cost the event loop CPU of their own.
     const double mainBefore = ThreadCpuMs(), processBefore = ProcessCpuMs();
-    gauge.Start();
     RunEventLoopFor(std::chrono::seconds(idleSeconds));
-    const double longest = gauge.Stop();
     const double perMinute = 60.0 / idleSeconds;
     Print("idle: the event loop's CPU a minute", (ThreadCpuMs() - mainBefore) * perMinute);
     Print("idle: the whole program's CPU a minute", (ProcessCpuMs() - processBefore) * perMinute);
-    Print("idle: longest pause of the event loop", longest);
+    PauseGauge gauge;
+    gauge.Start();
+    RunEventLoopFor(std::chrono::seconds(idleSeconds));
+    Print("idle: longest pause of the event loop", gauge.Stop());
     PrintMemory();
     return Finish();
 }

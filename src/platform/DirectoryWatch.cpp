@@ -265,7 +265,12 @@ void DirectoryWatch::Look::Run()
             ++current;
         }
     }
-    now = std::move(seen);
+    // Nothing changed, as mostly: what was seen before stands, and what this look made goes
+    // here, not on the thread that takes over its findings.
+    if (changed.isEmpty() && seen->folder == before->folder)
+        now = before;
+    else
+        now = std::move(seen);
 }
 
 std::vector<DirectoryWatch::Look> DirectoryWatch::Looks() const
