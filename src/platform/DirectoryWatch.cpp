@@ -38,12 +38,6 @@ bool AtTheLimit(int err)
     return err == ENOSPC || err == ENOMEM;
 }
 
-// What keeps inotify from watching a folder on this computer's own file systems.
-DirectoryWatch::Reason Limit(int err)
-{
-    return {AtTheLimit(err) ? DirectoryWatch::Reason::WatchLimit : DirectoryWatch::Reason::InstanceLimit, {}};
-}
-
 bool IsFolder(const QString& path)
 {
     struct stat info {};
@@ -82,7 +76,8 @@ DirectoryWatch::DirectoryWatch(const QString& path) : m_path(path)
     m_lookAgain.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_lookAgain, &QTimer::timeout, this, &DirectoryWatch::LookAgainAside);
     m_fd = Calls().init(IN_NONBLOCK | IN_CLOEXEC);
-    // Its own changes are seen, but no others: it is looked at again whatever inotify gives.
+    // inotify would report only this computer's changes there: such a folder is looked at
+    // again, whatever inotify gives.
     const QString fileSystem = FileSystemOf()(path);
     if (!fileSystem.isEmpty())
         LookAtAgain(QString(), {Reason::NetworkFileSystem, fileSystem});
@@ -95,7 +90,7 @@ DirectoryWatch::DirectoryWatch(const QString& path) : m_path(path)
         if (m_watch < 0) {
             const int err = errno;
             if (AtTheLimit(err)) {
-                LookAtAgain(QString(), Limit(err));
+                LookAtAgain(QString(), {Reason::WatchLimit, {}});
             } else {
                 ::close(m_fd);
                 m_fd = -1;
@@ -159,7 +154,7 @@ void DirectoryWatch::WatchSubfolders(const std::set<QString>& names)
             Unwatch(name);
         if (watch < 0) {
             if (AtTheLimit(err))
-                LookAtAgain(name, Limit(err));
+                LookAtAgain(name, {Reason::WatchLimit, {}});
             else
                 m_lookedAt.erase(name);
             continue;

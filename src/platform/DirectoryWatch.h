@@ -71,7 +71,7 @@ public:
     // returns.
     void LookAgain();
     // Looks at them on a thread of its own, as the timer does, and announces what changed
-    // once that is done; nothing while a look of the timer's is under way.
+    // once that is done; does nothing while such a look is under way.
     void LookAgainAside();
 
 signals:
