@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <algorithm>
-#include <exception>
 
 // The merge sort of the phone book's lists. It moves indexes into the caller's entries, so
 // the entries themselves are put in order once, after the sort. Its steps fix the order of
@@ -30,20 +29,12 @@ void Sort(qint32* order, qint32* scratch, qint32 lo, qint32 hi, const Compare& c
     }
     const qint32 half = (hi - lo + 1) / 2 - 1;
     if (splits > 0) {
-        // The other thread reads order and compare until it is done, whatever happens here.
-        std::exception_ptr leftFailure, rightFailure;
         WorkerThreads::ForEach(2, [&](qsizetype side) {
-            try {
-                if (side == 0)
-                    Sort(order, scratch, lo, lo + half, compare, splits - 1);
-                else
-                    Sort(order, scratch, lo + half + 1, hi, compare, splits - 1);
-            } catch (...) {
-                (side == 0 ? leftFailure : rightFailure) = std::current_exception();
-            }
+            if (side == 0)
+                Sort(order, scratch, lo, lo + half, compare, splits - 1);
+            else
+                Sort(order, scratch, lo + half + 1, hi, compare, splits - 1);
         });
-        if (leftFailure || rightFailure)
-            std::rethrow_exception(leftFailure ? leftFailure : rightFailure);
     } else {
         Sort(order, scratch, lo, lo + half, compare, 0);
         Sort(order, scratch, lo + half + 1, hi, compare, 0);

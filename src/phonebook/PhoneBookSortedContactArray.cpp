@@ -7,7 +7,6 @@
 #include "shell/ExceptionHandler.h"
 
 #include <algorithm>
-#include <exception>
 #include <numeric>
 #include <vector>
 
@@ -218,24 +217,19 @@ void PhoneBookSortedContactArray::MakeNames(PackedStrings& names, PackedStrings&
         qint32 from, to;
         PackedStrings names, namesAlt;
         NameCollation::Keys keys;
-        std::exception_ptr failure;
     };
     QList<Part> parts;
     const qint32 count = qint32(mSourceOfKept.size());
     for (qint32 from = 0; from < count; from += PartSize)
-        parts.append({from, std::min(count, from + PartSize), {}, {}, {}, nullptr});
+        parts.append({from, std::min(count, from + PartSize), {}, {}, {}});
     const auto make = [this](Part& part) {
-        try {
-            const NameCollation collation(mCollation);
-            for (qint32 k = part.from; k < part.to; ++k) {
-                const AddressBookContact& card = *mSource[mSourceOfKept[k]];
-                const QString name = PhoneBookUtils::NameString(card, false);
-                part.keys.Append(collation, name);
-                part.names.Append(name);
-                part.namesAlt.Append(PhoneBookUtils::NameString(card, true));
-            }
-        } catch (...) {
-            part.failure = std::current_exception();
+        const NameCollation collation(mCollation);
+        for (qint32 k = part.from; k < part.to; ++k) {
+            const AddressBookContact& card = *mSource[mSourceOfKept[k]];
+            const QString name = PhoneBookUtils::NameString(card, false);
+            part.keys.Append(collation, name);
+            part.names.Append(name);
+            part.namesAlt.Append(PhoneBookUtils::NameString(card, true));
         }
     };
     if (parts.size() > 1)
@@ -245,8 +239,6 @@ void PhoneBookSortedContactArray::MakeNames(PackedStrings& names, PackedStrings&
     // The parts are put together with one growth of each buffer (a single part is taken over).
     qsizetype characters = 0, charactersAlt = 0;
     for (const Part& part : std::as_const(parts)) {
-        if (part.failure)
-            std::rethrow_exception(part.failure);
         characters += part.names.Characters();
         charactersAlt += part.namesAlt.Characters();
     }

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QMultiHash>
 #include <algorithm>
-#include <exception>
 #include <numeric>
 
 namespace {
@@ -109,12 +108,11 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
             QList<AddressBookContactRef> contacts;
             std::shared_ptr<const PhoneBookSortedContactArray> base; // made from, when not null
             std::shared_ptr<const PhoneBookSortedContactArray> made;
-            std::exception_ptr failure;
         };
         QList<Job> jobs;
         qsizetype work = 0;
         const auto add = [&](const QList<AddressBookContactRef>& contacts, const QString& name) {
-            Job job{contacts, nullptr, nullptr, nullptr};
+            Job job{contacts, nullptr, nullptr};
             for (auto found = previousBySize.constFind(contacts.size());
                  found != previousBySize.cend() && found.key() == contacts.size() && !job.made; ++found)
                 if ((*found)->IsMadeFrom(contacts))
@@ -132,41 +130,32 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
         // When a group's list is sorted anew, everyone's list comes first: the group's list
         // reads its contacts' names and order from it. Lists made from their previous ones
         // visit the changed contacts only and need no such help. The lists are made side by
-        // side in a large book; a failure is raised here, on this thread, as if the list had
-        // been made here.
+        // side in a large book.
         std::unique_ptr<const PhoneBookSortedContactArray::Places> everyone;
         const auto make = [this, &everyone](Job& job) {
             if (job.made)
                 return;
-            try {
-                if (everyone)
-                    job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, job.base.get(),
-                                                                                   *everyone);
-                else if (job.base)
-                    job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, *job.base);
-                else
-                    job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, mCollation);
-            } catch (...) {
-                job.failure = std::current_exception();
-            }
+            if (everyone)
+                job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, job.base.get(),
+                                                                               *everyone);
+            else if (job.base)
+                job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, *job.base);
+            else
+                job.made = std::make_shared<const PhoneBookSortedContactArray>(job.contacts, mCollation);
         };
         const bool groupsToSort =
             std::any_of(jobs.cbegin() + 1, jobs.cend(), [](const Job& job) { return !job.made && !job.base; });
         if (groupsToSort) {
             make(jobs.first());
-            if (jobs.first().made)
-                everyone = std::make_unique<const PhoneBookSortedContactArray::Places>(jobs.first().made);
+            everyone = std::make_unique<const PhoneBookSortedContactArray::Places>(jobs.first().made);
         }
         if (work >= ParallelFrom)
             WorkerThreads::Map(jobs, make);
         else
             std::for_each(jobs.begin(), jobs.end(), make);
         mContacts.clear();
-        for (const Job& job : jobs) {
-            if (job.failure)
-                std::rethrow_exception(job.failure);
+        for (const Job& job : jobs)
             mContacts.append(job.made);
-        }
     });
 }
 

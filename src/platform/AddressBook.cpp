@@ -436,19 +436,35 @@ void AddressBook::TellOfTheWatchLimit()
 {
     if (m_toldOfTheWatchLimit || !m_watch)
         return;
-    const qsizetype folders = m_watch->FoldersLookedAtAgain();
-    if (folders == 0)
+    const std::map<DirectoryWatch::Reason, qsizetype> folders = m_watch->FoldersLookedAtAgain();
+    if (folders.empty())
         return;
     m_toldOfTheWatchLimit = true;
-    const QString changes = folders == 1 ? QStringLiteral("changes in 1 folder of the address book are")
-                                         : QStringLiteral("changes in %1 folders of the address book are").arg(folders);
-    const QString why = m_watch->LimitReached() == DirectoryWatch::Limit::Instances
-                            ? QStringLiteral("the system gives no more inotify instances (fs.inotify.max_user_instances)")
-                            : QStringLiteral("the system's limit of inotify watches (fs.inotify.max_user_watches) is reached");
-    const QString text = QStringLiteral("%1 looked for every %2 seconds, because %3")
-                             .arg(changes)
-                             .arg(std::chrono::seconds(DirectoryWatch::LookAgainInterval).count())
-                             .arg(why);
+    QStringList parts;
+    for (const auto& [reason, count] : folders) {
+        const QString changes = count == 1
+                                    ? QStringLiteral("changes in 1 folder of the address book are")
+                                    : QStringLiteral("changes in %1 folders of the address book are").arg(count);
+        QString why;
+        switch (reason.kind) {
+        case DirectoryWatch::Reason::WatchLimit:
+            why = QStringLiteral("the system's limit of inotify watches (fs.inotify.max_user_watches) is reached");
+            break;
+        case DirectoryWatch::Reason::InstanceLimit:
+            why = QStringLiteral("the system gives no more inotify instances (fs.inotify.max_user_instances)");
+            break;
+        case DirectoryWatch::Reason::NetworkFileSystem:
+            why = QStringLiteral("%1 on a network or FUSE file system (%2), where inotify reports only the changes "
+                                 "made on this computer")
+                      .arg(count == 1 ? QStringLiteral("it lies") : QStringLiteral("they lie"), reason.fileSystem);
+            break;
+        }
+        parts.append(QStringLiteral("%1 looked for every %2 seconds, because %3")
+                         .arg(changes)
+                         .arg(std::chrono::seconds(DirectoryWatch::LookAgainInterval).count())
+                         .arg(why));
+    }
+    const QString text = parts.join(QStringLiteral("; "));
     Complain(text);
     emit WatchLimitReached(text);
 }

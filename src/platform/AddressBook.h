@@ -53,7 +53,8 @@ using AddressBookGroupRef = std::shared_ptr<const AddressBookGroup>;
 // cards are kept. Every change is
 // announced as "ABDatabaseChangedNotification". Files that are not regular files, cannot be
 // read or hold no card are reported on standard error. Changes are seen through inotify;
-// folders it cannot watch, at the system's limits, are looked at again every so often
+// folders it cannot watch, at the system's limits, and folders on a network or FUSE file
+// system, where it sees only this computer's changes, are looked at again every so often
 // (DirectoryWatch), which is said once, on standard error and through WatchLimitReached.
 class AddressBook : public QObject {
     Q_OBJECT
@@ -88,7 +89,8 @@ signals:
     // Raised on the main thread for each change of the files.
     void Notification(const QString& name);
     // Raised once, when the book is read and some of its folders are looked at again every
-    // so often rather than watched; text says how many and why, as standard error did.
+    // so often rather than watched by inotify; text says how many and why, as standard
+    // error did.
     void WatchLimitReached(const QString& text);
 
 private:

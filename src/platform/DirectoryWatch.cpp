@@ -1,5 +1,8 @@
 #include "platform/DirectoryWatch.h"
 
+#include "platform/NetworkFileSystem.h"
+#include "platform/WorkerThreads.h"
+
 #include <QFile>
 #include <QScopeGuard>
 #include <QSet>
@@ -20,6 +23,12 @@ DirectoryWatch::Inotify& Calls()
 {
     static DirectoryWatch::Inotify calls{&inotify_init1, &inotify_add_watch};
     return calls;
+}
+
+DirectoryWatch::NetworkFileSystemOf& FileSystemOf()
+{
+    static DirectoryWatch::NetworkFileSystemOf fileSystemOf = &NetworkFileSystem::Of;
+    return fileSystemOf;
 }
 
 // The errors of inotify_add_watch that say the system gives no more watches, not that the
@@ -44,31 +53,49 @@ bool DirectoryWatch::Stamp::operator==(const Stamp& other) const
            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
 }
 
+bool DirectoryWatch::Reason::operator<(const Reason& other) const
+{
+    if (kind != other.kind)
+        return kind < other.kind;
+    return fileSystem < other.fileSystem;
+}
+
 DirectoryWatch::Inotify DirectoryWatch::Use(Inotify calls)
 {
     return std::exchange(Calls(), calls);
+}
+
+DirectoryWatch::NetworkFileSystemOf DirectoryWatch::Use(NetworkFileSystemOf fileSystemOf)
+{
+    return std::exchange(FileSystemOf(), fileSystemOf);
 }
 
 DirectoryWatch::DirectoryWatch(const QString& path) : m_path(path)
 {
     m_lookAgain.setInterval(LookAgainInterval);
     m_lookAgain.setTimerType(Qt::VeryCoarseTimer);
-    connect(&m_lookAgain, &QTimer::timeout, this, &DirectoryWatch::LookAgain);
+    connect(&m_lookAgain, &QTimer::timeout, this, &DirectoryWatch::LookAgainAside);
     m_fd = Calls().init(IN_NONBLOCK | IN_CLOEXEC);
+    // inotify would report only this computer's changes there: such a folder is looked at
+    // again, whatever inotify gives.
+    const QString fileSystem = FileSystemOf()(path);
+    if (!fileSystem.isEmpty())
+        LookAtAgain(QString(), {Reason::NetworkFileSystem, fileSystem});
     if (m_fd < 0) {
-        m_limit = Limit::Instances;
-        LookAtAgain(QString(), errno);
+        LookAtAgain(QString(), {Reason::InstanceLimit, {}});
         return;
     }
-    m_watch = Calls().addWatch(m_fd, QFile::encodeName(path).constData(), WatchedEvents | IN_ONLYDIR);
-    if (m_watch < 0) {
-        const int err = errno;
-        if (AtTheLimit(err)) {
-            LookAtAgain(QString(), err);
-        } else {
-            ::close(m_fd);
-            m_fd = -1;
-            return;
+    if (fileSystem.isEmpty()) {
+        m_watch = Calls().addWatch(m_fd, QFile::encodeName(path).constData(), WatchedEvents | IN_ONLYDIR);
+        if (m_watch < 0) {
+            const int err = errno;
+            if (AtTheLimit(err)) {
+                LookAtAgain(QString(), {Reason::WatchLimit, {}});
+            } else {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
         }
     }
     m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
@@ -95,13 +122,6 @@ void DirectoryWatch::WatchSubfolders(const std::set<QString>& names)
         else
             lookedAt = m_lookedAt.erase(lookedAt);
     }
-    if (m_fd < 0) {
-        for (const QString& name : names)
-            LookAtAgain(name, EMFILE);
-        if (m_lookedAt.empty())
-            m_lookAgain.stop();
-        return;
-    }
     for (auto watched = m_watchOfSubfolder.begin(); watched != m_watchOfSubfolder.end();) {
         if (names.contains(watched->first)) {
             ++watched;
@@ -115,18 +135,26 @@ void DirectoryWatch::WatchSubfolders(const std::set<QString>& names)
     // folder watched under one name may have been renamed to another: the kernel gives the
     // same watch for the same folder, whatever its name.
     for (const QString& name : names) {
+        // A collection may be a link to a folder elsewhere, on a file system of its own.
+        const QString fileSystem = FileSystemOf()(PathOf(name));
+        if (!fileSystem.isEmpty()) {
+            Unwatch(name);
+            LookAtAgain(name, {Reason::NetworkFileSystem, fileSystem});
+            continue;
+        }
+        if (m_fd < 0) {
+            LookAtAgain(name, {Reason::InstanceLimit, {}});
+            continue;
+        }
         const int watch = Calls().addWatch(m_fd, QFile::encodeName(PathOf(name)).constData(),
                                            WatchedEvents | IN_ONLYDIR);
         const int err = errno;
         const auto before = m_watchOfSubfolder.find(name);
-        if (before != m_watchOfSubfolder.end() && before->second != watch) {
-            inotify_rm_watch(m_fd, before->second);
-            m_subfolderOfWatch.erase(before->second);
-            m_watchOfSubfolder.erase(before);
-        }
+        if (before != m_watchOfSubfolder.end() && before->second != watch)
+            Unwatch(name);
         if (watch < 0) {
             if (AtTheLimit(err))
-                LookAtAgain(name, err);
+                LookAtAgain(name, {Reason::WatchLimit, {}});
             else
                 m_lookedAt.erase(name);
             continue;
@@ -142,14 +170,22 @@ void DirectoryWatch::WatchSubfolders(const std::set<QString>& names)
         m_lookAgain.stop();
 }
 
-qsizetype DirectoryWatch::FoldersLookedAtAgain() const
+void DirectoryWatch::Unwatch(const QString& subfolder)
 {
-    return qsizetype(m_lookedAt.size());
+    const auto watched = m_watchOfSubfolder.find(subfolder);
+    if (watched == m_watchOfSubfolder.end())
+        return;
+    inotify_rm_watch(m_fd, watched->second);
+    m_subfolderOfWatch.erase(watched->second);
+    m_watchOfSubfolder.erase(watched);
 }
 
-DirectoryWatch::Limit DirectoryWatch::LimitReached() const
+std::map<DirectoryWatch::Reason, qsizetype> DirectoryWatch::FoldersLookedAtAgain() const
 {
-    return m_lookedAt.empty() ? Limit::None : m_limit;
+    std::map<Reason, qsizetype> folders;
+    for (const auto& [subfolder, folder] : m_lookedAt)
+        ++folders[folder.why];
+    return folders;
 }
 
 QString DirectoryWatch::PathOf(const QString& subfolder) const
@@ -157,25 +193,22 @@ QString DirectoryWatch::PathOf(const QString& subfolder) const
     return subfolder.isEmpty() ? m_path : m_path + u'/' + subfolder;
 }
 
-void DirectoryWatch::LookAtAgain(const QString& subfolder, int err)
+void DirectoryWatch::LookAtAgain(const QString& subfolder, const Reason& why)
 {
     // One already looked at keeps what it was last seen as, so no change since goes unseen.
     if (m_lookedAt.contains(subfolder) || !IsFolder(PathOf(subfolder)))
         return;
-    if (m_limit == Limit::None)
-        m_limit = err == ENOSPC || err == ENOMEM ? Limit::Watches : Limit::Instances;
-    m_lookedAt[subfolder] = Look(subfolder, nullptr);
+    m_lookedAt[subfolder] = {why, std::make_shared<const LookedAt>(Seen(PathOf(subfolder), nullptr))};
     m_lookAgain.start();
 }
 
-DirectoryWatch::LookedAt DirectoryWatch::Look(const QString& subfolder, const LookedAt* before) const
+DirectoryWatch::LookedAt DirectoryWatch::Seen(const QString& path, const LookedAt* before)
 {
     const auto stampOf = [](const struct stat& info) {
         return Stamp{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
     };
     LookedAt now;
-    const QByteArray path = QFile::encodeName(PathOf(subfolder));
-    DIR* dir = ::opendir(path.constData());
+    DIR* dir = ::opendir(QFile::encodeName(path).constData());
     if (!dir)
         return now;
     const auto closer = qScopeGuard([dir] { ::closedir(dir); });
@@ -203,36 +236,86 @@ DirectoryWatch::LookedAt DirectoryWatch::Look(const QString& subfolder, const Lo
     return now;
 }
 
-void DirectoryWatch::LookAgain()
+void DirectoryWatch::Look::Run()
+{
+    auto seen = std::make_shared<LookedAt>(Seen(path, before.get()));
+    if (!seen->folder.exists) {
+        if (before->folder.exists)
+            changed.append(subfolder);
+        now = std::move(seen);
+        return;
+    }
+    const QString prefix = subfolder.isEmpty() ? QString() : subfolder + u'/';
+    auto old = before->entries.cbegin();
+    auto current = seen->entries.cbegin();
+    while (old != before->entries.cend() || current != seen->entries.cend()) {
+        if (current == seen->entries.cend() || (old != before->entries.cend() && old->first < current->first)) {
+            changed.append(prefix + old++->first);
+        } else if (old == before->entries.cend() || current->first < old->first) {
+            changed.append(prefix + current++->first);
+        } else {
+            if (!(old->second == current->second))
+                changed.append(prefix + current->first);
+            ++old;
+            ++current;
+        }
+    }
+    // Nothing changed, as mostly: what was seen before stands, and what this look made goes
+    // here, not on the thread that takes over its findings.
+    if (changed.isEmpty() && seen->folder == before->folder)
+        now = before;
+    else
+        now = std::move(seen);
+}
+
+std::vector<DirectoryWatch::Look> DirectoryWatch::Looks() const
+{
+    std::vector<Look> looks;
+    looks.reserve(m_lookedAt.size());
+    for (const auto& [subfolder, folder] : m_lookedAt)
+        looks.push_back({subfolder, PathOf(subfolder), folder.seen, nullptr, {}});
+    return looks;
+}
+
+void DirectoryWatch::Apply(std::vector<Look> looks)
 {
     QList<QString> names;
-    for (auto& [subfolder, before] : m_lookedAt) {
-        LookedAt now = Look(subfolder, &before);
-        if (!now.folder.exists) {
-            if (before.folder.exists)
-                names.append(subfolder);
-            before = std::move(now);
+    for (Look& look : looks) {
+        // A look made meanwhile on this thread has seen as much, and announced it; a folder
+        // taken again has been seen afresh.
+        const auto folder = m_lookedAt.find(look.subfolder);
+        if (folder == m_lookedAt.end() || folder->second.seen != look.before)
             continue;
-        }
-        const QString prefix = subfolder.isEmpty() ? QString() : subfolder + u'/';
-        auto old = before.entries.cbegin();
-        auto current = now.entries.cbegin();
-        while (old != before.entries.cend() || current != now.entries.cend()) {
-            if (current == now.entries.cend() || (old != before.entries.cend() && old->first < current->first)) {
-                names.append(prefix + old++->first);
-            } else if (old == before.entries.cend() || current->first < old->first) {
-                names.append(prefix + current++->first);
-            } else {
-                if (!(old->second == current->second))
-                    names.append(prefix + current->first);
-                ++old;
-                ++current;
-            }
-        }
-        before = std::move(now);
+        folder->second.seen = std::move(look.now);
+        names.append(look.changed);
     }
     for (const QString& name : names)
         emit Changed(name);
+}
+
+void DirectoryWatch::LookAgain()
+{
+    std::vector<Look> looks = Looks();
+    for (Look& look : looks)
+        look.Run();
+    Apply(std::move(looks));
+}
+
+void DirectoryWatch::LookAgainAside()
+{
+    // A look that takes longer than the timer's interval (a slow server) is not piled on.
+    if (!m_lookingAside.expired() || m_lookedAt.empty())
+        return;
+    auto looking = std::make_shared<const int>(0);
+    m_lookingAside = looking;
+    WorkerThreads::Start(
+        this,
+        [looks = Looks(), looking]() mutable {
+            for (Look& look : looks)
+                look.Run();
+            return std::move(looks);
+        },
+        [this](std::vector<Look> looks) { Apply(std::move(looks)); });
 }
 
 void DirectoryWatch::ReadEvents()

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 #include <sys/types.h>
 
 class QSocketNotifier;
@@ -18,10 +19,12 @@ class QSocketNotifier;
 // going away. One inotify instance however many files and subfolders there are; what
 // happened is read as it comes, on the main thread.
 //
-// Where the system gives no more inotify watches (fs.inotify.max_user_watches) or no
-// inotify instance at all (fs.inotify.max_user_instances), a folder that cannot be watched
-// is looked at again every so often instead: its entries' sizes and modification times are
-// compared with what they were, and what differs is announced as inotify would have.
+// Some folders are looked at again every so often instead: those on a file system whose
+// changes inotify reports only as far as this computer makes them (NFS, SMB, FUSE …), and,
+// where the system gives no more inotify watches (fs.inotify.max_user_watches) or no inotify
+// instance at all (fs.inotify.max_user_instances), those that cannot be watched. Their
+// entries' sizes and modification times are compared with what they were, on a thread of its
+// own, and what differs is announced on the main thread as inotify would have.
 class DirectoryWatch : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +39,19 @@ public:
     };
     static Inotify Use(Inotify calls);
 
-    // What kept inotify from watching some of the folders.
-    enum class Limit { None, Watches, Instances };
+    // Tells the name of the network or FUSE file system that holds a folder, or an empty
+    // string (NetworkFileSystem::Of); tests put one in place that tells of a network where
+    // there is none. Use gives back the one in use before.
+    using NetworkFileSystemOf = QString (*)(const QString& path);
+    static NetworkFileSystemOf Use(NetworkFileSystemOf fileSystemOf);
+
+    // Why a folder is looked at again rather than watched by inotify.
+    struct Reason {
+        enum Kind { WatchLimit, InstanceLimit, NetworkFileSystem } kind;
+        QString fileSystem; // the network file system's name, for NetworkFileSystem
+
+        bool operator<(const Reason& other) const;
+    };
 
     // Watches path; Watching() tells whether that worked (the folder may not exist).
     explicit DirectoryWatch(const QString& path);
@@ -50,12 +64,15 @@ public:
     void WatchSubfolders(const std::set<QString>& names);
 
     // How many of the folders watched are looked at again every so often rather than
-    // watched by inotify, and why.
-    qsizetype FoldersLookedAtAgain() const;
-    Limit LimitReached() const;
+    // watched by inotify, by why.
+    std::map<Reason, qsizetype> FoldersLookedAtAgain() const;
 
-    // Looks at those folders now, as the timer would.
+    // Looks at those folders now, on this thread, and announces what changed before it
+    // returns.
     void LookAgain();
+    // Looks at them on a thread of its own, as the timer does, and announces what changed
+    // once that is done; does nothing while such a look is under way.
+    void LookAgainAside();
 
 signals:
     // The named entry of the folder changed, or "subfolder/entry" for an entry of a watched
@@ -76,17 +93,38 @@ private:
 
         bool operator==(const Stamp& other) const;
     };
-    // A folder looked at again every so often: its own stamp and its entries' by name.
+    // What a folder looked at again was seen as: its own stamp and its entries' by name.
+    // Never changed once made, so a look on another thread can read it.
     struct LookedAt {
         Stamp folder;
         std::map<QString, Stamp> entries;
     };
+    struct Folder {
+        Reason why;
+        std::shared_ptr<const LookedAt> seen;
+    };
+    // One folder's look: where it is, what it was seen as, and what the look found.
+    struct Look {
+        QString subfolder;
+        QString path;
+        std::shared_ptr<const LookedAt> before;
+        std::shared_ptr<const LookedAt> now;
+        QList<QString> changed;
+
+        void Run();
+    };
 
     void ReadEvents();
-    // Takes a folder that inotify could not watch, err being why, into those looked at again;
-    // "" is the folder itself.
-    void LookAtAgain(const QString& subfolder, int err);
-    LookedAt Look(const QString& subfolder, const LookedAt* before) const;
+    // Takes a folder that inotify does not watch into those looked at again; "" is the
+    // folder itself.
+    void LookAtAgain(const QString& subfolder, const Reason& why);
+    // Lets go of a subfolder's inotify watch.
+    void Unwatch(const QString& subfolder);
+    std::vector<Look> Looks() const;
+    // Keeps what the looks found, where the folder is still looked at as it was when its
+    // look began, and announces what changed there.
+    void Apply(std::vector<Look> looks);
+    static LookedAt Seen(const QString& path, const LookedAt* before);
     QString PathOf(const QString& subfolder) const;
 
     QString m_path;
@@ -95,7 +133,8 @@ private:
     std::map<int, QString> m_subfolderOfWatch;
     std::map<QString, int> m_watchOfSubfolder;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::map<QString, LookedAt> m_lookedAt;
-    Limit m_limit = Limit::None;
+    std::map<QString, Folder> m_lookedAt;
     QTimer m_lookAgain;
+    // Lives while a look on a thread of its own runs and until its findings are handed over.
+    std::weak_ptr<const void> m_lookingAside;
 };

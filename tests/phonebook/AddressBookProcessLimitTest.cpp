@@ -2,10 +2,12 @@
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/ContactSearchFields.h"
 #include "phonebook/PhoneBookSortedGroupArray.h"
+#include "platform/DirectoryWatch.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <pthread.h>
@@ -14,6 +16,11 @@
 #include <unistd.h>
 
 namespace {
+
+QString OnNfs(const QString&)
+{
+    return QStringLiteral("NFS");
+}
 
 constexpr const char* ChildVariable = "TELVANTA_TEST_NO_THREADS";
 
@@ -93,6 +100,20 @@ TEST(AddressBookProcessLimit, ABookIsReadAndSortedWhereNoThreadCanBeStarted)
     ASSERT_NE(everyone, nullptr);
     EXPECT_EQ(everyone->ContactCount(), 10040);
     EXPECT_TRUE(ContactSearchFields(everyone).IsOf(everyone));
+
+    // A folder looked at again is looked at all the same, and what changed comes in.
+    const DirectoryWatch::NetworkFileSystemOf savedFileSystemOf = DirectoryWatch::Use(&OnNfs);
+    DirectoryWatch watch(book.dir.filePath("few"));
+    DirectoryWatch::Use(savedFileSystemOf);
+    book.Write("few/0.vcf", Card("f0", "Few;Changed"));
+    QSignalSpy changed(&watch, &DirectoryWatch::Changed);
+    watch.LookAgainAside();
+    EXPECT_TRUE(changed.wait(10000 * TELVANTA_TEST_TIME_SCALE));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().first().toString(), "0.vcf");
+    book.Write("few/1.vcf", Card("f1", "Few;Changed"));
+    watch.LookAgainAside();
+    EXPECT_TRUE(changed.wait(10000 * TELVANTA_TEST_TIME_SCALE)) << "the next look is not kept waiting";
     ::setrlimit(RLIMIT_NPROC, &saved);
     Globals::Groups.reset();
 }

@@ -48,12 +48,24 @@ int NoInstance(int)
     return -1;
 }
 
+// Where a network file system is mounted, as statfs tells it: its name, and the folder it is
+// mounted on (nothing is mounted while that is empty).
+QString networkFileSystem;
+QString mountedOn;
+
+QString OnTheNetwork(const QString& path)
+{
+    const bool under = !mountedOn.isEmpty() && (path == mountedOn || path.startsWith(mountedOn + u'/'));
+    return under ? networkFileSystem : QString();
+}
+
 struct WatchLimitCase {
     const char* name;
-    int watches;      // watches left to the user
-    bool instance;    // an inotify instance can be had
-    int lookedAt;     // folders looked at again: the book's own and its six collections
-    const char* why;
+    int watches;           // watches left to the user
+    bool instance;         // an inotify instance can be had
+    const char* network;   // mounted from a server: the book ("."), one collection, or nothing
+    const char* fileSystem;
+    const char* told;      // what the user is told of the folders looked at again
 };
 
 std::ostream& operator<<(std::ostream& out, const WatchLimitCase& c)
@@ -69,6 +81,10 @@ protected:
         watchesLeft = GetParam().watches;
         watched.clear();
         saved = DirectoryWatch::Use({GetParam().instance ? &inotify_init1 : &NoInstance, &LimitedAddWatch});
+        savedFileSystemOf = DirectoryWatch::Use(&OnTheNetwork);
+        networkFileSystem = QLatin1String(GetParam().fileSystem);
+        if (GetParam().network)
+            mountedOn = QDir::cleanPath(book.dir.filePath(QLatin1String(GetParam().network)));
         book.Write("own.vcf", Card("own", "Own;O", "TEL:100\n"));
         for (int i = 0; i < 6; ++i)
             book.Write(QStringLiteral("c%1/a.vcf").arg(i), Card("c" + QByteArray::number(i), "In" + QByteArray::number(i) + ";C", "TEL:200\n"));
@@ -79,6 +95,8 @@ protected:
     {
         AddressBook::Install(nullptr);
         DirectoryWatch::Use(saved);
+        DirectoryWatch::Use(savedFileSystemOf);
+        mountedOn.clear();
     }
 
     static QStringList Numbers()
@@ -103,6 +121,7 @@ protected:
     }
 
     DirectoryWatch::Inotify saved{};
+    DirectoryWatch::NetworkFileSystemOf savedFileSystemOf = nullptr;
     AddressBookFolder book;
 };
 
@@ -117,10 +136,7 @@ TEST_P(AddressBookWatchLimit, ChangesInFoldersBeyondTheLimitAreSeenAndTheUserIsT
         EXPECT_EQ(Numbers().size(), 7);
         standardError = capture.Text();
     }
-    const QString text = QStringLiteral("changes in %1 folders of the address book are looked for every 10 seconds, "
-                                        "because %2")
-                             .arg(GetParam().lookedAt)
-                             .arg(QLatin1String(GetParam().why));
+    const QString text = QString::fromUtf8(GetParam().told);
     EXPECT_TRUE(standardError.contains(text)) << standardError.toStdString();
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told.first().first().toString(), text);
@@ -148,39 +164,74 @@ TEST_P(AddressBookWatchLimit, ChangesInFoldersBeyondTheLimitAreSeenAndTheUserIsT
 INSTANTIATE_TEST_SUITE_P(
     Limits, AddressBookWatchLimit,
     ::testing::Values(
-        WatchLimitCase{"WatchesRunOutAmongTheCollections", 3, true, 4,
-                       "the system's limit of inotify watches (fs.inotify.max_user_watches) is reached"},
-        WatchLimitCase{"NoWatchLeftForTheBookItself", 0, true, 7,
-                       "the system's limit of inotify watches (fs.inotify.max_user_watches) is reached"},
-        WatchLimitCase{"NoInotifyInstance", 100, false, 7,
-                       "the system gives no more inotify instances (fs.inotify.max_user_instances)"}),
+        WatchLimitCase{"WatchesRunOutAmongTheCollections", 3, true, nullptr, "",
+                       "changes in 4 folders of the address book are looked for every 10 seconds, because the "
+                       "system's limit of inotify watches (fs.inotify.max_user_watches) is reached"},
+        WatchLimitCase{"NoWatchLeftForTheBookItself", 0, true, nullptr, "",
+                       "changes in 7 folders of the address book are looked for every 10 seconds, because the "
+                       "system's limit of inotify watches (fs.inotify.max_user_watches) is reached"},
+        WatchLimitCase{"NoInotifyInstance", 100, false, nullptr, "",
+                       "changes in 7 folders of the address book are looked for every 10 seconds, because the "
+                       "system gives no more inotify instances (fs.inotify.max_user_instances)"},
+        // inotify watches such folders, but never reports what the server or another
+        // computer changes there.
+        WatchLimitCase{"TheBookOnNfs", 100, true, ".", "NFS",
+                       "changes in 7 folders of the address book are looked for every 10 seconds, because they "
+                       "lie on a network or FUSE file system (NFS), where inotify reports only the changes made "
+                       "on this computer"},
+        WatchLimitCase{"ACollectionOnFuseAndWatchesRunOutAmongTheOthers", 3, true, "c5", "FUSE",
+                       "changes in 3 folders of the address book are looked for every 10 seconds, because the "
+                       "system's limit of inotify watches (fs.inotify.max_user_watches) is reached; changes in 1 "
+                       "folder of the address book are looked for every 10 seconds, because it lies on a network "
+                       "or FUSE file system (FUSE), where inotify reports only the changes made on this "
+                       "computer"}),
     [](const ::testing::TestParamInfo<WatchLimitCase>& info) { return std::string(info.param.name); });
 
-TEST(AddressBookWatchLimitTimer, AFolderBeyondTheLimitIsLookedAtAgainByItselfAndTheLogSaysWhy)
+// The timer's look runs on a thread aside; what it found reaches the book on the main thread.
+TEST(AddressBookWatchLimitTimer, AFolderLookedAtAgainIsLookedAtByItselfAndTheLogSaysWhy)
 {
-    AddressBookFolder book;
-    watchesLeft = 1;
-    watched.clear();
-    const DirectoryWatch::Inotify saved = DirectoryWatch::Use({&inotify_init1, &LimitedAddWatch});
-    const auto restore = qScopeGuard([&] {
-        Globals::NotifReceiver.reset();
-        AddressBook::Install(nullptr);
-        DirectoryWatch::Use(saved);
-    });
-    book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL:100\n"));
-    AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
-    Globals::RegisterABNotificationReceiver();
-    ASSERT_EQ(AddressBook::Current().People().value(0)->phones.value(0).value, "100");
-    EXPECT_TRUE(LogModule::LogGet().contains("changes in 1 folder of the address book are looked for every 10 "
-                                             "seconds, because the system's limit of inotify watches "
-                                             "(fs.inotify.max_user_watches) is reached"))
-        << LogModule::LogGet().toStdString();
+    struct Case {
+        const char* name;
+        int watches;
+        const char* fileSystem;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"beyond the watch limit", 1, "",
+         "changes in 1 folder of the address book are looked for every 10 seconds, because the system's limit of "
+         "inotify watches (fs.inotify.max_user_watches) is reached"},
+        {"on a network", 100, "SMB2",
+         "changes in 2 folders of the address book are looked for every 10 seconds, because they lie on a network "
+         "or FUSE file system (SMB2), where inotify reports only the changes made on this computer"},
+    };
+    for (const Case& c : cases) {
+        AddressBookFolder book;
+        watchesLeft = c.watches;
+        watched.clear();
+        networkFileSystem = QLatin1String(c.fileSystem);
+        if (!networkFileSystem.isEmpty())
+            mountedOn = book.dir.path();
+        const DirectoryWatch::Inotify saved = DirectoryWatch::Use({&inotify_init1, &LimitedAddWatch});
+        const DirectoryWatch::NetworkFileSystemOf savedFileSystemOf = DirectoryWatch::Use(&OnTheNetwork);
+        const auto restore = qScopeGuard([&] {
+            Globals::NotifReceiver.reset();
+            AddressBook::Install(nullptr);
+            DirectoryWatch::Use(saved);
+            DirectoryWatch::Use(savedFileSystemOf);
+            mountedOn.clear();
+        });
+        book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL:100\n"));
+        AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
+        Globals::RegisterABNotificationReceiver();
+        ASSERT_EQ(AddressBook::Current().People().value(0)->phones.value(0).value, "100") << c.name;
+        EXPECT_TRUE(LogModule::LogGet().contains(QLatin1String(c.logged))) << LogModule::LogGet().toStdString();
 
-    QSignalSpy spy(&AddressBook::Current(), &AddressBook::Notification);
-    book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL:1007\n"));
-    const int bound = int(std::chrono::milliseconds(DirectoryWatch::LookAgainInterval).count()) * 3;
-    ASSERT_TRUE(spy.wait(bound * TELVANTA_TEST_TIME_SCALE)) << "looked at again every so often";
-    EXPECT_EQ(AddressBook::Current().People().value(0)->phones.value(0).value, "1007");
+        QSignalSpy spy(&AddressBook::Current(), &AddressBook::Notification);
+        book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL:1007\n"));
+        const int bound = int(std::chrono::milliseconds(DirectoryWatch::LookAgainInterval).count()) * 3;
+        ASSERT_TRUE(spy.wait(bound * TELVANTA_TEST_TIME_SCALE)) << c.name << ": looked at again every so often";
+        EXPECT_EQ(AddressBook::Current().People().value(0)->phones.value(0).value, "1007") << c.name;
+    }
 }
 
 // Before a dial from a card, its folder is looked at at once: the number dialled is the one

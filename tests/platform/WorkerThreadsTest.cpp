@@ -1,0 +1,216 @@
+#include "app/Application.h"
+#include "platform/WorkerThreads.h"
+#include "shell/Checked.h"
+#include "shell/ExceptionHandler.h"
+#include "support/ChildProcessTest.h"
+#include "support/ModalDriver.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr int Calls = 64;
+
+// Waits, a bounded time, until done says so.
+void AwaitOnThisThread(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(10000 * TELVANTA_TEST_TIME_SCALE);
+    while (!done() && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+}
+
+// Runs ForEach over Calls calls that throw what fail throws on every thread but the calling
+// one, whose calls wait until one has thrown: the exception leaves a thread of its own.
+// Counts the calls begun, and those running when ForEach is left.
+struct FailingWork {
+    std::atomic<int> begun{0};
+    std::atomic<int> running{0};
+    int runningAtTheEnd = -1;
+
+    void Run(const std::function<void()>& fail)
+    {
+        QThread* const caller = QThread::currentThread();
+        std::atomic<bool> thrown{false};
+        const auto atTheEnd = qScopeGuard([&] { runningAtTheEnd = running; });
+        WorkerThreads::ForEach(Calls, [&](qsizetype) {
+            ++begun;
+            ++running;
+            const auto returned = qScopeGuard([&] { --running; });
+            if (QThread::currentThread() != caller) {
+                // The other calls begun meanwhile are still running when this one throws.
+                QThread::msleep(5);
+                thrown = true;
+                fail();
+            }
+            AwaitOnThisThread([&] { return thrown.load(); });
+        });
+    }
+};
+
+void ThrowOutOfBounds()
+{
+    const QList<int> none;
+    Checked::At(none, 3);
+}
+
+const char* const ChildVariable = "TELVANTA_TEST_APPLICATION";
+
+// What the error window said when it came up.
+struct ErrorWindowSeen {
+    QString message;
+    ModalDriver driver{[this](QWidget* modal) {
+        if (auto* const label = modal->findChild<QLabel*>("StaticText1"))
+            message = label->text();
+        if (auto* const close = modal->findChild<QPushButton*>("closeBTN"))
+            QTest::mouseClick(close, Qt::LeftButton);
+    }};
+};
+
+} // namespace
+
+TEST(WorkerThreads, AnExceptionLeavingAnotherThreadIsThrownToTheCallerOnceEveryCallHasReturned)
+{
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "work is shared out only where there are several processors";
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::function<bool(std::exception_ptr)> caught;
+    };
+    const auto is = [](auto kind) {
+        return [](std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const decltype(kind)&) {
+                return true;
+            } catch (...) {
+                return false;
+            }
+        };
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, is(std::bad_alloc())},
+        {"checked access", ThrowOutOfBounds, is(OutOfBoundsException())},
+    };
+    for (const Case& c : cases) {
+        FailingWork work;
+        std::exception_ptr failure;
+        try {
+            work.Run(c.fail);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure) << c.name;
+        EXPECT_TRUE(c.caught(failure)) << c.name;
+        EXPECT_EQ(work.runningAtTheEnd, 0) << c.name << ": no call runs on once the caller has the exception";
+        EXPECT_LE(work.begun, 2 * QThread::idealThreadCount())
+            << c.name << ": no call is begun once one has thrown";
+    }
+}
+
+TEST(WorkerThreads, StartRunsTheWorkAsideAndHandsItsResultOverOnTheReceiversThread)
+{
+    QObject receiver;
+    QThread* workThread = nullptr;
+    QThread* doneThread = nullptr;
+    int result = 0;
+    std::atomic<bool> mayReturn{false};
+    WorkerThreads::Start(
+        &receiver,
+        [&] {
+            workThread = QThread::currentThread();
+            AwaitOnThisThread([&] { return mayReturn.load(); });
+            return 42;
+        },
+        [&](int given) {
+            doneThread = QThread::currentThread();
+            result = given;
+        });
+    // Start has returned while the work waits.
+    mayReturn = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result != 0; }, 10000 * TELVANTA_TEST_TIME_SCALE));
+    EXPECT_EQ(result, 42);
+    EXPECT_NE(workThread, QThread::currentThread());
+    EXPECT_EQ(doneThread, QThread::currentThread());
+}
+
+TEST(WorkerThreads, NothingIsHandedToAReceiverThatIsGone)
+{
+    auto receiver = std::make_unique<QObject>();
+    std::atomic<bool> mayReturn{false}, returned{false};
+    bool handedOver = false;
+    WorkerThreads::Start(
+        receiver.get(),
+        [&] {
+            AwaitOnThisThread([&] { return mayReturn.load(); });
+            returned = true;
+            return 1;
+        },
+        [&](int) { handedOver = true; });
+    receiver.reset();
+    mayReturn = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, 10000 * TELVANTA_TEST_TIME_SCALE));
+    QTest::qWait(100);
+    EXPECT_FALSE(handedOver);
+}
+
+// The program's error handlers take the exception of a worker as one of the caller's own:
+// the error window names it, where the worker's thread would have ended the process.
+TEST(WorkerThreads, AnExceptionOfWorkSharedOutReachesTheCallersHandler)
+{
+    if (!qEnvironmentVariableIsSet(ChildVariable)) {
+        RerunInChildProcess("WorkerThreads.AnExceptionOfWorkSharedOutReachesTheCallersHandler", ChildVariable);
+        return;
+    }
+    if (QThread::idealThreadCount() < 2)
+        GTEST_SKIP() << "work is shared out only where there are several processors";
+    ASSERT_NE(qobject_cast<Application*>(QCoreApplication::instance()), nullptr);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ErrorWindowSeen seen;
+    QTimer fail;
+    fail.setSingleShot(true);
+    QObject::connect(&fail, &QTimer::timeout, [] {
+        ExceptionHandler::Guarded("AddressBook.ReadFiles", [] { FailingWork().Run([] { throw std::bad_alloc(); }); });
+    });
+    fail.start(0);
+    QTimer::singleShot(10000 * TELVANTA_TEST_TIME_SCALE, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(seen.message, "Out of memory");
+}
+
+TEST(WorkerThreads, AnExceptionOfWorkStartedAsideReachesTheApplicationsHandler)
+{
+    if (!qEnvironmentVariableIsSet(ChildVariable)) {
+        RerunInChildProcess("WorkerThreads.AnExceptionOfWorkStartedAsideReachesTheApplicationsHandler",
+                            ChildVariable);
+        return;
+    }
+    ASSERT_NE(qobject_cast<Application*>(QCoreApplication::instance()), nullptr);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ErrorWindowSeen seen;
+    QObject receiver;
+    bool handedOver = false;
+    WorkerThreads::Start(
+        &receiver,
+        [] {
+            ThrowOutOfBounds();
+            return 0;
+        },
+        [&](int) { handedOver = true; });
+    QTimer::singleShot(10000 * TELVANTA_TEST_TIME_SCALE, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(seen.message, "Out of bounds");
+    EXPECT_FALSE(handedOver);
+}
