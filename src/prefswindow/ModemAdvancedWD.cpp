@@ -98,7 +98,7 @@ void ModemAdvancedWD::CreateControls()
     PauseDurationTXT = Label(content, "PauseDurationTXT", {186, 68, 40, 20}, QStringLiteral("255"),
                              Qt::AlignHCenter, bold);
     LittleArrows2 = MakeArrows(content, "LittleArrows2", {230, 64, 15, 28},
-                               QStringLiteral("Increase/decrease the pause duration beetween tones."));
+                               QStringLiteral("Increase/decrease the pause duration between tones."));
 
     TestFieldEDT = new PhoneEditField(content);
     TestFieldEDT->setObjectName(QStringLiteral("TestFieldEDT"));

@@ -253,7 +253,7 @@ void SetupWD::CreatePages()
     PlaceText(page, top, "StaticText3",
               QStringLiteral("Telvanta can use your Address Book contacts to dial phone numbers.\n\nTo do "
                              "so, you need a modem or a mobile phone connected via Bluetooth, IrDA or "
-                             "Serial.\n\nAlternativelly you can use the speaker to play touch tones and then "
+                             "Serial.\n\nAlternatively you can use the speaker to play touch tones and then "
                              "dial numbers bring the phone closer to the speaker.\n\nPlease choose which "
                              "dialing mode you prefer:"),
               system);
@@ -339,7 +339,7 @@ void SetupWD::CreatePages()
                              "compatible with standard phone lines.\n\nTo permit dialing numbers with a "
                              "standard phone line, Telvanta can \"de-prefix\" numbers with international "
                              "dial codes, following the rules for your country and area.\n\nPlease select "
-                             "wether or not you want Telvanta to de-prefix phone numbers:"),
+                             "whether or not you want Telvanta to de-prefix phone numbers:"),
               system);
     deprefixRDO = new SetupRadioPair(QStringLiteral("deprefixRDO"), page);
     PlaceRadio(deprefixRDO->Button(0), top, QStringLiteral("Yes, let Telvanta de-prefix phone numbers."));
@@ -465,7 +465,7 @@ void SetupWD::CreatePages()
               system, 4);
     PlaceText(page, top, "StaticText43", QStringLiteral("No personal information about you is sent."), italic);
     PlaceText(page, top, "StaticText44",
-              QStringLiteral("Please select wether or not you want to be informed about updates:"), system, 4);
+              QStringLiteral("Please select whether or not you want to be informed about updates:"), system, 4);
     updatesCHK = new SetupRadioPair(QStringLiteral("updatesCHK"), page);
     PlaceRadio(updatesCHK->Button(0), top, QStringLiteral("Yes, tell me when updates are available."));
     PlaceRadio(updatesCHK->Button(1), top, QStringLiteral("No, I'll check manually."), 12);
