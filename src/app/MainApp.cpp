@@ -39,6 +39,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QIcon>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -195,6 +196,8 @@ void MainApp::Open()
         QApplication::setQuitOnLastWindowClosed(false);
         AppGlobals::ABMenu = m_platform.NewStatusItem();
         Globals::myIcon() = Globals::GetIcon(Bundle::AppPath(), 128);
+        // Every window and alert carries the program's icon, for the task switcher.
+        QApplication::setWindowIcon(QIcon(Globals::myIcon()));
         AppGlobals::SWcheckTimer = services.NewVersionCheckCron();
         AppGlobals::SWcheckTimer->setInterval(VersionCheckPeriod);
         AppGlobals::SWcheckTimer->SetMode(ModeTimer::Mode::Off);

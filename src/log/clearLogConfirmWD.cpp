@@ -49,8 +49,8 @@ clearLogConfirmWD::clearLogConfirmWD()
 {
     setObjectName(QStringLiteral("clearLogConfirmWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // A sheet shows no title; a screen reader still announces what it asks.
-    setWindowTitle(QString());
+    // Titled by what it asks, so that a task switcher tells it from the log window.
+    setWindowTitle(QStringLiteral("Erase the Log"));
     setAccessibleName(QStringLiteral("Erase the log"));
     CreateControls();
 }

@@ -9,6 +9,7 @@
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/FontGrowth.h"
 #include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/FocusFrame.h"
@@ -175,6 +176,7 @@ void ModemAdvancedWD::CreateControls()
     connect(LittleArrows2, &UpDownArrows::Up, this, &ModemAdvancedWD::LittleArrows2_Up);
     connect(LittleArrows4, &UpDownArrows::Down, this, &ModemAdvancedWD::LittleArrows4_Down);
     connect(LittleArrows4, &UpDownArrows::Up, this, &ModemAdvancedWD::LittleArrows4_Up);
+    FontGrowth::Grow(*content, FontGrowth::Factor(font()));
 }
 
 Location& ModemAdvancedWD::EditedLocation() const
