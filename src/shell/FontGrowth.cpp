@@ -56,16 +56,21 @@ QList<QWidget*> PlacedWithin(QWidget& container)
     return container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
 }
 
-void GrowWithin(QWidget& container, double factor, const QList<const QWidget*>& ownSize)
+bool IsPanel(const QWidget& container)
+{
+    return qobject_cast<const QTabWidget*>(&container) || qobject_cast<const QStackedWidget*>(&container);
+}
+
+void GrowPlaced(QWidget& container, const QList<QWidget*>& placed, double factor,
+                const QList<const QWidget*>& ownSize)
 {
     const QLayout* layout = container.layout();
-    for (QWidget* child : PlacedWithin(container)) {
+    for (QWidget* child : placed) {
         if (child->isWindow())
             continue;
         const bool placedByLayout = layout && layout->indexOf(child) >= 0;
         // Pages of a panel are sized by their panel; everything else by its place.
-        const bool page = qobject_cast<QTabWidget*>(&container) || qobject_cast<QStackedWidget*>(&container);
-        if (!placedByLayout && !page) {
+        if (!placedByLayout && !IsPanel(container)) {
             QRect place = Grown(child->geometry(), factor);
             if (ownSize.contains(child)) {
                 const QPoint centre = place.center();
@@ -77,7 +82,7 @@ void GrowWithin(QWidget& container, double factor, const QList<const QWidget*>& 
             child->setGeometry(place);
         }
         if (!ownSize.contains(child))
-            GrowWithin(*child, factor, ownSize);
+            GrowPlaced(*child, PlacedWithin(*child), factor, ownSize);
     }
 }
 
@@ -114,5 +119,6 @@ void FontGrowth::Grow(QWidget& area, double factor, const QList<const QWidget*>&
         return;
     if (HasFixedSize(area))
         area.setFixedSize(Grown(area.size(), factor));
-    GrowWithin(area, factor, ownSize);
+    // The area is the window's own: whatever its class, the controls on it are placed.
+    GrowPlaced(area, area.findChildren<QWidget*>(Qt::FindDirectChildrenOnly), factor, ownSize);
 }

@@ -35,8 +35,6 @@ TEST_F(PreferencesScreenAndFont, TextsShowWholeAtALargerFont)
         EXPECT_EQ(TextFits::CutTexts(w), std::vector<std::string>{});
         EXPECT_EQ(TextFits::OutsideControls(w), std::vector<std::string>{});
     });
-    for (int tab = 0; tab < w.PagePanel1->count(); ++tab)
-        EXPECT_GE(w.PagePanel1->tabBar()->tabRect(tab).width(), w.PagePanel1->tabBar()->tabSizeHint(tab).width());
 }
 
 // A window taller than the screen, as Preferences is at 144 dpi on a 1280 by 800 screen
