@@ -122,19 +122,20 @@ TEST_F(SetupWindow, ArrowKeysChooseInTheModeChoices)
     }
 }
 
-// With serial ports the port page shows them and no note; the note shows only where the
-// system has none (without ports of the tests' own: not every machine can have none).
-TEST_F(SetupWindow, PortPageSaysWhyItsPopUpIsEmpty)
+// With serial ports the port page lists them and says nothing more.
+TEST_F(SetupWindow, PortPageWithPortsHasNoNote)
 {
     Open();
     ASSERT_NE(window, nullptr);
     EXPECT_GT(window->portPOP->count(), 0);
     EXPECT_FALSE(window->noPortTXT->isVisibleTo(window->mainPanel->widget(2)));
     EXPECT_TRUE(window->portPOP->placeholderText().isEmpty());
-    window->closeConfirmed = true;
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
+// Without any serial port the pop-up and a line under it say why it is empty (without
+// ports of the tests' own: not every machine can have none).
+TEST_F(SetupWindow, PortPageSaysWhyItsPopUpIsEmpty)
+{
     qunsetenv("TELVANTA_SERIAL_PORTS");
     if (!SerialPortCatalog::Ports().isEmpty())
         GTEST_SKIP() << "this machine lists serial ports of its own";
