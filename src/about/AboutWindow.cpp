@@ -54,8 +54,7 @@ AboutWindow::AboutWindow()
 {
     setObjectName(QStringLiteral("AboutWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
-    // Without a title the window would open unannounced to a screen reader.
+    setWindowTitle(QStringLiteral("About Telvanta"));
     setAccessibleName(QStringLiteral("About Telvanta"));
     CreateControls();
     m_menuCommands.Bind(QStringLiteral("FileCloseWindow"), [this] {

@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QIcon>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -79,7 +80,7 @@ struct UninstallReport {
 };
 constexpr UninstallReport UninstallReports[] = {
     {0, 1, "The Plug-In was successfully removed.",
-     "Address Book no longer permit to dial with Telvanta."},
+     "Address Book no longer permits dialing with Telvanta."},
     {1, 2, "An error occurred during the Plug-In deletion.",
      "Please ensure it's not locked and try removing it again."},
     {-1, 1, "The Plug-In is not installed.", "You do not need to remove anything."},
@@ -194,6 +195,8 @@ void MainApp::Open()
         QApplication::setQuitOnLastWindowClosed(false);
         AppGlobals::ABMenu = m_platform.NewStatusItem();
         Globals::myIcon() = Globals::GetIcon(Bundle::AppPath(), 128);
+        // Every window and alert carries the program's icon, for the task switcher.
+        QApplication::setWindowIcon(QIcon(Globals::myIcon()));
         AppGlobals::SWcheckTimer = services.NewVersionCheckCron();
         AppGlobals::SWcheckTimer->setInterval(VersionCheckPeriod);
         AppGlobals::SWcheckTimer->SetMode(ModeTimer::Mode::Off);

@@ -68,7 +68,8 @@ void icalScheduleWD::CreateControls()
     setWindowTitle(QStringLiteral("Schedule Call with iCal"));
     setWindowModality(Qt::ApplicationModal);
 
-    QWidget* content = WindowMenuBar::InstallFixed(*this, ContentSize).content;
+    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, ContentSize);
+    QWidget* content = frame.content;
     content->setObjectName(QStringLiteral("Content"));
 
     StaticText1 =
@@ -122,6 +123,8 @@ void icalScheduleWD::CreateControls()
     setTabOrder(icalTitle, createBTN);
     setTabOrder(createBTN, cancelBTN);
     setTabOrder(cancelBTN, actionTypePOP);
+    // The calendar and its month arrows draw in pixels of their own, at any font.
+    WindowMenuBar::GrowToFont(frame, {MiniCalendar1, decBTN, incBTN});
 }
 
 void icalScheduleWD::CreateDateGroup(QWidget* content)

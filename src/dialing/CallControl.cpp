@@ -271,7 +271,7 @@ void ModemError()
                 attention.BringToFront();
             else
                 request = attention.RequestAttention(
-                    QStringLiteral("Telvanta need your attention. Please check."));
+                    QStringLiteral("Telvanta needs your attention. Please check."));
         });
         switch (lastFailure) {
         case DialFailure::SoundOutput:

@@ -49,8 +49,8 @@ clearLogConfirmWD::clearLogConfirmWD()
 {
     setObjectName(QStringLiteral("clearLogConfirmWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // A sheet shows no title; a screen reader still announces what it asks.
-    setWindowTitle(QString());
+    // Titled by what it asks, so that a task switcher tells it from the log window.
+    setWindowTitle(QStringLiteral("Erase the Log"));
     setAccessibleName(QStringLiteral("Erase the log"));
     CreateControls();
 }
@@ -70,7 +70,7 @@ void clearLogConfirmWD::CreateControls()
     QFont bold = font();
     bold.setBold(true);
     StaticText1 = MakeLabel(this, "StaticText1", {96, 14, 350, 20}, bold,
-                            QStringLiteral("Are you sure you want to completelly erase the log?"));
+                            QStringLiteral("Are you sure you want to completely erase the log?"));
     StaticText2 = MakeLabel(this, "StaticText2", {96, 39, 350, 20}, SystemFonts::Small(font()),
                             QStringLiteral("If you press OK the Telvanta log will be erased."));
 

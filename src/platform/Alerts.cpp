@@ -28,6 +28,20 @@ QMessageBox::Icon IconOf(qint16 alertType)
     }
 }
 
+QString TitleOf(qint16 alertType)
+{
+    switch (alertType) {
+    case 0:
+        return QStringLiteral("Telvanta Error");
+    case 1:
+        return QStringLiteral("Telvanta Note");
+    case 2:
+        return QStringLiteral("Telvanta Warning");
+    default:
+        return QStringLiteral("Telvanta Alert");
+    }
+}
+
 // Adds one of the three buttons: a system caption is the matching standard button, so it
 // reads as the desktop's own word for it.
 QAbstractButton* AddButton(QMessageBox& box, const Alerts::ButtonText& text,
@@ -54,6 +68,9 @@ std::optional<int> Alerts::StandardAlert(const Request& request)
     // which it was the only window shown (an alert at start-up, before any window opens).
     box.setAttribute(Qt::WA_QuitOnClose, false);
     box.setIcon(IconOf(request.alertType));
+    // Each kind of alert has a title of its own, so that a task switcher tells it from the
+    // program's windows.
+    box.setWindowTitle(TitleOf(request.alertType));
     box.setTextFormat(Qt::PlainText);
     box.setText(request.error);
     box.setInformativeText(request.explanation);

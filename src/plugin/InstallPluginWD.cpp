@@ -5,6 +5,7 @@
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
 #include "shell/WindowMenuBar.h"
+#include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
@@ -31,6 +32,8 @@ InstallPluginWD::InstallPluginWD()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Install Plugin"));
     CreateControls();
+    // "Not Now" is the way out that Escape takes, as the window has no close box.
+    EscapeKey::Runs(*this, [this] { NotNowBTN_Action(); });
 }
 
 InstallPluginWD::~InstallPluginWD()

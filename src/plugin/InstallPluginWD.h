@@ -7,7 +7,7 @@ class QPushButton;
 
 // "Install Plugin": offers to install the address book's plug-in, through which contacts
 // programs and browsers dial with this program. Install closes the window, installs and
-// tells how that went; Not Now only closes it; Escape does nothing. There is at most one;
+// tells how that went; Not Now, and Escape, only close it. There is at most one;
 // each opener shows it modally and goes on once it has closed.
 class InstallPluginWD : public NoCancelDialog {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/FontGrowth.h"
 #include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/PhoneLimitedEditField.h"
@@ -124,6 +125,7 @@ void AdditionalPrefixesWD::CreateControls()
     connect(closeBTN, &QPushButton::clicked, this, &AdditionalPrefixesWD::closeBTN_Action);
     setTabOrder(previous, closeBTN);
     DialPrefixEDT->setFocus();
+    FontGrowth::Grow(*this, FontGrowth::Factor(font()));
 }
 
 Location& AdditionalPrefixesWD::EditedLocation() const

@@ -6,6 +6,7 @@
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/FontGrowth.h"
 #include "toolkit/FixedControls.h"
 
 #include <QLabel>
@@ -76,6 +77,7 @@ void EditLocSheetWD::CreateControls()
     setTabOrder(renameBTN, deleteBTN);
     setTabOrder(deleteBTN, doneBTN);
     setTabOrder(doneBTN, cancelBTN);
+    FontGrowth::Grow(*this, FontGrowth::Factor(font()));
 }
 
 void EditLocSheetWD::locationsLST_Open()

@@ -9,6 +9,7 @@
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/FontGrowth.h"
 #include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/FocusFrame.h"
@@ -99,7 +100,7 @@ void ModemAdvancedWD::CreateControls()
     PauseDurationTXT = Label(content, "PauseDurationTXT", {186, 68, 40, 20}, QStringLiteral("255"),
                              Qt::AlignHCenter, bold);
     LittleArrows2 = MakeArrows(content, "LittleArrows2", {230, 64, 15, 28},
-                               QStringLiteral("Increase/decrease the pause duration beetween tones."));
+                               QStringLiteral("Increase/decrease the pause duration between tones."));
 
     TestFieldEDT = new PhoneEditField(content);
     TestFieldEDT->setObjectName(QStringLiteral("TestFieldEDT"));
@@ -177,6 +178,7 @@ void ModemAdvancedWD::CreateControls()
     connect(LittleArrows2, &UpDownArrows::Up, this, &ModemAdvancedWD::LittleArrows2_Up);
     connect(LittleArrows4, &UpDownArrows::Down, this, &ModemAdvancedWD::LittleArrows4_Down);
     connect(LittleArrows4, &UpDownArrows::Up, this, &ModemAdvancedWD::LittleArrows4_Up);
+    FontGrowth::Grow(*content, FontGrowth::Factor(font()));
 }
 
 Location& ModemAdvancedWD::EditedLocation() const

@@ -4,6 +4,7 @@
 #include "prefswindow/SheetControls.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/FontGrowth.h"
 #include "toolkit/FixedControls.h"
 
 #include <QLabel>
@@ -41,6 +42,7 @@ void NewLocSheetWD::CreateControls()
     setTabOrder(EditField1, PushButton1);
     setTabOrder(PushButton1, PushButton2);
     EditField1->setFocus();
+    FontGrowth::Grow(*content, FontGrowth::Factor(font()));
 }
 
 void NewLocSheetWD::EditField1_Open()

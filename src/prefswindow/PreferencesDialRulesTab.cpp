@@ -73,7 +73,7 @@ void PreferencesWD::CreateDialRulesTab(QWidget* page)
     StaticText3 = Label(page, "StaticText3", QStringLiteral("My Local Area Codes are:"));
     Place(StaticText3, {88, 250, 163, 20});
     LocalCodeEDT = MakeField<AreaCodesLimitedField>(page, "LocalCodeEDT",
-        QStringLiteral("This field accomodates your local area code. If your area has more than one code please insert codes separated by spaces."));
+        QStringLiteral("This field accommodates your local area code. If your area has more than one code please insert codes separated by spaces."));
     Place(LocalCodeEDT, {258, 249, 185, 22});
     StaticText8 = Label(page, "StaticText8", QStringLiteral("(separated by spaces)"), Qt::AlignLeft, true);
     Place(StaticText8, {88, 264, 137, 20});

@@ -36,7 +36,7 @@ void PreferencesWD::CreateGeneralTab(QWidget* page)
     talkingRDO[0]->setToolTip(QStringLiteral("Enabling this option tells Telvanta to interpret talking numbers used in some countries."));
     talkingRDO[0]->setGeometry(5, 3, 441, 20);
     talkingRDO[1] = new QRadioButton(QStringLiteral("Only dial \"ABCD\" touch-tones"), Canvas1);
-    talkingRDO[1]->setToolTip(QStringLiteral("Tell Telvanta to interpretate the ABCD touch tones. Only used in rare cases."));
+    talkingRDO[1]->setToolTip(QStringLiteral("Tell Telvanta to interpret the ABCD touch tones. Only used in rare cases."));
     talkingRDO[1]->setGeometry(5, 26, 441, 20);
     talkingRDO[0]->setObjectName(QStringLiteral("talkingRDO0"));
     talkingRDO[1]->setObjectName(QStringLiteral("talkingRDO1"));
@@ -58,7 +58,7 @@ void PreferencesWD::CreateGeneralTab(QWidget* page)
     StaticText19 = Label(page, "StaticText19", QStringLiteral("Logging"));
     Place(StaticText19, {65, 487, 467, 20});
     LogEventsCHK = Check(page, "LogEventsCHK", QStringLiteral("Log additional events"),
-                         QStringLiteral("Trace additional events to the Telvanta log. Incude hangups, busy, location switching and errors."));
+                         QStringLiteral("Trace additional events to the Telvanta log. Include hangups, busy, location switching and errors."));
     Place(LogEventsCHK, {265, 511, 262, 20});
     LogCallsCHK = Check(page, "LogCallsCHK", QStringLiteral("Log all calls"),
                         QStringLiteral("Trace all calls to the Telvanta log."));

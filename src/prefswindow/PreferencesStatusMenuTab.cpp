@@ -9,12 +9,14 @@
 #include "platform/SystemBeep.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/FontGrowth.h"
 #include "shell/SubsystemServices.h"
 #include "toolkit/HotKeyLetterField.h"
 #include "toolkit/NumberEditField.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <cmath>
 
 using PreferencesControls::Check;
 using PreferencesControls::Label;
@@ -76,10 +78,12 @@ void PreferencesWD::CreateStatusMenuTab(QWidget* page)
     Place(menuShowCardCHK, {108, 470, 424, 20});
     // The captions name the modifiers that the hot keys are registered with, in the
     // desktop's words; they take more room than three key symbols, so each box is as wide
-    // as its caption needs and its letter field follows it at the same distance.
+    // as its caption needs and its letter field follows it at the same distance. The need
+    // is counted in points of the usual font, as the places are.
     const QString modifiers = HotKeys::ModifiersText(HotKeys::OptionShiftCommand);
     const auto placePair = [&](QCheckBox* box, QRect boxPlace, HotKeyLetterField* field, QRect fieldPlace) {
-        const int grown = qMax(boxPlace.width(), box->sizeHint().width()) - boxPlace.width();
+        const int needs = static_cast<int>(std::ceil(box->sizeHint().width() / m_growth));
+        const int grown = qMax(boxPlace.width(), needs) - boxPlace.width();
         boxPlace.setWidth(boxPlace.width() + grown);
         Place(box, boxPlace);
         Place(field, fieldPlace.translated(grown, 0));

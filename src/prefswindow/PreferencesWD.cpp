@@ -16,6 +16,7 @@
 #include "shell/Checked.h"
 #include "shell/CountryDialRuleReader.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/FontGrowth.h"
 #include "shell/Menu.h"
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
@@ -156,8 +157,12 @@ void PreferencesWD::CreateControls()
     QWidget* dialRules = AddPage(QStringLiteral("Dial Rules"));
     QWidget* statusMenu = AddPage(QStringLiteral("Status Menu"));
     QWidget* versionCheck = AddPage(QStringLiteral("Version Check"));
+    // The controls of the pages are placed in window points of the usual font and grown
+    // with the window below; the tab bar is already as tall as the font makes it, so its
+    // height counts here as it will stand once grown.
+    m_growth = FontGrowth::Factor(font());
     m_pageOrigin = kPagePanelRect.topLeft()
-                   + QPoint(0, PagePanel1->tabBar()->sizeHint().height());
+                   + QPoint(0, FontGrowth::Grown(PagePanel1->tabBar()->sizeHint().height(), 1.0 / m_growth));
 
     CreateGeneralTab(general);
     CreateModemTab(modem);
@@ -173,6 +178,7 @@ void PreferencesWD::CreateControls()
     ConnectDialRulesTab();
     ConnectStatusMenuTab();
     ConnectVersionCheckTab();
+    WindowMenuBar::GrowToFont(frame);
 }
 
 QWidget* PreferencesWD::AddPage(const QString& title)

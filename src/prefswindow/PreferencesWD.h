@@ -335,5 +335,8 @@ private:
     std::optional<double> m_nextVolumeTest;
     // Where a page's origin lies in window coordinates.
     QPoint m_pageOrigin;
+    // How much larger than the usual font the window's font draws: the controls are placed
+    // in points of the usual font and grown by this once all stand (FontGrowth).
+    double m_growth = 1.0;
     MenuHandlers m_menuCommands;
 };

@@ -19,7 +19,8 @@ void SetUpSheetWindow(QDialog& sheet, const char* name, const QString& purpose)
     sheet.setWindowFlags(Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                          | Qt::WindowCloseButtonHint);
     sheet.setAttribute(Qt::WA_DeleteOnClose);
-    sheet.setWindowTitle(QString());
+    // Titled by what it is for, so that a task switcher tells it from its window.
+    sheet.setWindowTitle(purpose);
 }
 
 } // namespace

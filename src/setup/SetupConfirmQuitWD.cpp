@@ -34,7 +34,8 @@ SetupConfirmQuitWD::SetupConfirmQuitWD(SetupWD& assistant)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(assistant.windowTitle());
-    QWidget* content = WindowMenuBar::InstallFixed(*this, QSize(421, 137)).content;
+    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, QSize(421, 137));
+    QWidget* content = frame.content;
 
     QFont bold = font();
     bold.setBold(true);
@@ -52,6 +53,7 @@ SetupConfirmQuitWD::SetupConfirmQuitWD(SetupWD& assistant)
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, &SetupConfirmQuitWD::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &SetupConfirmQuitWD::PushButton2_Action);
+    WindowMenuBar::GrowToFont(frame);
 }
 
 SetupConfirmQuitWD::~SetupConfirmQuitWD()

@@ -9,7 +9,8 @@ class QWidget;
 
 // Two radio buttons, indexes 0 and 1, that form a group of their own: selecting one
 // clears only the other, however many radio buttons share their parent. A new pair has
-// neither selected. A click on either reports the clicked button's index.
+// neither selected. A click on either reports the clicked button's index; so does an
+// arrow key, which chooses also while neither is selected yet.
 class SetupRadioPair : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
 
 signals:
     void Action(qint32 index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QButtonGroup* group;

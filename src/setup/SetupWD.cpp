@@ -16,6 +16,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/CountryDialRuleReader.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/FontGrowth.h"
 #include "shell/ProjectResources.h"
 #include "shell/SubsystemServices.h"
 #include "shell/WindowMenuBar.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -36,6 +38,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <algorithm>
 
 namespace {
 
@@ -49,74 +52,103 @@ constexpr int ControlLeft = 52;
 constexpr int ControlWidth = TextWidth - (ControlLeft - TextLeft);
 constexpr int FirstTop = 58 - 36;
 constexpr int RowHeight = 22;
+constexpr int BottomMargin = 8;
 
 const QChar TagSeparator(9);
 
-// The card is white at half opacity over whatever lies beneath it, so what stands on it
-// without a face of its own draws its text (role) in black: that reads on the card over
-// any window background, where the palette's text colour may be as light as the card.
-void TextOnCard(QWidget* widget, QPalette::ColorRole role)
+// The card is drawn in the palette's Base colour and what stands on it without a face of
+// its own draws its texts in the matching Text colour, whichever palette the desktop
+// sets, so that the pair that the palette made to be read together meets on the card.
+void TextOnCard(QWidget* widget)
 {
     QPalette colours = widget->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        colours.setColor(group, role, Qt::black);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor text = colours.color(group, QPalette::Text);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            colours.setColor(group, role, text);
+    }
     widget->setPalette(colours);
 }
 
-// Page controls are laid out from top to bottom; each placement moves the top down.
-QLabel* PlaceText(QWidget* page, int& top, const char* name, const QString& text,
-                  const QFont& font, int gapAfter = 10)
-{
-    QLabel* label = FixedControls::WrappedLabel(page, name, {}, text, font);
-    const int height = label->heightForWidth(TextWidth);
-    label->setGeometry(TextLeft, top, TextWidth, height);
-    top += height + gapAfter;
-    return label;
-}
+// The column of the pages, in card coordinates grown for the window's font (FontGrowth):
+// controls are laid out from top to bottom, and each placement moves the top down.
+struct PageColumn {
+    explicit PageColumn(double growth) : growth(growth) {}
 
-void PlaceControl(QWidget* control, int& top, int gapAfter = 2)
-{
-    control->setGeometry(ControlLeft, top, ControlWidth, RowHeight);
-    top += RowHeight + gapAfter;
-}
+    double growth;
+    int top = 0;
+    // The lowest that a control of any page reaches, with the margin a page keeps below.
+    int deepest = 0;
 
-void PlaceRadio(QRadioButton* button, int& top, const QString& caption, int gapAfter = 2)
-{
-    button->setText(caption);
-    PlaceControl(button, top, gapAfter);
-}
+    int G(int length) const { return FontGrowth::Grown(length, growth); }
 
-QCheckBox* PlaceCheck(QWidget* page, int& top, const char* name, const QString& caption,
-                      bool ticked, int gapAfter = 2)
-{
-    auto* box = new QCheckBox(caption, page);
-    box->setObjectName(QLatin1StringView(name));
-    box->setChecked(ticked);
-    PlaceControl(box, top, gapAfter);
-    return box;
-}
+    void Down(int length) { top += G(length); }
 
-// A one-line label, right-aligned, at the left of the field of its row.
-QLabel* PlaceLabel(QWidget* page, const char* name, const QString& text, int top, int width)
-{
-    return FixedControls::Label(page, name, {TextLeft, top, width, RowHeight}, text,
-                                Qt::AlignRight | Qt::AlignVCenter);
-}
+    void Reaches(int bottom) { deepest = std::max(deepest, bottom + G(BottomMargin)); }
 
-void PlaceField(QWidget* field, const char* name, int top, int labelWidth, int width)
-{
-    field->setObjectName(QLatin1StringView(name));
-    field->setGeometry(TextLeft + labelWidth + 6, top, width, RowHeight);
-}
+    // A new page of the panel; its controls start at the top of the card.
+    QWidget* NewPage(QStackedWidget* panel)
+    {
+        auto* page = new QWidget;
+        panel->addWidget(page);
+        top = G(FirstTop);
+        return page;
+    }
 
-// A new page of the panel; its controls start at the top of the card.
-QWidget* NewPage(QStackedWidget* panel, int& top)
-{
-    auto* page = new QWidget;
-    panel->addWidget(page);
-    top = FirstTop;
-    return page;
-}
+    QLabel* Text(QWidget* page, const char* name, const QString& text, const QFont& font, int gapAfter = 10)
+    {
+        QLabel* label = FixedControls::WrappedLabel(page, name, {}, text, font);
+        const int height = label->heightForWidth(G(TextWidth));
+        label->setGeometry(G(TextLeft), top, G(TextWidth), height);
+        top += height;
+        Reaches(top);
+        Down(gapAfter);
+        return label;
+    }
+
+    void Control(QWidget* control, int gapAfter = 2)
+    {
+        control->setGeometry(G(ControlLeft), top, G(ControlWidth), G(RowHeight));
+        Reaches(top + G(RowHeight));
+        Down(RowHeight + gapAfter);
+    }
+
+    void Radio(QRadioButton* button, const QString& caption, int gapAfter = 2)
+    {
+        button->setText(caption);
+        Control(button, gapAfter);
+    }
+
+    QCheckBox* Check(QWidget* page, const char* name, const QString& caption, bool ticked, int gapAfter = 2)
+    {
+        auto* box = new QCheckBox(caption, page);
+        box->setObjectName(QLatin1StringView(name));
+        box->setChecked(ticked);
+        Control(box, gapAfter);
+        return box;
+    }
+
+    // A one-line label, right-aligned, at the left of the field of its row.
+    QLabel* Label(QWidget* page, const char* name, const QString& text, int width) const
+    {
+        return FixedControls::Label(page, name, {G(TextLeft), top, G(width), G(RowHeight)}, text,
+                                    Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    void Field(QWidget* field, const char* name, int labelWidth, int width)
+    {
+        Reaches(top + G(RowHeight));
+        field->setObjectName(QLatin1StringView(name));
+        field->setGeometry(G(TextLeft + labelWidth + 6), top, G(width), G(RowHeight));
+    }
+
+    // A place of the column's font-grown points, at the top.
+    QRect At(int left, int width, int height)
+    {
+        Reaches(top + G(height));
+        return {G(left), top, G(width), G(height)};
+    }
+};
 
 } // namespace
 
@@ -179,7 +211,13 @@ SetupWD::~SetupWD()
 
 void SetupWD::CreateControls()
 {
-    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, QSize(649, 430));
+    // A larger font widens the card by as much as it widens the texts, so they wrap as at
+    // the usual font; the card then reaches as far down as its deepest page, and the title
+    // strip and the buttons are as tall as their texts. The picture keeps its place.
+    growth = FontGrowth::Factor(font());
+    QFont bold = font();
+    bold.setBold(true);
+    WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, QSize(649, 430));
     MenuBar = frame.menuBar;
     QWidget* content = frame.content;
 
@@ -187,29 +225,36 @@ void SetupWD::CreateControls()
 
     Canvas1 = new QLabel(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(CardRect);
-    Canvas1_Open();
 
     mainPanel = new QStackedWidget(content);
     mainPanel->setObjectName(QStringLiteral("mainPanel"));
-    mainPanel->setGeometry(CardRect);
-    TextOnCard(mainPanel, QPalette::WindowText);
-    CreatePages();
+    TextOnCard(mainPanel);
+    const int pagesHeight = CreatePages();
+    const int titleHeight = std::max(31, QFontMetrics(bold).height() + 7);
+    const QRect card(CardRect.left(), 4 + titleHeight + 1, FontGrowth::Grown(CardRect.width(), growth),
+                     std::max(CardRect.height(), pagesHeight));
+    Canvas1->setGeometry(card);
+    Canvas1_Open();
+    mainPanel->setGeometry(card);
 
     // Return presses Continue only, wherever the focus is.
-    ContinueBTN =
-        FixedControls::Button(content, "ContinueBTN", {528, 391, 94, 20}, QStringLiteral("Continue"));
+    const QSize button(FontGrowth::Grown(94, growth), std::max(20, fontMetrics().height() + 6));
+    const int buttonTop = card.bottom() + 1 + 12;
+    ContinueBTN = FixedControls::Button(content, "ContinueBTN",
+                                        {QPoint(card.right() + 1 - button.width(), buttonTop), button},
+                                        QStringLiteral("Continue"));
     ContinueBTN->setDefault(true);
     connect(ContinueBTN, &QPushButton::clicked, this, &SetupWD::ContinueBTN_Action);
-    GoBackBTN = FixedControls::Button(content, "GoBackBTN", {422, 391, 94, 20}, QStringLiteral("Go back"));
+    GoBackBTN = FixedControls::Button(content, "GoBackBTN",
+                                      {ContinueBTN->geometry().topLeft() - QPoint(12 + button.width(), 0), button},
+                                      QStringLiteral("Go back"));
     GoBackBTN->setEnabled(false);
     connect(GoBackBTN, &QPushButton::clicked, this, &SetupWD::GoBackBTN_Action);
+    WindowMenuBar::ResizeFixed(frame, QSize(card.right() + 1 + 27, buttonTop + button.height() + 19));
 
     titlePanel = new QStackedWidget(content);
     titlePanel->setObjectName(QStringLiteral("titlePanel"));
-    titlePanel->setGeometry(174, 4, 448, 31);
-    QFont bold = font();
-    bold.setBold(true);
+    titlePanel->setGeometry(card.left(), 4, card.width(), titleHeight);
     const std::pair<const char*, const char*> titles[] = {
         {"StaticText22", "Introduction"},       {"StaticText1", "Dialing mode"},
         {"StaticText23", "Modem port"},         {"StaticText25", "Modem type"},
@@ -221,13 +266,13 @@ void SetupWD::CreateControls()
     for (const auto& [name, title] : titles) {
         QLabel* label = FixedControls::Label(titlePanel, name, {}, QString::fromUtf8(title),
                                              Qt::AlignLeft | Qt::AlignVCenter, bold);
-        label->setContentsMargins(TextLeft, 0, 0, 0);
+        label->setContentsMargins(FontGrowth::Grown(TextLeft, growth), 0, 0, 0);
         titlePanel->addWidget(label);
     }
     ShowPage(SetupPageFlow::Introduction);
 }
 
-void SetupWD::CreatePages()
+int SetupWD::CreatePages()
 {
     const QFont system = font();
     const QFont small = SystemFonts::Small(system);
@@ -235,11 +280,11 @@ void SetupWD::CreatePages()
     bold.setBold(true);
     QFont italic = system;
     italic.setItalic(true);
-    int top = 0;
+    PageColumn column(growth);
 
     // 0 Introduction.
-    QWidget* page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText2",
+    QWidget* page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText2",
               QStringLiteral("Welcome to the Telvanta Setup Assistant.\n\nTelvanta can dial phone numbers "
                              "for you from your contacts in your Address Book.\n\nThis Asstistant will "
                              "guide you through the basic setup and configuration of Telvanta for optimum "
@@ -249,53 +294,58 @@ void SetupWD::CreatePages()
               system);
 
     // 1 Dialing mode.
-    page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText3",
+    page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText3",
               QStringLiteral("Telvanta can use your Address Book contacts to dial phone numbers.\n\nTo do "
                              "so, you need a modem or a mobile phone connected via Bluetooth, IrDA or "
-                             "Serial.\n\nAlternativelly you can use the speaker to play touch tones and then "
+                             "Serial.\n\nAlternatively you can use the speaker to play touch tones and then "
                              "dial numbers bring the phone closer to the speaker.\n\nPlease choose which "
                              "dialing mode you prefer:"),
               system);
     DialTypeRDO = new SetupRadioPair(QStringLiteral("DialTypeRDO"), page);
-    PlaceRadio(DialTypeRDO->Button(0), top, QStringLiteral("Use a modem to dial."));
-    PlaceRadio(DialTypeRDO->Button(1), top, QStringLiteral("Use the speaker to dial."), 12);
-    PlaceText(page, top, "StaticText6", QStringLiteral("This setting can be changed at anytime later."),
+    column.Radio(DialTypeRDO->Button(0), QStringLiteral("Use a modem to dial."));
+    column.Radio(DialTypeRDO->Button(1), QStringLiteral("Use the speaker to dial."), 12);
+    column.Text(page, "StaticText6", QStringLiteral("This setting can be changed at anytime later."),
               system);
     connect(DialTypeRDO, &SetupRadioPair::Action, this, &SetupWD::DialTypeRDO_Action);
 
     // 2 Modem port.
-    page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText4",
+    page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText4",
               QStringLiteral("Below is a list of all the serial ports available to your computer.\n\nIf "
                              "your computer has an Internal Modem, then it's most likely named as "
                              "\"modem\".\n\nPort names containing the words \"Bluetooth\" or \"IrDA\" are "
                              "often associated with mobile phones.\n\nPlease choose the port to which your "
                              "modem is connected:"),
               system);
-    QLabel* portLabel = PlaceLabel(page, "StaticText7", QStringLiteral("Select port:"), top, 110);
+    QLabel* portLabel = column.Label(page, "StaticText7", QStringLiteral("Select port:"), 110);
     portPOP = new ChoicePopup(page);
-    PlaceField(portPOP, "portPOP", top, 110, 214);
+    column.Field(portPOP, "portPOP", 110, 214);
     portLabel->setBuddy(portPOP);
-    top += RowHeight + 12;
-    PlaceText(page, top, "StaticText24",
+    column.Down(RowHeight + 12);
+    column.Text(page, "StaticText24",
               QStringLiteral("This setting can be changed in the preferences at anytime."), system);
+    noPortTXT = column.Text(page, "noPortTXT",
+                            QStringLiteral("No serial port was found on this computer. Connect the modem or "
+                                           "the phone and open the Setup Assistant again, or go back and "
+                                           "choose to dial with the speaker."),
+                            bold);
     portPOP_Open();
     connect(portPOP, &QComboBox::currentIndexChanged, this, &SetupWD::portPOP_Change);
 
     // 3 Modem type: the standard modem (index 1) stands above the mobile phone (index 0).
-    page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText5",
+    page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText5",
               QStringLiteral("Mobile phone modems are slightly different from standard modems, and must "
                              "use a different mode.\n\nTo correctly configure Telvanta for your device, "
                              "please specify the type of modem you are about to use:"),
               system);
     mobileRDO = new SetupRadioPair(QStringLiteral("mobileRDO"), page);
-    PlaceRadio(mobileRDO->Button(1), top, QStringLiteral("Use a standard modem and phone line to dial."));
-    PlaceRadio(mobileRDO->Button(0), top, QStringLiteral("Use a mobile phone with modem to dial."), 12);
+    column.Radio(mobileRDO->Button(1), QStringLiteral("Use a standard modem and phone line to dial."));
+    column.Radio(mobileRDO->Button(0), QStringLiteral("Use a mobile phone with modem to dial."), 12);
     // The keyboard goes from top to bottom, as the eye does.
     setTabOrder(mobileRDO->Button(1), mobileRDO->Button(0));
-    PlaceText(page, top, "StaticText8",
+    column.Text(page, "StaticText8",
               QStringLiteral("Please pay attention and select the correct configuration. An incorrect "
                              "setting can prevent Telvanta from working properly.\n\nThis setting can be "
                              "changed at any time later."),
@@ -303,8 +353,8 @@ void SetupWD::CreatePages()
     connect(mobileRDO, &SetupRadioPair::Action, this, &SetupWD::mobileRDO_Action);
 
     // 4 Modem options: two pairs, each a group of its own.
-    page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText36",
+    page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText36",
               QStringLiteral("Standard analog modems exists in two variants: US-Class modems for North "
                              "American market and W-Class modems for the rest of the world.\nThey are not "
                              "very different but, knowing what type of modem you have, Telvanta can be "
@@ -312,26 +362,25 @@ void SetupWD::CreatePages()
                              "please refer to where you bought it."),
               system);
     ClassRDO = new SetupRadioPair(QStringLiteral("ClassRDO"), page);
-    PlaceRadio(ClassRDO->Button(0), top, QStringLiteral("I have an US modem (US-Class)"));
-    PlaceRadio(ClassRDO->Button(1), top, QStringLiteral("I have an International modem (W-Class)"), 12);
-    PlaceText(page, top, "StaticText37",
+    column.Radio(ClassRDO->Button(0), QStringLiteral("I have an US modem (US-Class)"));
+    column.Radio(ClassRDO->Button(1), QStringLiteral("I have an International modem (W-Class)"), 12);
+    column.Text(page, "StaticText37",
               QStringLiteral("In some countries, you need to wait for the dial tone before dialing any "
                              "phone number. Please select how Telvanta should dial."),
               system, 4);
     auto* canvas3 = new QWidget(page);
     canvas3->setObjectName(QStringLiteral("Canvas3"));
-    canvas3->setGeometry(ControlLeft - 8, top, 398, 66);
+    canvas3->setGeometry(column.At(ControlLeft - 8, 398, 66));
     BlindDialRDO = new SetupRadioPair(QStringLiteral("BlindDialRDO"), page);
-    top += 4;
-    PlaceRadio(BlindDialRDO->Button(0), top, QStringLiteral("Wait for a dial tone before dialing any number"));
-    PlaceRadio(BlindDialRDO->Button(1), top,
-               QStringLiteral("Do not wait for a dial tone before dialing (blind dialing)"));
+    column.Down(4);
+    column.Radio(BlindDialRDO->Button(0), QStringLiteral("Wait for a dial tone before dialing any number"));
+    column.Radio(BlindDialRDO->Button(1), QStringLiteral("Do not wait for a dial tone before dialing (blind dialing)"));
     connect(ClassRDO, &SetupRadioPair::Action, this, &SetupWD::ClassRDO_Action);
     connect(BlindDialRDO, &SetupRadioPair::Action, this, &SetupWD::BlindDialRDO_Action);
 
     // 5 Phone numbers handling.
-    page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText9",
+    page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText9",
               QStringLiteral("ll mobile phones, as oppose to standard phone lines, always accept numbers "
                              "in the long form variant, so you could choose to prefix numbers with "
                              "international dialing codes (eg. +39 for Italy) to make it easier to sync with "
@@ -339,61 +388,57 @@ void SetupWD::CreatePages()
                              "compatible with standard phone lines.\n\nTo permit dialing numbers with a "
                              "standard phone line, Telvanta can \"de-prefix\" numbers with international "
                              "dial codes, following the rules for your country and area.\n\nPlease select "
-                             "wether or not you want Telvanta to de-prefix phone numbers:"),
+                             "whether or not you want Telvanta to de-prefix phone numbers:"),
               system);
     deprefixRDO = new SetupRadioPair(QStringLiteral("deprefixRDO"), page);
-    PlaceRadio(deprefixRDO->Button(0), top, QStringLiteral("Yes, let Telvanta de-prefix phone numbers."));
-    PlaceRadio(deprefixRDO->Button(1), top, QStringLiteral("No, my phone numbers are in local related form."));
+    column.Radio(deprefixRDO->Button(0), QStringLiteral("Yes, let Telvanta de-prefix phone numbers."));
+    column.Radio(deprefixRDO->Button(1), QStringLiteral("No, my phone numbers are in local related form."));
     connect(deprefixRDO, &SetupRadioPair::Action, this, &SetupWD::deprefixRDO_Action);
 
     // 6 De-prefix settings.
-    page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText10",
+    page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText10",
               QStringLiteral("Select your country from the list or select Custom to customize the settings:"),
               system, 6);
     QLabel* settingsLabel =
-        PlaceLabel(page, "StaticText12", QStringLiteral("Settings for:"), top, 140);
+        column.Label(page, "StaticText12", QStringLiteral("Settings for:"), 140);
     SettingsListPOP = new ChoicePopup(page);
-    PlaceField(SettingsListPOP, "SettingsListPOP", top, 140, 239);
+    column.Field(SettingsListPOP, "SettingsListPOP", 140, 239);
     settingsLabel->setBuddy(SettingsListPOP);
     SettingsListPOP->addItem(QStringLiteral("Custom"));
-    top += RowHeight + 8;
+    column.Down(RowHeight + 8);
     constexpr int codeLabelWidth = 290;
-    QLabel* codeLabel = PlaceLabel(page, "StaticText13",
-                                   QStringLiteral("My International Country Code is: +"), top,
-                                   codeLabelWidth);
+    QLabel* codeLabel = column.Label(page, "StaticText13",
+                                   QStringLiteral("My International Country Code is: +"), codeLabelWidth);
     IntCodeEDT = new PhoneEditField(page);
-    PlaceField(IntCodeEDT, "IntCodeEDT", top, codeLabelWidth, 44);
+    column.Field(IntCodeEDT, "IntCodeEDT", codeLabelWidth, 44);
     codeLabel->setBuddy(IntCodeEDT);
-    top += RowHeight + 4;
-    QLabel* intPrefixLabel = PlaceLabel(page, "StaticText14",
-                                        QStringLiteral("My International Prefix (foreign calls) is:"),
-                                        top, codeLabelWidth);
+    column.Down(RowHeight + 4);
+    QLabel* intPrefixLabel = column.Label(page, "StaticText14",
+                                        QStringLiteral("My International Prefix (foreign calls) is:"), codeLabelWidth);
     IntChangeEDT = new PhoneEditField(page);
-    PlaceField(IntChangeEDT, "IntChangeEDT", top, codeLabelWidth, 47);
+    column.Field(IntChangeEDT, "IntChangeEDT", codeLabelWidth, 47);
     intPrefixLabel->setBuddy(IntChangeEDT);
-    top += RowHeight + 4;
-    QLabel* localPrefixLabel = PlaceLabel(page, "StaticText15",
-                                          QStringLiteral("My Local Area Prefix (national calls) is:"),
-                                          top, codeLabelWidth);
+    column.Down(RowHeight + 4);
+    QLabel* localPrefixLabel = column.Label(page, "StaticText15",
+                                          QStringLiteral("My Local Area Prefix (national calls) is:"), codeLabelWidth);
     LocalAddEDT = new PhoneEditField(page);
-    PlaceField(LocalAddEDT, "LocalAddEDT", top, codeLabelWidth, 47);
+    column.Field(LocalAddEDT, "LocalAddEDT", codeLabelWidth, 47);
     localPrefixLabel->setBuddy(LocalAddEDT);
-    top += RowHeight + 10;
-    PlaceText(page, top, "StaticText11",
+    column.Down(RowHeight + 10);
+    column.Text(page, "StaticText11",
               QStringLiteral("Then specify your local area code (if any) omitting the prefix for calls "
                              "outside your area:"),
               system, 6);
     constexpr int areaLabelWidth = 180;
-    QLabel* areaCodesLabel = PlaceLabel(page, "StaticText16", QStringLiteral("My Local Area Codes are:"),
-                                        top, areaLabelWidth);
+    QLabel* areaCodesLabel = column.Label(page, "StaticText16", QStringLiteral("My Local Area Codes are:"), areaLabelWidth);
     LocalCodeEDT = new AreaCodesLimitedField(page);
-    PlaceField(LocalCodeEDT, "LocalCodeEDT", top, areaLabelWidth, 154);
+    column.Field(LocalCodeEDT, "LocalCodeEDT", areaLabelWidth, 154);
     areaCodesLabel->setBuddy(LocalCodeEDT);
-    FixedControls::Label(page, "StaticText17", {TextLeft, top + RowHeight, areaLabelWidth, 16},
+    FixedControls::Label(page, "StaticText17", column.At(TextLeft, areaLabelWidth, 16).translated(0, column.G(RowHeight)),
                          QStringLiteral("(separated by spaces)"), Qt::AlignRight | Qt::AlignTop, small);
-    top += RowHeight + 24;
-    PlaceText(page, top, "StaticText18", QStringLiteral("These settings can be changed at any time later."),
+    column.Down(RowHeight + 24);
+    column.Text(page, "StaticText18", QStringLiteral("These settings can be changed at any time later."),
               system);
     SettingsListPOP_Open();
     // Every choice of a row fills the fields anew, the row already chosen included.
@@ -401,28 +446,28 @@ void SetupWD::CreatePages()
     LocalCodeEDT->SetKeyDownHandler([this](const QString& key) { return LocalCodeEDT_KeyDown(key); });
 
     // 7 Status menu.
-    page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText29",
+    page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText29",
               QStringLiteral("Telvanta can place your Phone Book in the menu bar adding a menu that's always "
                              "available to all applications.\n\nThis will permit you to easily dial all phone "
                              "numbers stored in your Address Book without activating Telvanta.\n\nPlease "
                              "select whether or not you want the Telvanta menu:"),
               system, 4);
-    showMenuCHK = PlaceCheck(page, top, "showMenuCHK", QStringLiteral("Yes, show Phone Book in the menu bar"),
+    showMenuCHK = column.Check(page, "showMenuCHK", QStringLiteral("Yes, show Phone Book in the menu bar"),
                              true, 8);
-    PlaceText(page, top, "StaticText30",
+    column.Text(page, "StaticText30",
               QStringLiteral("If you have a big Phone Book, you may prefer to group contacts alphabetically "
                              "to make it easier to select a number:"),
               system, 4);
-    alphaMenuCHK = PlaceCheck(page, top, "alphaMenuCHK", QStringLiteral("Yes, group contacts alphabetically"),
+    alphaMenuCHK = column.Check(page, "alphaMenuCHK", QStringLiteral("Yes, group contacts alphabetically"),
                               false, 8);
-    PlaceText(page, top, "StaticText19",
+    column.Text(page, "StaticText19",
               QStringLiteral("When selecting an item in the menu, do the following action(s):"), system, 4);
-    menuActionDialCHK = PlaceCheck(page, top, "menuActionDialCHK",
+    menuActionDialCHK = column.Check(page, "menuActionDialCHK",
                                    QStringLiteral("Dial the phone number immediately"), false);
-    menuActionShowCHK = PlaceCheck(page, top, "menuActionShowCHK",
+    menuActionShowCHK = column.Check(page, "menuActionShowCHK",
                                    QStringLiteral("Show the number on Phone Book"), true);
-    menuActionClipCHK = PlaceCheck(page, top, "menuActionClipCHK",
+    menuActionClipCHK = column.Check(page, "menuActionClipCHK",
                                    QStringLiteral("Copy the number to the Clipboard"), false);
     connect(showMenuCHK, &QCheckBox::clicked, this, &SetupWD::showMenuCHK_Action);
     connect(alphaMenuCHK, &QCheckBox::clicked, this, &SetupWD::alphaMenuCHK_Action);
@@ -431,52 +476,52 @@ void SetupWD::CreatePages()
     connect(menuActionClipCHK, &QCheckBox::clicked, this, &SetupWD::menuActionClipCHK_Action);
 
     // 8 Address Book Plug-In.
-    page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText39",
+    page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText39",
               QStringLiteral("Telvanta can be used as an external dialer to dial directly from the Address "
                              "Book application."),
               system, 8);
-    FixedControls::Picture(page, "Canvas4", {(CardRect.width() - 164) / 2, top, 164, 60},
+    FixedControls::Picture(page, "Canvas4", column.At((CardRect.width() - 164) / 2, 164, 60),
                            ProjectResources::plugin());
-    top += 60 + 8;
-    PlaceText(page, top, "StaticText42",
+    column.Down(60 + 8);
+    column.Text(page, "StaticText42",
               QStringLiteral("To let Address Book dial phone numbers with Telvanta, an Address Book Plug-in "
                              "must be installed.\n\nDo you want to install the plug-in now?"),
               system, 8);
     PushButton1 = FixedControls::Button(page, "PushButton1",
-                                        {(CardRect.width() - 140) / 2, top, 140, RowHeight},
+                                        column.At((CardRect.width() - 140) / 2, 140, RowHeight),
                                         QStringLiteral("Install Plug-In"));
-    top += RowHeight + 10;
-    PlaceText(page, top, "StaticText40",
+    column.Down(RowHeight + 10);
+    column.Text(page, "StaticText40",
               QStringLiteral("You can install the Plug-In now or later, at any time, using the Tools menu and "
                              "selecting \"Install Address Book Plug-In\"."),
               system, 6);
-    StaticText41 = FixedControls::Label(page, "StaticText41", {TextLeft, top, TextWidth, RowHeight}, {},
+    StaticText41 = FixedControls::Label(page, "StaticText41", column.At(TextLeft, TextWidth, RowHeight), {},
                                         Qt::AlignLeft | Qt::AlignVCenter, bold);
     connect(PushButton1, &QPushButton::clicked, this, &SetupWD::PushButton1_Action);
 
     // 9 Version check.
-    page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText32",
+    page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText32",
               QStringLiteral("Telvanta, can periodically check for new versions or updates and tell you when "
                              "they are available.\n\nThis feature lets you stay informed on updates and take "
                              "advantage of new features and bug fixes.\n\nChecking requires a connection to "
                              "the internet."),
               system, 4);
-    PlaceText(page, top, "StaticText43", QStringLiteral("No personal information about you is sent."), italic);
-    PlaceText(page, top, "StaticText44",
-              QStringLiteral("Please select wether or not you want to be informed about updates:"), system, 4);
+    column.Text(page, "StaticText43", QStringLiteral("No personal information about you is sent."), italic);
+    column.Text(page, "StaticText44",
+              QStringLiteral("Please select whether or not you want to be informed about updates:"), system, 4);
     updatesCHK = new SetupRadioPair(QStringLiteral("updatesCHK"), page);
-    PlaceRadio(updatesCHK->Button(0), top, QStringLiteral("Yes, tell me when updates are available."));
-    PlaceRadio(updatesCHK->Button(1), top, QStringLiteral("No, I'll check manually."), 12);
+    column.Radio(updatesCHK->Button(0), QStringLiteral("Yes, tell me when updates are available."));
+    column.Radio(updatesCHK->Button(1), QStringLiteral("No, I'll check manually."), 12);
     updatesCHK->SetValue(0, true);
-    PlaceText(page, top, "StaticText20", QStringLiteral("Manual check can be performed in Telvanta preferences."),
+    column.Text(page, "StaticText20", QStringLiteral("Manual check can be performed in Telvanta preferences."),
               system);
     connect(updatesCHK, &SetupRadioPair::Action, this, &SetupWD::updatesCHK_Action);
 
     // 10 Conclusion.
-    page = NewPage(mainPanel, top);
-    PlaceText(page, top, "StaticText21",
+    page = column.NewPage(mainPanel);
+    column.Text(page, "StaticText21",
               QStringLiteral("Congratulations! Telvanta has been setup on your computer.\nTelvanta was "
                              "configured with the following options:"),
               system, 6);
@@ -484,13 +529,13 @@ void SetupWD::CreatePages()
     finalConfTXT->setObjectName(QStringLiteral("finalConfTXT"));
     finalConfTXT->setAccessibleName(QStringLiteral("Configured options"));
     finalConfTXT->setFont(small);
-    finalConfTXT->setGeometry(TextLeft, top, TextWidth, 221);
-    // Its box is see-through: its text stands on the card.
-    TextOnCard(finalConfTXT, QPalette::Text);
-    top += 221 + 6;
-    PlaceText(page, top, "StaticText35",
+    finalConfTXT->setGeometry(column.At(TextLeft, TextWidth, 221));
+    // Its box is see-through: its text stands on the card, in the card's colours.
+    column.Down(221 + 6);
+    column.Text(page, "StaticText35",
               QStringLiteral("Use this Setup Assistant again if you want to change any of these settings."),
               system);
+    return column.deepest;
 }
 
 void SetupWD::AddMenuHandlers()
@@ -501,13 +546,19 @@ void SetupWD::AddMenuHandlers()
 void SetupWD::Canvas1_Open()
 {
     ExceptionHandler::Guarded("SetupWD.Canvas1.Open", [this] {
-        // A white card with a dark frame, all of it at about half opacity over the
-        // window's background and the picture beneath.
-        QPixmap card(CardRect.size());
+        // A card in the palette's Base colour with a frame in its Text colour, at about
+        // half opacity over the window's background and the picture beneath. A dark card
+        // lets less of the picture through: light text does not read on a light picture
+        // behind a thin dark veil.
+        QColor face = palette().color(QPalette::Base);
+        face.setAlpha(face.lightness() >= 128 ? 128 : 224);
+        QColor frame = palette().color(QPalette::Text);
+        frame.setAlpha(128);
+        QPixmap card(Canvas1->size());
         card.fill(Qt::transparent);
         QPainter painter(&card);
-        painter.fillRect(card.rect(), QColor(255, 255, 255, 128));
-        painter.setPen(QColor(52, 52, 52, 128));
+        painter.fillRect(card.rect(), face);
+        painter.setPen(frame);
         painter.drawRect(card.rect().adjusted(0, 0, -1, -1));
         painter.end();
         Canvas1->setPixmap(card);
@@ -577,6 +628,10 @@ void SetupWD::portPOP_Open()
         for (const SerialPortCatalog::Port& port : SerialPortCatalog::Ports())
             portPOP->addItem(port.name);
         portPOP->setCurrentIndex(-1);
+        // An empty list says why it is empty, in the pop-up and under it.
+        const bool none = portPOP->count() == 0;
+        portPOP->setPlaceholderText(none ? QStringLiteral("No serial port found") : QString());
+        noPortTXT->setVisible(none);
     });
 }
 

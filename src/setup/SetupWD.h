@@ -93,6 +93,8 @@ public:
     // Page controls.
     SetupRadioPair* DialTypeRDO = nullptr;
     QComboBox* portPOP = nullptr;
+    // Shown under the port pop-up when the system has no serial port.
+    QLabel* noPortTXT = nullptr;
     SetupRadioPair* mobileRDO = nullptr;
     SetupRadioPair* ClassRDO = nullptr;
     SetupRadioPair* BlindDialRDO = nullptr;
@@ -122,7 +124,8 @@ private:
     SetupWD();
 
     void CreateControls();
-    void CreatePages();
+    // Builds the pages; returns how far down the card the deepest of them reaches.
+    int CreatePages();
     void AddMenuHandlers();
     void ShowPage(qint32 page);
     // After a page change: the focus on Continue when it is enabled, else on the page's
@@ -136,4 +139,6 @@ private:
     void StatusMenuBoxClicked(const char* label);
 
     MenuHandlers m_menuCommands;
+    // How much larger than the usual font the window's font draws (FontGrowth).
+    double growth = 1.0;
 };

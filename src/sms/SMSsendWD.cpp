@@ -66,12 +66,14 @@ void SMSsendWD::CreateControls()
     setWindowTitle(QStringLiteral("Send SMS"));
     setWindowModality(Qt::ApplicationModal);
 
-    QWidget* content = WindowMenuBar::InstallFixed(*this, ContentSize).content;
+    const WindowMenuBar::FixedFrame frame = WindowMenuBar::InstallFixed(*this, ContentSize);
+    QWidget* content = frame.content;
 
     SMSmessageEDT = new SMSmessageField(content);
     SMSmessageEDT->setObjectName(QStringLiteral("SMSmessageEDT"));
     SMSmessageEDT->setGeometry(20, 102, 352, 118);
-    SMSmessageEDT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A message longer than the box shows that it goes on.
+    SMSmessageEDT->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SMSmessageEDT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SMSmessageEDT->setTabChangesFocus(true);
     SMSmessageEDT->setToolTip(QStringLiteral("Type your message here."));
@@ -110,6 +112,7 @@ void SMSsendWD::CreateControls()
     connect(SendBTN, &QPushButton::clicked, this, &SMSsendWD::SendBTN_Action);
     connect(cancelBTN, &QPushButton::clicked, this, &SMSsendWD::cancelBTN_Action);
     SMSmessageEDT->Event_Open();
+    WindowMenuBar::GrowToFont(frame);
 }
 
 void SMSsendWD::Event_Open()

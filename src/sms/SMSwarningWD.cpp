@@ -2,6 +2,7 @@
 
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/FontGrowth.h"
 #include "toolkit/FixedControls.h"
 
 #include <QCheckBox>
@@ -31,11 +32,12 @@ SMSwarningWD::SMSwarningWD()
 {
     setObjectName(QStringLiteral("SMSwarningWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
-    // Without a title the window would open unannounced to a screen reader.
+    // Named, so that a task switcher and a screen reader tell it from the SMS window.
+    setWindowTitle(QStringLiteral("SMS Warning"));
     setAccessibleName(QStringLiteral("SMS warning"));
     setFixedSize(480, 164);
     CreateControls();
+    FontGrowth::Grow(*this, FontGrowth::Factor(font()));
 }
 
 SMSwarningWD::~SMSwarningWD()
@@ -69,6 +71,9 @@ void SMSwarningWD::CreateControls()
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, &SMSwarningWD::PushButton1_Action);
     setTabOrder(dontShowAgainCHK, PushButton1);
+    // The keyboard starts on OK, so that Space reads the warning away rather than turning
+    // it off for good.
+    PushButton1->setFocus(Qt::OtherFocusReason);
 }
 
 void SMSwarningWD::dontShowAgainCHK_Action()

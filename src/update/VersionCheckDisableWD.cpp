@@ -6,6 +6,7 @@
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/WindowMenuBar.h"
+#include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/SystemFonts.h"
 
@@ -73,6 +74,8 @@ void VersionCheckDisableWD::CreateControls()
     connect(VersCheckDisableWDEnableBTN, &QPushButton::clicked, this,
             &VersionCheckDisableWD::VersCheckDisableWDEnableBTN_Action);
     setTabOrder(VersCheckDisableWDokBTN, VersCheckDisableWDEnableBTN);
+    // The notice only informs: Escape closes it as OK does.
+    EscapeKey::Runs(*this, [this] { VersCheckDisableWDokBTN_Action(); });
 }
 
 void VersionCheckDisableWD::ShowModal()

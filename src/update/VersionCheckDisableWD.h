@@ -6,7 +6,7 @@ class QLabel;
 class QPushButton;
 
 // Confirms that the daily update check has just been turned off and offers to turn it on
-// again. Only its two buttons close it; Escape and the window manager's close do nothing.
+// again. Only its two buttons and Escape (as OK) close it; the window manager's close does nothing.
 class VersionCheckDisableWD : public NoCancelDialog {
     Q_OBJECT
 public:

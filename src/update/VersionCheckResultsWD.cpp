@@ -71,7 +71,7 @@ void VersionCheckResultsWD::CreateControls()
 {
     setObjectName(QStringLiteral("VersionCheckResultsWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The window has no title; this is what a screen reader announces as it opens.
+    setWindowTitle(QStringLiteral("Software Update"));
     setAccessibleName(QStringLiteral("Software update"));
     setWindowModality(Qt::ApplicationModal);
 

@@ -94,7 +94,7 @@ TEST_F(AboutWindowTest, BothLayoutsOnTheSameWindow)
 TEST_F(AboutWindowTest, NameVersionAndLink)
 {
     Shown(true);
-    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->windowTitle(), "About Telvanta");
     EXPECT_EQ(Label("StatAppName")->text(), "Telvanta");
     EXPECT_EQ(Label("StatAppVersion")->text(), "Version " + Bundle::ShortVersion());
     EXPECT_EQ(Label("StatAppVersion")->text(), "Version 2.3.1");

@@ -218,7 +218,7 @@ TEST_F(AppleEventDBus, ADialWithoutItsModemIsToldWithANotificationFromTheBackgro
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.bodies.isEmpty(); }, 10000));
     // Time for a second notification to arrive, were one sent.
     QTest::qWait(200);
-    EXPECT_EQ(notifications.bodies, QStringList{"Telvanta need your attention. Please check."});
+    EXPECT_EQ(notifications.bodies, QStringList{"Telvanta needs your attention. Please check."});
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
 }
 

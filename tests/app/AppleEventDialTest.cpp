@@ -83,7 +83,7 @@ TEST_F(AppleEventDial, BusyModemEndsSilentlyAndAFailedDialIsToldOnceAnswered)
         EXPECT_TRUE(alerts->requests.isEmpty()) << "the answer does not wait for the user";
         EXPECT_EQ(AlertsOnceAnswered(), QStringList{"The modem on gone is not connected."});
         EXPECT_EQ(*attention->events,
-                  (QStringList{"request: Telvanta need your attention. Please check.", "withdrawn"}));
+                  (QStringList{"request: Telvanta needs your attention. Please check.", "withdrawn"}));
     }
     EXPECT_TRUE(Dialled().isEmpty());
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());

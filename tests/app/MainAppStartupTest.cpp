@@ -81,6 +81,7 @@ TEST_F(StartupTest, FirstRunMakesDefaultsRunsTheAssistantAndClearsTheFirstRunMar
     ASSERT_NE(StatusItem(), nullptr);
     EXPECT_FALSE(StatusItem()->InMenuBar()) << "placed by the status menu, not by start-up";
     EXPECT_EQ(Globals::myIcon().size(), QSize(128, 128));
+    EXPECT_FALSE(QApplication::windowIcon().isNull()) << "every window and alert carries the icon";
     EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
     EXPECT_EQ(AppGlobals::SWcheckTimer->interval(), 60000);
     EXPECT_EQ(AppGlobals::SWcheckTimer->GetMode(), ModeTimer::Mode::Repeat);

@@ -162,7 +162,7 @@ TEST_F(MenuCommand, UninstallReportsEachResultInItsAlert)
         QString explanation;
     };
     const Case cases[] = {
-        {0, 1, "The Plug-In was successfully removed.", "Address Book no longer permit to dial with Telvanta."},
+        {0, 1, "The Plug-In was successfully removed.", "Address Book no longer permits dialing with Telvanta."},
         {1, 2, "An error occurred during the Plug-In deletion.",
          "Please ensure it's not locked and try removing it again."},
         {-1, 1, "The Plug-In is not installed.", "You do not need to remove anything."},

@@ -531,7 +531,7 @@ TEST_F(OnWaylandSession, ABusDialThatFindsNoModemAsksForAttentionAndShowsTheAler
         << "the alert shows";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notifications.bodies.isEmpty(); }, WaitMs));
     QTest::qWait(200);
-    EXPECT_EQ(notifications.bodies, QStringList{"Telvanta need your attention. Please check."});
+    EXPECT_EQ(notifications.bodies, QStringList{"Telvanta needs your attention. Please check."});
     EXPECT_EQ(running.Terminate(), 0);
 }
 

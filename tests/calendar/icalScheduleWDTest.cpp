@@ -8,6 +8,7 @@
 #include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
 #include "support/ScopedTimeZone.h"
+#include "support/TextFits.h"
 #include "toolkit/FocusFrame.h"
 #include "toolkit/WrappingEditField.h"
 
@@ -85,6 +86,19 @@ protected:
     ScopedRecordingAlerts alerts;
     QPointer<icalScheduleWD> window;
 };
+
+// At a larger font the window grows with its texts, with the chosen date's month and day
+// whole; the calendar keeps the size it draws at.
+TEST_F(icalSchedule, TextsShowWholeAtALargerFont)
+{
+    TextFits::ScopedFontSize larger(15);
+    Open();
+    ChooseEvent();
+    Select(QDate(2026, 9, 30));
+    EXPECT_EQ(TextFits::CutTexts(*window), std::vector<std::string>{});
+    EXPECT_EQ(TextFits::OutsideControls(*window), std::vector<std::string>{});
+    EXPECT_EQ(Calendar()->size(), QSize(130, 113));
+}
 
 TEST_F(icalSchedule, OpensInToDoModeWithTheDefaultTitleAndToday)
 {

@@ -446,7 +446,7 @@ TEST_F(CallControl, ModemErrorAsksForAttentionOnlyFromTheBackground)
         {"in front", true, false, {"alert"}},
         {"in front without a Dock icon", true, true, {"alert"}},
         {"background", false, false,
-         {"request: Telvanta need your attention. Please check.", "alert", "withdrawn"}},
+         {"request: Telvanta needs your attention. Please check.", "alert", "withdrawn"}},
         {"background without a Dock icon", false, true, {"front", "alert"}},
     };
     for (const Case& c : cases) {

@@ -182,7 +182,8 @@ TEST_F(LogWindowTest, ClearAsksFirstAndCancelLeavesEverything)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
         EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
         EXPECT_EQ(sheet->parentWidget(), window);
-        EXPECT_EQ(sheet->StaticText1->text(), "Are you sure you want to completelly erase the log?");
+        EXPECT_EQ(sheet->windowTitle(), "Erase the Log");
+        EXPECT_EQ(sheet->StaticText1->text(), "Are you sure you want to completely erase the log?");
         EXPECT_EQ(LogBytes(), Lines) << "nothing happens before the answer";
         if (QByteArray(answer) == "button")
             QTest::mouseClick(sheet->PushButton2, Qt::LeftButton);

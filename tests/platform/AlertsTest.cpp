@@ -20,7 +20,7 @@ QString Caption(const QAbstractButton* button) { return button->text().remove('&
 struct Seen {
     QStringList captions;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString text, informative;
+    QString text, informative, title;
     Qt::TextFormat format = Qt::AutoText;
 };
 
@@ -35,6 +35,7 @@ std::optional<int> ShowAndPress(const Alerts::Request& request, const QString& p
         seen.captions.sort();
         seen.icon = box->icon();
         seen.text = box->text();
+        seen.title = box->windowTitle();
         seen.format = box->textFormat();
         if (auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel"))
             seen.informative = label->text();
@@ -109,14 +110,19 @@ TEST(Alerts, ReturnPressesTheDefaultButtonAndEscapeTheCancelButton)
     }
 }
 
-TEST(Alerts, IconByTypeAndTextsAsPlainText)
+// Each kind of alert has a title of its own, which a task switcher tells from the
+// program's windows.
+TEST(Alerts, IconAndTitleByTypeAndTextsAsPlainText)
 {
     struct Case {
         qint16 alertType;
         QMessageBox::Icon icon;
+        const char* title;
     };
-    for (const Case& c : {Case{0, QMessageBox::Critical}, Case{1, QMessageBox::Information},
-                          Case{2, QMessageBox::Warning}, Case{3, QMessageBox::NoIcon}}) {
+    for (const Case& c : {Case{0, QMessageBox::Critical, "Telvanta Error"},
+                          Case{1, QMessageBox::Information, "Telvanta Note"},
+                          Case{2, QMessageBox::Warning, "Telvanta Warning"},
+                          Case{3, QMessageBox::NoIcon, "Telvanta Alert"}}) {
         Alerts::Request request = Request({Button::Custom, "OK"}, {}, {}, false);
         request.alertType = c.alertType;
         request.error = "<b>Anna & Bob</b>";
@@ -124,6 +130,7 @@ TEST(Alerts, IconByTypeAndTextsAsPlainText)
         Seen seen;
         ShowAndPress(request, "OK", seen);
         EXPECT_EQ(seen.icon, c.icon);
+        EXPECT_EQ(seen.title, c.title);
         EXPECT_EQ(seen.format, Qt::PlainText);
         EXPECT_EQ(seen.text, "<b>Anna & Bob</b>");
         EXPECT_EQ(seen.informative, "<i>+1 555</i>");

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(AttentionTest, RequestShowsAnUrgentNotificationUntilItIsReleased)
 {
-    const QString message = "Telvanta need your attention. Please check.";
+    const QString message = "Telvanta needs your attention. Please check.";
     auto request = Attention::Current().RequestAttention(message);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.bodies.isEmpty(); }, kWaitMs));
     EXPECT_EQ(notifications.bodies, QStringList{message});

@@ -103,26 +103,28 @@ TEST(InstallPluginWD, FailedInstallIsReported)
     EXPECT_EQ(alerts->requests.first().explanation, "Please try reinstalling it again.");
 }
 
-TEST(InstallPluginWD, EscapeDoesNothingAndNotNowOnlyCloses)
+TEST(InstallPluginWD, EscapeAndNotNowOnlyClose)
 {
-    PluginHome home;
-    ScopedRecordingAlerts alerts;
-    bool upAfterEscape = false;
-    bool closedByNotNow = false;
-    ModalDriver driver([&](QWidget* window) {
-        QTest::keyClick(window, Qt::Key_Escape);
-        upAfterEscape = window->isVisible();
-        QTest::mouseClick(window->findChild<QPushButton*>("NotNowBTN"), Qt::LeftButton);
-        closedByNotNow = !window->isVisible();
-    });
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Not Now");
+        PluginHome home;
+        ScopedRecordingAlerts alerts;
+        bool closed = false;
+        ModalDriver driver([&](QWidget* window) {
+            if (byEscape)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                QTest::mouseClick(window->findChild<QPushButton*>("NotNowBTN"), Qt::LeftButton);
+            closed = !window->isVisible();
+        });
 
-    InstallPluginWD::ShowModal();
+        InstallPluginWD::ShowModal();
 
-    EXPECT_TRUE(upAfterEscape);
-    EXPECT_TRUE(closedByNotNow);
-    EXPECT_FALSE(QFile::exists(home.EntryPath()));
-    EXPECT_FALSE(QFile::exists(home.Folder()));
-    EXPECT_TRUE(alerts->requests.isEmpty());
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(QFile::exists(home.EntryPath()));
+        EXPECT_FALSE(QFile::exists(home.Folder()));
+        EXPECT_TRUE(alerts->requests.isEmpty());
+    }
 }
 
 TEST(InstallPluginWD, ARequestWhileOpenFindsTheOpenWindow)

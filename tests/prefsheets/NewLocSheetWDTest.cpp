@@ -52,7 +52,7 @@ TEST_F(NewLocSheetTest, OpensWithUntitledSelected)
     NewLocSheetWD* sheet = Open();
     EXPECT_EQ(Field(sheet)->text(), "Untitled");
     EXPECT_EQ(Field(sheet)->selectedText(), "Untitled");
-    EXPECT_TRUE(sheet->windowTitle().isEmpty());
+    EXPECT_EQ(sheet->windowTitle(), "New location");
 }
 
 TEST_F(NewLocSheetTest, TheSharedMenuBarStandsAboveTheControlsAndItsCommandsReachTheSheet)

@@ -7,6 +7,7 @@
 #include "support/ModalDriver.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/TextFits.h"
 #include "toolkit/PhoneSMSLimitedEditField.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -371,8 +373,9 @@ TEST_F(SMSWindowTest, WarningShowsUntilItsBoxIsTickedAtOK)
                 ASSERT_NE(warning, nullptr);
                 shown = true;
                 EXPECT_FALSE(warning->dontShowAgainCHK->isChecked()) << "a fresh warning each time";
-                EXPECT_EQ(warning->windowTitle(), "");
+                EXPECT_EQ(warning->windowTitle(), "SMS Warning");
                 EXPECT_EQ(warning->size(), QSize(480, 164));
+                EXPECT_EQ(warning->focusWidget(), warning->PushButton1) << "the keyboard starts on OK";
                 step.act(warning);
                 EXPECT_FALSE(warning->isVisible());
             });
@@ -388,6 +391,34 @@ TEST_F(SMSWindowTest, WarningShowsUntilItsBoxIsTickedAtOK)
     QPointer<SMSsendWD> window = new SMSsendWD("Ann", "555");
     EXPECT_FALSE(driver.acted()) << "no warning once it was turned off";
     EXPECT_EQ(SMSwarningWD::Instance(), nullptr);
+}
+
+// At a larger font the window and the warning grow with it: every text shows whole, the
+// count beside its caption and the warning to its last sentence.
+TEST_F(SMSWindowTest, TextsShowWholeAtALargerFont)
+{
+    TextFits::ScopedFontSize larger(15);
+    SMSsendWD* window = Open();
+    Type(window, "Hello");
+    EXPECT_EQ(TextFits::CutTexts(*window), std::vector<std::string>{});
+    EXPECT_EQ(TextFits::OutsideControls(*window), std::vector<std::string>{});
+    EXPECT_LT(window->StaticText5->geometry().right(), window->charcountTXT->x())
+        << "the count stands clear of its caption";
+
+    SMSwarningWD* warning = SMSwarningWD::Get();
+    warning->show();
+    EXPECT_EQ(TextFits::CutTexts(*warning), std::vector<std::string>{});
+    EXPECT_EQ(TextFits::OutsideControls(*warning), std::vector<std::string>{});
+}
+
+TEST_F(SMSWindowTest, AMessageLongerThanItsBoxShowsAScrollBar)
+{
+    SMSsendWD* window = Open();
+    QScrollBar* bar = window->SMSmessageEDT->verticalScrollBar();
+    EXPECT_FALSE(bar->isVisible());
+    window->SMSmessageEDT->setPlainText(QStringLiteral("A line of the message\n").repeated(12));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible()) << "the text goes on below the box";
 }
 
 TEST(SMSmessageField, KeysPassOnlyWhenTheTableListsThem)

@@ -60,7 +60,7 @@ TEST_F(UpdateWindows, ShowsTheUpdateAsPlainTextInItsLayout)
         ExpectMenuBarAboveContent(*window, QSize(455, 348));
         EXPECT_EQ(window->findChild<QLabel*>("StaticText1")->parentWidget(), window->findChild<QWidget*>("Content"));
         EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
-        EXPECT_TRUE(window->windowTitle().isEmpty());
+        EXPECT_EQ(window->windowTitle(), "Software Update");
         EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -282,23 +282,28 @@ TEST_F(UpdateWindows, DisableCheckingThenOKOrEnable)
     }
 }
 
-TEST_F(UpdateWindows, TheCheckingDisabledWindowClosesOnlyByItsButtons)
+TEST_F(UpdateWindows, TheCheckingDisabledWindowClosesByItsButtonsAndEscape)
 {
-    location.location().AutoCheckSWUpdates = false;
-    AppGlobals::SWcheckTimer->SetMode(ModeTimer::Mode::Off);
-    bool stayed = false;
-    ModalDriver driver([&](QWidget* window) {
-        EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
-        QTest::keyClick(window, Qt::Key_Escape);
-        window->close();
-        stayed = window->isVisible();
-        QTest::keyClick(window, Qt::Key_Return);
-    });
-    VersionCheckDisableWD::Get()->ShowModal();
-    EXPECT_TRUE(driver.acted());
-    EXPECT_TRUE(stayed) << "Escape and the window manager's close do nothing";
-    EXPECT_FALSE(location.location().AutoCheckSWUpdates) << "Return pressed OK";
-    EXPECT_EQ(AppGlobals::SWcheckTimer->GetMode(), ModeTimer::Mode::Off);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        location.location().AutoCheckSWUpdates = false;
+        AppGlobals::SWcheckTimer->SetMode(ModeTimer::Mode::Off);
+        bool stayed = false;
+        bool closed = false;
+        ModalDriver driver([&](QWidget* window) {
+            EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+            window->close();
+            stayed = window->isVisible();
+            QTest::keyClick(window, key);
+            closed = !window->isVisible();
+        });
+        VersionCheckDisableWD::Get()->ShowModal();
+        EXPECT_TRUE(driver.acted());
+        EXPECT_TRUE(stayed) << "the window manager's close does nothing";
+        EXPECT_TRUE(closed) << "the key pressed OK";
+        EXPECT_FALSE(location.location().AutoCheckSWUpdates) << "as OK leaves it";
+        EXPECT_EQ(AppGlobals::SWcheckTimer->GetMode(), ModeTimer::Mode::Off);
+    }
 }
 
 } // namespace
