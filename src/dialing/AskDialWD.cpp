@@ -176,7 +176,7 @@ void AskDialWD::ShowTexts(const QString& dialString)
     const QScreen* shownOn = screen();
     const int screenWidth = shownOn ? shownOn->availableGeometry().width() - 2 * Margin : DesignedSize.width();
     const int wanted = std::max({DesignedSize.width(), valueLeft + widestValue + Margin,
-                                 CaptionLeft + TextWidth(StaticText1->font(), StaticText1->text()) + Margin});
+                                 CaptionLeft + TextWidth(StaticText1->font(), Question) + Margin});
     const int width = std::max(std::min(wanted, screenWidth), std::max(DesignedSize.width(), valueLeft + 1 + Margin));
     const int valueWidth = width - valueLeft - Margin;
 

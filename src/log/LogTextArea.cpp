@@ -191,6 +191,11 @@ void LogTextArea::Append(QTextCursor& cursor, const QString& slice, bool last)
                 m_afterRightToLeft = false;
             continue;
         }
+        if ((c == u'+' || c == u'(') && i + 1 == input.size() && !last) {
+            // A sign that may start a number in the next slice.
+            m_heldBack = c;
+            break;
+        }
         if (StartsNumber(input, i)) {
             const NumberRun run = NumberAt(input, i);
             if (run.toInputEnd && !last) {
