@@ -10,7 +10,9 @@ class QPushButton;
 // dialled. It shows the contact, the number as received and the dial string the current
 // location makes of it. Dial closes it and dials; Cancel only closes it, and so do Escape and
 // the close box of a window manager that gives every window one. Each request gets a window
-// of its own, shown at once, which frees itself when it closes.
+// of its own, shown at once, which frees itself when it closes. Its texts show whole: where
+// the font or a long name or number needs more room than the window's designed size, the
+// window grows to the screen's width and the texts wrap beyond it.
 class AskDialWD : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +33,10 @@ private:
     void Event_Open();
     // Worked out anew at each use, under the location that is current then.
     QString DialString() const;
+    // Shows the texts and lays the window out around them.
+    void ShowTexts(const QString& dialString);
+
+    QWidget* Content = nullptr;
 
     QLabel* Canvas1 = nullptr;
     QLabel* StaticText1 = nullptr;

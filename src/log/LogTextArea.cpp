@@ -1,6 +1,7 @@
 #include "log/LogTextArea.h"
 
 #include "log/LogSlices.h"
+#include "platform/PhoneText.h"
 #include "shell/DateForms.h"
 #include "shell/ExceptionHandler.h"
 
@@ -37,6 +38,51 @@ char16_t StandInFor(QChar c)
     default:
         return 0;
     }
+}
+
+// What a number of the log holds besides its digits (of any script): dial characters and
+// what stands between the digits of numbers, dates and times.
+bool InNumber(QChar c) { return c.isDigit() || QStringView(u" -./():+*#,&!\u00A0").contains(c); }
+
+bool StartsNumber(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isDigit())
+        return true;
+    return (c == u'+' || c == u'(') && i + 1 < text.size() && text.at(i + 1).isDigit();
+}
+
+struct NumberRun {
+    qsizetype length;
+    // The characters of numbers go on to the end of the text.
+    bool toInputEnd;
+};
+
+// The number that starts at i: up to its last digit, "#" or "*".
+NumberRun NumberAt(const QString& text, qsizetype i)
+{
+    qsizetype end = i;
+    while (end < text.size() && InNumber(text.at(end)))
+        ++end;
+    const bool toInputEnd = end == text.size();
+    while (end > i + 1 && !text.at(end - 1).isDigit() && text.at(end - 1) != u'#' && text.at(end - 1) != u'*')
+        --end;
+    return {end - i, toInputEnd};
+}
+
+bool HoldsArabicDigits(const QString& number)
+{
+    return std::any_of(number.cbegin(), number.cend(), [](QChar c) { return c.direction() == QChar::DirAN; });
+}
+
+QChar::Direction DirectionAt(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::direction(QChar::surrogateToUcs4(c, text.at(i + 1)));
+    if (c.isLowSurrogate())
+        return QChar::DirON;
+    return c.direction();
 }
 
 } // namespace
@@ -79,11 +125,14 @@ void LogTextArea::Step(bool first)
         document()->clear();
         m_blockLength = 0;
         m_standIns.clear();
+        m_heldBack.clear();
+        m_afterRightToLeft = false;
     } else {
         cursor.movePosition(QTextCursor::End);
     }
     const int stepStart = cursor.position();
-    Append(cursor, m_source->Next(StepLength));
+    const QString slice = m_source->Next(StepLength);
+    Append(cursor, slice, m_source->AtEnd());
     // A step that brought nothing leaves the last block as the view may have laid it out.
     const bool grew = cursor.position() > stepStart;
     if (grew)
@@ -104,22 +153,15 @@ void LogTextArea::Step(bool first)
     }
 }
 
-void LogTextArea::Append(QTextCursor& cursor, const QString& slice)
+void LogTextArea::Append(QTextCursor& cursor, const QString& slice, bool last)
 {
     // The slice goes in with as few insertions as its pieces allow, each a single run of text,
     // so that the document takes it without records per line.
+    const QString input = m_heldBack + slice;
+    m_heldBack.clear();
     QString text;
-    text.reserve(slice.size());
-    for (qsizetype i = 0; i < slice.size(); ++i) {
-        const QChar c = slice.at(i);
-        if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < slice.size() && slice.at(i + 1) == u'\n')
-                ++i;
-            const bool endsBlock = m_blockLength >= BlockLength;
-            text += QChar(endsBlock ? QChar::ParagraphSeparator : QChar::LineSeparator);
-            m_blockLength = endsBlock ? 0 : m_blockLength + 1;
-            continue;
-        }
+    text.reserve(input.size());
+    const auto put = [&](QChar c) {
         if (m_blockLength >= PieceLength && !c.isLowSurrogate()) {
             cursor.insertText(text);
             text.clear();
@@ -127,6 +169,7 @@ void LogTextArea::Append(QTextCursor& cursor, const QString& slice)
             QTextBlock piece = cursor.block();
             piece.setUserState(UserState(1, true));
             m_blockLength = 0;
+            m_afterRightToLeft = false;
         }
         if (const char16_t standIn = StandInFor(c)) {
             m_standIns.append({cursor.position() + int(text.size()), c.unicode()});
@@ -135,6 +178,67 @@ void LogTextArea::Append(QTextCursor& cursor, const QString& slice)
             text += c;
         }
         ++m_blockLength;
+    };
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const QChar c = input.at(i);
+        if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < input.size() && input.at(i + 1) == u'\n')
+                ++i;
+            const bool endsBlock = m_blockLength >= BlockLength;
+            text += QChar(endsBlock ? QChar::ParagraphSeparator : QChar::LineSeparator);
+            m_blockLength = endsBlock ? 0 : m_blockLength + 1;
+            if (endsBlock)
+                m_afterRightToLeft = false;
+            continue;
+        }
+        if ((c == u'+' || c == u'(') && i + 1 == input.size() && !last) {
+            // A sign that may start a number in the next slice.
+            m_heldBack = c;
+            break;
+        }
+        if (StartsNumber(input, i)) {
+            const NumberRun run = NumberAt(input, i);
+            if (run.toInputEnd && !last) {
+                // The number may go on in the next slice, and is shown as one.
+                m_heldBack = input.mid(i);
+                break;
+            }
+            const QString number = input.mid(i, run.length);
+            if (m_afterRightToLeft || HoldsArabicDigits(number)) {
+                // After right-to-left text a number would take its direction and show its
+                // digits, or groups of them, in reverse; isolated, it reads as dialled.
+                const QString shown = PhoneText::ShownLeftToRight(number);
+                for (qsizetype k = 0; k < shown.size(); ++k) {
+                    if (k >= 2 && k < shown.size() - 2) {
+                        put(shown.at(k));
+                    } else {
+                        m_standIns.append({cursor.position() + int(text.size()), ViewOwn});
+                        text += shown.at(k);
+                        ++m_blockLength;
+                    }
+                }
+            } else {
+                for (const QChar d : number)
+                    put(d);
+            }
+            i += run.length - 1;
+            continue;
+        }
+        switch (DirectionAt(input, i)) {
+        case QChar::DirL:
+            m_afterRightToLeft = false;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            m_afterRightToLeft = true;
+            break;
+        default:
+            break;
+        }
+        put(c);
     }
     cursor.insertText(text);
 }
@@ -192,20 +296,25 @@ QString LogTextArea::LogText(int start, int end) const
             text += u'\n';
         const int from = qMax(start, block.position()) - block.position();
         const int to = qMin(end, block.position() + block.length() - 1) - block.position();
-        QString piece = block.text().mid(from, to - from);
+        const QString piece = block.text().mid(from, to - from);
         for (qsizetype i = 0; i < piece.size(); ++i) {
             const QChar c = piece.at(i);
-            if (c != QChar::LineSeparator && c != QChar(NoncharacterStandIn))
+            if (c != QChar::LineSeparator && c != QChar(NoncharacterStandIn) && !PhoneText::IsDirectionMark(c.unicode())) {
+                text += c;
                 continue;
+            }
             const int position = block.position() + from + int(i);
             const auto standIn = std::lower_bound(m_standIns.cbegin(), m_standIns.cend(), position,
                                                   [](const StandIn& s, int p) { return s.position < p; });
-            if (standIn != m_standIns.cend() && standIn->position == position)
-                piece[i] = QChar(standIn->original);
-            else if (c == QChar::LineSeparator)
-                piece[i] = u'\n';
+            if (standIn != m_standIns.cend() && standIn->position == position) {
+                if (standIn->original != ViewOwn)
+                    text += QChar(standIn->original);
+            } else if (c == QChar::LineSeparator) {
+                text += u'\n';
+            } else {
+                text += c;
+            }
         }
-        text += piece;
     }
     return text;
 }

@@ -25,7 +25,10 @@ class QTextCursor;
 // the break they mean, and NoncharacterStandIn for the noncharacters. Copying gives the log's text: every line end as
 // "\n", the log's own characters for their stand-ins, the pieces of a line joined again. Tab
 // stops stand one date or time field and a gap apart, so the fields of a log line never run
-// together.
+// together. A number (with a date and a time) that follows right-to-left text, Arabic or
+// Hebrew names, or that holds Arabic-Indic digits, is isolated left to right between
+// direction marks of the view's own, so it shows in the order it is dialled; copying leaves
+// those marks out.
 class LogTextArea : public SATextArea {
     Q_OBJECT
 public:
@@ -56,7 +59,8 @@ protected:
 
 private:
     void Step(bool first);
-    void Append(QTextCursor& cursor, const QString& slice);
+    // last: no slice follows, so a number at its end is complete.
+    void Append(QTextCursor& cursor, const QString& slice, bool last);
     // Notes the lines that block and the blocks after it hold.
     void CountLines(QTextBlock block);
     // Gives the blocks not laid out the lines noted for them again.
@@ -84,4 +88,10 @@ private:
     // Where the document holds a stand-in for a character of the log, in ascending order of
     // position; the LINE SEPARATORs not among them join lines and are copied as "\n".
     QList<StandIn> m_standIns;
+    // The original of a direction mark that the view adds: none.
+    static constexpr char16_t ViewOwn = 0;
+    // The start of a number at the end of the last slice, put in with the next one.
+    QString m_heldBack;
+    // Whether right-to-left text came since the last left-to-right letter of the block.
+    bool m_afterRightToLeft = false;
 };

@@ -561,9 +561,22 @@ void PhoneBookPlainWD::ApplySize(const QSize& size)
 void PhoneBookPlainWD::SetListColumnWidths()
 {
     const int width = List->viewport()->width();
-    List->setColumnWidth(NameColumn, width * 50 / 100);
-    List->setColumnWidth(LabelColumn, width * 20 / 100);
-    List->setColumnWidth(NumberColumn, width - width * 50 / 100 - width * 20 / 100);
+    const int numberShare = width - width * 50 / 100 - width * 20 / 100;
+    // A full international number shows whole at the user's font: the number column takes
+    // that room from the name and the label, up to half the list. A longer number (with an
+    // extension or a PIN) is elided with "…" and shown whole in its tool tip.
+    const int numberRoom = List->ColumnWidthFor(NumberColumn, QStringLiteral("+44 20 7946 0958"));
+    if (numberRoom <= numberShare) {
+        List->setColumnWidth(NameColumn, width * 50 / 100);
+        List->setColumnWidth(LabelColumn, width * 20 / 100);
+        List->setColumnWidth(NumberColumn, numberShare);
+        return;
+    }
+    const int number = std::max(numberShare, std::min(numberRoom, width / 2));
+    const int rest = width - number;
+    List->setColumnWidth(NameColumn, rest * 50 / 70);
+    List->setColumnWidth(LabelColumn, rest - rest * 50 / 70);
+    List->setColumnWidth(NumberColumn, number);
 }
 
 void PhoneBookPlainWD::CheckReduced()

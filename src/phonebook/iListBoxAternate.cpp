@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 
@@ -47,6 +49,7 @@ iListBoxAternate::iListBoxAternate(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new RowHeightDelegate(this));
+    rows->TextCut = [this](const QModelIndex& index) { return TextCut(index); };
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &iListBoxAternate::Event_Change);
 }
 
@@ -159,6 +162,58 @@ qint32 iListBoxAternate::ColumnAlignmentOffset(qint32 column) const
     return offsets.value(column, DefaultOffset);
 }
 
+qint32 iListBoxAternate::ColumnWidthFor(qint32 column, const QString& text) const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    // The divider takes the cell's last pixel.
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + std::abs(ColumnAlignmentOffset(column)) + 1;
+}
+
+QRect iListBoxAternate::TextRect(const QRect& cell, qint32 column) const
+{
+    const qint32 offset = ColumnAlignmentOffset(column);
+    return offset >= 0 ? cell.adjusted(offset, 0, 0, 0) : cell.adjusted(0, 0, offset, 0);
+}
+
+bool iListBoxAternate::TextCut(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.data(Qt::DisplayRole).toString().isEmpty())
+        return false;
+    const QRect cell = visualRect(index);
+    if (cell.isEmpty())
+        return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = TextRect(QRect(columnViewportPosition(index.column()), cell.y(), columnWidth(index.column()),
+                                 cell.height()),
+                           index.column());
+    // The style's own measure of the text and its margins, beside the room it gets.
+    const QSize wanted = itemDelegateForIndex(index)->sizeHint(option, index);
+    return wanted.width() > option.rect.width();
+}
+
+bool iListBoxAternate::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    const bool handled = ExceptionHandler::Guarded("iListBoxAternate.ToolTip", [&] {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (!TextCut(index))
+            return false;
+        // The text as the column shows it (a number left to right), whole.
+        const auto* delegate = qobject_cast<const QStyledItemDelegate*>(itemDelegateForIndex(index));
+        const QVariant text = index.data(Qt::DisplayRole);
+        QToolTip::showText(help->globalPos(),
+                           delegate ? delegate->displayText(text, locale()) : text.toString(), viewport(),
+                           visualRect(index));
+        return true;
+    });
+    if (!handled)
+        QToolTip::hideText();
+    return true;
+}
+
 bool iListBoxAternate::isWindowActive(const QWidget* w) const
 {
     return ExceptionHandler::Guarded("iListBoxAternate.isWindowActive",
@@ -220,7 +275,7 @@ void iListBoxAternate::PaintCellText(QPainter& g, const QStyleOptionViewItem& op
     if (handled)
         return;
     QStyleOptionViewItem opt = option;
-    opt.rect = cell.translated(ColumnAlignmentOffset(index.column()), 0);
+    opt.rect = TextRect(cell, index.column());
     opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     opt.showDecorationSelected = false;
     opt.palette.setColor(QPalette::Text, text);

@@ -62,6 +62,11 @@ public:
     qint32 DefaultRowHeight() const { return rowHeight; }
     void SetColumnAlignmentOffset(qint32 column, qint32 offset);
     qint32 ColumnAlignmentOffset(qint32 column) const;
+    // The width a cell of column needs to show text whole at the list's font.
+    qint32 ColumnWidthFor(qint32 column, const QString& text) const;
+    // Whether a cell shows its text cut (elided with "…"): such a cell gives its whole text
+    // in a tool tip and to assistive technology as its description.
+    bool TextCut(const QModelIndex& index) const;
 
     // The owner's handlers; True means the owner handled it and the list does nothing more.
     // A click has already selected its row when CellClick runs; CellTextPaint finds the
@@ -92,8 +97,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    // Where a column's cell draws its text: moved in by the column's offset, never out past
+    // the cell, so that an elided text's "…" shows.
+    QRect TextRect(const QRect& cell, qint32 column) const;
     bool CellBackgroundPaint(QPainter& g, qint32 row, qint32 column, const QRect& cell) const;
     void PaintCellText(QPainter& g, const QStyleOptionViewItem& option, const QModelIndex& index,
                        const QRect& cell, bool selected) const;

@@ -112,7 +112,11 @@ int iListBoxRows::columnCount(const QModelIndex& parent) const
 QVariant iListBoxRows::data(const QModelIndex& index, int role) const
 {
     const iListBoxRow* row = Row(index.row());
-    return row && index.column() < columnCount() ? row->data(index.column(), role) : QVariant();
+    if (!row || index.column() >= columnCount())
+        return {};
+    if (role == Qt::AccessibleDescriptionRole && TextCut && TextCut(index))
+        return row->text(index.column());
+    return row->data(index.column(), role);
 }
 
 QVariant iListBoxRows::headerData(int section, Qt::Orientation orientation, int role) const

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -36,6 +37,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Whether the view shows a cell's text cut: such a cell is described by its whole text.
+    std::function<bool(const QModelIndex&)> TextCut;
 
 private:
     qint32 Count() const;

@@ -7,6 +7,7 @@ namespace PhoneText {
 namespace {
 
 constexpr char16_t LeftToRightIsolate = 0x2066;
+constexpr char16_t RightToLeftIsolate = 0x2067;
 constexpr char16_t PopDirectionalIsolate = 0x2069;
 constexpr char16_t LeftToRightOverride = 0x202D;
 constexpr char16_t PopDirectionalFormatting = 0x202C;
@@ -160,8 +161,43 @@ QString ShownLeftToRight(const QString& number)
 {
     if (number.isEmpty())
         return number;
-    return QChar(LeftToRightIsolate) + (QChar(LeftToRightOverride) + number)
-           + QChar(PopDirectionalFormatting) + QChar(PopDirectionalIsolate);
+    // The override would turn a word of a right-to-left script around ("שלוחה" after the
+    // digits of an extension): each such word, with the blanks between its words, keeps its
+    // own direction in an isolate of its own.
+    const auto rightToLeftAt = [&number](qsizetype i) {
+        const QChar c = number.at(i);
+        const char32_t code = c.isHighSurrogate() && i + 1 < number.size() && number.at(i + 1).isLowSurrogate()
+                                  ? QChar::surrogateToUcs4(c, number.at(i + 1))
+                                  : c.unicode();
+        const QChar::Direction direction = QChar::direction(code);
+        return direction == QChar::DirR || direction == QChar::DirAL;
+    };
+    const auto endsWords = [&number](qsizetype i) {
+        const QChar::Direction direction = number.at(i).direction();
+        return direction == QChar::DirL || direction == QChar::DirEN || direction == QChar::DirAN;
+    };
+    QString shown;
+    shown += QChar(LeftToRightIsolate);
+    shown += QChar(LeftToRightOverride);
+    for (qsizetype i = 0; i < number.size();) {
+        if (!rightToLeftAt(i)) {
+            shown += number.at(i++);
+            continue;
+        }
+        qsizetype last = i;
+        qsizetype end = i;
+        for (; end < number.size() && !endsWords(end); ++end) {
+            if (rightToLeftAt(end))
+                last = end;
+        }
+        if (number.at(last).isHighSurrogate() && last + 1 < number.size())
+            ++last;
+        shown += QChar(RightToLeftIsolate);
+        shown += QStringView(number).mid(i, last + 1 - i);
+        shown += QChar(PopDirectionalIsolate);
+        i = last + 1;
+    }
+    return shown + QChar(PopDirectionalFormatting) + QChar(PopDirectionalIsolate);
 }
 
 } // namespace PhoneText

@@ -13,7 +13,11 @@ namespace Globals {
 // "extension" or a lone "x", in any case, with any blanks, dashes or ".:()," around it)
 // between the number's digits and the extension's digits becomes the pause ","; such a
 // word after the last digit is dropped. The pause letters "p" and "w" next to a digit
-// become "," (PhoneText::WithPauses). Then keeps digits, ",+&!*#" and, as tone keys, the
+// become "," (PhoneText::WithPauses). A word after a digit that no keypad spells (one in
+// another script than Latin, "שלוחה", "доб.", "内線", or a Latin one while talkingNumbers is
+// off, "Durchwahl", "poste", other than tone keys alone) ends the number: what follows it
+// up to the next such word is dialled after the pause "," as an extension, and the rest is
+// left out. Then keeps digits, ",+&!*#" and, as tone keys, the
 // letters A to D (in either case, as written). When the current location has
 // talkingNumbers on, every letter A to Z becomes its keypad digit instead, A to D too. An
 // empty text stays empty without reading any location.

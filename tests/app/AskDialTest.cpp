@@ -4,8 +4,11 @@
 #include "support/MenuBarFrame.h"
 #include "support/VisualOrder.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QTest>
 #include <QWindow>
@@ -28,6 +31,48 @@ public:
 
 private:
     std::function<void()> onHide;
+};
+
+// Every text of a window whole inside its control, and every control inside the window and
+// clear of the others; a label's lines each within its width and all of them within its
+// height.
+void ExpectTextsWhole(const QWidget& content)
+{
+    const QList<QWidget*> controls = content.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(content.rect().contains(control->geometry()));
+        for (const QWidget* other : controls) {
+            if (other != control)
+                EXPECT_FALSE(control->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+        }
+        const QFontMetrics metrics(control->font());
+        if (const auto* label = qobject_cast<const QLabel*>(control); label && label->pixmap().isNull()) {
+            const QStringList lines = label->text().split(u'\n');
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << line.toStdString();
+            EXPECT_LE(int(lines.size()) * metrics.height() - metrics.leading(), label->height());
+        } else if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+            EXPECT_LE(metrics.horizontalAdvance(button->text()), button->width());
+            EXPECT_LE(metrics.height(), button->height());
+        }
+    }
+}
+
+// The application's font at a size for the length of a test.
+class ApplicationFont {
+public:
+    explicit ApplicationFont(qreal points) : old(QApplication::font())
+    {
+        QFont font = old;
+        if (points > 0)
+            font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~ApplicationFont() { QApplication::setFont(old); }
+
+private:
+    QFont old;
 };
 
 // A dial confirmation as a link with the action "ask" opens it, clicked as a user would.
@@ -216,6 +261,51 @@ TEST_F(AskDial, ThePhoneNumberShowsLeftToRightWhateverItsDigits)
         EXPECT_EQ(Label("numberTXT")->text(), OwnDialString);
         window->close();
         QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+}
+
+// The window is there to let the user check the number before it is dialled: a calling-card
+// number with its PIN and extension, a long name and a long number show whole at the
+// default font and at a large one. The window keeps its size where they fit, grows where
+// they do not, and wraps what is wider than the screen.
+TEST_F(AskDial, ShowsTheWholeDialStringAtEveryFontSize)
+{
+    const QString card = "0800888777,,,4711923456#,,+12125550100,12345#";
+    const QString name = QString("Dr. Maximiliane Alexandra von Hohenzollern-Sigmaringen, Landesgeschäftsstelle");
+    const QString veryLong = card + card + card + card;
+    const struct {
+        const char* name;
+        qreal points; // 0: the default font
+        QString contact;
+        QString number;
+        bool designedSize;
+    } cases[] = {
+        {"a short number at the default font", 0, "Ann", "555 0100", true},
+        {"a calling card at the default font", 0, "Ann", card, false},
+        {"a short number at 15 points", 15, "Ann", "555 0100", false},
+        {"a calling card at 15 points", 15, "Ann", card, false},
+        {"a long name at 15 points", 15, name, card, false},
+        {"wider than the screen", 15, name, veryLong, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplicationFont font(c.points);
+        Open(c.contact, c.number, true);
+        const QWidget* content = window->findChild<QWidget*>("Content");
+        ASSERT_NE(content, nullptr);
+        if (c.designedSize)
+            EXPECT_EQ(content->size(), QSize(480, 165));
+        EXPECT_LE(window->frameGeometry().width(), window->screen()->availableGeometry().width());
+        ExpectTextsWhole(*content);
+        const QString dialString = c.number == "555 0100" ? "5550100" : QString(c.number).remove(' ');
+        EXPECT_EQ(Label("numberTXT")->text().remove(u'\n'), dialString);
+        EXPECT_EQ(Label("numberTXT")->accessibleName(), dialString);
+        EXPECT_EQ(PhoneText::WithoutDirectionMarks(Label("phoneTXT")->text()).remove(u'\n'), c.number);
+        EXPECT_EQ(Label("contactTXT")->accessibleName(), c.contact);
+        EXPECT_EQ(Button("dialBTN")->y(), Button("cancelBTN")->y());
+        EXPECT_LT(Button("cancelBTN")->x(), Button("dialBTN")->x());
+        window->close();
+        EXPECT_TRUE(Gone());
     }
 }
 

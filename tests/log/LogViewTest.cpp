@@ -1,6 +1,7 @@
 #include "LogWindowFixture.h"
 
 #include "DecodedWhole.h"
+#include "support/VisualOrder.h"
 #include "log/LogToolbar.h"
 #include "shell/DateForms.h"
 #include "toolkit/ToolbarCaption.h"
@@ -348,6 +349,37 @@ TEST_F(LogWindowTest, ViewAndCopyGiveTheFileDecodedWhole)
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Calls to contacts with Arabic and Hebrew names: each number, date and time shows in the
+// order it is written, as dialled, not taken into the name's direction; copying gives the
+// log as it is.
+TEST_F(LogWindowTest, NumbersReadLeftToRightBesideRightToLeftNames)
+{
+    const QString lines = QString::fromUtf8(
+        "01.02.07\t10:00:00\tDial \u0623\u062D\u0645\u062F (\u0645\u0648\u0628\u0627\u064A\u0644)\t+201005550402\n"
+        "01.02.07\t10:01:00\tDial \u05DE\u05E9\u05D4 (work)\t+972 3-555-1234\n"
+        "01.02.07\t10:02:00\tDial \u0623\u062D\u0645\u062F\t+20 100 555 0402\n"
+        "01.02.07\t10:03:00\t\u05DE\u05E9\u05D4\t0800888777,,,4711923456#,,+12125550100,12345#\n"
+        "01.02.07\t10:04:00\tDial Ann\t+\u0662\u0660 \u0661\u0660\u0660 \u0665\u0665\u0665\n");
+    const QStringList numbers = {"+201005550402", "+972 3-555-1234", "+20 100 555 0402",
+                                 "0800888777,,,4711923456#,,+12125550100,12345#",
+                                 QString::fromUtf8("+\u0662\u0660 \u0661\u0660\u0660 \u0665\u0665\u0665")};
+    WriteLog(lines.toUtf8());
+    LogWD* window = ShownWindow();
+    LogTextArea* view = window->LogFieldEDT;
+    ASSERT_FALSE(view->Filling());
+
+    const QStringList shownLines = view->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(shownLines.size(), numbers.size());
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QString shown = VisualOrder(shownLines.at(i), Qt::LeftToRight);
+        // Tabs draw no glyph.
+        EXPECT_TRUE(shown.startsWith(QString("01.02.0710:0%1:00").arg(i))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(numbers.at(i))) << shown.toStdString();
+    }
+    EXPECT_EQ(CopiedWhole(window), lines);
 }
 
 TEST_F(LogWindowTest, TabStopsKeepDateTimeAndEventApart)

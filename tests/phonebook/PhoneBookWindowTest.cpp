@@ -12,6 +12,7 @@
 #include "phonebook/StatusMenuTags.h"
 #include "platform/AddressBook.h"
 #include "platform/OrderedDict.h"
+#include "platform/PhoneText.h"
 #include "platform/PropertyList.h"
 #include "platform/ScreenChangeWatch.h"
 #include "settings/DialRules.h"
@@ -49,6 +50,8 @@
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
@@ -751,6 +754,72 @@ TEST_F(PhoneBookWindowTest, NumbersShowLeftToRightInAWindowLaidOutFromTheRight)
     }
     EXPECT_EQ(delegate->displayText(QString(), QLocale()), QString());
     EXPECT_EQ(window->List->layoutDirection(), Qt::RightToLeft);
+}
+
+// Numbers with extensions and calling-card PINs at the default font and at 15 points, in
+// the stored 640-pixel window: a full international number shows whole, the number column
+// taking the room from the name and the label; a longer one is elided with "…" at its end
+// and gives the whole number in its tool tip and to assistive technology.
+TEST_F(PhoneBookWindowTest, NumbersShowWholeOrElidedWithTheWholeNumberInATip)
+{
+    const QString card = "0800888777,,,4711923456#,,+12125550100,12345#";
+    ASSERT_NO_FATAL_FAILURE(InstallAddressBookFile(
+        dir, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Anna;;;\r\nFN:Anna Smith\r\nUID:anna\r\n"
+             "TEL;TYPE=WORK:+44 20 7946 0958\r\nTEL;TYPE=HOME:" + card.toUtf8() + "\r\nEND:VCARD\r\n"));
+    const QFont defaultFont = QApplication::font();
+    for (const qreal points : {0.0, 15.0}) {
+        SCOPED_TRACE(points);
+        QFont font = defaultFont;
+        if (points > 0)
+            font.setPointSizeF(points);
+        QApplication::setFont(font);
+        Globals::NeedUpdate = true;
+        Preferences::mainWidth = 640;
+        PhoneBookPlainWD* window = Open();
+        window->resize(640, window->height());
+        QCoreApplication::processEvents();
+        iListBoxAternate* list = window->List;
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        const QFontMetrics metrics(list->font());
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        const int numberColumn = PhoneBookContactRows::NumberColumn;
+        const int room = list->columnWidth(numberColumn) - list->ColumnAlignmentOffset(numberColumn) - 2 * margin;
+        if (points == 0)
+            EXPECT_EQ(list->columnWidth(numberColumn),
+                      list->viewport()->width() - list->viewport()->width() * 50 / 100
+                          - list->viewport()->width() * 20 / 100)
+                << "the designed widths where the numbers fit";
+
+        const QModelIndex whole = list->model()->index(0, numberColumn);
+        EXPECT_LE(metrics.horizontalAdvance("+44 20 7946 0958"), room);
+        EXPECT_FALSE(list->TextCut(whole));
+        EXPECT_TRUE(whole.data(Qt::AccessibleDescriptionRole).toString().isEmpty());
+
+        const QModelIndex cut = list->model()->index(1, numberColumn);
+        ASSERT_GT(metrics.horizontalAdvance(card), room) << "the calling card needs more room than any list gives";
+        EXPECT_TRUE(list->TextCut(cut));
+        EXPECT_EQ(cut.data(Qt::AccessibleDescriptionRole).toString(), card);
+        QHelpEvent tip(QEvent::ToolTip, list->visualRect(cut).center(),
+                       list->viewport()->mapToGlobal(list->visualRect(cut).center()));
+        QCoreApplication::sendEvent(list->viewport(), &tip);
+        EXPECT_EQ(PhoneText::WithoutDirectionMarks(QToolTip::text()), card);
+        QToolTip::hideText();
+
+        // The elided number ends in "…" inside its cell, clear of the divider.
+        const QRect cell = list->visualRect(cut);
+        const QImage image = list->viewport()->grab(cell).toImage();
+        int lastInk = -1;
+        for (int x = 0; x < image.width() - 1; ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (qGray(image.pixel(x, y)) < 128)
+                    lastInk = x;
+            }
+        }
+        EXPECT_GT(lastInk, 0);
+        EXPECT_LT(lastInk, cell.width() - 2) << "the text's end is drawn, not cut by the cell's edge";
+        delete window;
+    }
+    QApplication::setFont(defaultFont);
 }
 
 TEST_F(PhoneBookWindowTest, ModemBusyRefusesReturnAndTheDialButtonHangsUpWhileACallShows)

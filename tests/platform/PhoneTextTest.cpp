@@ -99,4 +99,27 @@ TEST(PhoneText, ShownLeftToRightInAnyParagraph)
     EXPECT_EQ(PhoneText::ShownLeftToRight(""), "");
 }
 
+// An extension written as a word of a right-to-left script: the number shows left to right
+// and the word reads as written, right to left, never turned around.
+TEST(PhoneText, AWordOfARightToLeftScriptInANumberKeepsItsDirection)
+{
+    const QString hebrew = Text(U"שלוחה");
+    const QString arabic = Text(U"رقم داخلي");
+    const struct {
+        QString number;
+        QString shown; // from left to right
+    } cases[] = {
+        {"+972 3-555-1234 " + hebrew + " 12", "+972 3-555-1234 " + Text(U"החולש") + " 12"},
+        {"+20 2 5555 1234 " + arabic + " 34",
+         "+20 2 5555 1234 " + Text(U"يلخاد مقر") + " 34"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        const QString shown = PhoneText::ShownLeftToRight(c.number);
+        EXPECT_EQ(PhoneText::WithoutDirectionMarks(shown), c.number);
+        for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+            EXPECT_EQ(VisualOrder(shown, direction), c.shown);
+    }
+}
+
 } // namespace

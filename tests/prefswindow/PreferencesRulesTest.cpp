@@ -101,7 +101,7 @@ TEST(PreferencesRules, SampleUsesTheEditedRulesAndTheCurrentLetterSetting)
         {false, "+39 02 1234567", "9&1234567"},
         {false, "+1 (555) 123-4567", "9&0015551234567"},
         {false, "02-1234", "9&021234"},
-        {false, "1-800-GO-DEPOT", "9&1800D"},
+        {false, "1-800-GO-DEPOT", "9&1800"},
         {true, "1-800-GO-DEPOT", "9&18004633768"},
         {false, "", ""},
         {false, "---", ""},

@@ -100,9 +100,9 @@ TEST_F(NumberCleaning, NumbersAsWrittenWithLettersOffAndOn)
         {"\uFF15\uFF15\uFF15 ext.\uFF11\uFF12", "555,12", "555,12"},
         // No extension: no digits on both sides, or a longer word.
         {"1-800-FLOWERS", "1800", "18003569377"},
-        {"1-800-2WAY", "18002A", "18002929"},
-        {"555 next 12", "55512", "555639812"},
-        {"555 text 12", "55512", "555839812"},
+        {"1-800-2WAY", "18002", "18002929"},
+        {"555 next 12", "555,12", "555639812"},
+        {"555 text 12", "555,12", "555839812"},
         {"x12", "12", "912"},
         // Extensions with other separators and blanks around the word.
         {"555-0100 Ext: 12", "5550100,12", "5550100,12"},
@@ -142,6 +142,48 @@ TEST_F(NumberCleaning, NumbersAsWrittenWithLettersOffAndOn)
         {"*#,", "", ""},
         {"\u200B", "", ""},
         {"\uFF21\uFF22", "", ""},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        OnlyLocation().talkingNumbers = false;
+        EXPECT_EQ(Globals::CleanNumber(text), c.talkingOff) << c.text;
+        OnlyLocation().talkingNumbers = true;
+        EXPECT_EQ(Globals::CleanNumber(text), c.talkingOn) << c.text << " talkingNumbers";
+    }
+}
+
+// An extension as people write it in their own language: the word ends the number, and
+// the extension is dialled after a pause, never run into the number; with nothing after
+// the word, the number alone. Letters that no keypad has are such a word whether letters
+// are dialled or not; Latin words only while they are not.
+TEST_F(NumberCleaning, AWordInAnotherLanguageEndsTheNumber)
+{
+    struct Case {
+        const char* text;
+        const char* talkingOff;
+        const char* talkingOn;
+    };
+    const Case cases[] = {
+        {"+972 3-555-1234 שלוחה 12", "+97235551234,12", "+97235551234,12"},
+        {"+972 3-555-1234 שלוחה", "+97235551234", "+97235551234"},
+        {"+49 30 1234-0 Durchwahl 56", "+493012340,56", "+49301234038724924556"},
+        {"+33 1 23 45 67 89 poste 12", "+33123456789,12", "+331234567897678312"},
+        {"+39 06 1234 5678 interno 21", "+390612345678,21", "+390612345678468376621"},
+        {"+55 11 5555 1234 ramal 8", "+551155551234,8", "+551155551234726258"},
+        {"+31 20 555 1234 toestel 7", "+31205551234,7", "+3120555123486378357"},
+        {"+7 495 555-12-34 доб. 123", "+74955551234,123", "+74955551234,123"},
+        {"03-5555-1234 内線 45", "0355551234,45", "0355551234,45"},
+        {"010-5555-1234 分机 67", "01055551234,67", "01055551234,67"},
+        {"+20 2 5555 1234 داخلي ٣٤", "+20255551234,34", "+20255551234,34"},
+        // A pause written beside the word is kept as the only one.
+        {"+972 3-555-1234, שלוחה 12", "+97235551234,12", "+97235551234,12"},
+        // A second word ends the extension; words after it are left out with their digits.
+        {"03-5555-1234 内線 45 または 46", "0355551234,45", "0355551234,45"},
+        {"+49 30 1234 Durchwahl 56 oder 57", "+49301234,56", "+4930123438724924556633757"},
+        // Tone keys alone are no word that ends the number; labels before it are no end.
+        {"555-cab", "555cab", "555222"},
+        {"Tel. 555 1234", "5551234", "8355551234"},
+        {"טלפון 555 1234", "5551234", "5551234"},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
