@@ -192,7 +192,7 @@ void MyCocoaMenuItemMBS::ContactActions()
         });
         BringToFront();
     }
-    if (Current().menuActionDial && !Globals::ModemBusy) {
+    if (Current().menuActionDial && !Globals::ModemBusy()) {
         // The card may have changed since the menu was built.
         const QString number = Globals::CardNumberNow(personID, label, PhoneNumber);
         if (Globals::DialNumber(nameText, Globals::DialStringOf(number)))
@@ -219,7 +219,7 @@ void MyCocoaMenuItemMBS::RecentCallActions()
         });
         BringToFront();
     }
-    if (Current().menuActionDial && !Globals::ModemBusy) {
+    if (Current().menuActionDial && !Globals::ModemBusy()) {
         if (!Globals::DialNumber(title, Globals::DialStringOf(PhoneNumber)))
             Globals::ModemError();
     }

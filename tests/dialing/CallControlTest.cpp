@@ -61,7 +61,7 @@ protected:
     void UseMissingModem()
     {
         location().modemPort = 2;
-        Globals::DialerPort = SerialPortCatalog::Port{"gone", "/nonexistent/telvanta-modem"};
+        Preferences::CurrentLocation().modemPortName = "gone";
     }
 
     bool TonesPlaying() const { return outputs.Last() && outputs.Last()->IsRunning(); }
@@ -80,7 +80,7 @@ TEST_F(CallControl, ToneCallDialsAndLogsWithoutTheModemFeedback)
     EXPECT_TRUE(TonesPlaying());
     EXPECT_EQ(state().LogRecords(), QStringList{"Dial Anna Berg (mobile)\t0301234"});
     EXPECT_NE(Globals::mainDialer, nullptr);
-    EXPECT_FALSE(Globals::ModemBusy);
+    EXPECT_FALSE(Globals::ModemBusy());
     // A tone call has no state of its own: the window and the menu stay at rest.
     EXPECT_TRUE(window().enabledHistory.isEmpty());
     EXPECT_TRUE(window().dialButtonStates.isEmpty());
@@ -126,7 +126,7 @@ TEST_F(CallControl, PortThatCannotBeOpenedUndoesTheMarksOfTheRequest)
 
         EXPECT_FALSE(Globals::DialNumber("Anna", "0301234"));
 
-        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_FALSE(Globals::ModemBusy());
         EXPECT_EQ(fresh.LogRecords(), c.log);
         if (fresh.window) {
             EXPECT_EQ(fresh.window->enabledHistory, c.enabled);
@@ -155,7 +155,7 @@ TEST_F(CallControl, ToneCallWithoutASoundOutputSaysSoAndLeavesNoCall)
     EXPECT_EQ(state().LogRecords(), QStringList{reason}) << "no call line";
     EXPECT_EQ(window().statusTexts, QStringList{reason});
     EXPECT_EQ(state().around->calls, (QStringList{"iTunesPause", "iTunesPlay"}));
-    EXPECT_FALSE(Globals::ModemBusy);
+    EXPECT_FALSE(Globals::ModemBusy());
 
     // What every caller does with a dial that failed.
     Globals::ModemError();
@@ -217,7 +217,7 @@ TEST_F(CallControl, DialStringWithoutADialableCharacterIsTurnedAway)
         EXPECT_TRUE(TonesPlaying()) << "the running call goes on";
         EXPECT_EQ(outputs.made.size(), 1);
         EXPECT_EQ(state().LogRecords(), QStringList{"Dial Anna\t123"});
-        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_FALSE(Globals::ModemBusy());
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(CallControl, HangUpWithoutADiallerDoesTheOtherSteps)
         c.hangUp();
 
         EXPECT_EQ(Globals::mainDialer, nullptr);
-        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_FALSE(Globals::ModemBusy());
         EXPECT_EQ(Globals::MenuIconChanger, nullptr);
         EXPECT_EQ(Globals::sf, nullptr);
         EXPECT_FALSE(fresh.menu.hangUpMenuEnabled);
@@ -559,7 +559,7 @@ TEST_F(CallControl, ClipboardWithNothingToDialIsToldAndABusyModemDoesNothing)
         else
             QGuiApplication::clipboard()->clear();
         location().DialPrefix = c.dialPrefix;
-        Globals::ModemBusy = c.modemBusy;
+        CallSession::Current().Enter(c.modemBusy ? CallSession::State::OpeningPort : CallSession::State::Idle);
 
         Globals::DialFromClipboard();
 
@@ -588,7 +588,7 @@ TEST_F(CallControl, ClipboardCallThatFailsShowsTheModemErrorAndRecordsNothing)
     ASSERT_EQ(alerts->requests.size(), 1);
     EXPECT_EQ(alerts->requests.first().error, PortError);
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
-    EXPECT_FALSE(Globals::ModemBusy);
+    EXPECT_FALSE(Globals::ModemBusy());
 }
 
 } // namespace
