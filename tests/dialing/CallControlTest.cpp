@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <functional>
@@ -280,6 +281,39 @@ TEST_F(CallControl, VolumeIsRestoredOnlyWhenThisCallChangedIt)
         else
             Globals::HangUpPhone();
         EXPECT_EQ(volume.history, c.expected);
+    }
+}
+
+TEST_F(CallControl, TonesWaitForTheSoundServerToHaveSetTheVolume)
+{
+    struct Case {
+        const char* name;
+        bool hangUpFirst;
+    };
+    for (const Case& c : {Case{"the server answers", false}, Case{"hung up meanwhile", true}}) {
+        SCOPED_TRACE(c.name);
+        FakeSystemVolume& volume = FakeSystemVolume::InstallNew(0.75);
+        volume.held = true;
+        location().changeVolume = true;
+        location().volumeLevel = 40;
+        outputs.made.clear();
+        QElapsedTimer clock;
+        clock.start();
+
+        ASSERT_TRUE(Globals::DialNumber("Anna", "123"));
+        EXPECT_FALSE(TonesPlaying()) << "the tones came before the volume was set";
+        EXPECT_TRUE(CallSession::Current().UnderWay());
+        if (c.hangUpFirst)
+            Globals::HangUpPhone();
+        // Reading the volume, then setting it.
+        volume.AnswerHeld();
+        volume.AnswerHeld();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(TonesPlaying(), !c.hangUpFirst);
+        EXPECT_LT(clock.elapsed(), 1000) << "nothing waited for the sound server";
+        Globals::HangUpPhone();
+        Fresh();
     }
 }
 

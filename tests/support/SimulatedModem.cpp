@@ -84,12 +84,6 @@ void SimulatedModem::OpenProber()
     });
 }
 
-void SimulatedModem::ProberSend(const QByteArray& line)
-{
-    if (prober >= 0 && ::write(prober, line.constData(), size_t(line.size())) != line.size())
-        qWarning("SimulatedModem: the prober's line did not go out whole");
-}
-
 void SimulatedModem::Send(const QList<QByteArray>& chunks)
 {
     for (qsizetype i = 0; i < chunks.size(); ++i) {

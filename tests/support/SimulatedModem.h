@@ -40,10 +40,9 @@ public:
 
     // A second program opens the port without a lock, as a prober does; once it reads, it
     // takes every answer that reaches it first (opened before the program's port, it is
-    // woken first). ProberSend writes a command line of its own.
+    // woken first).
     void OpenProber();
     void ProberReads(bool reads) { proberReads = reads; }
-    void ProberSend(const QByteArray& line);
     QByteArray ProberReceived() const { return proberReceived; }
     // Writes chunks to the line unasked, with the same gaps.
     void Send(const QList<QByteArray>& chunks);
