@@ -32,6 +32,9 @@ constexpr qsizetype kKeptPendingInput = 256;
 // What the user is told when a call ends on the modem's silence, its disconnection or a
 // data line.
 const QString kNoAnswer = QStringLiteral("The modem does not answer.");
+// The modem took the initialisation but gave the dial no result within the time its
+// dialling and carrier wait can take.
+const QString kNoResult = QStringLiteral("The modem gave no result for the call.");
 const QString kDisconnected = QStringLiteral("The modem was disconnected.");
 const QString kDataLine = QStringLiteral("A data line answered.");
 const QString kBrokenOff = QStringLiteral("The dial was broken off before the number was dialled.");
@@ -138,6 +141,29 @@ qint64 WholeNumberAtStart(const QString& field)
 bool Holds(const QString& text, const char* keyword)
 {
     return text.contains(QLatin1String(keyword), Qt::CaseInsensitive);
+}
+
+// A numeric result code (ATV0) on a line of its own: the number, then CR. RING (2) is
+// left out, as its word is: it is read together with the answer that follows it.
+const QRegularExpression& NumericResult()
+{
+    static const QRegularExpression code(QStringLiteral("(^|[\r\n])(0|1|[3-9]|[1-9][0-9])\r"));
+    return code;
+}
+
+// The words of the numeric result codes of V.250 and of the common chipsets: 5 and 9 and
+// above are CONNECT at one speed or another.
+const char* WordOfResultCode(int code)
+{
+    switch (code) {
+    case 0: return "OK";
+    case 3: return "NO CARRIER";
+    case 4: return "ERROR";
+    case 6: return "NO DIALTONE";
+    case 7: return "BUSY";
+    case 8: return "NO ANSWER";
+    default: return "CONNECT";
+    }
 }
 
 // The answers with which a modem ends a dial: it is on hook again.
@@ -384,11 +410,17 @@ void Dialer::SendDialCommand()
             awaiting = Awaiting::Nothing;
             waitTimer.stop();
             huTimer.reset(new HangupTimer(
-                SoftHangupDelay(numToDial, location.WaitDialTone, location.HangupDelay), this));
+                SoftHangupDelay(numToDial, location.WaitDialTone, location.HangupDelay,
+                                location.PulseDialing),
+                this));
         } else {
-            // The modem gives the call up with NO CARRIER once its carrier wait is over.
+            // The modem gives the call up with NO CARRIER once its carrier wait is over;
+            // common chipsets start that wait again when they hear an answer tone, so a
+            // data line that answers late still gets its CONNECT in.
             Await(Awaiting::DialAnswer,
-                  qint64(DialAnswerDelay(numToDial, location.PulseDialing, carrierWait)) * 1000
+                  (qint64(DialAnswerDelay(numToDial, location.PulseDialing, carrierWait))
+                   + std::max(carrierWait, 0))
+                          * 1000
                       + AnswerTimeoutMs);
         }
     });
@@ -423,11 +455,18 @@ void Dialer::WriteLine(const QByteArray& line)
     port->WaitWritten(kWriteTimeoutMs);
 }
 
-qint32 Dialer::SoftHangupDelay(const QString& number, bool waitDialTone, qint32 hangupDelay)
+qint32 Dialer::SoftHangupDelay(const QString& number, bool waitDialTone, qint32 hangupDelay,
+                               bool pulseDialing)
 {
     float amount = waitDialTone ? 4.5f : 5.5f;
     for (QChar c : number) {
-        const double step = (c == QLatin1Char(',') || c == QLatin1Char('&')) ? 2.0 : 0.2;
+        double step = 0.2;
+        if (c == QLatin1Char(',') || c == QLatin1Char('!'))
+            step = 2.0;
+        else if (c == QLatin1Char('&') || c == QLatin1Char('@'))
+            step = double(std::max(hangupDelay, 0));
+        else if (pulseDialing && c.isDigit())
+            step = 2.0;
         amount = float(double(amount) + step);
     }
     const double seconds = double(hangupDelay) + double(amount);
@@ -438,12 +477,15 @@ qint32 Dialer::SoftHangupDelay(const QString& number, bool waitDialTone, qint32 
 qint32 Dialer::DialAnswerDelay(const QString& number, bool pulseDialing, qint32 carrierWait)
 {
     // In tenths of a second: the modem waits S6 (2 s) for the dial tone, S8 (2 s) at each
-    // pause, about as long for a flash, and dials a digit by tone in well under 0.2 s, by
-    // pulses in under 2 s.
-    qint64 tenths = 20 + qint64(std::max(carrierWait, 0)) * 10;
+    // pause, about as long for a flash, up to S7 for a calling-card tone, and dials a digit
+    // by tone in well under 0.2 s, by pulses in under 2 s.
+    const qint64 carrierTenths = qint64(std::max(carrierWait, 0)) * 10;
+    qint64 tenths = 20 + carrierTenths;
     for (QChar c : number) {
-        if (c == QLatin1Char(',') || c == QLatin1Char('&') || c == QLatin1Char('!'))
+        if (c == QLatin1Char(',') || c == QLatin1Char('!'))
             tenths += 20;
+        else if (c == QLatin1Char('&') || c == QLatin1Char('@'))
+            tenths += carrierTenths;
         else
             tenths += pulseDialing ? 20 : 2;
     }
@@ -499,7 +541,24 @@ qsizetype Dialer::CheckComplete(const QByteArray& text)
             const qsizetype end = upper.indexOf("\r\n", at + qsizetype(qstrlen(answer)));
             return end < 0 ? 0 : end + 2;
         }
-        return 0;
+        const QRegularExpressionMatch numeric = NumericResult().match(QString::fromLatin1(text));
+        return numeric.hasMatch() ? numeric.capturedEnd() : 0;
+    });
+}
+
+QString Dialer::InWords(const QString& answer)
+{
+    return ExceptionHandler::Guarded("Dialer.InWords", [&] {
+        QString words = answer;
+        QRegularExpressionMatch match;
+        qsizetype from = 0;
+        while ((match = NumericResult().match(words, from)).hasMatch()) {
+            const QString word = QString::fromLatin1(WordOfResultCode(match.captured(2).toInt()))
+                                 + QStringLiteral("\r\n");
+            words.replace(match.capturedStart(2), match.capturedEnd() - match.capturedStart(2), word);
+            from = match.capturedStart(2) + word.size();
+        }
+        return words;
     });
 }
 
@@ -518,7 +577,7 @@ void Dialer::Event_DataAvailable()
                 port->Read(input.size() - kKeptPendingInput);
             return;
         }
-        HandleAnswer(QString::fromLatin1(port->Read(complete)));
+        HandleAnswer(InWords(QString::fromLatin1(port->Read(complete))));
         // The serial layer reports new input only; answers that came in together with
         // this one get an event of their own.
         if (port->IsOpen() && CheckComplete(port->Peek()) > 0)
@@ -669,9 +728,12 @@ void Dialer::Event_WaitOver()
         case Awaiting::Nothing:
             break;
         case Awaiting::InitAnswer:
-        case Awaiting::DialAnswer:
             awaiting = Awaiting::Nothing;
             EndCall(kNoAnswer);
+            break;
+        case Awaiting::DialAnswer:
+            awaiting = Awaiting::Nothing;
+            EndCall(kNoResult);
             break;
         case Awaiting::HangUpSettling:
             EndSettling();

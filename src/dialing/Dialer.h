@@ -56,11 +56,17 @@ public:
 
     // "1:02:03" -> "1 hour, 2 minutes and 3 seconds."
     static QString FormatTime(const QString& text);
-    // The whole seconds after the dial command at which a land-line call is hung up.
-    static qint32 SoftHangupDelay(const QString& number, bool waitDialTone, qint32 hangupDelay);
+    // The whole seconds after the dial command at which a land-line call is hung up: the
+    // modem's dialling, counted as DialAnswerDelay counts it (hangupDelay seconds for each
+    // wait for a calling-card tone), then hangupDelay.
+    static qint32 SoftHangupDelay(const QString& number, bool waitDialTone, qint32 hangupDelay,
+                                  bool pulseDialing);
     // The whole seconds a land-line modem may take before it answers a dial command: its
-    // dialling, then carrierWait seconds (register S7) for a carrier.
+    // dialling, with up to carrierWait seconds (register S7) at each wait for a
+    // calling-card tone ("&", "@"), then carrierWait seconds for a carrier.
     static qint32 DialAnswerDelay(const QString& number, bool pulseDialing, qint32 carrierWait);
+    // The modem's answer with its numeric result codes (ATV0: "7\r") in words ("BUSY\r\n").
+    static QString InWords(const QString& answer);
     // The words the user is told for an error answer of the modem or the phone.
     static QString ErrorAnswerWords(const QString& answer);
 

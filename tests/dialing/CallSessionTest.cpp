@@ -127,7 +127,7 @@ TEST_F(CallSessionModem, AnotherProgramOnThePortIsToldAndNoFailure)
     const QList<Case> cases = {
         // The prober's OK comes at once; the modem itself never answers the dial.
         {"an OK sooner than the dial", {"OK\r\n"},
-         "The modem does not answer. Another program may be using the modem port."},
+         "The modem gave no result for the call. Another program may be using the modem port."},
         // The prober's next line breaks the dial off.
         {"broken off", {"OK\r\n", "NO CARRIER\r\n"},
          "The dial was broken off before the number was dialled. Another program may be using the modem port."},

@@ -137,6 +137,12 @@ TEST_F(DialerDialogue, EveryAnswerEndsTheCallWithItsReason)
         {{"+CME ERROR: bad\tthing\x01\r\n"}, "Badthing."},
         {{"+CME ERROR: 777\r\n"}, "+CME ERROR: 777."},
         {{"+CMS ERROR: 500\r\n"}, "+CMS ERROR: 500."},
+        // Numeric result codes (ATV0) read as their words; RING (2) waits as its word does.
+        {{"7\r"}, "Busy."},
+        {{"6\r"}, "No dialtone detected."},
+        {{"4\r"}, "ERROR."},
+        {{"3\r"}, std::nullopt},
+        {{"2\r", "8\r"}, std::nullopt},
         {{"\x01\xfe garbage\n\r", "BUSY\r\n"}, "Busy."},
         // The first kind in the table decides: BUSY and OK are read in one piece.
         {{"BUSY\r\nOK\r\n"}, "Busy."},
@@ -160,6 +166,15 @@ TEST_F(DialerDialogue, EveryAnswerEndsTheCallWithItsReason)
         EXPECT_EQ(modem.OpenedElsewhere(), 0);
         EXPECT_TRUE(WaitForReceivedEnding("ATDT0123456789\r\x1b"));
     }
+}
+
+TEST_F(DialerDialogue, NumericResultCodesAreReadAsTheirWords)
+{
+    modem.Answer("AT&F", {"0\r"});
+    modem.Answer("ATD", {"7\r"});
+    ASSERT_TRUE(StartCall("1"));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ends, QList<Reason>{QString("Busy.")});
 }
 
 TEST_F(DialerDialogue, DelayedWaitsForItsLineEnd)
