@@ -2,7 +2,6 @@
 
 #include "app/MainApp.h"
 #include "dialing/CallControl.h"
-#include "dialing/LocationPort.h"
 #include "dialing/LogModule.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/Preferences.h"
@@ -25,8 +24,6 @@ void ActivateLocation(qint32 index)
         Preferences::cl = index;
         const Location& left = Checked::Deref(oldLocation);
         const Location& taken = Checked::Deref(newLocation);
-
-        DialerPort = LocationPort(taken);
 
         Checked::Deref(AppGlobals::SWcheckTimer)
             .SetMode(taken.AutoCheckSWUpdates ? ModeTimer::Mode::Repeat : ModeTimer::Mode::Off);

@@ -1,35 +1,57 @@
 #include "app/LoneLinkRun.h"
 
-#include "dialing/CallControl.h"
-#include "dialing/CallStatus.h"
+#include "dialing/CallSession.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
-namespace {
-
-constexpr int LookIntervalMs = 250;
-
-} // namespace
-
-LoneLinkRun::LoneLinkRun(std::function<void()> end, QObject* parent) : QObject(parent)
+LoneLinkRun::LoneLinkRun(std::function<void()> end, QObject* parent)
+    : QObject(parent), m_end(std::move(end))
 {
-    m_look.setInterval(LookIntervalMs);
-    connect(&m_look, &QTimer::timeout, this, [this, end = std::move(end)] {
-        if (Busy())
-            return;
-        m_look.stop();
-        end();
-    });
-    m_look.start();
+    connect(&CallSession::Current(), &CallSession::StateChanged, this, &LoneLinkRun::LookSoon);
+    qApp->installEventFilter(this);
+    LookSoon();
+}
+
+bool LoneLinkRun::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Hide || type == QEvent::Close || type == QEvent::DeferredDelete)
+        && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        LookSoon();
+    return QObject::eventFilter(watched, event);
+}
+
+void LoneLinkRun::LookSoon()
+{
+    if (m_lookPending || m_ended)
+        return;
+    m_lookPending = true;
+    QTimer::singleShot(0, this, [this] { Look(false); });
+}
+
+void LoneLinkRun::Look(bool again)
+{
+    m_lookPending = false;
+    if (m_ended || Busy())
+        return;
+    // What the moment that ended the call still has queued (an alert about it) is shown
+    // before the second look.
+    if (!again) {
+        m_lookPending = true;
+        QTimer::singleShot(0, this, [this] { Look(true); });
+        return;
+    }
+    m_ended = true;
+    qApp->removeEventFilter(this);
+    m_end();
 }
 
 bool LoneLinkRun::Busy()
 {
-    // A modem call runs from its dial until its hang-up with its animation; touch tones
-    // while they play.
-    if (Globals::ModemBusy || Globals::MenuIconChanger
-        || (Globals::mainDialer && Globals::mainDialer->SpeakerIsPlaying()))
+    if (CallSession::Current().UnderWay())
         return true;
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->windowType() != Qt::Desktop)

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
 
 // A launch with a link that runs on its own (it neither holds the single-instance lock nor
 // could hand its link to the copy that runs) is there for its link alone: it ends once the
-// link has been carried out, as soon as no call is being set up or runs and no window of
-// the program is open (the dial confirmation, an alert, the panel after a call). It looks
-// every quarter second while it lives.
+// link has been carried out, as soon as no call is under way and no window of the program
+// is open (the dial confirmation, an alert, the panel after a call). It looks again when
+// the call changes its state and when a window of the program closes or hides.
 class LoneLinkRun : public QObject {
 public:
     // end: ends the run.
@@ -17,6 +16,15 @@ public:
     // A call is under way, or a window of the program is open.
     static bool Busy();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    QTimer m_look;
+    // Looks once the event loop has finished with what is happening now.
+    void LookSoon();
+    void Look(bool again);
+
+    std::function<void()> m_end;
+    bool m_lookPending = false;
+    bool m_ended = false;
 };

@@ -8,6 +8,7 @@
 #include "dialing/AskDialWD.h"
 #include "dialing/CallControl.h"
 #include "dialing/LocationPort.h"
+#include "dialing/PhoneBookWindowView.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
 #include "platform/Bundle.h"
@@ -17,7 +18,6 @@
 #include "platform/ModifierKeys.h"
 #include "platform/PreferencesDomain.h"
 #include "platform/ScreenChangeWatch.h"
-#include "platform/SerialPortCatalog.h"
 #include "platform/TelURL.h"
 #include "platform/WindowList.h"
 #include "settings/DialRules.h"
@@ -217,9 +217,6 @@ void MainApp::Open()
         GetRecentCalls();
         m_recentCallsLoaded = true;
 
-        const Location& current = Preferences::CurrentLocation();
-        if (current.modemPort > 0)
-            Globals::DialerPort = Globals::LocationPort(current);
         TakeRequests();
 
         if (AppGlobals::isFirstRun) {
@@ -556,7 +553,7 @@ bool MainApp::Event_HandleAppleEvent(const AppleEvent& event)
 
 bool MainApp::DialRequest(const AppleEventRequest::DialParameters& dial)
 {
-    if (Globals::ModemBusy)
+    if (Globals::ModemBusy())
         return false;
     // The name alone labels the call; the recent call keeps the number as it was sent.
     if (!Globals::DialNumber(dial.name, Globals::DialStringOf(dial.number, dial.noDialRules))) {
@@ -569,8 +566,8 @@ bool MainApp::DialRequest(const AppleEventRequest::DialParameters& dial)
 
 bool MainApp::HangUpRequest()
 {
-    const Dialer* dialer = Globals::mainDialer.get();
-    if (Globals::ModemBusy || !dialer || !(dialer->dialInProgress || dialer->SpeakerIsPlaying()))
+    const CallSession& call = CallSession::Current();
+    if (call.Busy() || !call.UnderWay())
         return false;
     Globals::HangUpPhone();
     return true;
@@ -590,7 +587,7 @@ bool MainApp::HandleURL(const QString& url)
         new AskDialWD(request->name, request->phone, request->noDialRules);
         return true;
     }
-    if (Globals::ModemBusy)
+    if (Globals::ModemBusy())
         return false;
     if (Globals::DialNumber(request->name, Globals::DialStringOf(request->phone, request->noDialRules)))
         return true;

@@ -118,7 +118,7 @@ bool MyEvents::Event_ServicePerform(const QString& text, const QString& message)
     ExceptionHandler::Guarded("MyEvents.ServicePerform", [&] {
         if (message.compare(QLatin1StringView("dialNumber"), Qt::CaseInsensitive) != 0)
             return;
-        if (Globals::ModemBusy)
+        if (Globals::ModemBusy())
             return;
         const QString dialString = Globals::DialStringOf(text);
         // Text with nothing to dial is not carried out, and the program that sent it hears

@@ -1,5 +1,6 @@
 #include "dialing/AroundCallActions.h"
 
+#include "dialing/CallControl.h"
 #include "dialing/restartActionsWD.h"
 #include "platform/Processes.h"
 #include "platform/Scripting.h"
@@ -7,6 +8,7 @@
 #include "shell/ExceptionHandler.h"
 
 #include <QPushButton>
+#include <memory>
 
 namespace Globals {
 
@@ -15,8 +17,7 @@ bool iChatWasPutToAway = false;
 QString LastiChatMessage;
 
 namespace {
-// The creator codes the two programs are known by among the running ones.
-const QString iTunesCreator = QStringLiteral("hook");
+// The creator code the chat program is known by among the running ones.
 const QString iChatCreator = QStringLiteral("fez!");
 // What a request answers when it did what it was asked.
 const QString Success = QStringLiteral("1");
@@ -25,22 +26,31 @@ const QString Success = QStringLiteral("1");
 void iTunesPause()
 {
     ExceptionHandler::Guarded("Globals.iTunesPause", [] {
-        if (!Processes::Current().IsRunning(iTunesCreator))
-            return;
-        iTunesWasPaused = Scripting::Current().pauseiTunes() == Success;
+        // The call goes on meanwhile: the players answer when they do.
+        auto returned = std::make_shared<bool>(false);
+        Scripting::Current().pauseiTunes([returned](std::optional<bool> paused) {
+            ExceptionHandler::Guarded("Globals.iTunesPause.Answer", [&] {
+                // Without a music player the flag stays as it is.
+                if (!paused)
+                    return;
+                iTunesWasPaused = *paused;
+                if (*paused && *returned)
+                    OtherProgramsChangedLate();
+            });
+        });
+        *returned = true;
     });
 }
 
 void iTunesPlay()
 {
     ExceptionHandler::Guarded("Globals.iTunesPlay", [] {
-        if (!Processes::Current().IsRunning(iTunesCreator))
-            return;
-        // Another player on the bus is not the one that was paused: the flag stays for the
-        // next call, as it does when no player runs at all.
-        if (!Scripting::Current().playiTunes())
-            return;
-        iTunesWasPaused = false;
+        Scripting::Current().playiTunes([](std::optional<bool> resumed) {
+            // Another player on the bus is not the one that was paused: the flag stays for
+            // the next call, as it does when no player runs at all.
+            if (resumed.value_or(false))
+                iTunesWasPaused = false;
+        });
     });
 }
 

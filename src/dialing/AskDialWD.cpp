@@ -229,7 +229,7 @@ void AskDialWD::dialBTN_Action()
         const QString dialString = DialString();
         const QString label = AskDialName;
         close();
-        if (Globals::ModemBusy)
+        if (Globals::ModemBusy())
             return;
         if (!Globals::DialNumber(label, dialString))
             Globals::ModemError();

@@ -19,23 +19,37 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QThread>
+#include <QPointer>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 namespace Globals {
 
-bool ModemBusy = false;
 std::unique_ptr<Dialer, DialerRelease> mainDialer;
-std::optional<SerialPortCatalog::Port> DialerPort;
+
+bool ModemBusy()
+{
+    return CallSession::Current().Busy();
+}
 
 namespace {
 
-// The sound system takes a moment to settle on a new volume before the tones start.
-constexpr unsigned long kVolumeSettleMs = 50;
+// The longest the touch tones wait for the sound server to set the dialling volume; a
+// server that does not answer by then gets the tones at the volume it has.
+constexpr int kVolumeWaitMs = 1000;
 // The status line's word when the touch tones of a call could not start.
 const QString kNoSoundOutput = QStringLiteral("The sound output is not available.");
 const QString kTooLong = QStringLiteral("The number is too long to dial.");
 const QString kNothingToDial = QStringLiteral("There is nothing to dial.");
+
+// A tone call whose music player had not answered its pause when the call started: the
+// answer brings the after-call panel.
+bool tonePanelDue = false;
+// The last call asked the music player to pause, and has ended since: a pause that the
+// player answers only now is undone at once.
+enum class CallPause { None, Asked, CallEnded };
+CallPause callPause = CallPause::None;
 
 // Why the last dial request failed, for the alert that its caller shows.
 enum class DialFailure { Port, SoundOutput, TooLong, NothingToDial };
@@ -91,12 +105,23 @@ void HangUpDialer()
         window->SetDialButtonEnabled(false);
     if (StatusMenuView* menu = ShownHangUpMenu())
         menu->SetHangUpMenuEnabled(false);
-    ModemBusy = true;
+    CallSession& session = CallSession::Current();
+    session.Enter(CallSession::State::HangingUp);
     if (mainDialer) {
         mainDialer->HangUp();
-        if (!CurrentLocation().KeepModemPortBusy)
+        if (!session.KeepsDialer()) {
             mainDialer.reset();
+            session.DialerReplaced();
+        }
     }
+}
+
+// What a call's end settles about answers still to come from other programs.
+void CallEnds()
+{
+    tonePanelDue = false;
+    if (callPause == CallPause::Asked)
+        callPause = CallPause::CallEnded;
 }
 
 // The Dial button at rest, once the status line tells how the call ended.
@@ -121,12 +146,32 @@ void ShowModemCall(const QString& dialString)
     MenuIconChanger = std::make_unique<ABIconChanger>();
     if (StatusMenuView* menu = ShownHangUpMenu())
         menu->SetHangUpMenuEnabled(true);
-    ModemBusy = false;
     if (PhoneBookWindowView* window = PhoneBookWindowView::Current()) {
         sf = std::make_unique<StatusFlashTimer>(DialingMessage(dialString));
         window->SetDialButtonState(4);
         window->SetDialButtonEnabled(true);
     }
+}
+
+// The tones of a call start once the sound server has set the dialling volume, or once it
+// has had time enough to. A call hung up meanwhile plays nothing.
+void StartTonesAtCallVolume(const QString& dialString)
+{
+    CallSession::Current().Enter(CallSession::State::Dialling);
+    auto started = std::make_shared<bool>(false);
+    const QPointer<Dialer> dialer = mainDialer.get();
+    auto start = [started, dialer, dialString] {
+        if (std::exchange(*started, true) || !dialer || dialer != mainDialer.get()
+            || CallSession::Current().CurrentState() != CallSession::State::Dialling)
+            return;
+        dialer->Dial(dialString);
+        if (!dialer->SpeakerIsPlaying()) {
+            lastFailure = DialFailure::SoundOutput;
+            HangUpPhone(kNoSoundOutput);
+        }
+    };
+    WhenCallVolumeSet(start);
+    QTimer::singleShot(kVolumeWaitMs, dialer.data(), start);
 }
 
 } // namespace
@@ -159,7 +204,8 @@ bool DialNumber(const QString& label, const QString& dialString)
             return false;
         }
 
-        if (mainDialer && (mainDialer->dialInProgress || mainDialer->SpeakerIsPlaying())) {
+        CallSession& session = CallSession::Current();
+        if (mainDialer && session.UnderWay()) {
             LogEventIfWanted(QStringLiteral("DialRequest canceled."));
             HangUpPhone();
         }
@@ -167,19 +213,24 @@ bool DialNumber(const QString& label, const QString& dialString)
         // The kind of call is settled here, so the marks set for a modem call are the ones
         // taken away again whatever happens to the location meanwhile.
         const bool modem = CurrentLocation().modemPort >= 1;
+        tonePanelDue = false;
         if (modem) {
             if (PhoneBookWindowView* window = PhoneBookWindowView::Current())
                 window->SetDialButtonEnabled(false);
-            ModemBusy = true;
+            session.Enter(CallSession::State::OpeningPort);
+        } else {
+            session.Enter(CallSession::State::Dialling);
         }
 
         // A kept dialler keeps its port and its initialised modem, whatever location
         // opened them.
-        if (!CurrentLocation().KeepModemPortBusy || !mainDialer)
+        if (!session.KeepsDialer() || !mainDialer) {
             mainDialer.reset(new Dialer);
+            session.DialerReplaced();
+        }
 
         if (!mainDialer->Init()) {
-            ModemBusy = false;
+            session.Enter(CallSession::State::Idle);
             if (PhoneBookWindowView* window = PhoneBookWindowView::Current())
                 window->SetDialButtonEnabled(true);
             portFailure = mainDialer->PortFailure();
@@ -190,25 +241,31 @@ bool DialNumber(const QString& label, const QString& dialString)
             return false;
         }
 
-        if (CurrentLocation().changeVolume) {
+        if (CurrentLocation().changeVolume)
             SetCallVolume();
-            QThread::msleep(kVolumeSettleMs);
-        }
 
         AroundCallActions& actions = AroundCallActions::Current();
-        if (CurrentLocation().pauseiTunesIfPlaying)
+        callPause = CallPause::None;
+        if (CurrentLocation().pauseiTunesIfPlaying) {
+            callPause = CallPause::Asked;
             actions.iTunesPause();
+        }
         if (CurrentLocation().awayiChatIfConnected)
             actions.iChatAway();
 
-        mainDialer->Dial(dialString);
-
-        // Tones that never started leave no call behind: the caller reports it as it
-        // reports a port that would not open.
-        if (!modem && !mainDialer->SpeakerIsPlaying()) {
-            lastFailure = DialFailure::SoundOutput;
-            HangUpPhone(kNoSoundOutput);
-            return false;
+        // Touch tones are played at the dialling volume: they wait for the sound server
+        // to have set it. A modem's own speaker does not follow the system volume.
+        if (!modem && CallVolumeBeingSet()) {
+            StartTonesAtCallVolume(dialString);
+        } else {
+            mainDialer->Dial(dialString);
+            // Tones that never started leave no call behind: the caller reports it as it
+            // reports a port that would not open.
+            if (!modem && !mainDialer->SpeakerIsPlaying()) {
+                lastFailure = DialFailure::SoundOutput;
+                HangUpPhone(kNoSoundOutput);
+                return false;
+            }
         }
 
         if (CurrentLocation().LogCalls)
@@ -219,6 +276,8 @@ bool DialNumber(const QString& label, const QString& dialString)
         } else if (CallChangedOtherPrograms()) {
             // The program sees no end of a tone call: the panel waits for the user's word.
             actions.ShowRestartPanel();
+        } else {
+            tonePanelDue = CurrentLocation().pauseiTunesIfPlaying;
         }
         return true;
     });
@@ -227,8 +286,9 @@ bool DialNumber(const QString& label, const QString& dialString)
 void HangUpPhone()
 {
     ExceptionHandler::Guarded("Globals.HangUpPhone", [] {
+        CallEnds();
         HangUpDialer();
-        ModemBusy = false;
+        CallSession::Current().Enter(CallSession::State::Idle);
         MenuIconChanger.reset();
         sf.reset();
         SetStatusIdle();
@@ -247,9 +307,10 @@ void HangUpPhone()
 
 void HangUpPhone(const QString& reason)
 {
+    CallEnds();
     HangUpDialer();
     LogEventIfWanted(reason);
-    ModemBusy = false;
+    CallSession::Current().Enter(CallSession::State::Idle);
     MenuIconChanger.reset();
     sf.reset();
     SetStatusMessage(reason, true);
@@ -317,7 +378,7 @@ void DialFromClipboard()
         const QString text = data && data->hasText() ? PhoneText::WithoutDirectionMarks(data->text())
                                                      : QString();
         const QString dialString = DialStringOf(text);
-        if (ModemBusy)
+        if (ModemBusy())
             return;
         // The user asked for the clipboard to be dialled: a clipboard without a number to
         // dial is told, not passed over.
@@ -338,6 +399,17 @@ void DialFromClipboard()
         else
             ModemError();
     });
+}
+
+void OtherProgramsChangedLate()
+{
+    if (std::exchange(tonePanelDue, false)) {
+        if (CallChangedOtherPrograms())
+            AroundCallActions::Current().ShowRestartPanel();
+        return;
+    }
+    if (std::exchange(callPause, CallPause::None) == CallPause::CallEnded)
+        RestoreOtherPrograms();
 }
 
 void SetHangUpListener(HangUpListener listener)

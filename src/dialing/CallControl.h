@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialing/CallSession.h"
 #include "dialing/Dialer.h"
-#include "platform/SerialPortCatalog.h"
 
 #include <QObject>
 #include <QString>
@@ -20,18 +20,17 @@ struct DialerRelease {
     void operator()(Dialer* dialer) const;
 };
 
-// A modem call is being set up or hung up; dial requests are turned away meanwhile.
-extern bool ModemBusy;
+// A call is being set up or hung up (CallSession::Busy); dial requests are turned away
+// meanwhile.
+bool ModemBusy();
 // The dialler of the current or last call, at most one.
 extern std::unique_ptr<Dialer, DialerRelease> mainDialer;
-// The serial port of the current location; empty without a modem.
-extern std::optional<SerialPortCatalog::Port> DialerPort;
 
 // Starts a call of dialString, which the caller has already cleaned and rewritten as it
 // chose; label names the call in the call log. A running call is hung up first. False
 // when the modem port cannot be opened (the status line says so for 5 s), or when
 // dialString holds nothing a telephone can dial; the caller reports it. Callers test
-// ModemBusy first.
+// ModemBusy() first.
 bool DialNumber(const QString& label, const QString& dialString);
 
 // End the call: the dialler hangs up and is released unless the current location keeps
@@ -60,6 +59,11 @@ void ModemErrorLater(QObject* context);
 // successful call in the recent calls. A clipboard with nothing to dial (no text, no
 // digit, a numeral that is no digit) is told as such.
 void DialFromClipboard();
+
+// The music player answered a call's pause after call control had looked at what the
+// call changed: a tone call gets its after-call panel now, and a call that has ended puts
+// the music back at once.
+void OtherProgramsChangedLate();
 
 // Told of every end of a call, with its reason or none. Nothing listens by default.
 using HangUpListener = std::function<void(const std::optional<QString>& reason)>;

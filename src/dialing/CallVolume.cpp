@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Globals {
 
@@ -19,6 +20,29 @@ namespace {
 bool reading = false;
 double levelToSet = 0.0;
 quint64 changeNumber = 0;
+// The change is on its way to the sound server; those waiting for it hear of its end.
+bool setting = false;
+std::vector<std::function<void()>> waiting;
+
+void Settled()
+{
+    setting = false;
+    for (const std::function<void()>& settled : std::exchange(waiting, {}))
+        settled();
+}
+
+// Sets the level and tells those waiting once the server has answered.
+void SetLevel(quint64 change, double level)
+{
+    setting = true;
+    SystemVolume::Current().SetVolume(level, [change](bool set) {
+        // A level that could not be set leaves nothing to put back.
+        if (!set && change == changeNumber && !reading)
+            CallVolumeChanged = false;
+        if (change == changeNumber)
+            Settled();
+    });
+}
 
 void VolumeRead(quint64 change, std::optional<double> found)
 {
@@ -27,14 +51,11 @@ void VolumeRead(quint64 change, std::optional<double> found)
     reading = false;
     if (!found) {
         CallVolumeChanged = false;
+        Settled();
         return;
     }
     LastVolume = *found;
-    SystemVolume::Current().SetVolume(levelToSet, [change](bool set) {
-        // A level that could not be set leaves nothing to put back.
-        if (!set && change == changeNumber && !reading)
-            CallVolumeChanged = false;
-    });
+    SetLevel(change, levelToSet);
 }
 
 } // namespace
@@ -52,14 +73,28 @@ void SetCallVolume()
         if (reading)
             levelToSet = level;
         else
-            volume.SetVolume(level);
+            SetLevel(changeNumber, level);
         return;
     }
     CallVolumeChanged = true;
     reading = true;
+    setting = true;
     levelToSet = level;
     const quint64 change = ++changeNumber;
     volume.Volume([change](std::optional<double> found) { VolumeRead(change, found); });
+}
+
+bool CallVolumeBeingSet()
+{
+    return setting;
+}
+
+void WhenCallVolumeSet(std::function<void()> settled)
+{
+    if (setting)
+        waiting.push_back(std::move(settled));
+    else
+        settled();
 }
 
 void RestoreCallVolume()
@@ -68,6 +103,7 @@ void RestoreCallVolume()
         return;
     CallVolumeChanged = false;
     ++changeNumber;
+    Settled();
     if (std::exchange(reading, false))
         return;
     if (Preferences::CurrentLocation().changeVolume)

@@ -18,6 +18,8 @@ public:
     void Play(const QString& text);
     bool isPlaying() const;
     void Stop();
+    // The output of the tones being played; none before the first Play.
+    const SoundOutput* Output() const { return soundOut.get(); }
 
     qint32 ToneDuration = 150;
     qint32 SilenceDuration = 150;

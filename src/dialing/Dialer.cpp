@@ -1,6 +1,7 @@
 #include "dialing/Dialer.h"
 
 #include "dialing/CallControl.h"
+#include "dialing/CallSession.h"
 #include "dialing/CallVolume.h"
 #include "dialing/DTMFplayer.h"
 #include "dialing/LocationPort.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -30,8 +32,17 @@ constexpr qsizetype kKeptPendingInput = 256;
 // What the user is told when a call ends on the modem's silence, its disconnection or a
 // data line.
 const QString kNoAnswer = QStringLiteral("The modem does not answer.");
+// The modem took the initialisation but gave the dial no result within the time its
+// dialling and carrier wait can take.
+const QString kNoResult = QStringLiteral("The modem gave no result for the call.");
 const QString kDisconnected = QStringLiteral("The modem was disconnected.");
 const QString kDataLine = QStringLiteral("A data line answered.");
+const QString kBrokenOff = QStringLiteral("The dial was broken off before the number was dialled.");
+const QString kOtherProgram = QStringLiteral("Another program may be using the modem port.");
+
+// The shortest time a modem takes for a digit: a tone pair and its gap of at least 50 ms
+// each (S11), or one pulse of 100 ms.
+constexpr qint64 kMinDigitMs = 100;
 
 // Text from the modem as it may stand in the status line and the log: printable ASCII, and
 // no more of it than a line holds.
@@ -132,9 +143,40 @@ bool Holds(const QString& text, const char* keyword)
     return text.contains(QLatin1String(keyword), Qt::CaseInsensitive);
 }
 
+// A numeric result code (ATV0) on a line of its own: the number, then CR. RING (2) is
+// left out, as its word is: it is read together with the answer that follows it.
+const QRegularExpression& NumericResult()
+{
+    static const QRegularExpression code(QStringLiteral("(^|[\r\n])(0|1|[3-9]|[1-9][0-9])\r"));
+    return code;
+}
+
+// The words of the numeric result codes of V.250 and of the common chipsets: 5 and 9 and
+// above are CONNECT at one speed or another.
+const char* WordOfResultCode(int code)
+{
+    switch (code) {
+    case 0: return "OK";
+    case 3: return "NO CARRIER";
+    case 4: return "ERROR";
+    case 6: return "NO DIALTONE";
+    case 7: return "BUSY";
+    case 8: return "NO ANSWER";
+    default: return "CONNECT";
+    }
+}
+
+// The answers with which a modem ends a dial: it is on hook again.
+bool EndsTheDial(const QString& answer)
+{
+    return Holds(answer, "BUSY") || Holds(answer, "DELAYED") || Holds(answer, "NO DIALTONE")
+           || Holds(answer, "ERROR") || Holds(answer, "NO CARRIER") || Holds(answer, "NO ANSWER");
+}
+
 } // namespace
 
 int Dialer::AnswerTimeoutMs = 5000;
+int Dialer::HangUpQuietMs = 400;
 
 Dialer::Dialer(QObject* parent) : QObject(parent), port(new SerialPort(this))
 {
@@ -166,10 +208,13 @@ bool Dialer::Init()
         // reset, so it is set up again.
         Opened = false;
         Inited = false;
-        if (!Globals::DialerPort)
-            Globals::DialerPort = Globals::LocationPort(location);
+        awaiting = Awaiting::Nothing;
+        waitTimer.stop();
+        // Each call finds the port by the name stored now: a port chosen since the last
+        // call is the one this call uses.
+        openedPort = CallSession::Current().ResolvePort();
         // A named port that is not there is told as such: no other port stands in for it.
-        if (!Globals::DialerPort) {
+        if (!openedPort) {
             portFailure = location.modemPortName.isEmpty()
                               ? ModemPortFailure()
                               : ModemPortFailure::NotConnected(location.modemPortName);
@@ -185,10 +230,16 @@ bool Dialer::Init()
         // 8N1, the framing every Hayes modem expects; a serial line here offers one or two
         // stop bits, nothing between.
         settings.stopBits = SerialPort::StopBits::One;
-        Opened = port->Open(Globals::DialerPort->systemLocation, settings);
-        if (!Opened)
-            portFailure = ModemPortFailure::OfOpen(Globals::DialerPort->name, port->LastOpenFailure());
-        return Opened;
+        Opened = port->Open(openedPort->systemLocation, settings);
+        if (!Opened) {
+            portFailure = ModemPortFailure::OfOpen(openedPort->name, port->LastOpenFailure());
+            return false;
+        }
+        // What waits in the port is an answer to another opener's command, or one the
+        // modem kept from before: none of it belongs to this call.
+        port->DiscardInput();
+        strayAnswer = false;
+        return true;
     });
 }
 
@@ -203,15 +254,44 @@ void Dialer::Dial(const QString& number)
             dtmf->SilenceDuration = location.DTMFPauseDuration;
             dtmf->CallChangedVolume = Globals::CallVolumeChanged;
             dtmf->Play(number);
+            if (const SoundOutput* output = dtmf->Output()) {
+                connect(output, &SoundOutput::finished, this, &Dialer::TonesFinished,
+                        Qt::UniqueConnection);
+            }
+            if (dtmf->isPlaying())
+                CallSession::Current().Enter(CallSession::State::Dialling);
             return;
         }
         dialInProgress = true;
+        callAnswered = false;
+        strayAnswer = false;
         onHookAlready = false;
-        if (Inited)
-            SendDialCommand();
+        CallSession::Current().Enter(CallSession::State::Initialising);
+        if (awaiting == Awaiting::HangUpSettling)
+            commandWaiting = true;
         else
-            SendInitString();
+            SendFirstCommand();
     });
+}
+
+void Dialer::SendFirstCommand()
+{
+    if (Inited)
+        SendDialCommand();
+    else
+        SendInitString();
+}
+
+void Dialer::TonesFinished()
+{
+    CallSession& session = CallSession::Current();
+    if (Globals::mainDialer.get() == this && session.CurrentState() == CallSession::State::Dialling)
+        session.Enter(CallSession::State::Idle);
+}
+
+bool Dialer::PortIsOpen() const
+{
+    return Opened && port->IsOpen();
 }
 
 bool Dialer::HangUp()
@@ -227,9 +307,15 @@ bool Dialer::HangUp()
         // A modem in data mode would pass a hang-up byte on to the far end as data; closing
         // the port drops DTR, which hangs it up. A failed port takes no more bytes.
         const bool dropLine = ModemInDataMode() || portFailed;
+        // A command line sent during the modem's last answer would be lost or carried out
+        // afterwards: a call still waiting for that answer goes on waiting for it.
+        const bool settling = awaiting == Awaiting::HangUpSettling;
         awaiting = Awaiting::Nothing;
         waitTimer.stop();
-        if (Opened && !dropLine && !onHookAlready)
+        commandWaiting = false;
+        const bool wasDialling = dialInProgress;
+        const bool sendHangUp = Opened && !dropLine && !onHookAlready && (wasDialling || !settling);
+        if (sendHangUp)
             port->Write(location.isMobile ? QByteArray("ATH\r") : QByteArray("\x1b"));
         dialInProgress = false;
         onHookAlready = false;
@@ -238,8 +324,12 @@ bool Dialer::HangUp()
             // pushes out whatever is still queued.
             if (!dropLine)
                 port->WaitWritten(kWriteTimeoutMs);
-            if (!location.KeepModemPortBusy || dropLine)
+            if (!CallSession::Current().KeepsDialer() || dropLine)
                 ClosePort();
+            else if (sendHangUp || settling)
+                // A modem still busy with a command or a dial answers the hang-up once it
+                // has stopped; one on hook answers an ESC with nothing.
+                SettleAfterHangUp(settling || (wasDialling && !callAnswered));
         }
         portFailed = false;
         return true;
@@ -302,6 +392,11 @@ void Dialer::SendDialCommand()
         line += '\r';
         WriteLine(line);
         dialInProgress = true;
+        callAnswered = false;
+        dialSentAt.start();
+        CallSession& session = CallSession::Current();
+        session.Enter(location.isMobile || location.SoftHangup ? CallSession::State::WaitingForUser
+                                                               : CallSession::State::Dialling);
         if (location.isMobile) {
             // A phone may hold its answer until the far end picks up, and the user ends the
             // call: nothing is waited for, but a refusal still ends it.
@@ -311,11 +406,17 @@ void Dialer::SendDialCommand()
             awaiting = Awaiting::Nothing;
             waitTimer.stop();
             huTimer.reset(new HangupTimer(
-                SoftHangupDelay(numToDial, location.WaitDialTone, location.HangupDelay), this));
+                SoftHangupDelay(numToDial, location.WaitDialTone, location.HangupDelay,
+                                location.PulseDialing),
+                this));
         } else {
-            // The modem gives the call up with NO CARRIER once its carrier wait is over.
+            // The modem gives the call up with NO CARRIER once its carrier wait is over;
+            // common chipsets start that wait again when they hear an answer tone, so a
+            // data line that answers late still gets its CONNECT in.
             Await(Awaiting::DialAnswer,
-                  qint64(DialAnswerDelay(numToDial, location.PulseDialing, carrierWait)) * 1000
+                  (qint64(DialAnswerDelay(numToDial, location.PulseDialing, carrierWait))
+                   + std::max(carrierWait, 0))
+                          * 1000
                       + AnswerTimeoutMs);
         }
     });
@@ -343,15 +444,25 @@ void Dialer::ClosePort()
 
 void Dialer::WriteLine(const QByteArray& line)
 {
+    // An answer counts only when it comes after its command: whatever came before is
+    // dropped.
+    port->DiscardInput();
     port->Write(line);
     port->WaitWritten(kWriteTimeoutMs);
 }
 
-qint32 Dialer::SoftHangupDelay(const QString& number, bool waitDialTone, qint32 hangupDelay)
+qint32 Dialer::SoftHangupDelay(const QString& number, bool waitDialTone, qint32 hangupDelay,
+                               bool pulseDialing)
 {
     float amount = waitDialTone ? 4.5f : 5.5f;
     for (QChar c : number) {
-        const double step = (c == QLatin1Char(',') || c == QLatin1Char('&')) ? 2.0 : 0.2;
+        double step = 0.2;
+        if (c == QLatin1Char(',') || c == QLatin1Char('!'))
+            step = 2.0;
+        else if (c == QLatin1Char('&') || c == QLatin1Char('@'))
+            step = double(std::max(hangupDelay, 0));
+        else if (pulseDialing && c.isDigit())
+            step = 2.0;
         amount = float(double(amount) + step);
     }
     const double seconds = double(hangupDelay) + double(amount);
@@ -362,12 +473,15 @@ qint32 Dialer::SoftHangupDelay(const QString& number, bool waitDialTone, qint32 
 qint32 Dialer::DialAnswerDelay(const QString& number, bool pulseDialing, qint32 carrierWait)
 {
     // In tenths of a second: the modem waits S6 (2 s) for the dial tone, S8 (2 s) at each
-    // pause, about as long for a flash, and dials a digit by tone in well under 0.2 s, by
-    // pulses in under 2 s.
-    qint64 tenths = 20 + qint64(std::max(carrierWait, 0)) * 10;
+    // pause, about as long for a flash, up to S7 for a calling-card tone, and dials a digit
+    // by tone in well under 0.2 s, by pulses in under 2 s.
+    const qint64 carrierTenths = qint64(std::max(carrierWait, 0)) * 10;
+    qint64 tenths = 20 + carrierTenths;
     for (QChar c : number) {
-        if (c == QLatin1Char(',') || c == QLatin1Char('&') || c == QLatin1Char('!'))
+        if (c == QLatin1Char(',') || c == QLatin1Char('!'))
             tenths += 20;
+        else if (c == QLatin1Char('&') || c == QLatin1Char('@'))
+            tenths += carrierTenths;
         else
             tenths += pulseDialing ? 20 : 2;
     }
@@ -423,7 +537,24 @@ qsizetype Dialer::CheckComplete(const QByteArray& text)
             const qsizetype end = upper.indexOf("\r\n", at + qsizetype(qstrlen(answer)));
             return end < 0 ? 0 : end + 2;
         }
-        return 0;
+        const QRegularExpressionMatch numeric = NumericResult().match(QString::fromLatin1(text));
+        return numeric.hasMatch() ? numeric.capturedEnd() : 0;
+    });
+}
+
+QString Dialer::InWords(const QString& answer)
+{
+    return ExceptionHandler::Guarded("Dialer.InWords", [&] {
+        QString words = answer;
+        QRegularExpressionMatch match;
+        qsizetype from = 0;
+        while ((match = NumericResult().match(words, from)).hasMatch()) {
+            const QString word = QString::fromLatin1(WordOfResultCode(match.captured(2).toInt()))
+                                 + QStringLiteral("\r\n");
+            words.replace(match.capturedStart(2), match.capturedEnd() - match.capturedStart(2), word);
+            from = match.capturedStart(2) + word.size();
+        }
+        return words;
     });
 }
 
@@ -432,13 +563,17 @@ void Dialer::Event_DataAvailable()
     const HandlerScope scope(handlerDepth);
     ExceptionHandler::Guarded("Dialer.DataAvailable", [&] {
         const QByteArray input = port->Peek();
+        if (awaiting == Awaiting::HangUpSettling) {
+            SettlingInput(input);
+            return;
+        }
         const qsizetype complete = CheckComplete(input);
         if (complete == 0) {
             if (input.size() > kMaxPendingInput)
                 port->Read(input.size() - kKeptPendingInput);
             return;
         }
-        HandleAnswer(QString::fromLatin1(port->Read(complete)));
+        HandleAnswer(InWords(QString::fromLatin1(port->Read(complete))));
         // The serial layer reports new input only; answers that came in together with
         // this one get an event of their own.
         if (port->IsOpen() && CheckComplete(port->Peek()) > 0)
@@ -460,31 +595,43 @@ void Dialer::HandleAnswer(const QString& answer)
         return;
     }
     if (!Inited) {
-        const bool awaited = awaiting == Awaiting::InitAnswer;
-        if (Holds(answer, "OK")) {
+        // Only the answer to this dialler's initialisation line counts: one that comes
+        // after a hang-up, or that ends somebody else's command, must not start dialling.
+        if (awaiting != Awaiting::InitAnswer) {
+            strayAnswer = true;
+        } else if (Holds(answer, "OK")) {
             Inited = true;
-            // Only a call that waits for it gets its dial command: an answer that comes
-            // after a hang-up must not start dialling.
-            if (awaited) {
-                Globals::KeepAnsweringPort(Preferences::CurrentLocation(), port->SystemLocation());
-                SendDialCommand();
-            }
-        } else if (awaited && Holds(answer, "ERROR")) {
+            Globals::KeepAnsweringPort(Preferences::CurrentLocation(), port->SystemLocation());
+            SendDialCommand();
+        } else if (Holds(answer, "ERROR")) {
             awaiting = Awaiting::Nothing;
             waitTimer.stop();
-            Globals::HangUpPhone(ErrorAnswerWords(answer));
+            callAnswered = true;
+            EndCall(ErrorAnswerWords(answer));
+        } else {
+            strayAnswer = true;
         }
         return;
     }
-    huTimer.reset();
-    if (!dialInProgress)
+    if (!dialInProgress) {
+        strayAnswer = true;
         return;
+    }
+    // A modem answers a dial command with OK only once it has dialled: an OK sooner than
+    // that ends somebody else's command.
+    if (awaiting == Awaiting::DialAnswer && SoonerThanTheDial() && !EndsTheDial(answer)
+        && !Holds(answer, "CONNECT")) {
+        strayAnswer = true;
+        return;
+    }
+    huTimer.reset();
     // The modem is alive: an answer that ends nothing, such as OK, leaves the call to the
     // user.
     if (awaiting == Awaiting::DialAnswer) {
         awaiting = Awaiting::Nothing;
         waitTimer.stop();
     }
+    callAnswered = EndsTheDial(answer);
     if (Holds(answer, "BUSY")) {
         Globals::HangUpPhone(QStringLiteral("Busy."));
     } else if (Holds(answer, "DELAYED")) {
@@ -500,8 +647,66 @@ void Dialer::HandleAnswer(const QString& answer)
     } else if (Holds(answer, "CONNECT")) {
         LeaveDataLine();
     } else if (Holds(answer, "NO CARRIER") || Holds(answer, "NO ANSWER")) {
-        Globals::HangUpPhone();
+        // Given up before the number could have been dialled, with answers on the line
+        // that no command of this call asked for: another program's line broke it off.
+        if (strayAnswer && SoonerThanTheDial())
+            EndCall(kBrokenOff);
+        else
+            Globals::HangUpPhone();
+    } else if (awaiting == Awaiting::Nothing) {
+        CallSession::Current().Enter(CallSession::State::WaitingForUser);
     }
+}
+
+bool Dialer::SoonerThanTheDial() const
+{
+    const Location& location = Preferences::CurrentLocation();
+    if (location.isMobile || !dialSentAt.isValid())
+        return false;
+    qint64 digits = 0;
+    for (QChar c : numToDial) {
+        if (c.isDigit() || c == QLatin1Char('*') || c == QLatin1Char('#'))
+            ++digits;
+    }
+    return dialSentAt.elapsed() < digits * kMinDigitMs;
+}
+
+void Dialer::EndCall(const QString& reason)
+{
+    Globals::HangUpPhone(strayAnswer ? reason + QLatin1Char(' ') + kOtherProgram : reason);
+}
+
+void Dialer::SettleAfterHangUp(bool answerDue)
+{
+    settlingSince.start();
+    settlingQuietMs = answerDue ? AnswerTimeoutMs : HangUpQuietMs;
+    Await(Awaiting::HangUpSettling, settlingQuietMs);
+}
+
+void Dialer::SettlingInput(const QByteArray& input)
+{
+    // The modem's answer to the hang-up ends the wait; bytes of an answer still coming
+    // keep it going, for as long as an answer may take.
+    if (CheckComplete(input) > 0) {
+        EndSettling();
+        return;
+    }
+    if (input.size() > kMaxPendingInput)
+        port->Read(input.size() - kKeptPendingInput);
+    const qint64 left = AnswerTimeoutMs - settlingSince.elapsed();
+    if (left <= 0)
+        EndSettling();
+    else
+        waitTimer.start(int(std::min<qint64>(settlingQuietMs, left)));
+}
+
+void Dialer::EndSettling()
+{
+    awaiting = Awaiting::Nothing;
+    waitTimer.stop();
+    port->DiscardInput();
+    if (std::exchange(commandWaiting, false))
+        SendFirstCommand();
 }
 
 void Dialer::LeaveDataLine()
@@ -520,9 +725,15 @@ void Dialer::Event_WaitOver()
         case Awaiting::Nothing:
             break;
         case Awaiting::InitAnswer:
+            awaiting = Awaiting::Nothing;
+            EndCall(kNoAnswer);
+            break;
         case Awaiting::DialAnswer:
             awaiting = Awaiting::Nothing;
-            Globals::HangUpPhone(kNoAnswer);
+            EndCall(kNoResult);
+            break;
+        case Awaiting::HangUpSettling:
+            EndSettling();
             break;
         case Awaiting::QuietBeforeEscape:
             port->Write("+++");
@@ -563,7 +774,7 @@ void Dialer::PortFailed()
         PlainMessageBox::Current().Show(failureWords);
         if (dialInProgress) {
             portFailed = true;
-            Globals::HangUpPhone(failureWords);
+            EndCall(failureWords);
             return;
         }
         if (Preferences::CurrentLocation().LogEvents)

@@ -2,12 +2,15 @@
 
 #include "dialing/HangupTimer.h"
 #include "dialing/ModemPortFailure.h"
+#include "platform/SerialPortCatalog.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class DTMFplayer;
 class SerialPort;
@@ -29,6 +32,9 @@ public:
     bool SpeakerIsPlaying() const;
     // Why the last Init could not open the port.
     const ModemPortFailure& PortFailure() const { return portFailure; }
+    // The port this dialler has open, and which one it is.
+    bool PortIsOpen() const;
+    const std::optional<SerialPortCatalog::Port>& OpenedPort() const { return openedPort; }
 
     // A modem call has begun (its first command line is out) and has not been hung up:
     // the window shows it as running from then on, so a hang-up request must reach it.
@@ -40,6 +46,9 @@ public:
     // The quiet that a modem in data mode needs before and after the escape sequence
     // (register S12 is 1 s on every Hayes modem after AT&F).
     static constexpr int kGuardMs = 1200;
+    // A modem that was told to hang up on a kept port answers at once or not at all (it
+    // was on hook already): this much quiet ends the wait for its answer.
+    static int HangUpQuietMs;
 
     // True while one of this dialler's own event handlers runs: releasing it then has to
     // wait until the handler has returned.
@@ -47,11 +56,17 @@ public:
 
     // "1:02:03" -> "1 hour, 2 minutes and 3 seconds."
     static QString FormatTime(const QString& text);
-    // The whole seconds after the dial command at which a land-line call is hung up.
-    static qint32 SoftHangupDelay(const QString& number, bool waitDialTone, qint32 hangupDelay);
+    // The whole seconds after the dial command at which a land-line call is hung up: the
+    // modem's dialling, counted as DialAnswerDelay counts it (hangupDelay seconds for each
+    // wait for a calling-card tone), then hangupDelay.
+    static qint32 SoftHangupDelay(const QString& number, bool waitDialTone, qint32 hangupDelay,
+                                  bool pulseDialing);
     // The whole seconds a land-line modem may take before it answers a dial command: its
-    // dialling, then carrierWait seconds (register S7) for a carrier.
+    // dialling, with up to carrierWait seconds (register S7) at each wait for a
+    // calling-card tone ("&", "@"), then carrierWait seconds for a carrier.
     static qint32 DialAnswerDelay(const QString& number, bool pulseDialing, qint32 carrierWait);
+    // The modem's answer with its numeric result codes (ATV0: "7\r") in words ("BUSY\r\n").
+    static QString InWords(const QString& answer);
     // The words the user is told for an error answer of the modem or the phone.
     static QString ErrorAnswerWords(const QString& answer);
 
@@ -65,6 +80,9 @@ private:
         QuietBeforeEscape,
         QuietAfterEscape,
         HangUpAnswer,
+        // The modem of a kept port was told to hang up: its answer (or a short quiet)
+        // comes before the next command line.
+        HangUpSettling,
     };
 
     void Event_DataAvailable();
@@ -73,6 +91,14 @@ private:
     void PortFailed();
     void SendInitString();
     void SendDialCommand();
+    void SendFirstCommand();
+    void SettleAfterHangUp(bool answerDue);
+    void SettlingInput(const QByteArray& input);
+    void EndSettling();
+    // The dial command went out less time ago than the modem needs to dial the number.
+    bool SoonerThanTheDial() const;
+    void EndCall(const QString& reason);
+    void TonesFinished();
     static qsizetype CheckComplete(const QByteArray& text);
     void HandleAnswer(const QString& answer);
     void LeaveDataLine();
@@ -88,8 +114,19 @@ private:
     std::unique_ptr<HangupTimer, HangupTimer::Release> huTimer;
 
     SerialPort* port;
+    std::optional<SerialPortCatalog::Port> openedPort;
     Awaiting awaiting = Awaiting::Nothing;
     QTimer waitTimer;
+    // A call's first command waits for the modem to settle after the last call's hang-up.
+    bool commandWaiting = false;
+    // The modem has given the present dial its final result and is on hook.
+    bool callAnswered = false;
+    int settlingQuietMs = 0;
+    QElapsedTimer settlingSince;
+    QElapsedTimer dialSentAt;
+    // An answer arrived that no command of this dialler asked for: another program may
+    // be talking to the modem on the same port.
+    bool strayAnswer = false;
     // The carrier wait (S7) that the modem was initialised with.
     qint32 carrierWait = 0;
     // The escape sequence has put the modem on hook: the call's hang-up needs no byte more.

@@ -192,7 +192,7 @@ void MyCocoaMenuItemMBS::ContactActions()
         });
         BringToFront();
     }
-    if (Current().menuActionDial && !Globals::ModemBusy) {
+    if (Current().menuActionDial && !Globals::ModemBusy()) {
         // The card may have changed since the menu was built.
         const std::optional<QString> number =
             Globals::CardNumberNow({personID, PhoneLabel, LabelPlace, PhoneNumber});
@@ -222,7 +222,7 @@ void MyCocoaMenuItemMBS::RecentCallActions()
         });
         BringToFront();
     }
-    if (Current().menuActionDial && !Globals::ModemBusy) {
+    if (Current().menuActionDial && !Globals::ModemBusy()) {
         if (!Globals::DialNumber(title, Globals::DialStringOf(PhoneNumber)))
             Globals::ModemError();
     }

@@ -753,7 +753,7 @@ void PhoneBookPlainWD::DialField_TextChange()
 bool PhoneBookPlainWD::DialField_KeyDown(const QString& key)
 {
     return ExceptionHandler::Guarded("PhoneBookPlainWD.DialField_KeyDown", [&] {
-        if (IsReturnOrEnter(key) && !DialField->text().isEmpty() && !Globals::ModemBusy)
+        if (IsReturnOrEnter(key) && !DialField->text().isEmpty() && !Globals::ModemBusy())
             DialBTN->Press();
         const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
         // Keys that do not edit leave the next change (a selected row's number) to be
@@ -776,7 +776,7 @@ bool PhoneBookPlainWD::List_KeyDown(const QString& key)
         if (row < 0)
             return false;
         if (IsReturnOrEnter(key) && !List->topLevelItem(row)->text(NumberColumn).isEmpty()
-            && !Globals::ModemBusy)
+            && !Globals::ModemBusy())
             DialBTN->Press();
         return false;
     });
@@ -785,7 +785,7 @@ bool PhoneBookPlainWD::List_KeyDown(const QString& key)
 void PhoneBookPlainWD::List_DoubleClick()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.List_DoubleClick", [&] {
-        if (CurrentLocation().dblClickDial && !Globals::ModemBusy)
+        if (CurrentLocation().dblClickDial && !Globals::ModemBusy())
             DialBTN->Press();
     });
 }
@@ -843,7 +843,7 @@ void PhoneBookPlainWD::DialNow()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.DialNow", [&] {
         const qint32 row = List->ListIndex();
-        if (Globals::ModemBusy || row < 0)
+        if (Globals::ModemBusy() || row < 0)
             return;
         const iListBoxRow* contact = List->topLevelItem(GetRelatedContactRow(row));
         const QString name = contact->text(NameColumn);

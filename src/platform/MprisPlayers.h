@@ -1,29 +1,35 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QDBusMessage;
 
 // The media players on a D-Bus bus that take remote control (each owns a name beginning
-// "org.mpris.MediaPlayer2."). Every call waits for its answer, for a short time at most,
-// so a player that hangs holds the program up only briefly.
-class MprisPlayers {
+// "org.mpris.MediaPlayer2."). Nothing here waits: every request is sent at once and
+// answered later from the event loop, and a player that does not answer within a short
+// time counts as having refused. Answers that arrive after this object has gone are
+// dropped.
+class MprisPlayers : public QObject {
 public:
-    explicit MprisPlayers(const QDBusConnection& bus);
+    explicit MprisPlayers(const QDBusConnection& bus, QObject* parent = nullptr);
 
     // The bus names of the players now on the bus, in name order; none without a bus.
-    QStringList Names() const;
-    // "Playing", "Paused" or "Stopped"; empty when the player does not answer.
-    QString PlaybackStatus(const QString& player) const;
-    // Whether the player takes a pause; false when it does not answer.
-    bool CanPause(const QString& player) const;
-    // True when the player accepted the command.
-    bool Pause(const QString& player) const;
-    bool Play(const QString& player) const;
+    void Names(std::function<void(QStringList)> answer);
+    // Pauses the player when it plays and takes a pause; answers whether it did.
+    void PauseIfPlaying(const QString& player, std::function<void(bool)> answer);
+    // Resumes the player when it is paused; answers whether it did.
+    void PlayIfPaused(const QString& player, std::function<void(bool)> answer);
 
 private:
-    QVariant PlayerProperty(const QString& player, const QString& property) const;
-    bool PlayerCommand(const QString& player, const QString& command) const;
+    void Call(const QDBusMessage& message, std::function<void(const QDBusMessage&)> answer);
+    void PlayerProperty(const QString& player, const QString& property,
+                        std::function<void(QVariant)> answer);
+    void PlayerCommand(const QString& player, const QString& command,
+                       std::function<void(bool)> answer);
 
     QDBusConnection bus;
 };

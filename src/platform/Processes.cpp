@@ -1,10 +1,6 @@
 #include "platform/Processes.h"
 
-#include "platform/MprisPlayers.h"
-
 namespace {
-const QString MusicPlayerCreator = QStringLiteral("hook");
-
 std::unique_ptr<Processes>& Installed()
 {
     static std::unique_ptr<Processes> processes;
@@ -12,21 +8,12 @@ std::unique_ptr<Processes>& Installed()
 }
 } // namespace
 
-Processes::Processes(const QDBusConnection& bus) : bus(bus) {}
-
-bool Processes::IsRunning(const QString& creator)
+bool Processes::IsRunning(const QString&)
 {
-    if (creator.compare(MusicPlayerCreator, Qt::CaseInsensitive) == 0)
-        return !MprisPlayers(Bus()).Names().isEmpty();
     return false;
 }
 
 void Processes::Quit(const QString&) {}
-
-QDBusConnection Processes::Bus() const
-{
-    return bus ? *bus : QDBusConnection::sessionBus();
-}
 
 Processes& Processes::Current()
 {

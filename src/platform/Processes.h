@@ -1,21 +1,15 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QString>
 #include <memory>
-#include <optional>
 
 // The other programs that run beside this one, named by their four-character creator
-// codes. On this system a program is known by what it offers on the session bus: "hook",
-// the music player, runs while a media player that takes remote control is on the bus.
-// No program of any other creator has a stand-in here, so none of them is ever running:
-// "adrb", the address book, is the user's vCard files, which no process holds open.
+// codes. No program of any creator has a stand-in here that could be asked without
+// waiting, so none of them counts as running: "adrb", the address book, is the user's
+// vCard files, which no process holds open, and the music player ("hook") is asked through
+// Scripting, whose answers tell whether one runs.
 class Processes {
 public:
-    // Asks the session bus.
-    Processes() = default;
-    // Asks this bus instead.
-    explicit Processes(const QDBusConnection& bus);
     virtual ~Processes() = default;
 
     // The creator code is compared ignoring letter case.
@@ -27,10 +21,4 @@ public:
     static Processes& Current();
     // Tests put other processes in place; nullptr restores the real ones.
     static void Install(std::unique_ptr<Processes> processes);
-
-protected:
-    QDBusConnection Bus() const;
-
-private:
-    std::optional<QDBusConnection> bus;
 };

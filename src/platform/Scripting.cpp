@@ -3,10 +3,10 @@
 #include "platform/MprisPlayers.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
-const QString Playing = QStringLiteral("Playing");
-const QString Paused = QStringLiteral("Paused");
 const QString Done = QStringLiteral("1");
 const QString NotDone = QStringLiteral("0");
 
@@ -17,36 +17,62 @@ std::unique_ptr<Scripting>& Installed()
 }
 } // namespace
 
+Scripting::Scripting() = default;
+
 Scripting::Scripting(const QDBusConnection& bus) : bus(bus) {}
 
-QString Scripting::pauseiTunes()
+Scripting::~Scripting() = default;
+
+MprisPlayers& Scripting::Players()
 {
-    const MprisPlayers players(Bus());
-    pausedPlayers.clear();
-    for (const QString& player : players.Names()) {
-        if (players.PlaybackStatus(player) == Playing && players.CanPause(player)
-            && players.Pause(player))
-            pausedPlayers.append(player);
-    }
-    return pausedPlayers.isEmpty() ? NotDone : Done;
+    if (!players)
+        players = std::make_unique<MprisPlayers>(Bus());
+    return *players;
 }
 
-bool Scripting::playiTunes()
+void Scripting::pauseiTunes(Answer answer)
 {
-    const MprisPlayers players(Bus());
-    const QStringList onBus = players.Names();
-    const bool pausedOneGone = !pausedPlayers.isEmpty()
-        && std::none_of(pausedPlayers.cbegin(), pausedPlayers.cend(),
-                        [&](const QString& player) { return onBus.contains(player); });
-    if (pausedOneGone)
-        return false;
-    // A player the user has started or stopped since is left as the user has it.
-    for (const QString& player : std::as_const(pausedPlayers)) {
-        if (onBus.contains(player) && players.PlaybackStatus(player) == Paused)
-            players.Play(player);
-    }
-    pausedPlayers.clear();
-    return true;
+    Players().Names([this, answer = std::move(answer)](const QStringList& names) {
+        if (names.isEmpty()) {
+            answer(std::nullopt);
+            return;
+        }
+        pausedPlayers.clear();
+        auto left = std::make_shared<qsizetype>(names.size());
+        auto pausedOne = std::make_shared<bool>(false);
+        for (const QString& player : names) {
+            Players().PauseIfPlaying(player, [this, player, left, pausedOne, answer](bool paused) {
+                if (paused) {
+                    pausedPlayers.append(player);
+                    *pausedOne = true;
+                }
+                if (--*left == 0)
+                    answer(*pausedOne);
+            });
+        }
+    });
+}
+
+void Scripting::playiTunes(Answer answer)
+{
+    Players().Names([this, answer = std::move(answer)](const QStringList& onBus) {
+        if (onBus.isEmpty()) {
+            answer(std::nullopt);
+            return;
+        }
+        const bool pausedOneGone = !pausedPlayers.isEmpty()
+            && std::none_of(pausedPlayers.cbegin(), pausedPlayers.cend(),
+                            [&](const QString& player) { return onBus.contains(player); });
+        if (pausedOneGone) {
+            answer(false);
+            return;
+        }
+        for (const QString& player : std::exchange(pausedPlayers, {})) {
+            if (onBus.contains(player))
+                Players().PlayIfPaused(player, [](bool) {});
+        }
+        answer(true);
+    });
 }
 
 QString Scripting::getMessageiChat() { return {}; }

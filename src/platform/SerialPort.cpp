@@ -48,8 +48,12 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent), port(new QSerialPort(
     // re-enter that caller.
     connect(port, &QSerialPort::readyRead, this, &SerialPort::DataAvailable,
             Qt::QueuedConnection);
-    connect(port, &QSerialPort::errorOccurred, this,
-            [this](QSerialPort::SerialPortError error) { OnError(int(error)); });
+    connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        // The serial layer reports the error straight after the failing call: errno is
+        // still that call's.
+        const int systemError = errno;
+        OnError(int(error), systemError);
+    });
 }
 
 SerialPort::~SerialPort()
@@ -188,6 +192,14 @@ bool SerialPort::WaitWritten(int msecs)
 
 qint64 SerialPort::BytesAvailable() const { return port->isOpen() ? port->bytesAvailable() : 0; }
 
+void SerialPort::DiscardInput()
+{
+    if (!port->isOpen())
+        return;
+    port->clear(QSerialPort::Input);
+    port->readAll();
+}
+
 QByteArray SerialPort::Read(qint64 count)
 {
     if (!port->isOpen())
@@ -206,11 +218,20 @@ int SerialPort::LastError() const { return int(port->error()); }
 
 QString SerialPort::ErrorText() const { return port->errorString(); }
 
-void SerialPort::OnError(int code)
+void SerialPort::OnError(int code, int systemError)
 {
     // A bounded wait that runs out is the waiter's business, not a fault of the port.
     if (opening || code == QSerialPort::NoError || code == QSerialPort::TimeoutError)
         return;
+    // A read woken for input that another process on the same device took first finds
+    // nothing to read: the port is as good as before.
+    const bool readFoundNothing = systemError == EAGAIN || systemError == EWOULDBLOCK
+                                  || systemError == EINTR || code == QSerialPort::ReadError;
+    if ((code == QSerialPort::ReadError || code == QSerialPort::ResourceError) && readFoundNothing
+        && !DeviceGone()) {
+        port->clearError();
+        return;
+    }
     emit ErrorOccurred(code);
     // A device that vanished keeps its descriptor readable at end of file: without
     // closing, the port would report the same failure again and again.

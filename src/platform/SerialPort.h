@@ -68,6 +68,9 @@ public:
     // Pushes queued output to the device and waits at most msecs for it to leave.
     bool WaitWritten(int msecs);
     qint64 BytesAvailable() const;
+    // Drops every byte that has arrived and not been read, also what the system still
+    // holds for the port.
+    void DiscardInput();
     QByteArray Read(qint64 count);
     // All unread input, left unread.
     QByteArray Peek() const;
@@ -80,7 +83,7 @@ signals:
     void ErrorOccurred(int code);
 
 private:
-    void OnError(int code);
+    void OnError(int code, int systemError);
     bool Refused(const QString& systemLocation);
     void TellOpenFailure(const QString& systemLocation);
 

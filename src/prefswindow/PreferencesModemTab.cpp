@@ -6,7 +6,6 @@
 
 #include "dialing/CallControl.h"
 #include "dialing/InternalModem.h"
-#include "dialing/LocationPort.h"
 #include "platform/SerialPortCatalog.h"
 #include "platform/SystemBeep.h"
 #include "platform/SystemVolume.h"
@@ -214,7 +213,7 @@ void PreferencesWD::serialPortsPOP_Change()
             if (row > 0)
                 SoftHangupCHK->setChecked(Globals::isiMacG5modem(location.modemPortName));
             if (EditsCurrentLocation())
-                Globals::DialerPort = Globals::LocationPort(location);
+                CallSession::Current().PortChosen();
         }
         ApplyPortRule();
     });
@@ -270,8 +269,8 @@ void PreferencesWD::ModemPortBusyCHK_Action()
         if (!StoreCheck(&Location::KeepModemPortBusy, ModemPortBusyCHK))
             return;
         // A dialler in the middle of a call stays: its hang-up releases it.
-        if (!ModemPortBusyCHK->isChecked() && PreferencesRules::KeptDialerIsIdle())
-            Globals::mainDialer.reset();
+        if (!ModemPortBusyCHK->isChecked())
+            CallSession::Current().KeepingTurnedOff();
     });
 }
 

@@ -1,7 +1,5 @@
 #include "prefswindow/PreferencesRules.h"
 
-#include "dialing/CallControl.h"
-#include "dialing/CallStatus.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
@@ -77,13 +75,6 @@ QString LastRunStatus(const QDateTime& lastCheck, const QDateTime& now)
     return QStringLiteral("Status: version checking was last run at ")
            + locale.toString(local.time(), QLocale::ShortFormat) + QStringLiteral(" on ")
            + locale.toString(local.date(), QLocale::ShortFormat);
-}
-
-bool KeptDialerIsIdle()
-{
-    const Dialer* dialer = Globals::mainDialer.get();
-    return dialer && !dialer->dialInProgress && !dialer->SpeakerIsPlaying() && !Globals::ModemBusy
-           && !Globals::MenuIconChanger && !Globals::sf;
 }
 
 } // namespace PreferencesRules

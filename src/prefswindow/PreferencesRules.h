@@ -35,8 +35,4 @@ QString UpdateCheckStatus(qint32 code);
 // shown as a run, so the line says "never run" until the next check replaces it.
 QString LastRunStatus(const QDateTime& lastCheck, const QDateTime& now);
 
-// True when the kept dialler may be released: none is dialling, setting up or hanging up
-// a call, playing tones, or showing a call's feedback.
-bool KeptDialerIsIdle();
-
 } // namespace PreferencesRules

@@ -2,7 +2,6 @@
 
 #include "dialing/CallControl.h"
 #include "dialing/InternalModem.h"
-#include "dialing/LocationPort.h"
 #include "settings/AreaCodes.h"
 #include "settings/Location.h"
 #include "settings/Preferences.h"
@@ -50,7 +49,7 @@ void Run(const SetupChoices& choices)
 {
     Location& location = Preferences::CurrentLocation();
     WriteLocation(choices, location, choices.PortRowText);
-    Globals::DialerPort = Globals::LocationPort(location);
+    CallSession::Current().PortChosen();
 
     // At the first launch the start-up does these itself once the assistant has closed.
     if (!AppGlobals::isFirstRun) {

@@ -14,8 +14,9 @@ namespace SetupFinish {
 // it later wherever the system lists it.
 void WriteLocation(const SetupChoices& choices, Location& location, const QString& portName);
 
-// The whole finish on the current location: the fields, Globals.DialerPort (the port by
-// the name the list showed; none when it has left the system), on a run from the menus
+// The whole finish on the current location: the fields, the call's port (the next call
+// uses the port by the name the list showed, and a kept dialler on another port is let
+// go), on a run from the menus
 // the Phone Book window's hiding, the status menu and the update timer, then
 // Preferences.Save.
 void Run(const SetupChoices& choices);

@@ -167,7 +167,7 @@ TEST_F(AppleEventDBus, RequestsOverTheBusReachTheStartedApplication)
     ASSERT_TRUE(outputs.Last()->IsRunning());
     EXPECT_EQ(Call("HangUp").arguments(), QList<QVariant>{true});
     EXPECT_TRUE(!outputs.Last() || !outputs.Last()->IsRunning());
-    Globals::ModemBusy = true;
+    CallSession::Current().Enter(CallSession::State::OpeningPort);
     EXPECT_EQ(Call("Dial", {"666", "", "", "", 0, false, false}).arguments(), QList<QVariant>{false});
     EXPECT_EQ(call->LogRecords(), QStringList{"Dial 555\t9,555"});
     EXPECT_TRUE(alerts->requests.isEmpty());
@@ -206,7 +206,7 @@ TEST_F(AppleEventDBus, ADialWithoutItsModemIsToldWithANotificationFromTheBackgro
     Attention::Install(std::make_unique<InTheBackground>());
     const auto restore = qScopeGuard([] { Attention::Install(nullptr); });
     Preferences::CurrentLocation().modemPort = 2;
-    Globals::DialerPort = SerialPortCatalog::Port{"gone", "/nonexistent/telvanta-modem"};
+    Preferences::CurrentLocation().modemPortName = "gone";
 
     const QDBusMessage reply = Call("Dial", {"555", "", "", "", 0, false, false});
 
@@ -254,7 +254,7 @@ TEST_F(AppleEventDBus, EachDialFromTheBackgroundIsToldWithOneNotificationAndTheA
         emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     };
     Preferences::CurrentLocation().modemPort = 2;
-    Globals::DialerPort = SerialPortCatalog::Port{"gone", "/nonexistent/telvanta-modem"};
+    Preferences::CurrentLocation().modemPortName = "gone";
 
     for (qsizetype dial = 1; dial <= 20; ++dial) {
         SCOPED_TRACE(dial);

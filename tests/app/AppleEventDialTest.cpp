@@ -1,4 +1,5 @@
 #include "AppleEventFixture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ShortAnswerTimeout.h"
 #include "support/SimulatedModem.h"
 
@@ -68,7 +69,7 @@ TEST_F(AppleEventDial, BusyModemEndsSilentlyAndAFailedDialIsToldOnceAnswered)
     const QVariantHash dial{{"----", OwnNumber}, {"name", "Anna"}};
     {
         SCOPED_TRACE("a modem call is being set up");
-        Globals::ModemBusy = true;
+        CallSession::Current().Enter(CallSession::State::OpeningPort);
         EXPECT_FALSE(Send("VTLN", "DIAL", dial));
         EXPECT_EQ(Globals::mainDialer, nullptr) << "nothing was even tried";
         QTest::qWait(50);
@@ -127,7 +128,7 @@ TEST_F(AppleEventDial, HangUpOnlyWhileACallRunsOrTonesPlay)
         {"tones playing while the modem is busy",
          [&](AppleEventFixture& f) {
              toneCall(f);
-             Globals::ModemBusy = true;
+             CallSession::Current().Enter(CallSession::State::OpeningPort);
          },
          false, true},
     };
@@ -183,7 +184,9 @@ TEST_F(AppleEventDial, HangUpAgreesWithTheWindowOnAModemCall)
         modem.Answer("AT&F", c.initAnswer);
         modem.Answer("ATD", {});
         location().modemPort = 2;
-        Globals::DialerPort = SerialPortCatalog::Port{"modem", modem.PortPath()};
+        ScopedEnvironment ports;
+        ports.Set("TELVANTA_SERIAL_PORTS", modem.PortPath().toLocal8Bit());
+        location().modemPortName = modem.PortPath();
         ASSERT_TRUE(Globals::DialNumber("Anna", "555"));
         ASSERT_EQ(state().window->dialButtonStates, QList<qint32>{4});
         c.meanwhile(modem);

@@ -104,7 +104,7 @@ public:
     void UseMissingModem()
     {
         location().modemPort = 2;
-        Globals::DialerPort = SerialPortCatalog::Port{"gone", "/nonexistent/telvanta-modem"};
+        Preferences::CurrentLocation().modemPortName = "gone";
     }
 
     // The messages of the alerts shown once the event loop has run on, as it does after a

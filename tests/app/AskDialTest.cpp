@@ -222,7 +222,7 @@ TEST_F(AskDial, AsksTheWindowManagerForNoCloseOrMaximiseButtonAndOneSize)
 TEST_F(AskDial, BusyModemAtThePressDialsNothingAndSaysNothing)
 {
     Open("Ann", "555");
-    Globals::ModemBusy = true;
+    CallSession::Current().Enter(CallSession::State::OpeningPort);
     QTest::mouseClick(Button("dialBTN"), Qt::LeftButton);
     EXPECT_TRUE(Gone());
     EXPECT_TRUE(Dialled().isEmpty());

@@ -1,6 +1,7 @@
 #include "app/StartupFixture.h"
 
 #include "app/LocationSwitching.h"
+#include "dialing/LocationPort.h"
 #include "platform/SerialPortCatalog.h"
 #include "support/QtPrinters.h"
 
@@ -60,7 +61,7 @@ TEST_F(LocationSwitch, StepsBringEverythingInLineInOrder)
     };
     Seen atListRefill, atStatusMenu;
     services.during["UpdatePhoneBookView"] = [&] {
-        atListRefill = {Preferences::cl, Globals::DialerPort, AppGlobals::SWcheckTimer->GetMode(),
+        atListRefill = {Preferences::cl, Globals::LocationPort(Preferences::CurrentLocation()), AppGlobals::SWcheckTimer->GetMode(),
                         Preferences::LSUIElementAtNextLaunch(), {}, {}};
     };
     services.during["RefreshABmenu"] = [&] {
@@ -157,14 +158,13 @@ TEST_F(LocationSwitch, SerialPortAndUpdateTimerFollowTheNewLocation)
     };
     ASSERT_TRUE(cases[2].port.has_value());
     for (const Case& c : cases) {
-        Globals::DialerPort = SerialPortCatalog::Port{"earlier", "/dev/earlier"};
         At(1).modemPort = c.modemPort;
         At(1).modemPortName = c.modemPortName;
         At(1).AutoCheckSWUpdates = c.autoCheck;
 
         Globals::ActivateLocation(1);
 
-        EXPECT_EQ(Globals::DialerPort, c.port) << "modemPort " << c.modemPort;
+        EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation()), c.port) << "modemPort " << c.modemPort;
         EXPECT_EQ(AppGlobals::SWcheckTimer->GetMode(), c.timer);
         EXPECT_EQ(AppGlobals::SWcheckTimer->interval(), 60000);
         Globals::ActivateLocation(0);

@@ -1,6 +1,7 @@
 #include "app/StartupFixture.h"
 
 #include "ProgramRun.h"
+#include "dialing/LocationPort.h"
 #include "dialing/ProgramFolder.h"
 #include "phonebook/PhoneBookPlainWD.h"
 #include "platform/AddressBook.h"
@@ -87,7 +88,6 @@ TEST_F(StartupTest, FirstRunMakesDefaultsRunsTheAssistantAndClearsTheFirstRunMar
     EXPECT_EQ(AppGlobals::SWcheckTimer->GetMode(), ModeTimer::Mode::Repeat);
     EXPECT_TRUE(QFileInfo(ProgramFolder::Path()).isDir());
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
-    EXPECT_FALSE(Globals::DialerPort.has_value());
 }
 
 TEST_F(StartupTest, StoredSettingsAreLoadedAndTheCurrentLocationChecked)
@@ -163,7 +163,7 @@ TEST_F(StartupTest, WithoutATrayAStartOpensThePhoneBookWindowUnlessItCarriesOutA
     }
 }
 
-TEST_F(StartupTest, ModemPortOfTheCurrentLocationGivesTheDialerPort)
+TEST_F(StartupTest, ModemPortOfTheCurrentLocationIsFoundForACall)
 {
     qputenv("TELVANTA_SERIAL_PORTS", "/tmp/telvanta-test-port-a:/tmp/telvanta-test-port-b");
     struct Case {
@@ -193,7 +193,7 @@ TEST_F(StartupTest, ModemPortOfTheCurrentLocationGivesTheDialerPort)
 
         mainApp.Open();
 
-        EXPECT_EQ(Globals::DialerPort, c.expected)
+        EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation()), c.expected)
             << "modemPort " << c.modemPort << ", name " << c.modemPortName.toStdString();
     }
     qunsetenv("TELVANTA_SERIAL_PORTS");

@@ -180,7 +180,7 @@ TEST_F(MyEventsTest, ServicesDialTheSelectedText)
         CallControlState& fresh = Fresh();
         if (!c.windowOpen)
             fresh.window.reset();
-        Globals::ModemBusy = c.busy;
+        CallSession::Current().Enter(c.busy ? CallSession::State::OpeningPort : CallSession::State::Idle);
 
         EXPECT_EQ(Globals::EventHandler->Event_ServicePerform(c.text, c.message), c.performed);
 

@@ -40,7 +40,6 @@ inline void ResetApplicationState()
     AppGlobals::ABMenu.reset();
     AppGlobals::SWcheckTimer.reset();
     Globals::mainDialer.reset();
-    Globals::DialerPort.reset();
     Globals::RecentNumbers.clear();
     Globals::myIcon() = QPixmap();
     LogModule::LogFile.clear();

@@ -94,7 +94,7 @@ TEST_F(URLAction, WhatEachLinkDoes)
 
 TEST_F(URLAction, BusyModemRefusesTheDialButStillAsks)
 {
-    Globals::ModemBusy = true;
+    CallSession::Current().Enter(CallSession::State::OpeningPort);
     EXPECT_FALSE(OpenURL(*app, Prefix + "action=dial&phone=555"));
     EXPECT_EQ(Globals::mainDialer, nullptr);
     EXPECT_TRUE(OpenURL(*app, Prefix + "action=ask&phone=555"));

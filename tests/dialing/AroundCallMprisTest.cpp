@@ -9,13 +9,19 @@
 #include "support/PrivateBus.h"
 #include "support/RestartPanels.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr int kWaitMs = 5000 * TELVANTA_TEST_TIME_SCALE;
+// Time for the players to answer requests that change nothing.
+constexpr int kAnswerMs = 300 * TELVANTA_TEST_TIME_SCALE;
 
 // iTunes and iChat as this system has them: a media player on a D-Bus bus of the test's
 // own, reached through the real processes and scripting, and no chat program.
@@ -26,7 +32,7 @@ protected:
         ASSERT_TRUE(bus.IsRunning()) << "dbus-daemon did not start";
         const QDBusConnection program = bus.Connect();
         ASSERT_TRUE(program.isConnected());
-        Processes::Install(std::make_unique<Processes>(program));
+        Processes::Install(nullptr);
         Scripting::Install(std::make_unique<Scripting>(program));
         AroundCallActions::Install(nullptr);
         Globals::iTunesWasPaused = false;
@@ -59,10 +65,16 @@ protected:
 
 TEST_F(AroundCallMpris, MusicPlayerOnTheBusCountsAsRunningiTunes)
 {
-    EXPECT_FALSE(Processes::Current().IsRunning("hook")) << "no player yet";
+    std::optional<std::optional<bool>> answer;
+    Scripting::Current().pauseiTunes([&](std::optional<bool> paused) { answer = paused; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
+    EXPECT_EQ(*answer, std::nullopt) << "no player yet";
+
     StartPlayer("Stopped");
-    EXPECT_TRUE(Processes::Current().IsRunning("hook"));
-    EXPECT_TRUE(Processes::Current().IsRunning("HOOK"));
+    answer.reset();
+    Scripting::Current().pauseiTunes([&](std::optional<bool> paused) { answer = paused; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
+    EXPECT_EQ(*answer, std::optional<bool>(false)) << "running, nothing paused";
     EXPECT_FALSE(Processes::Current().IsRunning("fez!")) << "no chat program is reached";
 }
 
@@ -71,14 +83,30 @@ TEST_F(AroundCallMpris, PlayingPlayerIsPausedAndLaterResumed)
     FakeMprisPlayer& music = StartPlayer("Playing");
 
     Globals::iTunesPause();
-    EXPECT_TRUE(Globals::iTunesWasPaused);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Globals::iTunesWasPaused; }, kWaitMs));
     EXPECT_EQ(music.Commands(), QStringList{"Pause"});
     EXPECT_EQ(music.PlaybackStatus(), "Paused");
 
     Globals::iTunesPlay();
-    EXPECT_FALSE(Globals::iTunesWasPaused);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals::iTunesWasPaused; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return music.PlaybackStatus() == "Playing"; }, kWaitMs));
     EXPECT_EQ(music.Commands(), QStringList({"Pause", "Play"}));
-    EXPECT_EQ(music.PlaybackStatus(), "Playing");
+}
+
+TEST_F(AroundCallMpris, ASilentPlayerHoldsNothingUpAndTheOthersArePaused)
+{
+    FakeMprisPlayer& music = StartPlayer("Playing");
+    FakeMprisPlayer silent(bus.Connect(), "silentplayer", "Playing", FakeMprisPlayer::Silent);
+    ASSERT_TRUE(silent.Registered());
+    QElapsedTimer clock;
+    clock.start();
+
+    Globals::iTunesPause();
+
+    EXPECT_LT(clock.elapsed(), 500) << "the pause waited for the players";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return music.PlaybackStatus() == "Paused"; }, kWaitMs));
+    // The flag comes once the silent player has had its time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Globals::iTunesWasPaused; }, kWaitMs));
 }
 
 TEST_F(AroundCallMpris, PlayerThatDoesNotPlayIsLeftAlone)
@@ -96,7 +124,8 @@ TEST_F(AroundCallMpris, PlayerThatDoesNotPlayIsLeftAlone)
 
         Globals::iTunesPause();
 
-        EXPECT_FALSE(Globals::iTunesWasPaused) << "running, but nothing was paused";
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Globals::iTunesWasPaused; }, kWaitMs))
+            << "running, but nothing was paused";
         EXPECT_TRUE(music.Commands().isEmpty());
     }
 }
@@ -118,12 +147,14 @@ TEST_F(AroundCallMpris, ResumeLeavesWhatTheUserChangedMeanwhile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeMprisPlayer& music = StartPlayer("Playing");
+        Globals::iTunesWasPaused = false;
         Globals::iTunesPause();
-        ASSERT_TRUE(Globals::iTunesWasPaused);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Globals::iTunesWasPaused; }, kWaitMs));
 
         c.meanwhile(music);
         Globals::iTunesPlay();
 
+        QTest::qWait(kAnswerMs);
         EXPECT_EQ(music.Commands(), c.commands);
         EXPECT_EQ(Globals::iTunesWasPaused, c.pausedAfter);
     }
@@ -135,10 +166,11 @@ TEST_F(AroundCallMpris, AnotherPlayerIsNotThePausedOne)
     FakeMprisPlayer other(bus.Connect(), "otherplayer", "Paused");
     ASSERT_TRUE(other.Registered());
     Globals::iTunesPause();
-    ASSERT_TRUE(Globals::iTunesWasPaused);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Globals::iTunesWasPaused; }, kWaitMs));
 
     music.Quit();
     Globals::iTunesPlay();
+    QTest::qWait(kAnswerMs);
 
     EXPECT_TRUE(Globals::iTunesWasPaused) << "the paused player has gone";
     EXPECT_TRUE(other.Commands().isEmpty());
@@ -167,14 +199,29 @@ TEST_F(AroundCallMpris, ToneCallPausesThePlayerAndThePanelsOKResumesIt)
     FakeMprisPlayer& music = StartPlayer("Playing");
 
     ASSERT_TRUE(Globals::DialNumber("Anna", "123"));
+    // The panel comes with the player's answer.
+    ASSERT_TRUE(QTest::qWaitFor([] { return RestartPanels::Shown() != nullptr; }, kWaitMs));
     EXPECT_EQ(music.PlaybackStatus(), "Paused");
     restartActionsWD* panel = RestartPanels::Shown();
-    ASSERT_NE(panel, nullptr);
 
     QTest::mouseClick(panel->okBTN, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return music.PlaybackStatus() == "Playing"; }, kWaitMs));
     EXPECT_EQ(music.Commands(), QStringList({"Pause", "Play"}));
-    EXPECT_EQ(music.PlaybackStatus(), "Playing");
     EXPECT_FALSE(Globals::iTunesWasPaused);
+}
+
+TEST_F(AroundCallMpris, APauseAnsweredAfterTheCallEndedIsUndone)
+{
+    FakeSoundOutputs outputs;
+    CallControlState call;
+    AroundCallActions::Install(nullptr);
+    FakeMprisPlayer& music = StartPlayer("Playing");
+
+    ASSERT_TRUE(Globals::DialNumber("Anna", "123"));
+    Globals::HangUpPhone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return music.Commands().size() == 2; }, kWaitMs));
+    EXPECT_EQ(music.Commands(), QStringList({"Pause", "Play"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return music.PlaybackStatus() == "Playing"; }, kWaitMs));
 }
 
 } // namespace

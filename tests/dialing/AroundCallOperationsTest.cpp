@@ -132,8 +132,8 @@ TEST_F(AroundCallOperations, AwayMessageOfTheCurrentLocationGoesAsItIs)
 // A request that fails with a run-time error: the operation's catch-all names it.
 class FailingScripting : public FakeScripting {
 public:
-    QString pauseiTunes() override { throw std::out_of_range("pause"); }
-    bool playiTunes() override { throw std::out_of_range("play"); }
+    void pauseiTunes(Answer) override { throw std::out_of_range("pause"); }
+    void playiTunes(Answer) override { throw std::out_of_range("play"); }
     QString getMessageiChat() override { throw std::out_of_range("message"); }
     void availableiChat(const QString&) override { throw std::out_of_range("available"); }
 };

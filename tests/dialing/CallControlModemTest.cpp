@@ -87,7 +87,6 @@ protected:
             if (ports.at(i).systemLocation == line.PortPath())
                 location().modemPort = qint32(i) + 2;
         }
-        Globals::DialerPort.reset();
     }
 
     std::optional<CallControlState> call;
@@ -120,7 +119,7 @@ TEST_F(CallControlModem, CallRunsFromTheDialToTheModemsAnswer)
             if (call != "iTunesPause")
                 return;
             ++lookedAt;
-            EXPECT_TRUE(Globals::ModemBusy);
+            EXPECT_TRUE(Globals::ModemBusy());
             EXPECT_FALSE(window().dialButtonEnabled);
             EXPECT_FALSE(menu().hangUpMenuEnabled);
             EXPECT_EQ(modem.OpenedElsewhere(), 1);
@@ -131,7 +130,7 @@ TEST_F(CallControlModem, CallRunsFromTheDialToTheModemsAnswer)
         EXPECT_EQ(lookedAt, 1);
 
         // Calling: the button hangs up, the menu can hang up, the feedback runs.
-        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_FALSE(Globals::ModemBusy());
         EXPECT_EQ(window().enabledHistory, QList<bool>({false, true}));
         EXPECT_EQ(window().dialButtonStates, QList<qint32>{4});
         EXPECT_TRUE(menu().hangUpMenuEnabled);
@@ -157,7 +156,7 @@ TEST_F(CallControlModem, CallRunsFromTheDialToTheModemsAnswer)
         EXPECT_EQ(modem.Received(), InitLine + "ATDT0301234\r\x1b");
         EXPECT_EQ(modem.OpenedElsewhere(), 0);
         EXPECT_EQ(Globals::mainDialer, nullptr);
-        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_FALSE(Globals::ModemBusy());
         EXPECT_EQ(Globals::MenuIconChanger, nullptr);
         EXPECT_EQ(Globals::sf, nullptr);
         EXPECT_EQ(menu().images.last(), Frame(ProjectResources::PhonePic, ProjectResources::PhoneAltPic));
@@ -185,7 +184,7 @@ TEST_F(CallControlModem, ModemCallWithTheWindowClosedRunsOnTheStatusItemOnly)
     EXPECT_NE(Globals::MenuIconChanger, nullptr);
     EXPECT_EQ(Globals::sf, nullptr);
     EXPECT_TRUE(menu().hangUpMenuEnabled);
-    EXPECT_FALSE(Globals::ModemBusy);
+    EXPECT_FALSE(Globals::ModemBusy());
 
     Globals::HangUpPhone("Connection closed.");
     EXPECT_EQ(Globals::stc, nullptr);
@@ -262,9 +261,9 @@ TEST_F(CallControlModem, KeptPortServesCallAfterCallUnderAnyLocation)
     auto other = std::make_shared<Location>();
     other->modemPort = location().modemPort + 1;
     other->KeepModemPortBusy = true;
+    other->modemPortName = "gone";
     Preferences::Locations.append(other);
     Preferences::cl = 1;
-    Globals::DialerPort = SerialPortCatalog::Port{"other", "/nonexistent/telvanta-modem"};
     modem.ClearReceived();
     ASSERT_TRUE(Globals::DialNumber("Carl", "333"));
     EXPECT_EQ(Globals::mainDialer.get(), kept.data());
@@ -306,8 +305,10 @@ TEST_F(CallControlModem, PortThatWentAwayFailsTheRequestAloud)
          }, true},
         {"the port of the location gone from the list",
          [&](SimulatedModem& line) {
-             Globals::DialerPort = SerialPortCatalog::At(location().modemPort - 2);
-             ASSERT_TRUE(Globals::DialerPort.has_value());
+             const std::optional<SerialPortCatalog::Port> port =
+                 SerialPortCatalog::At(location().modemPort - 2);
+             ASSERT_TRUE(port.has_value());
+             location().modemPortName = port->name;
              line.CloseLine();
              qputenv("TELVANTA_SERIAL_PORTS", "");
          }, true},
@@ -321,6 +322,7 @@ TEST_F(CallControlModem, PortThatWentAwayFailsTheRequestAloud)
         SCOPED_TRACE(c.what);
         Fresh();
         location().KeepModemPortBusy = false;
+        location().modemPortName.clear();
         messages->shown.clear();
         SimulatedModem line;
         UseLine(line);
@@ -336,7 +338,7 @@ TEST_F(CallControlModem, PortThatWentAwayFailsTheRequestAloud)
         const QString portError = told.Message();
 
         EXPECT_FALSE(Globals::DialNumber("Bert", "222"));
-        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_FALSE(Globals::ModemBusy());
         EXPECT_EQ(window().enabledHistory, QList<bool>({false, true}));
         EXPECT_EQ(window().statusTexts, QStringList{portError});
         EXPECT_NE(Globals::stc, nullptr) << "the line shows idle again after a while";
@@ -371,7 +373,7 @@ TEST_F(CallControlModem, KeptPortWhoseLineWentAwayIsToldLoggedAndFailsTheNextReq
 
     // The kept dialler's device is gone: the request fails instead of "dialling" nowhere.
     EXPECT_FALSE(Globals::DialNumber("Bert", "222"));
-    EXPECT_FALSE(Globals::ModemBusy);
+    EXPECT_FALSE(Globals::ModemBusy());
     EXPECT_EQ(state().LogRecords().last(), ModemPortFailure::NotConnected(modem.PortPath()).LogText());
 }
 
@@ -493,14 +495,13 @@ TEST_F(CallControlModem, ThePortIsFoundByItsNameAndNoOtherStandsInForIt)
     ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
     ASSERT_TRUE(WaitForReceivedEnding(InitLine + "ATDT111\r"));
     EXPECT_TRUE(other.Received().isEmpty());
-    ASSERT_EQ(Globals::DialerPort, (SerialPortCatalog::Port{modem.PortPath(), modem.PortPath()}));
+    ASSERT_EQ(CallSession::Current().Port(), (SerialPortCatalog::Port{modem.PortPath(), modem.PortPath()}));
     Globals::HangUpPhone();
     ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
 
     // The named port is not there: the user is told, and the device in its row hears nothing.
     const QString unplugged = "/dev/serial/by-id/usb-Telvanta_Test_Modem-if00";
     location().modemPortName = unplugged;
-    Globals::DialerPort.reset();
     modem.ClearReceived();
     ScopedRecordingAlerts alerts;
     EXPECT_FALSE(Globals::DialNumber("Bert", "222"));

@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <functional>
@@ -61,7 +62,7 @@ protected:
     void UseMissingModem()
     {
         location().modemPort = 2;
-        Globals::DialerPort = SerialPortCatalog::Port{"gone", "/nonexistent/telvanta-modem"};
+        Preferences::CurrentLocation().modemPortName = "gone";
     }
 
     bool TonesPlaying() const { return outputs.Last() && outputs.Last()->IsRunning(); }
@@ -80,7 +81,7 @@ TEST_F(CallControl, ToneCallDialsAndLogsWithoutTheModemFeedback)
     EXPECT_TRUE(TonesPlaying());
     EXPECT_EQ(state().LogRecords(), QStringList{"Dial Anna Berg (mobile)\t0301234"});
     EXPECT_NE(Globals::mainDialer, nullptr);
-    EXPECT_FALSE(Globals::ModemBusy);
+    EXPECT_FALSE(Globals::ModemBusy());
     // A tone call has no state of its own: the window and the menu stay at rest.
     EXPECT_TRUE(window().enabledHistory.isEmpty());
     EXPECT_TRUE(window().dialButtonStates.isEmpty());
@@ -126,7 +127,7 @@ TEST_F(CallControl, PortThatCannotBeOpenedUndoesTheMarksOfTheRequest)
 
         EXPECT_FALSE(Globals::DialNumber("Anna", "0301234"));
 
-        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_FALSE(Globals::ModemBusy());
         EXPECT_EQ(fresh.LogRecords(), c.log);
         if (fresh.window) {
             EXPECT_EQ(fresh.window->enabledHistory, c.enabled);
@@ -155,7 +156,7 @@ TEST_F(CallControl, ToneCallWithoutASoundOutputSaysSoAndLeavesNoCall)
     EXPECT_EQ(state().LogRecords(), QStringList{reason}) << "no call line";
     EXPECT_EQ(window().statusTexts, QStringList{reason});
     EXPECT_EQ(state().around->calls, (QStringList{"iTunesPause", "iTunesPlay"}));
-    EXPECT_FALSE(Globals::ModemBusy);
+    EXPECT_FALSE(Globals::ModemBusy());
 
     // What every caller does with a dial that failed.
     Globals::ModemError();
@@ -218,7 +219,7 @@ TEST_F(CallControl, DialStringWithoutADialableCharacterIsTurnedAway)
         EXPECT_TRUE(TonesPlaying()) << "the running call goes on";
         EXPECT_EQ(outputs.made.size(), 1);
         EXPECT_EQ(state().LogRecords(), QStringList{"Dial Anna\t123"});
-        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_FALSE(Globals::ModemBusy());
     }
 }
 
@@ -281,6 +282,39 @@ TEST_F(CallControl, VolumeIsRestoredOnlyWhenThisCallChangedIt)
         else
             Globals::HangUpPhone();
         EXPECT_EQ(volume.history, c.expected);
+    }
+}
+
+TEST_F(CallControl, TonesWaitForTheSoundServerToHaveSetTheVolume)
+{
+    struct Case {
+        const char* name;
+        bool hangUpFirst;
+    };
+    for (const Case& c : {Case{"the server answers", false}, Case{"hung up meanwhile", true}}) {
+        SCOPED_TRACE(c.name);
+        FakeSystemVolume& volume = FakeSystemVolume::InstallNew(0.75);
+        volume.held = true;
+        location().changeVolume = true;
+        location().volumeLevel = 40;
+        outputs.made.clear();
+        QElapsedTimer clock;
+        clock.start();
+
+        ASSERT_TRUE(Globals::DialNumber("Anna", "123"));
+        EXPECT_FALSE(TonesPlaying()) << "the tones came before the volume was set";
+        EXPECT_TRUE(CallSession::Current().UnderWay());
+        if (c.hangUpFirst)
+            Globals::HangUpPhone();
+        // Reading the volume, then setting it.
+        volume.AnswerHeld();
+        volume.AnswerHeld();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(TonesPlaying(), !c.hangUpFirst);
+        EXPECT_LT(clock.elapsed(), 1000) << "nothing waited for the sound server";
+        Globals::HangUpPhone();
+        Fresh();
     }
 }
 
@@ -390,7 +424,7 @@ TEST_F(CallControl, HangUpWithoutADiallerDoesTheOtherSteps)
         c.hangUp();
 
         EXPECT_EQ(Globals::mainDialer, nullptr);
-        EXPECT_FALSE(Globals::ModemBusy);
+        EXPECT_FALSE(Globals::ModemBusy());
         EXPECT_EQ(Globals::MenuIconChanger, nullptr);
         EXPECT_EQ(Globals::sf, nullptr);
         EXPECT_FALSE(fresh.menu.hangUpMenuEnabled);
@@ -560,7 +594,7 @@ TEST_F(CallControl, ClipboardWithNothingToDialIsToldAndABusyModemDoesNothing)
         else
             QGuiApplication::clipboard()->clear();
         location().DialPrefix = c.dialPrefix;
-        Globals::ModemBusy = c.modemBusy;
+        CallSession::Current().Enter(c.modemBusy ? CallSession::State::OpeningPort : CallSession::State::Idle);
 
         Globals::DialFromClipboard();
 
@@ -589,7 +623,7 @@ TEST_F(CallControl, ClipboardCallThatFailsShowsTheModemErrorAndRecordsNothing)
     ASSERT_EQ(alerts->requests.size(), 1);
     EXPECT_EQ(alerts->requests.first().error, PortError);
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
-    EXPECT_FALSE(Globals::ModemBusy);
+    EXPECT_FALSE(Globals::ModemBusy());
 }
 
 } // namespace

@@ -137,12 +137,21 @@ TEST_F(DialerDialogue, EveryAnswerEndsTheCallWithItsReason)
         {{"+CME ERROR: bad\tthing\x01\r\n"}, "Badthing."},
         {{"+CME ERROR: 777\r\n"}, "+CME ERROR: 777."},
         {{"+CMS ERROR: 500\r\n"}, "+CMS ERROR: 500."},
+        // Numeric result codes (ATV0) read as their words; RING (2) waits as its word does.
+        {{"7\r"}, "Busy."},
+        {{"6\r"}, "No dialtone detected."},
+        {{"4\r"}, "ERROR."},
+        {{"3\r"}, std::nullopt},
+        {{"2\r", "8\r"}, std::nullopt},
         {{"\x01\xfe garbage\n\r", "BUSY\r\n"}, "Busy."},
         // The first kind in the table decides: BUSY and OK are read in one piece.
         {{"BUSY\r\nOK\r\n"}, "Busy."},
         // OK only cancels the software hang-up; the BUSY behind it in the same read counts.
         {{"OK\r\nBUSY\r\n"}, "Busy."},
-        {{"OK\r\n", "NO ANSWER\r\n"}, std::nullopt},
+        // An OK sooner than the number could have been dialled answers somebody else's
+        // command, and the end so soon after it is no answer to this dial either.
+        {{"OK\r\n", "NO ANSWER\r\n"},
+         "The dial was broken off before the number was dialled. Another program may be using the modem port."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.join("|").toStdString());
@@ -157,6 +166,15 @@ TEST_F(DialerDialogue, EveryAnswerEndsTheCallWithItsReason)
         EXPECT_EQ(modem.OpenedElsewhere(), 0);
         EXPECT_TRUE(WaitForReceivedEnding("ATDT0123456789\r\x1b"));
     }
+}
+
+TEST_F(DialerDialogue, NumericResultCodesAreReadAsTheirWords)
+{
+    modem.Answer("AT&F", {"0\r"});
+    modem.Answer("ATD", {"7\r"});
+    ASSERT_TRUE(StartCall("1"));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ends, QList<Reason>{QString("Busy.")});
 }
 
 TEST_F(DialerDialogue, DelayedWaitsForItsLineEnd)
@@ -290,12 +308,14 @@ TEST_F(DialerDialogue, OkAfterAHangUpDoesNotStartDialling)
     EXPECT_FALSE(modem.Received().contains("ATD"));
     EXPECT_FALSE(dialer()->dialInProgress);
 
-    // The modem did take the initialisation, so the next call dials at once.
+    // Whether that OK ended the initialisation or the hang-up is not known: the next call
+    // sets the modem up again.
     modem.ClearReceived();
+    modem.Answer("AT&F", {"OK\r\n"});
     ASSERT_TRUE(StartCall("666"));
     EXPECT_TRUE(dialer()->dialInProgress);
     ASSERT_TRUE(WaitForReceivedEnding("ATDT666\r"));
-    EXPECT_EQ(modem.Received(), "ATDT666\r");
+    EXPECT_TRUE(modem.Received().startsWith("AT&F"));
 }
 
 TEST_F(DialerDialogue, InputThatNeverFormsAnAnswerIsCutBackButKeepsItsTail)
@@ -323,27 +343,26 @@ TEST_F(DialerDialogue, PortThatDoesNotOpen)
     const QList<Case> cases = {
         {"no such row", [&] { location().modemPort = 1000; }},
         {"device gone", [&] {
-             Globals::DialerPort = SerialPortCatalog::Port{"gone", "/dev/telvanta-no-such-device"};
+             location().modemPortName = "/dev/telvanta-no-such-device";
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const qint32 port = location().modemPort;
-        Globals::DialerPort.reset();
         c.arrange();
         EXPECT_FALSE(StartCall("1"));
         EXPECT_TRUE(modem.Received().isEmpty());
         // Hanging up a dialler that never opened writes nothing and does not fail.
         EXPECT_TRUE(dialer()->HangUp());
         location().modemPort = port;
+        location().modemPortName.clear();
     }
     EXPECT_TRUE(messages->shown.isEmpty());
 
-    // The port of the location is looked up when none is set, and stays set.
-    Globals::DialerPort.reset();
+    // The port of the location is looked up for the call.
     ASSERT_TRUE(StartCall("1"));
-    ASSERT_TRUE(Globals::DialerPort.has_value());
-    EXPECT_EQ(Globals::DialerPort->systemLocation, modem.PortPath());
+    ASSERT_TRUE(CallSession::Current().Port().has_value());
+    EXPECT_EQ(CallSession::Current().Port()->systemLocation, modem.PortPath());
 }
 
 TEST_F(DialerDialogue, PortThatGoesAwayEndsTheCallInWords)
@@ -362,7 +381,8 @@ TEST_F(DialerDialogue, PortThatGoesAwayEndsTheCallInWords)
         SCOPED_TRACE(c.name);
         SimulatedModem line;
         line.Answer("AT&F", c.initAnswer);
-        Globals::DialerPort = SerialPortCatalog::Port{"line", line.PortPath()};
+        qputenv("TELVANTA_SERIAL_PORTS", (modem.PortPath() + ":" + line.PortPath()).toLocal8Bit());
+        location().modemPortName = line.PortPath();
         ends.clear();
         messages->shown.clear();
         ASSERT_TRUE(StartCall("0123456789"));

@@ -13,11 +13,9 @@ protected:
     {
         Preferences::Locations = {std::make_shared<Location>()};
         Preferences::cl = 0;
-        Globals::DialerPort.reset();
     }
     void TearDown() override
     {
-        Globals::DialerPort.reset();
         Preferences::Locations.clear();
     }
 
@@ -33,7 +31,6 @@ TEST_F(DialerSpeaker, PlaysTheDialStringWithTheLocationsTimings)
     Dialer dialer;
     EXPECT_FALSE(dialer.SpeakerIsPlaying());
     EXPECT_TRUE(dialer.Init());
-    EXPECT_FALSE(Globals::DialerPort.has_value());
 
     dialer.Dial("1,23");
     ASSERT_EQ(outputs.made.size(), 1);

@@ -41,22 +41,29 @@ TEST(DialerHangupDelay, SecondsFromTheDialString)
         QString number;
         bool waitDialTone;
         qint32 hangupDelay;
+        bool pulse;
         qint32 seconds;
     };
     const QList<Case> cases = {
-        {"0123456789", false, 10, 17},
-        {"0123456789", true, 10, 16},
-        {"9,0123456789", false, 10, 19},
-        {"123&456", false, 10, 18},
-        {"", false, 10, 15},
-        {"", true, 10, 14},
-        {"1,,2&&3", false, 0, 14},
-        {"12345678901234567890123456789012345678901234567890", false, 30, 45},
-        {"0123456789", false, 0, 7},
+        {"0123456789", false, 10, false, 17},
+        {"0123456789", true, 10, false, 16},
+        {"9,0123456789", false, 10, false, 19},
+        {"", false, 10, false, 15},
+        {"", true, 10, false, 14},
+        {"12345678901234567890123456789012345678901234567890", false, 30, false, 45},
+        {"0123456789", false, 0, false, 7},
+        // Pulse digits take the modem up to 2 s each, as the dial answer's wait counts them.
+        {"0,0302345678", false, 10, true, 39},
+        {"0,0302345678", false, 5, true, 34},
+        // A calling-card tone may take the modem the whole delay to hear, at each "&".
+        {"123&456", false, 10, false, 26},
+        {"1,,2&&3", false, 0, false, 10},
+        {"1@2", false, 10, false, 25},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Dialer::SoftHangupDelay(c.number, c.waitDialTone, c.hangupDelay), c.seconds)
-            << c.number.toStdString() << " wait " << c.waitDialTone << " delay " << c.hangupDelay;
+        EXPECT_EQ(Dialer::SoftHangupDelay(c.number, c.waitDialTone, c.hangupDelay, c.pulse), c.seconds)
+            << c.number.toStdString() << " wait " << c.waitDialTone << " delay " << c.hangupDelay
+            << " pulse " << c.pulse;
     }
 }
 
@@ -73,7 +80,9 @@ TEST(DialerDialAnswerDelay, DiallingAndTheCarrierWait)
         {"0123456789", false, 10, 14},
         {"0123456789", true, 10, 32},
         {"9,0123456789", false, 10, 17},
-        {"123&456!7", false, 20, 28},
+        // Up to S7 at each calling-card tone.
+        {"123&456!7", false, 20, 46},
+        {"1@2", false, 30, 63},
         {"1", false, 255, 258},
         {"1", false, -5, 3},
     };
@@ -159,15 +168,32 @@ TEST_F(DialerAnswerWait, LandLineWaitsForTheDialAnswerAsLongAsTheModemDials)
     EXPECT_TRUE(ends.isEmpty());
     Globals::HangUpPhone();
 
-    // A modem that falls silent after its initialisation ends it.
+    // A modem that falls silent after its initialisation ends it: the modem did answer,
+    // but gave no result for the call.
     ends.clear();
     modem.Answer("ATD", {});
     clock.start();
     ASSERT_TRUE(StartCall(""));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, 2000 + Dialer::AnswerTimeoutMs + kWaitMs));
     EXPECT_GE(clock.elapsed(), 2000);
-    EXPECT_EQ(ends, QList<std::optional<QString>>{QString("The modem does not answer.")});
+    EXPECT_EQ(ends, QList<std::optional<QString>>{QString("The modem gave no result for the call.")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith("ATDT\r\x1b"); }, kWaitMs));
+}
+
+TEST_F(DialerAnswerWait, ADataLineThatAnswersAfterTheCarrierWaitStartedAgainIsLeft)
+{
+    // S7 of 2 s; the modem hears the answer tone at the end of it, starts S7 again and
+    // reports the CONNECT halfway through the second wait.
+    location().HangupDelay = 2;
+    const ShortAnswerTimeout shortWait;
+    const int dialling = 1000 * (Dialer::DialAnswerDelay("1", false, 2) + 1) + Dialer::AnswerTimeoutMs;
+    modem.Answer("AT&F", {"OK\r\n"});
+    modem.AnswerAfter("ATD", dialling, {"CONNECT 2400\r\n"});
+    modem.Answer("+++", {"OK\r\n"});
+    modem.Answer("ATH", {"OK\r\n"});
+    ASSERT_TRUE(StartCall("1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, dialling + 4 * Dialer::kGuardMs + kWaitMs));
+    EXPECT_EQ(ends, QList<std::optional<QString>>{QString("A data line answered.")});
 }
 
 using DialerSoftHangup = ModemCall;
@@ -190,6 +216,21 @@ TEST_F(DialerSoftHangup, TimerRunsFromTheDialCommandUntilTheFirstAnswer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return timer.isNull(); }, kWaitMs));
     EXPECT_TRUE(ends.isEmpty());
     EXPECT_TRUE(dialer()->dialInProgress);
+}
+
+TEST_F(DialerSoftHangup, PulseDigitsAreDialledBeforeTheHangUp)
+{
+    // Two pulse digits take the modem up to 4 s; a hang-up delay of -5 leaves those 4 s of
+    // 5.5 + 4 - 5.
+    location().SoftHangup = true;
+    location().PulseDialing = true;
+    location().HangupDelay = -5;
+    modem.Answer("AT&F", {"OK\r\n"});
+    ASSERT_TRUE(StartCall("00"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith("ATDP00\r\x1b"); }, 4000 + kWaitMs));
+    const QByteArray received = modem.Received();
+    EXPECT_GE(modem.ArrivalMs(received.size() - 1) - modem.ArrivalMs(received.indexOf("ATDP")), 3000)
+        << "hung up while the modem still pulsed the digits";
 }
 
 TEST_F(DialerSoftHangup, TimerEndsTheCallWithoutAReason)

@@ -42,12 +42,6 @@ protected:
     {
         return SerialPortCatalog::IndexOf(SerialPortCatalog::Ports(), line.PortPath()) + 2;
     }
-    // A call that finds the location's port anew, as each call does.
-    bool StartFreshCall(const QString& number)
-    {
-        Globals::DialerPort.reset();
-        return StartCall(number);
-    }
     // A call to 5550100 whose dial command reaches line; it is hung up again.
     static bool Dialled(SimulatedModem& line)
     {
@@ -70,7 +64,7 @@ TEST_F(ModemPortByName, ARenamedModemIsDialledUnderItsNewName)
     ListPorts({&modem, &gps});
     location().modemPort = RowOf(modem);
     location().modemPortName = stable;
-    ASSERT_TRUE(StartFreshCall("5550100"));
+    ASSERT_TRUE(StartCall("5550100"));
     ASSERT_TRUE(Dialled(modem));
 
     auto replugged = std::make_unique<SimulatedModem>();
@@ -78,14 +72,14 @@ TEST_F(ModemPortByName, ARenamedModemIsDialledUnderItsNewName)
     modem.CloseLine();
     byId.Link(kAcme, replugged->PortPath());
     ListPorts({&gps, replugged.get()});
-    ASSERT_TRUE(StartFreshCall("5550100"));
+    ASSERT_TRUE(StartCall("5550100"));
     EXPECT_TRUE(Dialled(*replugged));
     EXPECT_EQ(gps.Received(), QByteArray());
     EXPECT_EQ(location().modemPortName, stable);
 
     // Unplugged: the call is refused, and the GPS still hears nothing.
     replugged.reset();
-    EXPECT_FALSE(StartFreshCall("5550100"));
+    EXPECT_FALSE(StartCall("5550100"));
     EXPECT_EQ(dialer()->PortFailure().Message(),
               QString("The modem on %1 is not connected.").arg(stable));
     EXPECT_EQ(gps.Received(), QByteArray());
@@ -102,7 +96,7 @@ TEST_F(ModemPortByName, AStoredDevicePathWhoseDeviceIsGoneIsNotConnected)
     ListPorts({&other});
     ASSERT_EQ(location().modemPort, RowOf(other));
 
-    EXPECT_FALSE(StartFreshCall("5550100"));
+    EXPECT_FALSE(StartCall("5550100"));
     EXPECT_EQ(dialer()->PortFailure().Message(),
               QString("The modem on %1 is not connected.").arg(gone));
     EXPECT_EQ(Globals::LocationPort(location()), std::nullopt);
@@ -122,7 +116,7 @@ TEST_F(ModemPortByName, ARowOnlyPortKeepsTheNameOfTheModemThatAnswered)
     ASSERT_EQ(location().modemPortName, QString());
     const qint32 row = location().modemPort;
 
-    ASSERT_TRUE(StartFreshCall("5550100"));
+    ASSERT_TRUE(StartCall("5550100"));
     ASSERT_TRUE(Dialled(modem));
     EXPECT_EQ(location().modemPortName, stable);
     EXPECT_EQ(location().modemPort, row);
@@ -130,7 +124,7 @@ TEST_F(ModemPortByName, ARowOnlyPortKeepsTheNameOfTheModemThatAnswered)
 
     ListPorts({&newcomer, &modem});
     ASSERT_EQ(RowOf(newcomer), row);
-    ASSERT_TRUE(StartFreshCall("5550100"));
+    ASSERT_TRUE(StartCall("5550100"));
     EXPECT_TRUE(Dialled(modem));
     EXPECT_EQ(newcomer.Received(), QByteArray());
     EXPECT_EQ(changes, 1);
@@ -144,7 +138,7 @@ TEST_F(ModemPortByName, OnlyAnAnsweringModemChangesTheStoredName)
     SimulatedModem silent;
     ListPorts({&modem, &silent});
     location().modemPort = RowOf(silent);
-    ASSERT_TRUE(StartFreshCall("5550100"));
+    ASSERT_TRUE(StartCall("5550100"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, kWaitMs));
     EXPECT_EQ(location().modemPortName, QString());
     EXPECT_EQ(location().modemPort, RowOf(silent));
@@ -152,7 +146,7 @@ TEST_F(ModemPortByName, OnlyAnAnsweringModemChangesTheStoredName)
     const QString stable = byId.Link(kAcme, modem.PortPath());
     location().modemPort = RowOf(modem);
     location().modemPortName = modem.PortPath();
-    ASSERT_TRUE(StartFreshCall("5550100"));
+    ASSERT_TRUE(StartCall("5550100"));
     ASSERT_TRUE(Dialled(modem));
     EXPECT_EQ(location().modemPortName, stable);
     EXPECT_EQ(changes, 1);
@@ -168,7 +162,7 @@ TEST_F(ModemPortByName, StoredTimingsOutOfRangeReachTheModemClamped)
                          + "</string><key>FlashDuration</key><integer>5000</integer>"
                            "<key>HangupDelay</key><integer>99</integer>"
                            "<key>ModemVolume</key><integer>9</integer>"});
-    ASSERT_TRUE(StartFreshCall("5550100"));
+    ASSERT_TRUE(StartCall("5550100"));
     ASSERT_TRUE(Dialled(modem));
     ASSERT_FALSE(modem.CommandLines().isEmpty());
     EXPECT_EQ(modem.CommandLines().first(), "AT&FE0S0=0S6=2S7=20S8=2S9=255S29=255X3M2L3\r");

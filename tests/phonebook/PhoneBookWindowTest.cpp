@@ -91,7 +91,7 @@ protected:
         Globals::Groups.reset();
         Globals::RecentNumbers.clear();
         Globals::mainDialer.reset();
-        Globals::ModemBusy = false;
+        CallSession::Current().Enter(CallSession::State::Idle);
         scope.location().LocationName = "Home";
         StorePhoneBookWindowPlace();
         AppGlobals::calledByQuit = false;
@@ -826,10 +826,10 @@ TEST_F(PhoneBookWindowTest, ModemBusyRefusesReturnAndTheDialButtonHangsUpWhileAC
 {
     PhoneBookPlainWD* window = Open();
     window->List->SetListIndex(RowOf(window, "555-12-34"));
-    Globals::ModemBusy = true;
+    CallSession::Current().Enter(CallSession::State::OpeningPort);
     QTest::keyClick(window->DialField, Qt::Key_Return);
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
-    Globals::ModemBusy = false;
+    CallSession::Current().Enter(CallSession::State::Idle);
 
     window->DialBTN->State(4);
     window->DialBTN->Press();

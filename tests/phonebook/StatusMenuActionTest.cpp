@@ -160,7 +160,7 @@ TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
         {"a busy modem skips the dial and nothing else", {"All", "Acme Corp"},
          [](Location& l) {
              SetFlags(l, false, true, true, false, false, false);
-             Globals::ModemBusy = true;
+             CallSession::Current().Enter(CallSession::State::OpeningPort);
          },
          {}, {}, before, "555-0200", {}},
     };
@@ -183,7 +183,7 @@ TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
         EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard);
         EXPECT_EQ(desktop->opened, c.opened);
         EXPECT_TRUE(alerts->requests.isEmpty());
-        Globals::ModemBusy = false;
+        CallSession::Current().Enter(CallSession::State::Idle);
     }
 }
 

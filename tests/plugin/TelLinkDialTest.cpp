@@ -53,7 +53,7 @@ TEST_F(TelLinkDial, LinksHandedOverByLaterLaunchesAreDialled)
 
 TEST_F(TelLinkDial, BusyModemRefusesTheLink)
 {
-    Globals::ModemBusy = true;
+    CallSession::Current().Enter(CallSession::State::OpeningPort);
     EXPECT_FALSE(OpenURL(*app, "tel:555"));
     EXPECT_TRUE(Dialled().isEmpty());
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());

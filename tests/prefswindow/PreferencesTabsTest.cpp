@@ -1,6 +1,7 @@
 #include "prefswindow/PreferencesFixture.h"
 
 #include "dialing/CallStatus.h"
+#include "dialing/LocationPort.h"
 #include "platform/HotKeys.h"
 #include "prefswindow/PreferencesRules.h"
 #include "support/ModalDriver.h"
@@ -38,7 +39,7 @@ protected:
     void TearDown() override
     {
         Globals::mainDialer.reset();
-        Globals::ModemBusy = false;
+        CallSession::Current().Enter(CallSession::State::Idle);
         Globals::MenuIconChanger.reset();
         PreferencesTest::TearDown();
     }
@@ -219,20 +220,20 @@ TEST_F(PreferencesTabs, PortChoiceSetsTheDiallersPortForTheCurrentLocationOnly)
     PreferencesWD& w = Open();
     w.serialPortsPOP->setCurrentIndex(portB);
     EXPECT_EQ(At(0).modemPort, portB);
-    EXPECT_EQ(Globals::DialerPort, SerialPortCatalog::At(portB - 2));
+    EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation()), SerialPortCatalog::At(portB - 2));
     EXPECT_FALSE(At(0).SoftHangup) << "preset for a port that needs no software hang-up";
 
     At(0).SoftHangup = true;
     w.SoftHangupCHK->setChecked(true);
     w.serialPortsPOP->setCurrentIndex(0);
     EXPECT_EQ(At(0).modemPort, 0);
-    EXPECT_EQ(Globals::DialerPort, std::nullopt);
+    EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation()), std::nullopt);
     EXPECT_TRUE(At(0).SoftHangup) << "speaker leaves the box as it was";
 
     w.locationPOP->setCurrentIndex(1);
     w.serialPortsPOP->setCurrentIndex(portB);
     EXPECT_EQ(At(1).modemPort, portB);
-    EXPECT_EQ(Globals::DialerPort, std::nullopt);
+    EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation()), std::nullopt);
 }
 
 // A port whose device has a stable name is listed by that name and kept by it, so the
@@ -299,11 +300,11 @@ TEST_F(PreferencesTabs, AStoredPortIsShownByItsNameAndStaysChosenWhileItIsMissin
     w.serialPortsPOP->setCurrentIndex(portB);
     EXPECT_EQ(At(0).modemPort, portB);
     EXPECT_EQ(At(0).modemPortName, "/tmp/telvanta-prefs-port-b");
-    ASSERT_TRUE(Globals::DialerPort.has_value());
-    EXPECT_EQ(Globals::DialerPort->systemLocation, "/tmp/telvanta-prefs-port-b");
+    ASSERT_TRUE(Globals::LocationPort(Preferences::CurrentLocation()).has_value());
+    EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation())->systemLocation, "/tmp/telvanta-prefs-port-b");
     w.serialPortsPOP->setCurrentIndex(rows);
     EXPECT_EQ(At(0).modemPortName, "/dev/ttyUSB9") << "the missing port chosen again";
-    EXPECT_FALSE(Globals::DialerPort.has_value());
+    EXPECT_FALSE(Globals::LocationPort(Preferences::CurrentLocation()).has_value());
     w.serialPortsPOP->setCurrentIndex(0);
     EXPECT_EQ(At(0).modemPort, 0);
     EXPECT_EQ(At(0).modemPortName, "");
@@ -318,9 +319,9 @@ TEST_F(PreferencesTabs, UntickingKeepPortReleasesOnlyAFullyIdleDialler)
     };
     const Case cases[] = {
         {"idle", [] {}, true},
-        {"dialling", [] { Globals::mainDialer->dialInProgress = true; }, false},
-        {"setting up a call", [] { Globals::ModemBusy = true; }, false},
-        {"call feedback running", [] { Globals::MenuIconChanger = std::make_unique<ABIconChanger>(); }, false},
+        {"dialling", [] { CallSession::Current().Enter(CallSession::State::Dialling); }, false},
+        {"setting up a call", [] { CallSession::Current().Enter(CallSession::State::OpeningPort); }, false},
+        {"waiting for the user", [] { CallSession::Current().Enter(CallSession::State::WaitingForUser); }, false},
     };
     for (const bool current : {true, false}) {
         for (const Case& c : cases) {
@@ -335,7 +336,7 @@ TEST_F(PreferencesTabs, UntickingKeepPortReleasesOnlyAFullyIdleDialler)
             Click(w.ModemPortBusyCHK);
             EXPECT_FALSE(At(current ? 0 : 1).KeepModemPortBusy);
             EXPECT_EQ(Globals::mainDialer == nullptr, c.released);
-            Globals::ModemBusy = false;
+            CallSession::Current().Enter(CallSession::State::Idle);
             Globals::MenuIconChanger.reset();
             Globals::mainDialer.reset();
             CloseWindow();

@@ -322,7 +322,6 @@ TEST_F(PreferencesWindow, LoadingTheCurrentLocationChangesNothingInTheProgram)
     At(1).AutoHideMain = true;
     At(1).MenuDialClipHK = "X";
     services.mainWDOpen = true;
-    Globals::DialerPort = SerialPortCatalog::At(portA - 2);
     const QByteArray bundleBefore = FileBytes(bundle.InfoPlist());
 
     PreferencesWD& w = Open();
@@ -332,7 +331,6 @@ TEST_F(PreferencesWindow, LoadingTheCurrentLocationChangesNothingInTheProgram)
 
     EXPECT_TRUE(services.calls.isEmpty()) << services.calls.join(", ").toStdString();
     EXPECT_EQ(AppGlobals::SWcheckTimer->GetMode(), ModeTimer::Mode::Repeat);
-    EXPECT_EQ(Globals::DialerPort, SerialPortCatalog::At(portA - 2));
     EXPECT_EQ(FileBytes(bundle.InfoPlist()), bundleBefore);
     EXPECT_EQ(beeps.Count(), 0);
     EXPECT_TRUE(volume->history.empty());

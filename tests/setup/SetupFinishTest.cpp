@@ -164,7 +164,6 @@ protected:
         qunsetenv("TELVANTA_SERIAL_PORTS");
         SubsystemServices::Current() = saved;
         AppGlobals::SWcheckTimer.reset();
-        Globals::DialerPort.reset();
         ResetSettings();
     }
 
@@ -174,14 +173,14 @@ protected:
     QStringList calls;
 };
 
-TEST_F(SetupFinishRun, TheChosenRowBecomesTheDialerPortAndIsSaved)
+TEST_F(SetupFinishRun, TheChosenRowIsTheNextCallsPortAndIsSaved)
 {
     for (qint32 k : {0, 3}) {
         SCOPED_TRACE(k);
         SetupFinish::Run(Standard(firstOwnRow + k, 0, 0));
         EXPECT_EQ(Preferences::CurrentLocation().modemPort, firstOwnRow + k + 2);
-        ASSERT_TRUE(Globals::DialerPort.has_value());
-        EXPECT_EQ(Globals::DialerPort->systemLocation,
+        ASSERT_TRUE(Globals::LocationPort(Preferences::CurrentLocation()).has_value());
+        EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation())->systemLocation,
                   QString("/tmp/telvanta-setup-%1").arg(QChar('a' + k)));
     }
     EXPECT_TRUE(QFile::exists(PreferencesDomain::FilePath()));
@@ -193,16 +192,15 @@ TEST_F(SetupFinishRun, TheChosenRowBecomesTheDialerPortAndIsSaved)
     SetupChoices speaker;
     speaker.DialType = 1;
     SetupFinish::Run(speaker);
-    EXPECT_FALSE(Globals::DialerPort.has_value());
+    EXPECT_FALSE(Globals::LocationPort(Preferences::CurrentLocation()).has_value());
     EXPECT_EQ(Preferences::CurrentLocation().modemPort, 0);
 }
 
 TEST_F(SetupFinishRun, APortThatHasLeftLeavesNoDialer)
 {
     qunsetenv("TELVANTA_SERIAL_PORTS");
-    Globals::DialerPort = SerialPortCatalog::Port{"old", "/dev/old"};
     SetupFinish::Run(Standard(firstOwnRow + 3, 0, 0));
-    EXPECT_FALSE(Globals::DialerPort.has_value());
+    EXPECT_FALSE(Globals::LocationPort(Preferences::CurrentLocation()).has_value());
     EXPECT_EQ(Preferences::CurrentLocation().modemPort, firstOwnRow + 5) << "the choice is kept";
     EXPECT_FALSE(Preferences::CurrentLocation().SoftHangup);
     EXPECT_TRUE(QFile::exists(PreferencesDomain::FilePath()));
@@ -214,13 +212,12 @@ TEST_F(SetupFinishRun, ThePortIsTheOneTheListShowedAlthoughTheListHasChanged)
     SetupChoices choices = Standard(firstOwnRow, 0, 0);
     choices.PortRowText = "/tmp/telvanta-setup-c";
     SetupFinish::Run(choices);
-    ASSERT_TRUE(Globals::DialerPort.has_value());
-    EXPECT_EQ(Globals::DialerPort->systemLocation, "/tmp/telvanta-setup-c");
+    ASSERT_TRUE(Globals::LocationPort(Preferences::CurrentLocation()).has_value());
+    EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation())->systemLocation, "/tmp/telvanta-setup-c");
 
     Preferences::Locations.clear();
     Preferences::Load();
     EXPECT_EQ(Preferences::CurrentLocation().modemPortName, "/tmp/telvanta-setup-c");
-    EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation()), Globals::DialerPort);
 }
 
 TEST_F(SetupFinishRun, OnlyARunFromTheMenusBringsTheProgramInLine)

@@ -1,4 +1,5 @@
 #include "SetupWindowFixture.h"
+#include "dialing/LocationPort.h"
 
 #include "shell/CountryDialRuleReader.h"
 #include "shell/FocusedMenuTargets.h"
@@ -205,8 +206,8 @@ TEST_F(SetupWindow, TheStandardModemRouteClickedThroughWritesTheLocation)
     EXPECT_TRUE(location.AlphaMenu);
     EXPECT_FALSE(location.AutoCheckSWUpdates);
     EXPECT_TRUE(location.PulseDialing) << "fields the assistant has no page for stay";
-    ASSERT_TRUE(Globals::DialerPort.has_value());
-    EXPECT_EQ(Globals::DialerPort->systemLocation, "/tmp/telvanta-setup-b");
+    ASSERT_TRUE(Globals::LocationPort(Preferences::CurrentLocation()).has_value());
+    EXPECT_EQ(Globals::LocationPort(Preferences::CurrentLocation())->systemLocation, "/tmp/telvanta-setup-b");
     EXPECT_TRUE(QFile::exists(PreferencesDomain::FilePath()));
 }
 

@@ -57,7 +57,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         qunsetenv("TELVANTA_SERIAL_PORTS");
         SubsystemServices::Current() = saved;
-        Globals::DialerPort.reset();
         ResetSettings();
     }
 

@@ -64,8 +64,8 @@ private:
     static void Reset()
     {
         Globals::mainDialer.reset();
-        Globals::ModemBusy = false;
-        Globals::DialerPort.reset();
+        CallSession::Current().Enter(CallSession::State::Idle);
+        CallSession::Current().DialerReplaced();
         Globals::MenuIconChanger.reset();
         Globals::sf.reset();
         Globals::stc.reset();

@@ -40,7 +40,7 @@ void FakeMprisPlayerAdaptor::Play()
 }
 
 FakeMprisPlayer::FakeMprisPlayer(const QDBusConnection& bus, const QString& name,
-                                 const QString& status)
+                                 const QString& status, Answering answering)
     : bus(bus), serviceName(QStringLiteral("org.mpris.MediaPlayer2.") + name)
 {
     state.status = status;
@@ -48,6 +48,8 @@ FakeMprisPlayer::FakeMprisPlayer(const QDBusConnection& bus, const QString& name
     new FakeMprisPlayerAdaptor(root, state);
     root->moveToThread(&thread);
     thread.start();
+    if (answering == Silent)
+        QMetaObject::invokeMethod(root, [this] { silence.acquire(); });
     registered = this->bus.registerObject(PlayerPath, root)
                  && this->bus.registerService(serviceName);
 }
@@ -55,6 +57,7 @@ FakeMprisPlayer::FakeMprisPlayer(const QDBusConnection& bus, const QString& name
 FakeMprisPlayer::~FakeMprisPlayer()
 {
     Quit();
+    silence.release();
     // Freed in its own thread, where the bus expects its signals.
     QMetaObject::invokeMethod(root, [this] { delete root; }, Qt::BlockingQueuedConnection);
     thread.quit();

@@ -4,17 +4,21 @@
 #include <QDBusConnection>
 #include <QMutex>
 #include <QObject>
+#include <QSemaphore>
 #include <QStringList>
 #include <QThread>
 
 // A media player on a bus, under the name org.mpris.MediaPlayer2.<name>, that answers
 // remote control: its playback status and whether it can pause are set by the test, and
 // it records the commands it is given (a pause makes it "Paused", play "Playing"). It
-// answers from a thread of its own, since the code under test waits for the answers on
-// the main thread.
+// answers from a thread of its own, so that an answer never depends on the main thread. A
+// silent player owns its name and never answers, as a player that hangs.
 class FakeMprisPlayer {
 public:
-    FakeMprisPlayer(const QDBusConnection& bus, const QString& name, const QString& status);
+    enum Answering { Answers, Silent };
+
+    FakeMprisPlayer(const QDBusConnection& bus, const QString& name, const QString& status,
+                    Answering answering = Answers);
     ~FakeMprisPlayer();
     FakeMprisPlayer(const FakeMprisPlayer&) = delete;
     FakeMprisPlayer& operator=(const FakeMprisPlayer&) = delete;
@@ -43,6 +47,8 @@ private:
     QThread thread;
     QObject* root = nullptr;
     bool registered = false;
+    // Holds a silent player's thread until the player goes.
+    QSemaphore silence;
 };
 
 // The player interface of the object that FakeMprisPlayer puts on the bus.

@@ -24,16 +24,24 @@ void FakeScripting::Record(const QString& call)
         onCall(call);
 }
 
-QString FakeScripting::pauseiTunes()
+void FakeScripting::pauseiTunes(Answer answer)
 {
+    if (!Processes::Current().IsRunning(FakeOtherPrograms::iTunes)) {
+        answer(std::nullopt);
+        return;
+    }
     Record(QStringLiteral("pauseiTunes"));
-    return pauseAnswer;
+    answer(pauseAnswer == QLatin1String("1"));
 }
 
-bool FakeScripting::playiTunes()
+void FakeScripting::playiTunes(Answer answer)
 {
+    if (!Processes::Current().IsRunning(FakeOtherPrograms::iTunes)) {
+        answer(std::nullopt);
+        return;
+    }
     Record(QStringLiteral("playiTunes"));
-    return true;
+    answer(true);
 }
 
 QString FakeScripting::getMessageiChat()

@@ -19,11 +19,13 @@ public:
 };
 
 // Requests to other programs that reach none: each is recorded ("awayiChat:" and
-// "availableiChat:" with their message) and answered from the values below.
+// "availableiChat:" with their message) and answered at once from the values below. The
+// music player's requests are answered "no player runs", and not recorded, unless the
+// processes count iTunes ("hook") as running.
 class FakeScripting : public Scripting {
 public:
-    QString pauseiTunes() override;
-    bool playiTunes() override;
+    void pauseiTunes(Answer answer) override;
+    void playiTunes(Answer answer) override;
     QString getMessageiChat() override;
     QString awayiChat(const QString& message) override;
     void availableiChat(const QString& message) override;

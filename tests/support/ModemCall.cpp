@@ -16,7 +16,6 @@ void ModemCall::SetUp()
             location().modemPort = qint32(i) + 2;
     }
     ASSERT_GE(location().modemPort, 2) << "the pseudo-terminal is not in the catalog";
-    Globals::DialerPort.reset();
     Globals::SetHangUpListener(
         [this](const std::optional<QString>& reason) { ends.append(reason); });
     messages = &RecordingMessageBox::Install();
@@ -25,7 +24,8 @@ void ModemCall::SetUp()
 void ModemCall::TearDown()
 {
     Globals::mainDialer.reset();
-    Globals::DialerPort.reset();
+    CallSession::Current().Enter(CallSession::State::Idle);
+    CallSession::Current().DialerReplaced();
     Globals::SetHangUpListener({});
     RecordingMessageBox::Uninstall();
     Preferences::Locations.clear();

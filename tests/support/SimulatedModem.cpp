@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -49,13 +50,38 @@ SimulatedModem::~SimulatedModem()
 
 void SimulatedModem::Answer(const QByteArray& prefix, const QList<QByteArray>& chunks)
 {
+    AnswerAfter(prefix, 0, chunks);
+}
+
+void SimulatedModem::AnswerAfter(const QByteArray& prefix, int delayMs, const QList<QByteArray>& chunks)
+{
     for (Rule& rule : rules) {
         if (rule.prefix.compare(prefix, Qt::CaseInsensitive) == 0) {
             rule.chunks = chunks;
+            rule.delayMs = delayMs;
             return;
         }
     }
-    rules.append({prefix, chunks});
+    rules.append({prefix, chunks, delayMs});
+}
+
+void SimulatedModem::OpenProber()
+{
+    prober = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (prober < 0)
+        qFatal("the prober cannot open %s", qPrintable(path));
+    proberNotifier = std::make_unique<QSocketNotifier>(prober, QSocketNotifier::Read);
+    connect(proberNotifier.get(), &QSocketNotifier::activated, this, [this] {
+        if (!proberReads)
+            return;
+        char buffer[256];
+        for (;;) {
+            const ssize_t n = ::read(prober, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            proberReceived.append(buffer, qsizetype(n));
+        }
+    });
 }
 
 void SimulatedModem::Send(const QList<QByteArray>& chunks)
@@ -101,6 +127,10 @@ void SimulatedModem::Replug()
 
 void SimulatedModem::CloseLine()
 {
+    proberNotifier.reset();
+    if (prober >= 0)
+        ::close(prober);
+    prober = -1;
     notifier.reset();
     if (master >= 0)
         ::close(master);
@@ -135,6 +165,10 @@ void SimulatedModem::ReadMaster()
         received.append(buffer, qsizetype(n));
         arrivals.append({received.size(), clock.elapsed()});
     }
+    while (received.mid(answeredUpTo, 1) == "\x1b") {
+        ++answeredUpTo;
+        AnswerLine("\x1b");
+    }
     for (qsizetype cr = received.indexOf('\r', answeredUpTo); cr >= 0;
          cr = received.indexOf('\r', answeredUpTo)) {
         // An ESC in front of a command line is a hang-up, not part of the command.
@@ -154,9 +188,18 @@ void SimulatedModem::ReadMaster()
 
 void SimulatedModem::AnswerLine(const QByteArray& line)
 {
+    const qint64 now = clock.elapsed();
+    if (losesLines && now < busyUntilMs && line != "\x1b") {
+        lost.append(line);
+        return;
+    }
     for (const Rule& rule : rules) {
         if (line.left(rule.prefix.size()).compare(rule.prefix, Qt::CaseInsensitive) == 0) {
-            Send(rule.chunks);
+            busyUntilMs = std::max(busyUntilMs, now + rule.delayMs);
+            if (rule.delayMs == 0)
+                Send(rule.chunks);
+            else
+                QTimer::singleShot(rule.delayMs, this, [this, chunks = rule.chunks] { Send(chunks); });
             return;
         }
     }

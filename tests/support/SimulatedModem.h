@@ -28,6 +28,22 @@ public:
     // in separate reads. An empty list makes the modem stay silent for that command. The
     // prefix "+++" answers the escape sequence, which has no CR.
     void Answer(const QByteArray& prefix, const QList<QByteArray>& chunks);
+    // As Answer, but the modem first carries the command out for delayMs (a reset that
+    // takes seconds, an abort). The prefix "\x1b" answers an ESC that stands before any
+    // command line, as a modem aborts a dial at any character.
+    void AnswerAfter(const QByteArray& prefix, int delayMs, const QList<QByteArray>& chunks);
+    // While a command is being carried out, the command lines that arrive are lost, as
+    // modems that do not buffer their input lose them.
+    void LoseLinesWhileBusy(bool lose) { losesLines = lose; }
+    // The command lines the modem lost so far.
+    QList<QByteArray> LostLines() const { return lost; }
+
+    // A second program opens the port without a lock, as a prober does; once it reads, it
+    // takes every answer that reaches it first (opened before the program's port, it is
+    // woken first).
+    void OpenProber();
+    void ProberReads(bool reads) { proberReads = reads; }
+    QByteArray ProberReceived() const { return proberReceived; }
     // Writes chunks to the line unasked, with the same gaps.
     void Send(const QList<QByteArray>& chunks);
 
@@ -56,6 +72,7 @@ private:
     struct Rule {
         QByteArray prefix;
         QList<QByteArray> chunks;
+        int delayMs = 0;
     };
 
     void OpenLine();
@@ -75,4 +92,11 @@ private:
     QElapsedTimer clock;
     qsizetype answeredUpTo = 0;
     QList<Rule> rules;
+    bool losesLines = false;
+    qint64 busyUntilMs = 0;
+    QList<QByteArray> lost;
+    int prober = -1;
+    std::unique_ptr<QSocketNotifier> proberNotifier;
+    QByteArray proberReceived;
+    bool proberReads = false;
 };

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/SerialPortCatalog.h"
+
+#include <QObject>
+#include <optional>
+
+// The one owner of the call from its request to its hang-up: the state every window, the
+// status menu, the lone link run, Preferences and the quit read, the port this call
+// resolved, and the rules that decide whether a dialler and its open port are kept
+// between calls. Globals::DialNumber, Globals::HangUpPhone and the dialler move it from
+// state to state; everything else reads it or listens to StateChanged.
+class CallSession : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        Idle,
+        OpeningPort,
+        // The modem is being set up, or waits for the answer to the last call's hang-up.
+        Initialising,
+        // The dial command is out (or the touch tones play) and its result is awaited.
+        Dialling,
+        // The modem has done its part: the user picks up the handset or hangs up.
+        WaitingForUser,
+        HangingUp,
+    };
+
+    static CallSession& Current();
+
+    State CurrentState() const { return state; }
+    void Enter(State next);
+    // A call is being set up or hung up: dial and hang-up requests are turned away.
+    bool Busy() const { return state == State::OpeningPort || state == State::HangingUp; }
+    // A call runs or its tones play, from the request to the end of its hang-up.
+    bool UnderWay() const { return state != State::Idle; }
+
+    // The current location's stored port as the system has it now, kept as this call's
+    // port; empty without a modem and while the named port is not connected.
+    std::optional<SerialPortCatalog::Port> ResolvePort();
+    const std::optional<SerialPortCatalog::Port>& Port() const { return port; }
+
+    // Whether the dialler of the last call goes on into the next one: the current location
+    // keeps the modem port open and no port has been chosen since it was opened.
+    bool KeepsDialer() const;
+    // A port has been chosen for the current location (Preferences, the setup assistant):
+    // a kept dialler on another port is let go now, or at the end of the running call.
+    void PortChosen();
+    // The current location no longer keeps the port open: a kept dialler between calls is
+    // let go; one in a call goes with its hang-up.
+    void KeepingTurnedOff();
+    // The dialler has been let go or made anew: a port choice is settled.
+    void DialerReplaced() { portChosen = false; }
+
+signals:
+    void StateChanged(CallSession::State state);
+
+private:
+    State state = State::Idle;
+    std::optional<SerialPortCatalog::Port> port;
+    bool portChosen = false;
+};
