@@ -188,9 +188,12 @@ void MainApp::Open()
             RefuseSecondCopy();
             return;
         }
-        // The bus name, like the single-instance lock, belongs to the one copy that runs.
-        // Its requests wait until the settings are made (WhenStarted).
-        RegisterBusService();
+        ReportMissingLock();
+        // The bus name, like the single-instance lock, belongs to the copy that runs on: a
+        // launch that carries out its link on its own and ends leaves it to that copy. Its
+        // requests wait until the settings are made (WhenStarted).
+        if (!m_linkRunsAlone)
+            RegisterBusService();
 
         QApplication::setQuitOnLastWindowClosed(false);
         AppGlobals::ABMenu = m_platform.NewStatusItem();
@@ -265,6 +268,22 @@ void MainApp::Refuse(const QString& error, const QString& explanation)
     QuitAtOnce();
 }
 
+void MainApp::ReportMissingLock()
+{
+    const QString problem = m_instance.LockProblem();
+    if (problem.isEmpty())
+        return;
+    Globals::ShowStandardConfirm(
+        2, QStringLiteral("Telvanta cannot tell whether another copy of it is running."),
+        QStringLiteral("No single-instance lock could be made (%1). Until that is mended, "
+                       "each start of Telvanta runs as a copy of its own, with a Phone Book "
+                       "and a status menu of its own, and a link opened later is dialled by a "
+                       "copy of its own. Remove or give back to your user what stands at "
+                       "these names, then quit Telvanta and start it again.")
+            .arg(problem),
+        QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
+}
+
 void MainApp::RefuseSecondCopy()
 {
     Refuse(QStringLiteral("It seems a copy of Telvanta is already running."),
@@ -325,6 +344,8 @@ void MainApp::SaveSettingsOnChange()
             if (!theApp)
                 return;
             Preferences::NotSavedHandler = nullptr;
+            // No later save comes: one that meets another copy's waits for it.
+            Preferences::ChangedHandler = nullptr;
             theApp->SavePendingSettings();
             std::_Exit(status);
         },

@@ -146,8 +146,8 @@ private:
     // Dials the number of a "tel:" link as the address book's plug-in asks for a dial;
     // false for another link, a number that cannot be read and a dial that did not start.
     bool DialTelLink(const QString& url);
-    // Takes the program's name on the session bus; without a bus the program goes on
-    // without it.
+    // Asks for the program's name on the session bus, and takes it once another process
+    // that owns it lets it go; without a bus the program goes on without it.
     void RegisterBusService();
 
     // Another copy of this program is running. When none is, this copy becomes the
@@ -157,6 +157,9 @@ private:
     // Shows the refusal and quits; the start goes no further.
     void Refuse(const QString& error, const QString& explanation);
     void RefuseSecondCopy();
+    // Tells the user in a window when no single-instance lock could be had at any of its
+    // names, so that every start runs as a copy of its own.
+    void ReportMissingLock();
     void FillLocationMenu();
     // From here on the run writes its settings soon after each change (Preferences::
     // Changed), and at once when the process ends without a quit.

@@ -2,6 +2,7 @@
 
 #include "platform/AppleEvent.h"
 
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -40,13 +41,24 @@ public:
     explicit DBusService(Handler& handler, QString serviceName = {}, QObject* parent = nullptr);
     ~DBusService() override;
 
-    // Exports the object and takes the bus name. False, with nothing left registered, when
-    // there is no session bus or another process owns the name.
+    // Exports the object and asks for the bus name; false, with nothing left registered,
+    // when there is no session bus or the object cannot be exported. The name comes a
+    // moment later, without waiting here. While another process owns it, this one waits in
+    // the bus's queue and takes it once that process lets it go or ends; no later process
+    // takes it from this one. Both, and a name that cannot be had, are said on standard error.
     bool Register();
-    bool IsRegistered() const { return registered; }
-    const QString& ServiceName() const { return serviceName; }
+    // This process owns the bus name.
+    bool IsRegistered() const { return owned; }
 
 private:
+    // The bus answered the request for the name.
+    void Answered(const QDBusPendingCall& reply);
+    void Taken();
+
     QString serviceName;
-    bool registered = false;
+    // The object is exported and the name asked for (or owned).
+    bool asked = false;
+    bool owned = false;
+    // The name was asked for while another process owned it.
+    bool queued = false;
 };

@@ -1,7 +1,9 @@
 #include "platform/PreferencesDomain.h"
 
+#include "platform/AdvisoryLock.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
+#include "platform/PropertyListMerge.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,8 +11,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cstdio>
+#include <fcntl.h>
 
 namespace {
+
+// Another copy holds the lock only while it reads and writes the small file.
+constexpr int LockTimeoutMs = 3000;
 
 void Report(const QString& text)
 {
@@ -99,4 +105,31 @@ bool PreferencesDomain::Synchronize(QString* problem)
     if (problem)
         *problem = reason;
     return false;
+}
+
+PreferencesDomain::Saved PreferencesDomain::SaveChanges(const OrderedDict& base, const OrderedDict& mine,
+                                                        bool wait, QString* problem)
+{
+    const QString path = FilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    AdvisoryLock lock(AT_FDCWD, path + QStringLiteral(".lock"));
+    const AdvisoryLock::Outcome locked = wait ? lock.Lock(LockTimeoutMs) : lock.TryLock();
+    if (locked == AdvisoryLock::Outcome::Held && !wait)
+        return Saved::Busy;
+    if (locked == AdvisoryLock::Outcome::Held) {
+        const QString reason = QStringLiteral("another copy of Telvanta keeps it locked");
+        Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
+        if (problem)
+            *problem = reason;
+        return Saved::Failed;
+    }
+    PreferencesDomain now;
+    const bool stored = QFileInfo::exists(path);
+    const QVariant theirs = QVariant::fromValue(now.values);
+    const QVariant merged =
+        PropertyListMerge::Merged(QVariant::fromValue(base), QVariant::fromValue(mine), theirs);
+    if (stored && PropertyListMerge::Same(merged, theirs))
+        return Saved::Written;
+    now.values = merged.value<OrderedDict>();
+    return now.Synchronize(problem) ? Saved::Written : Saved::Failed;
 }

@@ -21,6 +21,8 @@ public:
     // Where this read moved a damaged file; empty when it moved none.
     QString DamagedFileKeptAs() const { return keptAs; }
 
+    // Every key as read, in the file's order.
+    const OrderedDict& Values() const { return values; }
     bool Has(const QString& key) const;
     // The stored value, or an invalid QVariant when the key is absent.
     QVariant Get(const QString& key) const;
@@ -31,6 +33,25 @@ public:
     // Writes the whole domain atomically; on failure the previous file stays whole, the
     // reason goes to standard error and into problem, and the result is false.
     bool Synchronize(QString* problem = nullptr);
+
+    enum class Saved {
+        // The file holds the changes (it may have held them already: then it was not written).
+        Written,
+        // Another copy is saving at this moment; nothing was written.
+        Busy,
+        // The file could not be written; problem says why.
+        Failed,
+    };
+    // Saves what one copy of the program changed, in a file that other copies write too:
+    // mine is the whole domain as this copy holds it, base the domain as this copy read it
+    // or last saved it. Under a lock beside the file the file is read again, and only the
+    // values of mine that differ from base go into it (PropertyListMerge::Merged), so what
+    // another copy saved since this one read it stays; nothing is written when that leaves
+    // the file as it is. The lock is held by a copy only while it saves: Busy when it is
+    // held and wait is false; with wait, Failed once it has been held for 3 s. A lock that
+    // cannot be made does not stop the save.
+    static Saved SaveChanges(const OrderedDict& base, const OrderedDict& mine, bool wait,
+                             QString* problem = nullptr);
 
 private:
     OrderedDict values;

@@ -35,6 +35,8 @@ constexpr int kAnswerTimeoutMs = 2000;
 constexpr int kWaitIntervalMs = 1000;
 // A copy that has just taken the lock listens a moment later; a launch tries again.
 constexpr int kConnectRetryMs = 50;
+// How many names the lock may take, for lock files that cannot be opened.
+constexpr int kLockNames = 3;
 
 // Line breaks (and the backslash that marks them) travel escaped, so a message of any
 // text is one line.
@@ -193,9 +195,21 @@ private:
 SingleInstance::SingleInstance(const QString& bundleIdentifier, const QString& directory, QObject* parent)
     : QObject(parent)
     , m_directory(directory)
-    , m_lockName(bundleIdentifier.toLower() + QStringLiteral(".lock"))
-    , m_socketName(bundleIdentifier.toLower() + QStringLiteral(".socket"))
+    , m_baseName(bundleIdentifier.toLower())
+    , m_socketName(SocketName(0))
 {
+}
+
+QString SingleInstance::LockName(int step) const
+{
+    return step == 0 ? m_baseName + QStringLiteral(".lock")
+                     : m_baseName + QStringLiteral("-%1.lock").arg(step + 1);
+}
+
+QString SingleInstance::SocketName(int step) const
+{
+    return step == 0 ? m_baseName + QStringLiteral(".socket")
+                     : m_baseName + QStringLiteral("-%1.socket").arg(step + 1);
 }
 
 SingleInstance::~SingleInstance()
@@ -261,19 +275,28 @@ bool SingleInstance::IsAnotherCopyRunning()
         return false;
     if (m_runsAlone || !FolderIsPrivate())
         return false;
-    if (!m_lock)
-        m_lock = std::make_unique<AdvisoryLock>(m_folder->Descriptor(), m_lockName);
-    switch (m_lock->TryLock()) {
-    case AdvisoryLock::Outcome::Taken:
-        Listen();
-        return false;
-    case AdvisoryLock::Outcome::Held:
-        return true;
-    case AdvisoryLock::Outcome::Failed:
-        break;
+    QStringList problems;
+    for (int step = 0; step < kLockNames; ++step) {
+        auto lock = std::make_unique<AdvisoryLock>(m_folder->Descriptor(), LockName(step));
+        switch (lock->TryLock()) {
+        case AdvisoryLock::Outcome::Taken:
+            m_lock = std::move(lock);
+            m_socketName = SocketName(step);
+            Listen();
+            return false;
+        case AdvisoryLock::Outcome::Held:
+            m_socketName = SocketName(step);
+            return true;
+        case AdvisoryLock::Outcome::Failed:
+            break;
+        }
+        problems.append(QStringLiteral("%1: %2").arg(ShownPath(LockName(step)), lock->Problem()));
+        if (step + 1 < kLockNames)
+            Tell(QStringLiteral("the single-instance lock %1 cannot be opened (%2); %3 is tried instead")
+                     .arg(ShownPath(LockName(step)), lock->Problem(), LockName(step + 1)));
     }
-    RunAlone(QStringLiteral("the single-instance lock %1 cannot be made (%2)")
-                 .arg(ShownPath(m_lockName), m_lock->Problem()));
+    m_lockProblem = problems.join(QStringLiteral("; "));
+    RunAlone(QStringLiteral("no single-instance lock can be made (%1)").arg(m_lockProblem));
     return false;
 }
 

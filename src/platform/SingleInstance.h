@@ -21,6 +21,10 @@ class QLocalSocket;
 // The system drops the lock of a copy that died, so its file is taken over whatever it
 // holds (it may be empty or half written after a crash). A copy that holds the lock but
 // cannot make its socket says so once; later launches then find no listener.
+// A lock file that cannot be opened (a file of root's that "sudo -E" left, a folder, a
+// symbolic link) is stepped around: the next of a few names in the same folder is tried,
+// always in the same order, so the copies still meet at the first name that serves, each
+// name with a socket of its own beside it.
 // Messages pass between the user's own processes only: the folder must be private (see
 // PrivateFolder), the running copy closes a connection from another user's process unread,
 // and a launch writes nothing to a socket that another user's process listens on. Where
@@ -41,12 +45,16 @@ public:
 
     // True when another running copy holds the lock. Otherwise this copy takes the lock
     // (once; asking again keeps it) and starts listening for messages. When the lock can
-    // neither be taken nor found held (a folder without write access, a full disk), the
-    // answer is false and this copy runs on its own: a copy that cannot tell must not
+    // neither be taken nor found held at any of its names (a folder without write access,
+    // a full disk, files that cannot be opened at every name), the answer is false and this copy runs on its own: a copy that cannot tell must not
     // refuse to run. False as well, without taking the lock, once this copy runs on its
     // own for another reason: its folder is not private, or no copy listened where it
     // tried to hand a message over, or that copy is another user's.
     bool IsAnotherCopyRunning();
+
+    // Why the lock could be had at none of its names, for the user; empty when it could,
+    // or was not looked for.
+    QString LockProblem() const { return m_lockProblem; }
 
     // This copy neither holds the lock nor hands messages over (see IsAnotherCopyRunning).
     bool RunsAlone() const { return m_runsAlone; }
@@ -85,13 +93,18 @@ private:
     std::optional<uid_t> SocketFileOfAnotherUser() const;
     // Where a name in the folder is, as the user would look for it.
     QString ShownPath(const QString& name) const;
+    // The names of the lock and its socket at step (0 for the first), in the order tried.
+    QString LockName(int step) const;
+    QString SocketName(int step) const;
     void RunAlone(const QString& reason);
     void Listen();
     void Accept();
 
     QString m_directory;
-    QString m_lockName;
+    QString m_baseName;
+    // The socket beside the lock that is held, by this copy or the running one.
     QString m_socketName;
+    QString m_lockProblem;
     // Lock and socket are made through the descriptor of the folder that was checked.
     std::unique_ptr<PrivateFolder> m_folder;
     std::unique_ptr<AdvisoryLock> m_lock;

@@ -41,6 +41,10 @@ constexpr int kStoredVersion = 231;
 // Whether the latest failed save has been told; a save that succeeds clears it.
 bool notSavedTold = false;
 
+// The domain as this run read it or last saved it. Other copies of the program may save
+// while this one runs: a save writes only what this run changed since (SaveChanges).
+OrderedDict lastStored;
+
 // The stored type of a key follows from the type of what it holds: bool a Boolean,
 // qint32 an integer number, QDateTime a real number of total seconds, QString a string,
 // QStringList an array of strings. Save and Load both walk these tables, in this order.
@@ -389,18 +393,27 @@ Location& CurrentLocation() { return Checked::Deref(Checked::At(Locations, cl));
 void Save()
 {
     ExceptionHandler::Guarded("Preferences.Save", [] {
-        PreferencesDomain domain;
-        domain.Set(kPrefVersion, kStoredVersion);
+        OrderedDict domain;
+        domain.Insert(kPrefVersion, kStoredVersion);
         for (const StateKey& entry : kStateKeys)
-            domain.Set(QLatin1String(entry.key), StateValue(entry.field));
+            domain.Insert(QLatin1String(entry.key), StateValue(entry.field));
         QVariantList locations;
         for (const LocationRef& location : std::as_const(Locations))
             locations.append(LocationDictionary(Checked::Deref(location)));
-        domain.Set(kLocations, locations);
+        domain.Insert(kLocations, locations);
+        // While the program runs, a save that meets another copy's save comes again soon;
+        // at the end of the run it waits for it.
         QString problem;
-        if (domain.Synchronize(&problem)) {
+        switch (PreferencesDomain::SaveChanges(lastStored, domain, !ChangedHandler, &problem)) {
+        case PreferencesDomain::Saved::Written:
+            lastStored = domain;
             notSavedTold = false;
             return;
+        case PreferencesDomain::Saved::Busy:
+            Changed();
+            return;
+        case PreferencesDomain::Saved::Failed:
+            break;
         }
         if (notSavedTold || !NotSavedHandler)
             return;
@@ -433,6 +446,7 @@ void Load()
 {
     ExceptionHandler::Guarded("Preferences.Load", [] {
         const PreferencesDomain domain;
+        lastStored = domain.Values();
         for (const StateKey& entry : kStateKeys)
             ReadState(domain.Get(QLatin1String(entry.key)), entry.field);
         const QVariant stored = domain.Get(kLocations);
@@ -449,6 +463,8 @@ void Load()
 void CreateDefault()
 {
     ExceptionHandler::Guarded("Preferences.CreateDefault", [] {
+        // None of the settings were read: the first save writes them all.
+        lastStored = OrderedDict();
         if (Locations.isEmpty())
             Locations.append(NewDefaultLocation());
         mainWDOpen = true;

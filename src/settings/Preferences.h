@@ -41,6 +41,9 @@ void SetTotalSeconds(QDateTime& date, double seconds);
 Location& CurrentLocation();
 
 void Load();
+// Writes what this run changed since Load (or since its last save) into the settings file
+// as it is now, so the settings another copy of the program saved meanwhile stay; a run
+// that changed nothing leaves the file alone. After CreateDefault it writes everything.
 void Save();
 // Told when a save could not write the settings file: its path and the reason. Save tells
 // the first failure and then none until a save succeeds again, so a disk that stays full

@@ -61,6 +61,12 @@ protected:
         return client->interface()->isServiceRegistered(AppleEventFixture::BusName()).value();
     }
 
+    // The bus gives the name a moment after start-up asked for it.
+    bool NameTakenSoon() const
+    {
+        return QTest::qWaitFor([&] { return NameTaken(); }, 10000);
+    }
+
     std::unique_ptr<QDBusConnection> client;
 };
 
@@ -69,7 +75,7 @@ TEST_F(AppleEventDBus, RequestsOverTheBusReachTheStartedApplication)
     MainApp& mainApp = MakeApp();
     EXPECT_FALSE(NameTaken());
     mainApp.Open();
-    ASSERT_TRUE(NameTaken());
+    ASSERT_TRUE(NameTakenSoon());
 
     SetDialRules(Preferences::CurrentLocation());
     FakeSoundOutputs outputs;
@@ -177,6 +183,7 @@ TEST_F(AppleEventDBus, ANumberTooLongToDialIsRefusedAtOnce)
 {
     MainApp& mainApp = MakeApp();
     mainApp.Open();
+    ASSERT_TRUE(NameTakenSoon());
     MyEvents::Start();
     FakeSoundOutputs outputs;
     ScopedRecordingAttention attention;
@@ -195,6 +202,7 @@ TEST_F(AppleEventDBus, ADialWithoutItsModemIsToldWithANotificationFromTheBackgro
 {
     MainApp& mainApp = MakeApp();
     mainApp.Open();
+    ASSERT_TRUE(NameTakenSoon());
     MyEvents::Start();
     FakeNotifications notifications;
     if (!notifications.Registered())
@@ -231,6 +239,7 @@ TEST_F(AppleEventDBus, EachDialFromTheBackgroundIsToldWithOneNotificationAndTheA
 {
     MainApp& mainApp = MakeApp();
     mainApp.Open();
+    ASSERT_TRUE(NameTakenSoon());
     MyEvents::Start();
     FakeNotifications notifications;
     if (!notifications.Registered())
@@ -285,7 +294,7 @@ TEST_F(AppleEventDBus, ARefusedCopyLeavesTheBusNameAlone)
 TEST_F(AppleEventDBus, TheNameGoesWithTheApplication)
 {
     MakeApp().Open();
-    ASSERT_TRUE(NameTaken());
+    ASSERT_TRUE(NameTakenSoon());
     app.reset();
     EXPECT_FALSE(NameTaken());
 }

@@ -5,6 +5,7 @@
 #include "support/QtPrinters.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
@@ -86,6 +87,9 @@ TEST_F(DamagedSettingsNotice, RequestsWhileItIsOpenWaitForTheSettingsAndThenRun)
             launch->connectToServer(socket);
             ASSERT_TRUE(launch->waitForConnected(5000));
         }
+        // The bus gives the name while the notice is open.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return client.interface()->isServiceRegistered(AppleEventFixture::BusName()).value(); }, 5000));
         telLaunch.write("tel:777\n");
         askLaunch.write("telvanta://com.velnorware.telvanta?action=ask&name=Anna&phone=888\n");
         QDBusMessage dial = QDBusMessage::createMethodCall(

@@ -319,6 +319,38 @@ TEST_F(StartupTest, ALinkGoesToTheRunningCopyOnly)
     EXPECT_TRUE(alerts->requests.isEmpty());
 }
 
+// Where the single-instance lock can be had at none of its names, every start would run as
+// a copy of its own: the start says so in a window, naming what stands in the way, and
+// runs on as the only copy.
+TEST_F(StartupTest, WhereNoSingleInstanceLockCanBeHadTheStartSaysSoInAWindow)
+{
+    StoreSettings({"Home"}, 0);
+    const QString base = instances.filePath(Bundle::BundleIdentifier().toLower());
+    for (const QString& name : {base + ".lock", base + "-2.lock", base + "-3.lock"})
+        ASSERT_TRUE(QDir().mkdir(name));
+    MainApp& launch = MakeApp();
+    EXPECT_EQ(launch.HandOverToRunningCopy({}), MainApp::HandOver::NoRunningCopy);
+
+    EXPECT_FALSE(AskedToQuit([&] { launch.Open(); }));
+    ASSERT_EQ(alerts->requests.size(), 1);
+    const Alerts::Request& told = alerts->requests.first();
+    EXPECT_EQ(told.error, "Telvanta cannot tell whether another copy of it is running.");
+    EXPECT_EQ(told.alertType, 2);
+    for (const QString& name : {base + ".lock", base + "-2.lock", base + "-3.lock"})
+        EXPECT_TRUE(told.explanation.contains(name)) << told.explanation.toStdString();
+    EXPECT_FALSE(AppGlobals::prematureQuit);
+    EXPECT_TRUE(services.calls.contains("StartEventHandler")) << "the start went on";
+
+    // A folder at the first name alone is stepped around, and nothing is told.
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(QDir().rmdir(base + "-2.lock") && QDir().rmdir(base + "-3.lock"));
+    StoreSettings({"Home"}, 0);
+    EXPECT_EQ(MakeApp().HandOverToRunningCopy({}), MainApp::HandOver::NoRunningCopy);
+    EXPECT_FALSE(AskedToQuit([&] { app->Open(); }));
+    EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
 TEST_F(StartupTest, ALaunchThatFindsAnotherUsersCopyRunsOnItsOwn)
 {
     if (!OtherUser::Available())

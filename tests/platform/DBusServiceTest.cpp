@@ -1,11 +1,14 @@
 #include "platform/DBusService.h"
 
+#include "support/StandardErrorCapture.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -80,6 +83,22 @@ protected:
         return watcher.reply();
     }
 
+    // The bus gives the name a moment after it is asked for.
+    static bool Owns(const DBusService& service)
+    {
+        return QTest::qWaitFor([&] { return service.IsRegistered(); }, 10000);
+    }
+
+    bool ClientSeesOwner() const { return client->interface()->isServiceRegistered(Name()).value(); }
+
+    // The owner of the name and the processes that wait for it.
+    qsizetype QueuedOwners() const
+    {
+        const QDBusReply<QStringList> owners =
+            client->interface()->call(QStringLiteral("ListQueuedOwners"), Name());
+        return owners.isValid() ? owners.value().size() : 0;
+    }
+
     Recorder handler;
     std::unique_ptr<QDBusConnection> client;
 };
@@ -88,6 +107,7 @@ TEST_F(DBusServiceTest, MethodsCarryTheEventsAndAnswerWithTheHandlersResult)
 {
     DBusService service(handler, Name());
     ASSERT_TRUE(service.Register());
+    ASSERT_TRUE(Owns(service));
 
     struct Case {
         QString method;
@@ -131,6 +151,7 @@ TEST_F(DBusServiceTest, DialNumberIsTheServicesRequest)
 {
     DBusService service(handler, Name());
     ASSERT_TRUE(service.Register());
+    ASSERT_TRUE(Owns(service));
     handler.answer = false;
     const QDBusMessage reply = Call("DialNumber", {"555 12\n34"});
     EXPECT_EQ(reply.arguments(), QList<QVariant>{false});
@@ -143,6 +164,7 @@ TEST_F(DBusServiceTest, AnAnswerGivenLaterReachesTheCallerThatWaits)
 {
     DBusService service(handler, Name());
     ASSERT_TRUE(service.Register());
+    ASSERT_TRUE(Owns(service));
     handler.later = true;
     for (const QString method : {"Dial", "HangUp", "GetURL", "DialNumber"}) {
         SCOPED_TRACE(method.toStdString());
@@ -169,17 +191,41 @@ TEST_F(DBusServiceTest, AnAnswerGivenLaterReachesTheCallerThatWaits)
     }
 }
 
-TEST_F(DBusServiceTest, ATakenNameIsAFailureAndLeavesNothingBehind)
+// Another process owns the name (a copy that has not ended yet): this one says so, waits
+// in the bus's queue, and takes the name once that process lets it go; nobody takes it
+// from this one then. One that ends while it waits leaves the queue.
+TEST_F(DBusServiceTest, ATakenNameIsWaitedForAndTakenWhenFreed)
 {
     ASSERT_TRUE(client->registerService(Name()));
+    StandardErrorCapture errors;
     {
         DBusService service(handler, Name());
-        EXPECT_FALSE(service.Register());
+        ASSERT_TRUE(service.Register());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return errors.SoFar().contains("another process owns the bus name " + Name()); }, 10000));
+        EXPECT_EQ(QueuedOwners(), 2);
         EXPECT_FALSE(service.IsRegistered());
-        EXPECT_EQ(QDBusConnection::sessionBus().objectRegisteredAt(DBusService::ObjectPath),
-                  nullptr);
+
+        ASSERT_TRUE(client->unregisterService(Name()));
+        ASSERT_TRUE(Owns(service));
+        const QDBusMessage reply = Call("HangUp");
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(handler.events.size(), 1);
+        EXPECT_FALSE(client->registerService(Name()));
     }
-    client->unregisterService(Name());
+    EXPECT_FALSE(ClientSeesOwner());
+    const QString told = errors.Text();
+    EXPECT_TRUE(told.contains("this copy now owns the bus name " + Name())) << told.toStdString();
+
+    ASSERT_TRUE(client->registerService(Name()));
+    {
+        DBusService waiting(handler, Name());
+        ASSERT_TRUE(waiting.Register());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QueuedOwners() == 2; }, 10000));
+    }
+    EXPECT_EQ(QueuedOwners(), 1);
+    ASSERT_TRUE(client->unregisterService(Name()));
+    EXPECT_FALSE(ClientSeesOwner()) << "a service that ended while it waited took the name";
+    EXPECT_EQ(QDBusConnection::sessionBus().objectRegisteredAt(DBusService::ObjectPath), nullptr);
 }
 
 TEST_F(DBusServiceTest, TheNameIsFreedWhenTheServiceEnds)
@@ -187,11 +233,13 @@ TEST_F(DBusServiceTest, TheNameIsFreedWhenTheServiceEnds)
     {
         DBusService service(handler, Name());
         ASSERT_TRUE(service.Register());
-        EXPECT_TRUE(client->interface()->isServiceRegistered(Name()).value());
+        ASSERT_TRUE(Owns(service));
+        EXPECT_TRUE(ClientSeesOwner());
     }
-    EXPECT_FALSE(client->interface()->isServiceRegistered(Name()).value());
+    EXPECT_FALSE(ClientSeesOwner());
     DBusService again(handler, Name());
     EXPECT_TRUE(again.Register());
+    EXPECT_TRUE(Owns(again));
 }
 
 TEST_F(DBusServiceTest, GdbusCallsItFromOutside)
@@ -201,6 +249,7 @@ TEST_F(DBusServiceTest, GdbusCallsItFromOutside)
         GTEST_SKIP() << "gdbus is not installed";
     DBusService service(handler, Name());
     ASSERT_TRUE(service.Register());
+    ASSERT_TRUE(Owns(service));
 
     QProcess process;
     QSignalSpy finished(&process, &QProcess::finished);

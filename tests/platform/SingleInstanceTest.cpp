@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -326,6 +327,68 @@ TEST(SingleInstance, ALockFileThatNoLiveCopyHoldsIsTakenWhateverItHolds)
         ASSERT_EQ(later.SendMessage(QString::fromUtf8(kLink)), Taken);
         EXPECT_TRUE(received.count() == 1 || received.wait(5000));
     }
+}
+
+// A lock file the user cannot open (a folder, a symbolic link, as a file of root's left by
+// "sudo -E" would be) does not make every start a copy of its own: the copies step around
+// it to the next name in the same folder, in the same order, and still find each other.
+TEST(SingleInstance, ALockFileThatCannotBeOpenedIsSteppedAround)
+{
+    const struct {
+        const char* what;
+        int blocked;
+        bool asLink;
+    } cases[] = {
+        {"a folder at the lock's name", 1, false},
+        {"a symbolic link at the lock's name", 1, true},
+        {"folders at the first two names", 2, false},
+    };
+    const QStringList names = {kIdentifier + ".lock", kIdentifier + "-2.lock", kIdentifier + "-3.lock"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir runtime;
+        for (int i = 0; i < c.blocked; ++i) {
+            if (c.asLink)
+                ASSERT_TRUE(QFile::link(runtime.filePath("elsewhere"), runtime.filePath(names.at(i))));
+            else
+                ASSERT_TRUE(QDir(runtime.path()).mkdir(names.at(i)));
+        }
+        StandardErrorCapture errors;
+        SingleInstance running(kIdentifier, runtime.path());
+        EXPECT_FALSE(running.IsAnotherCopyRunning());
+        EXPECT_FALSE(running.RunsAlone());
+        EXPECT_TRUE(running.LockProblem().isEmpty());
+        EXPECT_TRUE(QFileInfo(runtime.filePath(names.at(c.blocked))).isFile());
+        running.TakeMessages();
+        QSignalSpy received(&running, &SingleInstance::MessageReceived);
+
+        for (int later = 0; later < 2; ++later) {
+            SingleInstance launch(kIdentifier, runtime.path());
+            EXPECT_TRUE(launch.IsAnotherCopyRunning());
+            ASSERT_EQ(launch.SendMessage(QString::fromUtf8(kLink)), Taken);
+            EXPECT_TRUE(received.count() == later + 1 || received.wait(5000));
+        }
+        EXPECT_FALSE(QFileInfo::exists(runtime.filePath("elsewhere"))) << "the link was not followed";
+        const QString told = errors.Text();
+        EXPECT_TRUE(told.contains(runtime.filePath(names.at(0)) + " cannot be opened")) << told.toStdString();
+        EXPECT_FALSE(told.contains("runs on its own")) << told.toStdString();
+    }
+}
+
+// Where none of the lock's names serves, the copy runs on its own and says why, naming each.
+TEST(SingleInstance, WhereNoLockNameServesTheCopyRunsOnItsOwnAndSaysWhy)
+{
+    QTemporaryDir runtime;
+    const QStringList names = {kIdentifier + ".lock", kIdentifier + "-2.lock", kIdentifier + "-3.lock"};
+    for (const QString& name : names)
+        ASSERT_TRUE(QDir(runtime.path()).mkdir(name));
+    StandardErrorCapture errors;
+    SingleInstance copy(kIdentifier, runtime.path());
+    EXPECT_FALSE(copy.IsAnotherCopyRunning());
+    EXPECT_TRUE(copy.RunsAlone());
+    for (const QString& name : names)
+        EXPECT_TRUE(copy.LockProblem().contains(runtime.filePath(name))) << copy.LockProblem().toStdString();
+    EXPECT_TRUE(errors.Text().contains("runs on its own"));
 }
 
 TEST(SingleInstance, UnwritableFolderDoesNotRefuseTheStart)

@@ -3,6 +3,7 @@
 #include "settings/NumberCleaning.h"
 #include "settings/SettingsState.h"
 
+#include "platform/AdvisoryLock.h"
 #include "platform/PropertyList.h"
 #include "support/FullDisk.h"
 #include "support/RecordingAlerts.h"
@@ -17,7 +18,11 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <variant>
 
 namespace {
@@ -165,6 +170,57 @@ protected:
     void SetUp() override { ResetSettings(); }
     void TearDown() override { ResetSettings(); }
 };
+
+LocationRef Named(const QString& name)
+{
+    auto location = std::make_shared<Location>();
+    location->LocationName = name;
+    return location;
+}
+
+// Another copy of the program running beside this one: a process of its own that reads the
+// settings file, makes its change in its own settings and saves them.
+void SaveInAnotherCopy(const std::function<void()>& change)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        Preferences::Load();
+        change();
+        Preferences::Save();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Home and Work, the Phone Book at (40, 60), Home current: saved, and read by this copy.
+void StoreTwoLocationsAndRead()
+{
+    Preferences::Locations = {Named("Home"), Named("Work")};
+    Preferences::cl = 0;
+    Preferences::mainLeft = 40;
+    Preferences::mainTop = 60;
+    Preferences::splitPosition = 140;
+    Preferences::Save();
+    Preferences::Load();
+}
+
+// What the other copy does meanwhile: the user moves its Phone Book, switches to Work and
+// gives Home a dial prefix.
+void MoveAndSwitchToWork()
+{
+    Preferences::mainLeft = 300;
+    Preferences::mainTop = 500;
+    Preferences::cl = 1;
+    Preferences::Locations[0]->DialPrefix = "8";
+}
+
+OrderedDict StoredLocation(const PreferencesDomain& domain, int index)
+{
+    return domain.Get("Locations").toList().value(index).value<OrderedDict>();
+}
 
 TEST_F(PreferencesStore, SaveThenLoadGivesEverythingBack)
 {
@@ -611,6 +667,80 @@ TEST_F(PreferencesStore, SaveKeepsKeysItDoesNotKnow)
     EXPECT_EQ(domain.Get("Locations").toList().size(), 2);
 }
 
+TEST_F(PreferencesStore, TwoCopiesEachSaveOnlyWhatTheyChanged)
+{
+    StoreTwoLocationsAndRead();
+    SaveInAnotherCopy(MoveAndSwitchToWork);
+    // This copy read the file before the other one saved; it changes other settings.
+    Preferences::splitPosition = 99;
+    Preferences::Locations[1]->SoundVolume = 3;
+    Preferences::Save();
+
+    {
+        const PreferencesDomain stored;
+        EXPECT_EQ(stored.Get("PBWindowLeft").toInt(), 300);
+        EXPECT_EQ(stored.Get("PBWindowTop").toInt(), 500);
+        EXPECT_EQ(stored.Get("CurrentLocation").toInt(), 1);
+        EXPECT_EQ(stored.Get("PBSplitPosition").toInt(), 99);
+        EXPECT_EQ(StoredLocation(stored, 0).Value("DialPrefix").toString(), "8");
+        EXPECT_EQ(StoredLocation(stored, 0).Value("LocationName").toString(), "Home");
+        EXPECT_EQ(StoredLocation(stored, 1).Value("ModemVolume").toInt(), 3);
+    }
+
+    // What the other copy saved is not this copy's change, at its next save either.
+    Preferences::mainHeight = 222;
+    Preferences::Save();
+    const PreferencesDomain stored;
+    EXPECT_EQ(stored.Get("PBWindowHeight").toInt(), 222);
+    EXPECT_EQ(stored.Get("PBWindowLeft").toInt(), 300);
+    EXPECT_EQ(stored.Get("CurrentLocation").toInt(), 1);
+    EXPECT_EQ(StoredLocation(stored, 0).Value("DialPrefix").toString(), "8");
+}
+
+// A copy that changed no setting (a launch that only dialled its link) ends without
+// writing back the settings it read at its start. Where the file has gone meanwhile, a
+// save writes every setting again.
+TEST_F(PreferencesStore, ACopyThatChangedNothingLeavesTheFileAsAnotherCopySavedIt)
+{
+    StoreTwoLocationsAndRead();
+    SaveInAnotherCopy(MoveAndSwitchToWork);
+    const QByteArray theirs = TestFiles::Read(DomainPath());
+    ASSERT_TRUE(theirs.contains("<integer>500</integer>"));
+
+    Preferences::Save();
+    EXPECT_EQ(TestFiles::Read(DomainPath()), theirs);
+
+    ASSERT_TRUE(QFile::remove(DomainPath()));
+    Preferences::Save();
+    const PreferencesDomain stored;
+    EXPECT_EQ(stored.Get("PBWindowTop").toInt(), 60);
+    EXPECT_EQ(stored.Get("Locations").toList().size(), 2);
+    EXPECT_EQ(stored.Get("PrefVersion").toInt(), 231);
+}
+
+// Another copy holds the settings lock only while it writes. A save that meets it does not
+// wait on the event loop's thread: it asks to be made again soon, as after a change.
+TEST_F(PreferencesStore, ASaveThatMeetsAnotherCopysSaveComesAgainSoon)
+{
+    Preferences::CreateDefault();
+    Preferences::Save();
+    int asked = 0;
+    Preferences::ChangedHandler = [&asked] { ++asked; };
+    {
+        AdvisoryLock othersSave(AT_FDCWD, DomainPath() + ".lock");
+        ASSERT_EQ(othersSave.TryLock(), AdvisoryLock::Outcome::Taken);
+        const QByteArray before = TestFiles::Read(DomainPath());
+        Preferences::mainTop = 5;
+        Preferences::Save();
+        EXPECT_EQ(TestFiles::Read(DomainPath()), before);
+        EXPECT_EQ(asked, 1);
+    }
+    Preferences::Save();
+    Preferences::ChangedHandler = nullptr;
+    EXPECT_EQ(PreferencesDomain().Get("PBWindowTop").toInt(), 5);
+    EXPECT_EQ(asked, 1);
+}
+
 // A save that fails half-way, here because the disk refuses to grow the file, must leave
 // the previous settings file whole and no stray temporary file behind.
 TEST_F(PreferencesStore, FailedSaveKeepsThePreviousFile)
@@ -641,8 +771,8 @@ TEST_F(PreferencesStore, FailedSaveKeepsThePreviousFile)
 }
 
 // A disk that stays full brings one alert, naming the file and the reason, however many
-// saves fail; each of them still tries, and a save that succeeds lets the next failure be
-// told again.
+// saves of a change fail; each of them still tries, and a save that succeeds lets the next
+// failure be told again.
 TEST_F(PreferencesStore, AFailedSaveIsToldOnceUntilASaveSucceeds)
 {
     ScopedRecordingAlerts alerts;
@@ -652,6 +782,7 @@ TEST_F(PreferencesStore, AFailedSaveIsToldOnceUntilASaveSucceeds)
     const QByteArray before = TestFiles::Read(DomainPath());
     {
         FullDisk disk(0);
+        Preferences::mainTop = 199;
         Preferences::Save();
         Preferences::mainTop = 200;
         Preferences::Save();
@@ -668,6 +799,7 @@ TEST_F(PreferencesStore, AFailedSaveIsToldOnceUntilASaveSucceeds)
     EXPECT_TRUE(TestFiles::Read(DomainPath()).contains("<integer>200</integer>"));
     {
         FullDisk disk(0);
+        Preferences::mainTop = 201;
         Preferences::Save();
     }
     EXPECT_EQ(alerts->requests.size(), 2);
@@ -677,6 +809,7 @@ TEST_F(PreferencesStore, AFailedSaveIsToldOnceUntilASaveSucceeds)
     Preferences::Save();
     {
         FullDisk disk(0);
+        Preferences::mainTop = 202;
         Preferences::Save();
     }
     Preferences::NotSavedHandler = Preferences::ShowNotSavedAlert;

@@ -26,6 +26,14 @@ public:
         return QString::fromLocal8Bit(file.readAll());
     }
 
+    // What was written so far, while the capture goes on (to wait for a line).
+    QString SoFar()
+    {
+        std::fflush(stderr);
+        file.seek(0);
+        return QString::fromLocal8Bit(file.readAll());
+    }
+
 private:
     void Restore()
     {
