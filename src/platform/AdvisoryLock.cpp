@@ -1,11 +1,19 @@
 #include "platform/AdvisoryLock.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr unsigned long kRetryMs = 5;
+
+} // namespace
 
 AdvisoryLock::AdvisoryLock(int folder, const QString& name) : m_folder(folder), m_name(name) {}
 
@@ -39,4 +47,16 @@ AdvisoryLock::Outcome AdvisoryLock::TryLock()
         return Outcome::Held;
     m_problem = QString::fromLocal8Bit(std::strerror(errno));
     return Outcome::Failed;
+}
+
+AdvisoryLock::Outcome AdvisoryLock::Lock(int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const Outcome outcome = TryLock();
+        if (outcome != Outcome::Held || waited.elapsed() >= timeoutMs)
+            return outcome;
+        QThread::msleep(kRetryMs);
+    }
 }

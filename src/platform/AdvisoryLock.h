@@ -26,6 +26,10 @@ public:
 
     // Tries once, without waiting. Asking again while it is held here answers Taken.
     Outcome TryLock();
+    // Tries again every few milliseconds, for at most timeoutMs in all; for a lock that a
+    // live process holds only for a moment, where no event loop is left to try again later
+    // (the last save of a run).
+    Outcome Lock(int timeoutMs);
 
     bool IsLocked() const { return m_locked; }
     // Why the last attempt Failed.

@@ -115,8 +115,10 @@ QVariant Merged(const QVariant& base, const QVariant& mine, const QVariant& thei
         const QVariantList read = base.toList();
         const QVariantList ours = mine.toList();
         QVariantList merged = theirs.toList();
-        if (read.size() == ours.size() && ours.size() == merged.size()) {
-            for (qsizetype i = 0; i < merged.size(); ++i)
+        // Elements another copy appended stay after the ones both copies share; where
+        // theirs lost elements, nobody can tell which of mine they were.
+        if (read.size() == ours.size() && ours.size() <= merged.size()) {
+            for (qsizetype i = 0; i < ours.size(); ++i)
                 merged[i] = Merged(read.at(i), ours.at(i), merged.at(i));
             return merged;
         }

@@ -14,9 +14,10 @@ bool Same(const QVariant& a, const QVariant& b);
 
 // theirs, with what differs between base and mine put in: where mine still holds what
 // base held, theirs stays; where it does not, mine replaces it. Dictionaries merge key by
-// key (a key that only theirs holds stays), and arrays element by element where all three
-// are of one length, so two copies that changed different keys of one dictionary both
-// keep their change. Where theirs holds nothing (an invalid QVariant), mine is taken.
+// key (a key that only theirs holds stays), and arrays element by element where mine kept
+// the length it read and theirs has at least as many (elements theirs appended stay), so
+// two copies that changed different keys of one dictionary both keep their change. Where
+// theirs holds nothing (an invalid QVariant), mine is taken.
 QVariant Merged(const QVariant& base, const QVariant& mine, const QVariant& theirs);
 
 } // namespace PropertyListMerge

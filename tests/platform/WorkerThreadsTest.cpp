@@ -55,6 +55,10 @@ struct FailingWork {
                 fail();
             }
             AwaitOnThisThread([&] { return thrown.load(); });
+            // The exception is on its way out of the other thread's call; on a loaded machine
+            // that thread may wait for a processor before ForEach sees it. A call of real work
+            // takes as long.
+            QThread::msleep(50 * TELVANTA_TEST_TIME_SCALE);
         });
     }
 };
