@@ -1,6 +1,8 @@
 #include "app/LoneLinkRun.h"
 
 #include "dialing/CallSession.h"
+#include "dialing/RecentCalls.h"
+#include "dialing/RecentCallsRetry.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -35,6 +37,8 @@ void LoneLinkRun::LookSoon()
 void LoneLinkRun::Look(bool again)
 {
     m_lookPending = false;
+    if (const RecentCallsRetry* write = Globals::WaitingRecentCallsWrite())
+        connect(write, &QTimer::timeout, this, &LoneLinkRun::LookSoon, Qt::UniqueConnection);
     if (m_ended || Busy())
         return;
     // What the moment that ended the call still has queued (an alert about it) is shown
@@ -51,7 +55,7 @@ void LoneLinkRun::Look(bool again)
 
 bool LoneLinkRun::Busy()
 {
-    if (CallSession::Current().UnderWay())
+    if (CallSession::Current().UnderWay() || Globals::WaitingRecentCallsWrite())
         return true;
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->windowType() != Qt::Desktop)

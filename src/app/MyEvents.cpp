@@ -1,7 +1,7 @@
 #include "app/MyEvents.h"
 
 #include "dialing/CallControl.h"
-#include "dialing/CallStatus.h"
+#include "dialing/CallSession.h"
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/RecentCalls.h"
 #include "dialing/StatusMenuView.h"
@@ -15,13 +15,12 @@
 namespace {
 
 // The status menu's "Hang up" item is enabled exactly while a modem call runs. Without a
-// tray to show the menu, the hang-up key goes by the call's animation, which runs exactly
-// as long.
+// tray to show the menu, the hang-up key asks the call itself.
 bool HangUpAllowed()
 {
     const StatusMenuView* menu = StatusMenuView::Current();
     if (!menu || !menu->Available())
-        return Globals::MenuIconChanger != nullptr;
+        return CallSession::Current().ModemCallRuns();
     return menu->HangUpMenuExists() && menu->HangUpMenuEnabled();
 }
 

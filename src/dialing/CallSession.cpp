@@ -14,8 +14,14 @@ void CallSession::Enter(State next)
 {
     if (next == state)
         return;
+    modemCall = next == State::OpeningPort || (modemCall && next != State::Idle);
     state = next;
     emit StateChanged(state);
+}
+
+bool CallSession::ModemCallRuns() const
+{
+    return modemCall && UnderWay() && !Busy();
 }
 
 std::optional<SerialPortCatalog::Port> CallSession::ResolvePort()

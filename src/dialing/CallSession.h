@@ -33,6 +33,9 @@ public:
     bool Busy() const { return state == State::OpeningPort || state == State::HangingUp; }
     // A call runs or its tones play, from the request to the end of its hang-up.
     bool UnderWay() const { return state != State::Idle; }
+    // A modem call runs past its port's opening and is not being hung up: the user may hang
+    // it up (the status menu's "Hang up" item, the hang-up key). Tone calls have no such end.
+    bool ModemCallRuns() const;
 
     // The current location's stored port as the system has it now, kept as this call's
     // port; empty without a modem and while the named port is not connected.
@@ -56,6 +59,8 @@ signals:
 
 private:
     State state = State::Idle;
+    // Only a modem call opens a port; the mark lasts until the call is back at rest.
+    bool modemCall = false;
     std::optional<SerialPortCatalog::Port> port;
     bool portChosen = false;
 };

@@ -177,6 +177,11 @@ void SaveRecentCalls()
     });
 }
 
+const RecentCallsRetry* WaitingRecentCallsWrite()
+{
+    return retry && !retry->Told() ? retry.data() : nullptr;
+}
+
 void SaveRecentCallsAtQuit()
 {
     ExceptionHandler::Guarded("Globals.SaveRecentCallsAtQuit", [] {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class RecentCallsRetry;
+
 // The recent calls: the calls placed successfully, newest first, shown in the Phone Book
 // window's Recent Calls view and the status menu's Recent Calls submenu, and carried to
 // the next run by the "Recent Calls" file.
@@ -40,6 +42,10 @@ void ReadRecentCalls();
 // that cannot be written, or a lock held for long, leaves the previous file as it was and is
 // told (NotWrittenAlert).
 void SaveRecentCalls();
+
+// The write that waits for another copy's lock, until it has gone through or the user has
+// been told that it waits; null otherwise. Each of its timeouts is an attempt.
+const RecentCallsRetry* WaitingRecentCallsWrite();
 
 // The last write, once the event loop has ended: nothing is tried again after it, so a
 // write that still waits for another copy's lock is told as not written.

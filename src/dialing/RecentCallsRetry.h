@@ -19,6 +19,8 @@ public:
 
     // True once, on the first call after the write has waited TellAfterMs.
     bool TimeToTell();
+    // The user has been told that the write waits.
+    bool Told() const { return m_told; }
 
 private:
     QElapsedTimer m_waiting;

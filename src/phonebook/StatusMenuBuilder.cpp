@@ -1,7 +1,7 @@
 #include "phonebook/StatusMenuBuilder.h"
 
 #include "app/MyEvents.h"
-#include "dialing/CallStatus.h"
+#include "dialing/CallSession.h"
 #include "dialing/RecentCalls.h"
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/StatusMenuContacts.h"
@@ -116,7 +116,7 @@ void AddCommands(QMenu& menu)
         hangUp->setShortcut(KeyEquivalent(Current().MenuHangupHK));
     // A rebuild during a modem call (an address-book change, a setting changed) keeps the
     // call's Hang up item usable.
-    hangUp->setEnabled(MenuIconChanger != nullptr);
+    hangUp->setEnabled(CallSession::Current().ModemCallRuns());
     menu.addAction(hangUp);
     HangUpMenu = hangUp;
 

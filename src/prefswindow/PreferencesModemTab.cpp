@@ -15,6 +15,7 @@
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
 #include "toolkit/ChoicePopup.h"
+#include "toolkit/MiddleElidedPopup.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/Ticker.h"
 
@@ -56,9 +57,10 @@ void PreferencesWD::CreateModemTab(QWidget* page)
 {
     StaticText1 = Label(page, "StaticText1", QStringLiteral("Modem port:"), Qt::AlignRight);
     Place(StaticText1, {48, 122, 99, 20});
-    serialPortsPOP = new ChoicePopup(page);
+    auto* ports = new MiddleElidedPopup(page);
+    serialPortsPOP = ports;
     serialPortsPOP->setObjectName(QStringLiteral("serialPortsPOP"));
-    serialPortsPOP->setToolTip(QStringLiteral("Select the serial port to use for dialing. Selecting \"Use speaker\" plays touch tones with the main speaker."));
+    ports->SetHelp(QStringLiteral("Select the serial port to use for dialing. Selecting \"Use speaker\" plays touch tones with the main speaker."));
     Place(serialPortsPOP, {157, 122, 274, 20});
     serialPortsPOP->addItem(QStringLiteral("Use speaker"));
     serialPortsPOP->insertSeparator(1);

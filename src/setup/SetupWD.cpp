@@ -22,6 +22,7 @@
 #include "shell/WindowMenuBar.h"
 #include "toolkit/AreaCodesLimitedField.h"
 #include "toolkit/ChoicePopup.h"
+#include "toolkit/MiddleElidedPopup.h"
 #include "toolkit/EscapeKey.h"
 #include "toolkit/FixedControls.h"
 #include "toolkit/PhoneEditField.h"
@@ -319,7 +320,7 @@ int SetupWD::CreatePages()
                              "modem is connected:"),
               system);
     QLabel* portLabel = column.Label(page, "StaticText7", QStringLiteral("Select port:"), 110);
-    portPOP = new ChoicePopup(page);
+    portPOP = new MiddleElidedPopup(page);
     column.Field(portPOP, "portPOP", 110, 214);
     portLabel->setBuddy(portPOP);
     column.Down(RowHeight + 12);

@@ -1,6 +1,6 @@
 #include "AppleEventFixture.h"
 #include "app/MyEvents.h"
-#include "dialing/CallStatus.h"
+#include "dialing/CallSession.h"
 #include "phonebook/StatusMenuBuilder.h"
 #include "platform/TrayStatusItem.h"
 #include "shell/AppGlobals.h"
@@ -87,8 +87,8 @@ TEST_F(MyEventsTest, HangUpKeyActsOnlyWhileAModemCallRuns)
         bool itemExists;
         bool itemEnabled;
         bool hangsUp;
-        // Without a tray that shows the menu, the key follows the modem call's animation.
-        bool animationRuns = false;
+        // Without a tray that shows the menu, the key follows the call's state.
+        bool modemCallRuns = false;
     };
     const QList<Case> cases = {
         {"modem call: the item is enabled", true, true, true, true},
@@ -104,12 +104,14 @@ TEST_F(MyEventsTest, HangUpKeyActsOnlyWhileAModemCallRuns)
         ASSERT_TRUE(Globals::DialNumber("Anna", "555"));
         if (!c.menuShown)
             StatusMenuView::SetCurrent(nullptr);
-        else if (c.animationRuns)
+        else if (c.modemCallRuns)
             fresh.menu.available = false;
         fresh.menu.hangUpMenuExists = c.itemExists;
         fresh.menu.hangUpMenuEnabled = c.itemEnabled;
-        if (c.animationRuns)
-            Globals::MenuIconChanger = std::make_unique<ABIconChanger>();
+        if (c.modemCallRuns) {
+            CallSession::Current().Enter(CallSession::State::OpeningPort);
+            CallSession::Current().Enter(CallSession::State::Dialling);
+        }
 
         Press('H');
 

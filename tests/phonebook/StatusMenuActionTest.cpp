@@ -496,16 +496,39 @@ TEST_F(StatusMenuActionTest, DialClipboardAndHangUp)
     QGuiApplication::clipboard()->setText(OwnNumber);
     world->Item({"Dial Clipboard"})->trigger();
     EXPECT_EQ(Dialled(), QStringList{"Dial " + OwnNumber + "\t" + OwnDialString});
-    // A tone call leaves Hang up disabled; a rebuild during a modem call keeps it enabled.
+    // A tone call leaves Hang up disabled, also after a rebuild; a rebuild during a modem
+    // call keeps it enabled.
     EXPECT_FALSE(world->Find({"Hang up"})->isEnabled());
-    Globals::MenuIconChanger = std::make_unique<ABIconChanger>();
+    Build();
+    EXPECT_FALSE(world->Find({"Hang up"})->isEnabled());
+    CallSession::Current().Enter(CallSession::State::OpeningPort);
+    CallSession::Current().Enter(CallSession::State::Dialling);
     Build();
     EXPECT_TRUE(world->Find({"Hang up"})->isEnabled());
-    Globals::MenuIconChanger.reset();
 
     world->Item({"Hang up"})->trigger();
     EXPECT_EQ(state().window->StatusText(), "Connection closed.");
     EXPECT_FALSE(world->Find({"Hang up"})->isEnabled());
+}
+
+// A rebuild (an address-book change, a setting changed) follows the modem call's state:
+// Hang up is usable from the port's opening to the start of the hang-up.
+TEST_F(StatusMenuActionTest, RebuiltHangUpFollowsTheModemCall)
+{
+    using State = CallSession::State;
+    const struct {
+        State state;
+        bool enabled;
+    } steps[] = {
+        {State::OpeningPort, false}, {State::Initialising, true},  {State::Dialling, true},
+        {State::WaitingForUser, true}, {State::HangingUp, false}, {State::Idle, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(int(step.state));
+        CallSession::Current().Enter(step.state);
+        Build();
+        EXPECT_EQ(world->Find({"Hang up"})->isEnabled(), step.enabled);
+    }
 }
 
 // "Dial Clipboard" with no number on the clipboard says so, and dials nothing.

@@ -8,6 +8,7 @@
 #include "support/RecordingDesktopServices.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SerialByIdFolder.h"
+#include "toolkit/MiddleElidedPopup.h"
 #include "support/SimulatedModem.h"
 #include "update/UpdateFixtures.h"
 #include "update/VersionCheckClass.h"
@@ -255,6 +256,13 @@ TEST_F(PreferencesTabs, APortWithAStableNameIsListedAndKeptByIt)
         w.serialPortsPOP->setCurrentIndex(row);
         EXPECT_EQ(At(0).modemPort, row);
         EXPECT_EQ(At(0).modemPortName, stable);
+        // Too long for the pop-up: cut in the middle, whole in the tool tip.
+        const auto* popup = qobject_cast<const MiddleElidedPopup*>(w.serialPortsPOP);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->ShownText().contains(QChar(0x2026)));
+        EXPECT_LT(popup->fontMetrics().horizontalAdvance(popup->ShownText()), popup->width());
+        EXPECT_TRUE(popup->toolTip().startsWith(stable + "\n\n")) << popup->toolTip().toStdString();
+        EXPECT_EQ(popup->accessibleDescription(), stable);
         CloseWindow();
     }
     At(0).modemPortName = modem.PortPath();

@@ -8,6 +8,7 @@
 #include "support/FixedScreenAreas.h"
 #include "support/SerialByIdFolder.h"
 #include "support/SimulatedModem.h"
+#include "toolkit/MiddleElidedPopup.h"
 
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -227,6 +228,13 @@ TEST_F(SetupWindow, APortWithAStableNameIsOfferedByIt)
     ASSERT_EQ(window->portPOP->count(), firstOwnRow + 2);
     EXPECT_EQ(window->portPOP->itemText(firstOwnRow + 1), stable);
     window->portPOP->setCurrentIndex(firstOwnRow + 1);
+    // Too long for the pop-up: cut in the middle, whole in the tool tip.
+    const auto* popup = qobject_cast<const MiddleElidedPopup*>(window->portPOP);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->ShownText().contains(QChar(0x2026)));
+    EXPECT_LT(popup->fontMetrics().horizontalAdvance(popup->ShownText()), popup->width());
+    EXPECT_EQ(popup->toolTip(), stable);
+    EXPECT_EQ(popup->accessibleDescription(), stable);
     EXPECT_TRUE(window->Resume().startsWith(
         QString::fromUtf8("\u2022 Dial using a modem connected to the %1 port.\r").arg(stable)));
 }
