@@ -52,7 +52,7 @@ void FitContent(QWidget& window, const WindowMenuBar::FixedFrame& frame)
         scroller->setObjectName(QStringLiteral("contentScroller"));
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setFocusPolicy(Qt::NoFocus);
-        column->replaceWidget(frame.content, scroller);
+        delete column->replaceWidget(frame.content, scroller);
         scroller->setWidget(frame.content);
     }
     const int bar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);

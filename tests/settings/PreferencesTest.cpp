@@ -752,7 +752,7 @@ TEST_F(PreferencesStore, FailedSaveKeepsThePreviousFile)
     const QStringList filesBefore = QFileInfo(DomainPath()).dir().entryList(QDir::Files);
 
     for (int i = 0; i < 50; ++i)
-        Preferences::Locations.append(Unusual(i));
+        Preferences::Locations.append(Unusual(1 + i % 2));
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);

@@ -199,7 +199,9 @@ void SimulatedModem::AnswerLine(const QByteArray& line)
             if (rule.delayMs == 0)
                 Send(rule.chunks);
             else
-                QTimer::singleShot(rule.delayMs, this, [this, chunks = rule.chunks] { Send(chunks); });
+                // A coarse timer may fire up to 5 % early, inside the time the modem is busy.
+                QTimer::singleShot(rule.delayMs, Qt::PreciseTimer, this,
+                                   [this, chunks = rule.chunks] { Send(chunks); });
             return;
         }
     }
