@@ -425,11 +425,10 @@ void AddressBook::Load()
     TellOfTheWatchLimit();
 }
 
-bool AddressBook::LookAgain()
+void AddressBook::LookAgain()
 {
     if (m_watch)
         m_watch->LookAgain();
-    return !m_loaded;
 }
 
 void AddressBook::TellOfTheWatchLimit()

@@ -82,8 +82,8 @@ public:
 
     // Looks at once at the folders that inotify does not watch, rather than when their time
     // comes, and announces what changed in them (nothing to look at where every folder is
-    // watched). True when the book has changed since it was last read, here or before.
-    bool LookAgain();
+    // watched).
+    void LookAgain();
 
 signals:
     // Raised on the main thread for each change of the files.
