@@ -1,17 +1,29 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/CardNumberNow.h"
 #include "platform/DirectoryWatch.h"
+#include "support/FuseBindMount.h"
 #include "support/QtPrinters.h"
 #include "support/WholeSecondFileSystem.h"
 
+#include <QDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ctime>
 
 namespace {
 
 QString OnFuse(const QString&)
 {
     return QStringLiteral("FUSE");
+}
+
+timespec AnHourOn()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec += 3600;
+    return now;
 }
 
 } // namespace
@@ -58,4 +70,34 @@ TEST(CardNumberNow, ACardOnAFolderLookedAtAgainIsDialledAsItsFileHoldsItNow)
         SCOPED_TRACE(c.phone.uniqueId.toStdString());
         EXPECT_EQ(Globals::CardNumberNow(c.phone), c.dialled);
     }
+}
+
+// The same through a real FUSE mount that keeps attributes for a minute: the card's file is
+// written anew on the server's side, with as many bytes, and dialled at once. The clock stands
+// an hour on, so that every stamp counts as proof, as for a card edited long after it was
+// last read.
+TEST(CardNumberNow, ACardEditedBehindAFuseMountIsDialledAsItsFileHoldsItNow)
+{
+    const FileStamp::Clock savedClock = FileStamp::Use(&AnHourOn);
+    const auto restoreClock = qScopeGuard([&] { FileStamp::Use(savedClock); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString served = dir.filePath("served");
+    ASSERT_TRUE(QDir().mkpath(served));
+    const auto write = [&](const QByteArray& card) {
+        QFile file(served + QStringLiteral("/a.vcf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(card);
+    };
+    write(Card("a", "Alpha;A", "TEL:100\n"));
+    FuseBindMount mount(served, dir.filePath("mounted"), 60);
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Why().toStdString();
+    const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
+    AddressBook::Install(std::make_unique<AddressBook>(dir.filePath("mounted")));
+    ASSERT_EQ(AddressBook::Current().People().size(), 1);
+    ASSERT_EQ(Globals::CardNumberNow({"a", "other", 0, "100"}), "100");
+
+    write(Card("a", "Alpha;A", "TEL:107\n"));
+    EXPECT_EQ(Globals::CardNumberNow({"a", "other", 0, "100"}), "107");
 }
