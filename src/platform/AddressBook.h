@@ -82,8 +82,8 @@ public:
     // The card of that ID as its file holds it now, for a dial: the file the book read it from
     // is read again at once, whatever its stamp says (where a network or FUSE file system
     // keeps attributes for a while, opening the file is what makes it ask the server again),
-    // and the book takes what it holds, announcing a change. The rest of the book waits for
-    // its next look. Null where the book has no such card, or its file is gone or no longer
+    // and the book takes what it holds, announcing a change where its cards differ. The rest
+    // of the book waits for its next look. Null where the book has no such card, or its file is gone or no longer
     // holds it: the card is never looked for elsewhere.
     AddressBookContactRef RecordFromItsFile(const QString& uniqueId);
 
@@ -203,5 +203,6 @@ private:
     bool m_toldUnreadable = false;
     // The book was there at a load in this run, so its going away is worth telling.
     bool m_wasRead = false;
+    // A load has run, so the program listens to Notice.
     bool m_loadedOnce = false;
 };
