@@ -108,9 +108,9 @@ TEST(AddressBookOnTheNetwork, ABookThatCannotBeReadIsLookedForUntilItIsBack)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 book.LookAgain();
-                return Numbers().isEmpty();
+                return Numbers().isEmpty() && !told.isEmpty();
             },
-            5000));
+            5000 * TELVANTA_TEST_TIME_SCALE));
         book.LookAgain();
         ASSERT_EQ(told.size(), 1);
         EXPECT_EQ(told.at(0).at(0).toString(),
