@@ -13,6 +13,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils sox multimon-ng
   python3 python3-icalendar
   desktop-file-utils xdg-utils libglib2.0-bin
+  bindfs fuse3
 )
 
 missing=()

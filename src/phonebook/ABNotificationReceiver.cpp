@@ -13,15 +13,14 @@ void ABNotificationReceiver::Add(const QString& name)
         if (posted == name)
             Received(posted);
     });
-    connect(&book, &AddressBook::WatchLimitReached, this, &ABNotificationReceiver::WatchLimitReached,
-            Qt::UniqueConnection);
+    connect(&book, &AddressBook::Notice, this, &ABNotificationReceiver::Notice, Qt::UniqueConnection);
 }
 
-void ABNotificationReceiver::WatchLimitReached(const QString& text)
+void ABNotificationReceiver::Notice(const QString& text)
 {
     // Whatever the location's choice of events to log: it explains why changes to the book
-    // show late, which the user may look for in the log.
-    ExceptionHandler::Guarded("ABNotificationReceiver.WatchLimitReached", [&] { LogModule::LogEvent(text); });
+    // show late, or why its cards are missing, which the user may look for in the log.
+    ExceptionHandler::Guarded("ABNotificationReceiver.Notice", [&] { LogModule::LogEvent(text); });
 }
 
 void ABNotificationReceiver::Received(const QString& name)

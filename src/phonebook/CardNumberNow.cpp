@@ -22,9 +22,7 @@ std::optional<QString> CardNumberNow(const CardPhone& phone)
             return phone.shown;
         // Compared with the card even where the book was read again since the change: the
         // row or item chosen may still show the number as it was before.
-        AddressBook& book = AddressBook::Current();
-        book.LookAgain();
-        const AddressBookContactRef card = book.RecordForUniqueId(phone.uniqueId);
+        const AddressBookContactRef card = AddressBook::Current().RecordFromItsFile(phone.uniqueId);
         if (!card)
             return std::nullopt;
         // The number shown, where the card still has it under the label, wherever it now

@@ -21,11 +21,11 @@ struct CardPhone {
 qint32 PlaceAmongLabel(const QList<AddressBookContact::Phone>& phones, qsizetype index);
 
 // The number of phone as the card's file holds it now, for a dial from a row or menu entry
-// that showed it: the book's folders that inotify does not watch are looked at first, and
-// where the book changed since it was read the changed files are read at once, ahead of
-// the refresh of the views. The number shown where the card still has it under the label;
-// else the number now at the phone's place. Nothing where that phone is gone (the card,
-// the label or the place): another number must not be dialled in its stead.
+// that showed it: the card's own file is read again at once (AddressBook::RecordFromItsFile),
+// ahead of the looks at the book and the refresh of the views. The number shown where the
+// card still has it under the label; else the number now at the phone's place. Nothing
+// where that phone is gone (the card, the label or the place, or the card from its file):
+// another number must not be dialled in its stead.
 std::optional<QString> CardNumberNow(const CardPhone& phone);
 
 // Tells the user that the number chosen for nameText ("name (label)") was not dialled,

@@ -3,6 +3,7 @@
 #include "platform/VCardReader.h"
 
 #include "platform/DirectoryWatch.h"
+#include "platform/FileStamp.h"
 #include "platform/RegularFile.h"
 #include "platform/WorkerThreads.h"
 
@@ -14,8 +15,11 @@
 #include <QScopeGuard>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 #include <vector>
@@ -152,37 +156,34 @@ Listing ListFolder(const QString& folder, Collections collections)
     return listing;
 }
 
-// What tells a file's content apart from what was read before without reading it.
-struct FileStamp {
-    bool known = false; // false: the file could not be looked at, so it is read again
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static FileStamp Of(const struct stat& info)
-    {
-        return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    }
-
-    bool operator==(const FileStamp& other) const
-    {
-        return known && other.known && device == other.device && inode == other.inode && size == other.size
-               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
-               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
+// Why the book at path cannot be read (errno), or 0 where it can: a folder that opens, or
+// anything else that is there (a file of cards is read, and reported, by itself).
+int ErrorReading(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return errno;
+    if (!S_ISDIR(info.st_mode))
+        return 0;
+    DIR* dir = ::opendir(name.constData());
+    if (!dir)
+        return errno;
+    ::closedir(dir);
+    return 0;
+}
 
 // What a regular file holds, read in pieces so that the memory it takes follows what is
 // kept of its cards, not its size; anything else is reported. info is what the opened path's
 // status says (zero when it could not be opened); a folder is not read and not reported.
+// stamp is taken of the file opened, before it is read, as of lookedAt.
 struct FileCards {
     QList<VCardReader::Card> cards;
     bool heldNothing = false;
 };
 
-std::optional<FileCards> ReadFile(const QString& path, QStringList& complaints, struct stat& info)
+std::optional<FileCards> ReadFile(const QString& path, QStringList& complaints, struct stat& info,
+                                  FileStamp& stamp, const timespec& lookedAt)
 {
     const auto cannot = [&](const QString& why) {
         complaints.append(QStringLiteral("cannot read the address book file %1: %2").arg(path, why));
@@ -195,6 +196,7 @@ std::optional<FileCards> ReadFile(const QString& path, QStringList& complaints, 
         return std::nullopt;
     if (!opened)
         return cannot(file.errorString());
+    stamp = FileStamp::At(file.handle(), "", AT_EMPTY_PATH, lookedAt);
     VCardReader reader;
     QByteArray piece(std::clamp<qsizetype>(qsizetype(info.st_size) + 1, 1, ReadPieceSize), Qt::Uninitialized);
     for (;;) {
@@ -248,6 +250,8 @@ struct AddressBook::CardFile {
     struct GroupCard {
         QString name;
         QStringList members;
+
+        bool operator==(const GroupCard& other) const = default;
     };
 
     FileStamp stamp;
@@ -257,15 +261,23 @@ struct AddressBook::CardFile {
     AddressBookContactRef me;      // the file's first card marked as the user's own
     QStringList complaints;
 
+    // Whether other gave the very cards this file gave.
+    bool SameCards(const CardFile& other) const
+    {
+        const auto same = [](const AddressBookContactRef& a, const AddressBookContactRef& b) { return *a == *b; };
+        return std::equal(contacts.cbegin(), contacts.cend(), other.contacts.cbegin(), other.contacts.cend(), same)
+               && categories == other.categories && groupCards == other.groupCards
+               && contacts.indexOf(me) == other.contacts.indexOf(other.me);
+    }
+
     // What the file at path holds; null when it is a folder or gone. absolutePath names it in
-    // the cards it gives.
-    static std::shared_ptr<const CardFile> Read(const QString& path, const QString& absolutePath)
+    // the cards it gives; its stamp is as of lookedAt.
+    static std::shared_ptr<const CardFile> Read(const QString& path, const QString& absolutePath,
+                                                const timespec& lookedAt)
     {
         auto file = std::make_shared<CardFile>();
         struct stat info {};
-        const std::optional<FileCards> read = ReadFile(path, file->complaints, info);
-        if (info.st_nlink > 0)
-            file->stamp = FileStamp::Of(info);
+        const std::optional<FileCards> read = ReadFile(path, file->complaints, info, file->stamp, lookedAt);
         if (S_ISDIR(info.st_mode))
             return nullptr;
         if (!read && info.st_nlink == 0 && ::lstat(QFile::encodeName(path).constData(), &info) != 0)
@@ -307,6 +319,9 @@ QVariant AddressBookContact::Value(const QString& name) const
 
 AddressBook::AddressBook(const QString& path) : m_path(path)
 {
+    m_lookForTheBook.setInterval(DirectoryWatch::LookAgainInterval);
+    m_lookForTheBook.setTimerType(Qt::VeryCoarseTimer);
+    connect(&m_lookForTheBook, &QTimer::timeout, this, &AddressBook::LookForTheBook);
     Watch();
 }
 
@@ -339,7 +354,31 @@ AddressBookContactRef AddressBook::RecordForUniqueId(const QString& uniqueId)
 {
     Load();
     IndexIds();
-    return m_byId.value(uniqueId);
+    return m_byId.value(uniqueId).contact;
+}
+
+AddressBookContactRef AddressBook::RecordFromItsFile(const QString& uniqueId)
+{
+    Load();
+    IndexIds();
+    const auto found = m_byId.constFind(uniqueId);
+    if (found == m_byId.cend())
+        return nullptr;
+    const FileKey key = found->file;
+    const std::vector<FileChange> changes = ReadFiles({key}, m_folder, Examine::Whole);
+    if (!changes.empty()) {
+        if (!AssembleChanges(changes))
+            Assemble();
+        emit Notification(DatabaseChangedNotification);
+    }
+    const auto file = m_files.find(key);
+    if (file == m_files.end())
+        return nullptr;
+    for (const AddressBookContactRef& contact : file->second->contacts) {
+        if (contact->uniqueId == uniqueId)
+            return contact;
+    }
+    return nullptr;
 }
 
 void AddressBook::IndexIds()
@@ -347,9 +386,13 @@ void AddressBook::IndexIds()
     if (!m_byId.isEmpty() || m_people.isEmpty())
         return;
     m_byId.reserve(m_people.size());
-    for (const AddressBookContactRef& contact : std::as_const(m_people))
-        if (!m_byId.contains(contact->uniqueId))
-            m_byId.insert(contact->uniqueId, contact);
+    // The files in reading order hold the cards in the order of m_people.
+    for (const auto& [key, file] : m_files) {
+        for (const AddressBookContactRef& contact : file->contacts) {
+            if (!m_byId.contains(contact->uniqueId))
+                m_byId.insert(contact->uniqueId, {contact, key});
+        }
+    }
 }
 
 QString AddressBook::DefaultPath()
@@ -377,6 +420,7 @@ void AddressBook::Load()
     if (m_loaded)
         return;
     m_loaded = true;
+    m_loadedOnce = true;
 
     QList<FileKey> names;
     const QFileInfo info(m_path);
@@ -400,11 +444,12 @@ void AddressBook::Load()
             names.append({QString(), name});
         m_collections.clear();
         names.append(ListCollections(std::set<QString>(listing.collections.cbegin(), listing.collections.cend())));
-    } else if (info.exists() || info.isSymLink()) {
+    } else if (m_unreadable == 0 && (info.exists() || info.isSymLink())) {
+        // A book that cannot be read has been reported as such, not as a file of cards.
         names = {{QString(), info.fileName()}};
-    } else if (qEnvironmentVariableIsSet("TELVANTA_ADDRESS_BOOK")) {
-        Complain(QStringLiteral("the address book %1 does not exist").arg(m_path));
     }
+    if (info.isDir() || info.exists())
+        m_wasRead = true;
     // The names come in reading order (listings are sorted, and collections are listed in
     // order), so the book's files are matched to those listed in one pass, however many.
     if (m_listAll) {
@@ -419,16 +464,67 @@ void AddressBook::Load()
     m_listAll = false;
     m_changedFiles.clear();
     m_changedCollections.clear();
-    const std::vector<FileChange> changes = ReadFiles(names, info.isDir() ? QDir(m_path).path() : QString());
+    m_folder = info.isDir() ? QDir(m_path).path() : QString();
+    const std::vector<FileChange> changes = ReadFiles(names, m_folder, Examine::ByStamp);
     if (listedAll || !AssembleChanges(changes))
         Assemble();
     TellOfTheWatchLimit();
+    TellOfTheBook();
 }
 
 void AddressBook::LookAgain()
 {
-    if (m_watch)
+    if (m_lookForTheBook.isActive() && ErrorReading(m_path) == 0)
+        BookBack();
+    else if (m_watch)
         m_watch->LookAgain();
+}
+
+void AddressBook::LookForTheBook()
+{
+    // A look that waits on a server that does not answer is not piled on.
+    if (m_lookingForTheBook)
+        return;
+    m_lookingForTheBook = true;
+    WorkerThreads::Start(
+        this, [path = m_path] { return ErrorReading(path); },
+        [this](int error) {
+            m_lookingForTheBook = false;
+            if (error == 0 && m_lookForTheBook.isActive())
+                BookBack();
+        });
+}
+
+void AddressBook::BookBack()
+{
+    // As when the watched folder itself came or went: watched afresh, and read again whole.
+    Changed(QString());
+}
+
+void AddressBook::TellOfTheBook()
+{
+    if (m_unreadable == 0) {
+        if (m_toldUnreadable) {
+            m_toldUnreadable = false;
+            Tell(QStringLiteral("the address book %1 can be read again").arg(m_path));
+        }
+        return;
+    }
+    // A book that was never there where it is looked for by default is no news: the user has
+    // not made one.
+    const bool news = m_unreadable != ENOENT || m_wasRead || qEnvironmentVariableIsSet("TELVANTA_ADDRESS_BOOK");
+    if (!news || m_toldUnreadable)
+        return;
+    m_toldUnreadable = true;
+    Tell(QStringLiteral("the address book %1 cannot be read (%2); it is looked for every %3 seconds")
+             .arg(m_path, QString::fromLocal8Bit(std::strerror(m_unreadable)))
+             .arg(std::chrono::seconds(DirectoryWatch::LookAgainInterval).count()));
+}
+
+void AddressBook::Tell(const QString& text)
+{
+    Complain(text);
+    emit Notice(text);
 }
 
 void AddressBook::TellOfTheWatchLimit()
@@ -463,9 +559,7 @@ void AddressBook::TellOfTheWatchLimit()
                          .arg(std::chrono::seconds(DirectoryWatch::LookAgainInterval).count())
                          .arg(why));
     }
-    const QString text = parts.join(QStringLiteral("; "));
-    Complain(text);
-    emit WatchLimitReached(text);
+    Tell(parts.join(QStringLiteral("; ")));
 }
 
 bool AddressBook::IsCollection(const QString& name) const
@@ -495,7 +589,8 @@ QList<AddressBook::FileKey> AddressBook::ListCollections(const std::set<QString>
     return names;
 }
 
-std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>& names, const QString& folder)
+std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>& names, const QString& folder,
+                                                            Examine how)
 {
     struct Job {
         FileKey name;
@@ -504,20 +599,32 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
         // The book's file of that name, else the first after it, where it goes in.
         std::map<FileKey, std::shared_ptr<const CardFile>>::iterator at;
         std::shared_ptr<const CardFile> after;
+        // after holds the cards of before, under the stamp the file has now.
+        bool sameCards = false;
     };
     // A file that is gone, or has become a folder, leaves the book (null); one whose stamp
-    // is unchanged keeps what was read from it. A file not read before is only opened and read.
+    // proves it unchanged keeps what was read from it, and so does one read whole that gave the
+    // same cards, which takes its new stamp. A file not read before is only opened and read.
     // A folder's files are named from its own absolute path, made once.
     const QString absoluteFolder = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
+    const timespec lookedAt = FileStamp::Now();
     const auto examine = [&](Job& job) {
-        struct stat info {};
-        if (job.before && ::stat(QFile::encodeName(job.path).constData(), &info) == 0
-            && FileStamp::Of(info) == job.before->stamp)
+        if (how == Examine::ByStamp && job.before && job.before->stamp.Exists()
+            && job.before->stamp.ProvesUnchanged(
+                FileStamp::At(AT_FDCWD, QFile::encodeName(job.path).constData(), 0, lookedAt))) {
             job.after = job.before;
-        else
-            job.after = CardFile::Read(job.path, folder.isEmpty()
-                                                     ? QFileInfo(job.path).absoluteFilePath()
-                                                     : absoluteFolder + job.path.sliced(folder.size()));
+            return;
+        }
+        job.after = CardFile::Read(job.path,
+                                   folder.isEmpty() ? QFileInfo(job.path).absoluteFilePath()
+                                                    : absoluteFolder + job.path.sliced(folder.size()),
+                                   lookedAt);
+        if (job.before && job.after && job.after->SameCards(*job.before)) {
+            auto kept = std::make_shared<CardFile>(*job.before);
+            kept->stamp = job.after->stamp;
+            job.after = std::move(kept);
+            job.sameCards = true;
+        }
     };
     // The names come in reading order: a listing of the whole book, which holds all its files,
     // meets them by walking along; a few changed files are looked up.
@@ -536,7 +643,7 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
         QString path = m_path;
         if (!folder.isEmpty())
             path = folder + u'/' + (name.collection.isEmpty() ? name.name : name.collection + u'/' + name.name);
-        jobs.append({name, std::move(path), kept ? at->second : nullptr, at, nullptr});
+        jobs.append({name, std::move(path), kept ? at->second : nullptr, at, nullptr, false});
     }
     // The files are looked at and read side by side, each job keeping what it found.
     if (jobs.size() >= ParallelReadFrom) {
@@ -549,6 +656,10 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
     for (Job& job : jobs) {
         if (job.after == job.before)
             continue;
+        if (job.sameCards) {
+            job.at->second = std::move(job.after);
+            continue;
+        }
         changes.push_back({job.before, job.after});
         if (!job.after) {
             if (job.before)
@@ -620,7 +731,7 @@ void AddressBook::Assemble()
         cardGroups.push_back({std::make_shared<AddressBookGroup>(), {}});
         cardGroups.back().group->name = card->name;
         for (const QString& member : card->members)
-            cardGroups.back().Add(m_byId.value(member));
+            cardGroups.back().Add(m_byId.value(member).contact);
         if (!m_groupByName.contains(card->name))
             m_groupByName.insert(card->name, m_groups.size());
         m_groups.append(cardGroups.back().group);
@@ -736,14 +847,48 @@ void AddressBook::Watch()
     // The new watch sees no collection until the next listing finds them.
     m_collections.clear();
     const QFileInfo info(m_path);
-    m_watchingFolder = info.isDir();
+    m_unreadable = ErrorReading(m_path);
+    m_watchingFolder = m_unreadable == 0 && info.isDir();
+    if (m_unreadable == 0)
+        m_lookForTheBook.stop();
+    else
+        m_lookForTheBook.start();
+    // Before the first load nobody listens yet: that load tells.
+    if (m_loadedOnce)
+        TellOfTheBook();
     // A single file, or a book not made yet, is seen through the folder that holds it, which
     // also sees it replaced by renaming.
     auto watch = std::make_unique<DirectoryWatch>(m_watchingFolder ? m_path : info.absolutePath());
     if (!watch->Watching())
         return;
     connect(watch.get(), &DirectoryWatch::Changed, this, &AddressBook::Changed);
+    connect(watch.get(), &DirectoryWatch::MayHaveChanged, this, &AddressBook::MayHaveChanged);
     m_watch = std::move(watch);
+}
+
+void AddressBook::MayHaveChanged(const QString& name)
+{
+    FileKey key;
+    if (m_watchingFolder) {
+        const qsizetype slash = name.indexOf(u'/');
+        key = slash < 0 ? FileKey{QString(), name} : FileKey{name.left(slash), name.mid(slash + 1)};
+    } else if (name == QFileInfo(m_path).fileName()) {
+        key = {QString(), name};
+    }
+    // Only what was read from a file can differ from it; anything new is announced as a change.
+    if (!m_files.contains(key))
+        return;
+    if (!m_loaded) {
+        m_changedFiles.insert(key);
+        return;
+    }
+    // Read at once, since nothing else will tell the views: only different cards are news.
+    const std::vector<FileChange> changes = ReadFiles({key}, m_folder, Examine::ByStamp);
+    if (changes.empty())
+        return;
+    if (!AssembleChanges(changes))
+        Assemble();
+    emit Notification(DatabaseChangedNotification);
 }
 
 void AddressBook::Changed(const QString& name)
@@ -768,7 +913,8 @@ void AddressBook::Changed(const QString& name)
     } else {
         if (!name.isEmpty() && name != QFileInfo(m_path).fileName())
             return;
-        if (name.isEmpty() || QFileInfo(m_path).isDir())
+        // A book that could not be read is looked at afresh: it may be back.
+        if (name.isEmpty() || m_unreadable != 0 || QFileInfo(m_path).isDir())
             Watch();
         m_listAll = true;
     }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QVariant>
 #include <map>
@@ -19,6 +20,8 @@ public:
     struct Phone {
         QString label; // "home", "work", "mobile", "main", "fax" …; the same when localized
         QString value; // the number as stored
+
+        bool operator==(const Phone& other) const = default;
     };
 
     QString firstName, middleName, lastName, companyName;
@@ -32,6 +35,8 @@ public:
     // A named value of the card: "ABPersonFlags" gives personFlags; any other name, or a
     // card without the value, gives an invalid QVariant.
     QVariant Value(const QString& name) const;
+
+    bool operator==(const AddressBookContact& other) const = default;
 };
 using AddressBookContactRef = std::shared_ptr<const AddressBookContact>;
 
@@ -55,7 +60,9 @@ using AddressBookGroupRef = std::shared_ptr<const AddressBookGroup>;
 // read or hold no card are reported on standard error. Changes are seen through inotify;
 // folders it cannot watch, at the system's limits, and folders on a network or FUSE file
 // system, where it sees only this computer's changes, are looked at again every so often
-// (DirectoryWatch), which is said once, on standard error and through WatchLimitReached.
+// (DirectoryWatch), which is said once, on standard error and through Notice. A book that
+// cannot be read, or is gone, is looked for every so often until it is back, which is said
+// when it happens, on standard error and through Notice, with the reason.
 class AddressBook : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +79,13 @@ public:
     // The user's own card: the first card marked X-TELVANTA-ME (value not 0/false/no).
     AddressBookContactRef Me();
     AddressBookContactRef RecordForUniqueId(const QString& uniqueId);
+    // The card of that ID as its file holds it now, for a dial: the file the book read it from
+    // is read again at once, whatever its stamp says (where a network or FUSE file system
+    // keeps attributes for a while, opening the file is what makes it ask the server again),
+    // and the book takes what it holds, announcing a change where its cards differ. The rest
+    // of the book waits for its next look. Null where the book has no such card, or its file is gone or no longer
+    // holds it: the card is never looked for elsewhere.
+    AddressBookContactRef RecordFromItsFile(const QString& uniqueId);
 
     // Where the address book is looked for.
     static QString DefaultPath();
@@ -80,18 +94,19 @@ public:
     // Tests put an address book of their own in place; nullptr goes back to the default.
     static void Install(std::unique_ptr<AddressBook> book);
 
-    // Looks at once at the folders that inotify does not watch, rather than when their time
-    // comes, and announces what changed in them (nothing to look at where every folder is
-    // watched).
+    // Looks at once at the folders that inotify does not watch, and at a book that cannot be
+    // read, rather than when their time comes, and announces what changed in them (nothing
+    // to look at where every folder is watched and the book can be read).
     void LookAgain();
 
 signals:
     // Raised on the main thread for each change of the files.
     void Notification(const QString& name);
-    // Raised once, when the book is read and some of its folders are looked at again every
-    // so often rather than watched by inotify; text says how many and why, as standard
-    // error did.
-    void WatchLimitReached(const QString& text);
+    // What the user is told of the book, as standard error says it too: once, when the book
+    // is read and some of its folders are looked at again every so often rather than watched
+    // by inotify (how many and why); when the book cannot be read (why), and when it can
+    // again.
+    void Notice(const QString& text);
 
 private:
     struct CardFile;
@@ -116,8 +131,17 @@ private:
         std::shared_ptr<const CardFile> before, after;
     };
 
+    // How ReadFiles tells whether a file it read before changed: by its stamp, or by reading
+    // it whole and comparing the cards it gives.
+    enum class Examine { ByStamp, Whole };
+    // A card as the book holds it, and the file it was read from.
+    struct Record {
+        AddressBookContactRef contact;
+        FileKey file;
+    };
+
     void Load();
-    std::vector<FileChange> ReadFiles(const QList<FileKey>& names, const QString& folder);
+    std::vector<FileChange> ReadFiles(const QList<FileKey>& names, const QString& folder, Examine how);
     // Whether the folder's entry of that name is a collection now.
     bool IsCollection(const QString& name) const;
     // Takes the entries of those names as collections, or no longer, as they are now, and
@@ -132,10 +156,23 @@ private:
     void IndexIds();
     void Watch();
     void Changed(const QString& name);
+    // A file that may have changed though its size and times are as before: it is read again
+    // now where it was read from a stamp that proved nothing, and a change is announced.
+    void MayHaveChanged(const QString& name);
     // Says once that some folders are looked at again every so often.
     void TellOfTheWatchLimit();
+    // Looks, on a thread aside, whether the book that could not be read can be now.
+    void LookForTheBook();
+    // The book can be read again (or is there at last): it is watched and read again whole.
+    void BookBack();
+    // Says once that the book cannot be read, and why, and once that it can again.
+    void TellOfTheBook();
+    void Tell(const QString& text);
 
     QString m_path;
+    // The folder the book's files were read from at the last load; empty for a book that is
+    // one file.
+    QString m_folder;
     bool m_loaded = false;
     // Every file is listed and compared again at the next load, not only the changed ones.
     bool m_listAll = true;
@@ -151,8 +188,21 @@ private:
     QHash<QString, qsizetype> m_groupByName;
     bool m_groupCards = false; // some file holds a group card
     AddressBookContactRef m_me;
-    QHash<QString, AddressBookContactRef> m_byId;
+    QHash<QString, Record> m_byId;
     std::unique_ptr<DirectoryWatch> m_watch;
     bool m_watchingFolder = false;
     bool m_toldOfTheWatchLimit = false;
+    // While the book cannot be read (or is not there), it is looked for again every
+    // DirectoryWatch::LookAgainInterval, whatever watches its parent folder: a file system
+    // mounted again on the book's folder, or a link's target made, makes no event there.
+    QTimer m_lookForTheBook;
+    bool m_lookingForTheBook = false;
+    // Why the book could not be read at the last Watch (errno), 0 where it could.
+    int m_unreadable = 0;
+    // The user was told that the book cannot be read, and not yet that it can again.
+    bool m_toldUnreadable = false;
+    // The book was there at a load in this run, so its going away is worth telling.
+    bool m_wasRead = false;
+    // A load has run, so the program listens to Notice.
+    bool m_loadedOnce = false;
 };

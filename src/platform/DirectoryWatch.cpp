@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,13 +46,6 @@ bool IsFolder(const QString& path)
 }
 
 } // namespace
-
-bool DirectoryWatch::Stamp::operator==(const Stamp& other) const
-{
-    return exists == other.exists && device == other.device && inode == other.inode && size == other.size
-           && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
-           && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-}
 
 bool DirectoryWatch::Reason::operator<(const Reason& other) const
 {
@@ -198,31 +192,27 @@ void DirectoryWatch::LookAtAgain(const QString& subfolder, const Reason& why)
     // One already looked at keeps what it was last seen as, so no change since goes unseen.
     if (m_lookedAt.contains(subfolder) || !IsFolder(PathOf(subfolder)))
         return;
-    m_lookedAt[subfolder] = {why, std::make_shared<const LookedAt>(Seen(PathOf(subfolder), nullptr))};
+    m_lookedAt[subfolder] = {why,
+                             std::make_shared<const LookedAt>(Seen(PathOf(subfolder), nullptr, FileStamp::Now()))};
     m_lookAgain.start();
 }
 
-DirectoryWatch::LookedAt DirectoryWatch::Seen(const QString& path, const LookedAt* before)
+DirectoryWatch::LookedAt DirectoryWatch::Seen(const QString& path, const LookedAt* before, const timespec& lookedAt)
 {
-    const auto stampOf = [](const struct stat& info) {
-        return Stamp{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    };
     LookedAt now;
     DIR* dir = ::opendir(QFile::encodeName(path).constData());
     if (!dir)
         return now;
     const auto closer = qScopeGuard([dir] { ::closedir(dir); });
-    struct stat info {};
-    if (::fstat(::dirfd(dir), &info) != 0)
+    now.folder = FileStamp::At(::dirfd(dir), "", AT_EMPTY_PATH, lookedAt);
+    if (!now.folder.Exists())
         return now;
-    now.folder = stampOf(info);
     const auto stampOfEntry = [&](const QByteArray& name) {
-        struct stat entry {};
-        return ::fstatat(::dirfd(dir), name.constData(), &entry, 0) == 0 ? stampOf(entry) : Stamp{};
+        return FileStamp::At(::dirfd(dir), name.constData(), 0, lookedAt);
     };
-    // A folder whose own stamp is as before holds the same names: only its files written in
-    // place need looking at, not the listing.
-    if (before && before->folder == now.folder) {
+    // A folder whose own stamp proves it unchanged holds the same names: only its files
+    // written in place need looking at, not the listing.
+    if (before && before->folder.ProvesUnchanged(now.folder)) {
         for (const auto& [name, stamp] : before->entries)
             now.entries.emplace_hint(now.entries.end(), name, stampOfEntry(QFile::encodeName(name)));
         return now;
@@ -238,9 +228,9 @@ DirectoryWatch::LookedAt DirectoryWatch::Seen(const QString& path, const LookedA
 
 void DirectoryWatch::Look::Run()
 {
-    auto seen = std::make_shared<LookedAt>(Seen(path, before.get()));
-    if (!seen->folder.exists) {
-        if (before->folder.exists)
+    auto seen = std::make_shared<LookedAt>(Seen(path, before.get(), lookedAt));
+    if (!seen->folder.Exists()) {
+        if (before->folder.Exists())
             changed.append(subfolder);
         now = std::move(seen);
         return;
@@ -256,13 +246,16 @@ void DirectoryWatch::Look::Run()
         } else {
             if (!(old->second == current->second))
                 changed.append(prefix + current->first);
+            else if (!old->second.ProvesUnchanged(current->second))
+                mayHaveChanged.append(prefix + current->first);
             ++old;
             ++current;
         }
     }
     // Nothing changed, as mostly: what was seen before stands, and what this look made goes
-    // here, not on the thread that takes over its findings.
-    if (changed.isEmpty() && seen->folder == before->folder)
+    // here, not on the thread that takes over its findings. Stamps that proved nothing are
+    // replaced by this look's, which may.
+    if (changed.isEmpty() && mayHaveChanged.isEmpty() && before->folder.ProvesUnchanged(seen->folder))
         now = before;
     else
         now = std::move(seen);
@@ -272,14 +265,17 @@ std::vector<DirectoryWatch::Look> DirectoryWatch::Looks() const
 {
     std::vector<Look> looks;
     looks.reserve(m_lookedAt.size());
+    // Read here, before the look, however long it waits for its thread.
+    const timespec lookedAt = FileStamp::Now();
     for (const auto& [subfolder, folder] : m_lookedAt)
-        looks.push_back({subfolder, PathOf(subfolder), folder.seen, nullptr, {}});
+        looks.push_back({subfolder, PathOf(subfolder), lookedAt, folder.seen, nullptr, {}, {}});
     return looks;
 }
 
 void DirectoryWatch::Apply(std::vector<Look> looks)
 {
     QList<QString> names;
+    QList<QString> mayHaveChanged;
     for (Look& look : looks) {
         // A look made meanwhile on this thread has seen as much, and announced it; a folder
         // taken again has been seen afresh.
@@ -288,9 +284,12 @@ void DirectoryWatch::Apply(std::vector<Look> looks)
             continue;
         folder->second.seen = std::move(look.now);
         names.append(look.changed);
+        mayHaveChanged.append(look.mayHaveChanged);
     }
     for (const QString& name : names)
         emit Changed(name);
+    for (const QString& name : mayHaveChanged)
+        emit MayHaveChanged(name);
 }
 
 void DirectoryWatch::LookAgain()

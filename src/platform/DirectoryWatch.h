@@ -1,16 +1,16 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
-#include <sys/types.h>
 
 class QSocketNotifier;
 
@@ -24,7 +24,10 @@ class QSocketNotifier;
 // where the system gives no more inotify watches (fs.inotify.max_user_watches) or no inotify
 // instance at all (fs.inotify.max_user_instances), those that cannot be watched. Their
 // entries' sizes and modification times are compared with what they were, on a thread of its
-// own, and what differs is announced on the main thread as inotify would have.
+// own, and what differs is announced on the main thread as inotify would have. A stamp taken
+// while its times were too close to the present to tell a later change (FileStamp) is proof of
+// nothing: at the next look that folder is listed again, and that file, where its stamp is
+// the same, announced as one that may have changed.
 class DirectoryWatch : public QObject {
     Q_OBJECT
 public:
@@ -80,24 +83,17 @@ signals:
     // name: the kernel dropped events, or the folder itself was removed or moved, so
     // anything in it may have changed.
     void Changed(const QString& name);
+    // The named entry, as for Changed, has the size and times it had at the last look, but
+    // they were too recent then to prove that its content is the same (FileStamp): whoever
+    // read it may read it again to tell.
+    void MayHaveChanged(const QString& name);
 
 private:
-    // What tells a folder's or a file's content apart from before without reading it.
-    struct Stamp {
-        bool exists = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        timespec modified{};
-        timespec changed{};
-
-        bool operator==(const Stamp& other) const;
-    };
     // What a folder looked at again was seen as: its own stamp and its entries' by name.
     // Never changed once made, so a look on another thread can read it.
     struct LookedAt {
-        Stamp folder;
-        std::map<QString, Stamp> entries;
+        FileStamp folder;
+        std::map<QString, FileStamp> entries;
     };
     struct Folder {
         Reason why;
@@ -107,9 +103,11 @@ private:
     struct Look {
         QString subfolder;
         QString path;
+        timespec lookedAt; // the clock read before the look began
         std::shared_ptr<const LookedAt> before;
         std::shared_ptr<const LookedAt> now;
         QList<QString> changed;
+        QList<QString> mayHaveChanged;
 
         void Run();
     };
@@ -124,7 +122,7 @@ private:
     // Keeps what the looks found, where the folder is still looked at as it was when its
     // look began, and announces what changed there.
     void Apply(std::vector<Look> looks);
-    static LookedAt Seen(const QString& path, const LookedAt* before);
+    static LookedAt Seen(const QString& path, const LookedAt* before, const timespec& lookedAt);
     QString PathOf(const QString& subfolder) const;
 
     QString m_path;

@@ -129,7 +129,7 @@ protected:
 
 TEST_P(AddressBookWatchLimit, ChangesInFoldersBeyondTheLimitAreSeenAndTheUserIsToldOnce)
 {
-    QSignalSpy told(&AddressBook::Current(), &AddressBook::WatchLimitReached);
+    QSignalSpy told(&AddressBook::Current(), &AddressBook::Notice);
     QString standardError;
     {
         StandardErrorCapture capture;

@@ -1,11 +1,13 @@
 #include "platform/DirectoryWatch.h"
 #include "support/QtPrinters.h"
+#include "support/WholeSecondFileSystem.h"
 
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cstdio>
 
 namespace {
 
@@ -57,4 +59,49 @@ TEST(DirectoryWatch, AFolderOnANetworkIsLookedAtAgainAndEachChangeAnnouncedOnce)
         10000 * TELVANTA_TEST_TIME_SCALE));
     QTest::qWait(50);
     EXPECT_EQ(announced, QStringList({"a.vcf", "b.vcf", "c.vcf"}));
+}
+
+// On a file system of whole seconds a folder keeps its stamp when a file is added to it or
+// renamed within the second of a look, and a file written in place with as many bytes keeps
+// its own. The next look lists the folder all the same, and announces that file as one that
+// may have changed; ten seconds on, the stamps that look took are old enough to be proof, and
+// nothing more is announced.
+TEST(DirectoryWatch, ChangesWithinTheSecondOfALookAreSeenAtTheNextLook)
+{
+    const DirectoryWatch::NetworkFileSystemOf saved = DirectoryWatch::Use(&OnNfs);
+    const auto restore = qScopeGuard([&] { DirectoryWatch::Use(saved); });
+    WholeSecondFileSystem fileSystem;
+    constexpr time_t second = 1'700'000'000;
+    QTemporaryDir dir;
+    const auto touch = [&](const QStringList& names) {
+        for (const QString& name : names)
+            ASSERT_TRUE(WholeSecondFileSystem::Touch(dir.filePath(name), second)) << name.toStdString();
+    };
+    Write(dir, "a.vcf", "1");
+    Write(dir, "c.vcf", "1");
+    touch({"a.vcf", "c.vcf", "."});
+    WholeSecondFileSystem::SetClock(second, 400'000'000);
+    DirectoryWatch watch(dir.path());
+    QStringList announced;
+    QStringList unsure;
+    QObject::connect(&watch, &DirectoryWatch::Changed, [&](const QString& name) { announced.append(name); });
+    QObject::connect(&watch, &DirectoryWatch::MayHaveChanged, [&](const QString& name) { unsure.append(name); });
+
+    Write(dir, "a.vcf", "2");
+    Write(dir, "b.vcf", "1");
+    ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath("c.vcf")).constData(),
+                          QFile::encodeName(dir.filePath("d.vcf")).constData()),
+              0);
+    touch({"a.vcf", "b.vcf", "d.vcf", "."});
+    WholeSecondFileSystem::SetClock(second + 10, 400'000'000);
+    watch.LookAgain();
+    EXPECT_EQ(announced, QStringList({"b.vcf", "c.vcf", "d.vcf"}));
+    EXPECT_EQ(unsure, QStringList({"a.vcf"}));
+
+    announced.clear();
+    unsure.clear();
+    WholeSecondFileSystem::SetClock(second + 20, 400'000'000);
+    watch.LookAgain();
+    EXPECT_EQ(announced, QStringList());
+    EXPECT_EQ(unsure, QStringList());
 }

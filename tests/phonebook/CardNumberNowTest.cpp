@@ -1,0 +1,103 @@
+#include "phonebook/AddressBookFolder.h"
+#include "phonebook/CardNumberNow.h"
+#include "platform/DirectoryWatch.h"
+#include "support/FuseBindMount.h"
+#include "support/QtPrinters.h"
+#include "support/WholeSecondFileSystem.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ctime>
+
+namespace {
+
+QString OnFuse(const QString&)
+{
+    return QStringLiteral("FUSE");
+}
+
+timespec AnHourOn()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec += 3600;
+    return now;
+}
+
+} // namespace
+
+// A folder on a network or FUSE file system is looked at again every so often, and its
+// attributes may be kept for a while: a card's file written anew shows its old stamp. A dial
+// reads the card's own file all the same and dials what it holds then. Where the file is gone,
+// or no longer holds the card, nothing is dialled, also where the card now stands in another
+// file.
+TEST(CardNumberNow, ACardOnAFolderLookedAtAgainIsDialledAsItsFileHoldsItNow)
+{
+    const DirectoryWatch::NetworkFileSystemOf saved = DirectoryWatch::Use(&OnFuse);
+    const auto restore = qScopeGuard([&] { DirectoryWatch::Use(saved); });
+    WholeSecondFileSystem fileSystem;
+    constexpr time_t second = 1'700'000'000;
+    WholeSecondFileSystem::SetClock(second + 60, 0);
+    AddressBookFolder book;
+    // The stamps as the attributes kept for the folder and its files show them.
+    const auto keepStamps = [&] {
+        for (const char* name : {"a.vcf", "b.vcf", "c.vcf", "."})
+            WholeSecondFileSystem::Touch(book.dir.filePath(QLatin1String(name)), second);
+    };
+    book.Write("a.vcf", Card("a", "Alpha;A", "TEL:100\n"));
+    book.Write("b.vcf", Card("b", "Beta;B", "TEL:200\n"));
+    book.Write("c.vcf", Card("c", "Gamma;C", "TEL:300\n"));
+    keepStamps();
+    AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
+    ASSERT_EQ(AddressBook::Current().People().size(), 3);
+
+    book.Write("a.vcf", Card("a", "Alpha;A", "TEL:107\n"));
+    book.Write("c.vcf", Card("x", "Gamma;C", "TEL:300\n"));
+    book.Write("d.vcf", Card("c", "Gamma;C", "TEL:300\n"));
+    ASSERT_TRUE(QFile::remove(book.dir.filePath("b.vcf")));
+    keepStamps();
+    const struct {
+        Globals::CardPhone phone;
+        std::optional<QString> dialled;
+    } cases[] = {
+        {{"a", "other", 0, "100"}, "107"},        // written anew with as many bytes
+        {{"b", "other", 0, "200"}, std::nullopt}, // its file gone
+        {{"c", "other", 0, "300"}, std::nullopt}, // its file holds another card; it stands elsewhere
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phone.uniqueId.toStdString());
+        EXPECT_EQ(Globals::CardNumberNow(c.phone), c.dialled);
+    }
+}
+
+// The same through a real FUSE mount that keeps attributes for a minute: the card's file is
+// written anew on the server's side, with as many bytes, and dialled at once. The clock stands
+// an hour on, so that every stamp counts as proof, as for a card edited long after it was
+// last read.
+TEST(CardNumberNow, ACardEditedBehindAFuseMountIsDialledAsItsFileHoldsItNow)
+{
+    const FileStamp::Clock savedClock = FileStamp::Use(&AnHourOn);
+    const auto restoreClock = qScopeGuard([&] { FileStamp::Use(savedClock); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString served = dir.filePath("served");
+    ASSERT_TRUE(QDir().mkpath(served));
+    const auto write = [&](const QByteArray& card) {
+        QFile file(served + QStringLiteral("/a.vcf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(card);
+    };
+    write(Card("a", "Alpha;A", "TEL:100\n"));
+    FuseBindMount mount(served, dir.filePath("mounted"), 60);
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Why().toStdString();
+    const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
+    AddressBook::Install(std::make_unique<AddressBook>(dir.filePath("mounted")));
+    ASSERT_EQ(AddressBook::Current().People().size(), 1);
+    ASSERT_EQ(Globals::CardNumberNow({"a", "other", 0, "100"}), "100");
+
+    write(Card("a", "Alpha;A", "TEL:107\n"));
+    EXPECT_EQ(Globals::CardNumberNow({"a", "other", 0, "100"}), "107");
+}
