@@ -192,6 +192,15 @@ bool SerialPort::WaitWritten(int msecs)
 
 qint64 SerialPort::BytesAvailable() const { return port->isOpen() ? port->bytesAvailable() : 0; }
 
+void SerialPort::ReadWaiting()
+{
+    if (!port->isOpen())
+        return;
+    port->waitForReadyRead(0);
+    if (port->error() == QSerialPort::TimeoutError)
+        port->clearError();
+}
+
 void SerialPort::DiscardInput()
 {
     if (!port->isOpen())

@@ -68,6 +68,9 @@ public:
     // Pushes queued output to the device and waits at most msecs for it to leave.
     bool WaitWritten(int msecs);
     qint64 BytesAvailable() const;
+    // Takes in what the system holds for the port now, without waiting for more, so that
+    // Peek sees input that the event loop has not delivered yet.
+    void ReadWaiting();
     // Drops every byte that has arrived and not been read, also what the system still
     // holds for the port.
     void DiscardInput();

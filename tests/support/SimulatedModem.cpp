@@ -65,6 +65,41 @@ void SimulatedModem::AnswerAfter(const QByteArray& prefix, int delayMs, const QL
     rules.append({prefix, chunks, delayMs});
 }
 
+void SimulatedModem::LosesLinesDuring(const QByteArray& prefix)
+{
+    for (Rule& rule : rules) {
+        if (rule.prefix.compare(prefix, Qt::CaseInsensitive) == 0)
+            rule.losesLines = true;
+    }
+}
+
+void SimulatedModem::Connect(const QByteArray& answer, int bitsPerSecond)
+{
+    dataMode = true;
+    lineBytes = answer;
+    lineBytesSent = 0;
+    lineBitsPerSecond = bitsPerSecond;
+    lineClock.start();
+    lineTimer = std::make_unique<QTimer>();
+    lineTimer->setTimerType(Qt::PreciseTimer);
+    connect(lineTimer.get(), &QTimer::timeout, this, &SimulatedModem::SendDueBytes);
+    lineTimer->start(1);
+    SendDueBytes();
+}
+
+void SimulatedModem::SendDueBytes()
+{
+    // Each byte leaves once the bits before it have had their time on the line.
+    const qint64 due = std::min<qint64>(
+        lineBytes.size(), lineClock.nsecsElapsed() * lineBitsPerSecond / 10 / 1000000000 + 1);
+    if (due > lineBytesSent) {
+        Write(lineBytes.mid(lineBytesSent, due - lineBytesSent));
+        lineBytesSent = due;
+    }
+    if (lineBytesSent == lineBytes.size())
+        lineTimer->stop();
+}
+
 void SimulatedModem::OpenProber()
 {
     prober = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -105,6 +140,7 @@ QList<QByteArray> SimulatedModem::CommandLines() const
 
 void SimulatedModem::ClearReceived()
 {
+    taken.clear();
     received.clear();
     arrivals.clear();
     answeredUpTo = 0;
@@ -189,13 +225,21 @@ void SimulatedModem::ReadMaster()
 void SimulatedModem::AnswerLine(const QByteArray& line)
 {
     const qint64 now = clock.elapsed();
-    if (losesLines && now < busyUntilMs && line != "\x1b") {
+    if (dataMode) {
+        if (line != "+++")
+            return;
+        dataMode = false;
+    }
+    if (((losesLines && now < busyUntilMs) || now < losingUntilMs) && line != "\x1b") {
         lost.append(line);
         return;
     }
+    taken.append(line);
     for (const Rule& rule : rules) {
         if (line.left(rule.prefix.size()).compare(rule.prefix, Qt::CaseInsensitive) == 0) {
             busyUntilMs = std::max(busyUntilMs, now + rule.delayMs);
+            if (rule.losesLines)
+                losingUntilMs = std::max(losingUntilMs, now + rule.delayMs);
             if (rule.delayMs == 0)
                 Send(rule.chunks);
             else
