@@ -262,10 +262,14 @@ bool Dialer::Init()
         // A port this program closed a moment ago gets the quiet a serial line's close
         // gives it before the first command line: the modem may still carry out the line
         // before, and would lose this call's line or answer the old one after it.
+        // DTR stays dropped meanwhile, as if the port were still closed.
         const QString& path = openedPort->systemLocation;
         oldAnswerMayCome = PortCloseDelay::AnswerMayCome(path);
-        if (const qint64 quiet = PortCloseDelay::QuietLeftMs(path); quiet > 0)
+        if (const qint64 quiet = PortCloseDelay::QuietLeftMs(path); quiet > 0) {
+            port->SetDataTerminalReady(false);
+            dtrHeldLow = true;
             Settle(int(quiet));
+        }
         return true;
     });
 }
@@ -332,34 +336,23 @@ bool Dialer::HangUp()
         }
         huTimer.reset();
         const bool keep = CallSession::Current().KeepsDialer();
-        // A CONNECT that is arriving, or has arrived and not been read, puts the modem in
-        // data mode as much as one the call has seen: the hang-up is decided on what the
-        // port holds now.
+        // A CONNECT that has arrived and not been read yet puts the modem in data mode as
+        // much as one the call has seen: the hang-up is decided on what the port holds now.
         bool dataLine = ModemInDataMode();
         if (Opened && !portFailed && !dataLine) {
             port->ReadWaiting();
             dataLine = Holds(InWords(QString::fromLatin1(port->Peek())), "CONNECT");
         }
-        if (dataLine && Opened && !portFailed) {
-            // A kept port is not left in data mode: the modem is hung up as a data line
-            // is, after the call, and the next call's first command waits for it.
-            if (keep) {
-                dialInProgress = false;
-                onHookAlready = false;
-                commandWaiting = false;
-                if (!ModemInDataMode())
-                    LeaveDataLine();
-                leavingAfterCall = true;
-                return true;
-            }
+        if (dataLine && Opened && !portFailed)
             TellDataLineLater(CallLocation().LogEvents);
-        }
         // A modem in data mode would pass a hang-up byte on to the far end as data; closing
-        // the port drops DTR, which hangs it up. A failed port takes no more bytes.
+        // the port drops DTR, which hangs it up, also on a kept port. A failed port takes no
+        // more bytes.
         const bool dropLine = dataLine || portFailed;
         // A command line sent during the modem's last answer would be lost or carried out
         // afterwards: a call still waiting for that answer goes on waiting for it.
         const bool settling = awaiting == Awaiting::HangUpSettling;
+        const bool resetRuns = awaiting == Awaiting::InitAnswer;
         awaiting = Awaiting::Nothing;
         waitTimer.stop();
         commandWaiting = false;
@@ -370,8 +363,13 @@ bool Dialer::HangUp()
         // ends its call on ATH, whatever location is current now.
         if (sendHangUp) {
             port->Write(callMobile ? QByteArray("ATH\r") : QByteArray("\x1b"));
-            if (callMobile || (wasDialling && !callAnswered))
-                AnswerDue();
+            // A phone answers ATH once the network has let its call go. ESC stops a land
+            // line's dial at once, and its answer comes at once or not at all; a reset
+            // that the modem carries out goes on, and its answer stays due.
+            if (callMobile)
+                AnswerDue(AnswerTimeoutMs);
+            else if (!resetRuns)
+                AnswerDue(PortCloseDelay::QuietMs);
         }
         dialInProgress = false;
         onHookAlready = false;
@@ -380,7 +378,9 @@ bool Dialer::HangUp()
             // pushes out whatever is still queued.
             if (!dropLine)
                 port->WaitWritten(kWriteTimeoutMs);
-            if (!keep || dropLine)
+            if (dropLine)
+                DropLine();
+            else if (!keep)
                 ClosePort();
             else if (sendHangUp || settling)
                 // A modem still busy with a command or a dial answers the hang-up once it
@@ -506,10 +506,18 @@ void Dialer::ClosePort()
     Opened = false;
     Inited = false;
     leavingAfterCall = false;
-    const qint64 answerLeft = answerOutstanding ? AnswerTimeoutMs - answerDueFor.elapsed() : 0;
+    dtrHeldLow = false;
+    const qint64 answerLeft = answerOutstanding ? answerWindowMs - answerDueFor.elapsed() : 0;
     PortCloseDelay::Closed(port->SystemLocation(), std::max<qint64>(answerLeft, 0));
     answerOutstanding = false;
     port->Close();
+}
+
+void Dialer::DropLine()
+{
+    // Closing the port drops DTR, which hangs up a modem in data mode; no answer follows.
+    answerOutstanding = false;
+    ClosePort();
 }
 
 void Dialer::WriteLine(const QByteArray& line)
@@ -519,12 +527,13 @@ void Dialer::WriteLine(const QByteArray& line)
     port->DiscardInput();
     port->Write(line);
     port->WaitWritten(kWriteTimeoutMs);
-    AnswerDue();
+    AnswerDue(AnswerTimeoutMs);
 }
 
-void Dialer::AnswerDue()
+void Dialer::AnswerDue(qint64 windowMs)
 {
     answerOutstanding = true;
+    answerWindowMs = windowMs;
     answerDueFor.start();
 }
 
@@ -809,8 +818,11 @@ void Dialer::SettlingInput(const QByteArray& input)
         return;
     }
     // The modem's answer to the hang-up ends the wait; bytes of an answer still coming
-    // keep it going, for as long as an answer may take.
+    // keep it going, for as long as an answer may take. The quiet after a close is ended
+    // early only by the answer the modem still owed.
     if (CheckComplete(input) > 0) {
+        if (dtrHeldLow && !oldAnswerMayCome)
+            return;
         answerOutstanding = false;
         oldAnswerMayCome = false;
         EndSettling();
@@ -829,6 +841,8 @@ void Dialer::EndSettling()
 {
     awaiting = Awaiting::Nothing;
     waitTimer.stop();
+    if (std::exchange(dtrHeldLow, false))
+        port->SetDataTerminalReady(true);
     port->DiscardInput();
     if (std::exchange(commandWaiting, false))
         SendFirstCommand();
@@ -855,9 +869,8 @@ void Dialer::LeftDataLineAfterCall(bool onHook)
     waitTimer.stop();
     const bool nextCallWaits = std::exchange(commandWaiting, false);
     if (!onHook) {
-        // Closing the port drops DTR, which hangs the modem up; the call that waited for
-        // the line cannot be dialled on it.
-        ClosePort();
+        // The call that waited for the line cannot be dialled on it.
+        DropLine();
         if (nextCallWaits) {
             EndCall(kDataLine);
             return;
@@ -892,7 +905,7 @@ void Dialer::Event_WaitOver()
         case Awaiting::QuietBeforeEscape:
             port->Write("+++");
             port->WaitWritten(kWriteTimeoutMs);
-            AnswerDue();
+            AnswerDue(AnswerTimeoutMs);
             Await(Awaiting::QuietAfterEscape, GuardMs);
             break;
         case Awaiting::QuietAfterEscape:
@@ -906,7 +919,7 @@ void Dialer::Event_WaitOver()
                 LeftDataLineAfterCall(false);
             } else {
                 awaiting = Awaiting::Nothing;
-                ClosePort();
+                DropLine();
                 Globals::HangUpPhone(kDataLine);
             }
             break;

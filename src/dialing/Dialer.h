@@ -124,9 +124,10 @@ private:
     void Await(Awaiting what, qint64 msecs);
     bool ModemInDataMode() const;
     void ClosePort();
+    void DropLine();
     void WriteLine(const QByteArray& line);
-    // A line went out to the modem whose answer is due.
-    void AnswerDue();
+    // A line went out to the modem whose answer is due within windowMs.
+    void AnswerDue(qint64 windowMs);
 
     bool Opened = false;
     std::unique_ptr<DTMFplayer> dtmf;
@@ -141,14 +142,17 @@ private:
     bool callMobile = false;
     // The initialisation line the modem of the open port was last given.
     QByteArray sentInitLine;
-    // A line's answer is due from the modem, awaited until answerDueFor runs out.
+    // A line's answer is due from the modem, for answerWindowMs since answerDueFor.
     bool answerOutstanding = false;
     QElapsedTimer answerDueFor;
+    qint64 answerWindowMs = 0;
     // The port was opened again while the answer to the line before its close could still
     // come: the first answer to the init line may be that one.
     bool oldAnswerMayCome = false;
     // The data line is being hung up after its call ended.
     bool leavingAfterCall = false;
+    // DTR is held dropped for the quiet after the port's last close.
+    bool dtrHeldLow = false;
     std::optional<SerialPortCatalog::Port> openedPort;
     Awaiting awaiting = Awaiting::Nothing;
     QTimer waitTimer;

@@ -48,5 +48,7 @@ qint64 PortCloseDelay::QuietLeftMs(const QString& systemLocation)
 bool PortCloseDelay::AnswerMayCome(const QString& systemLocation)
 {
     const auto found = Closes().constFind(systemLocation);
-    return found != Closes().constEnd() && found->answerDueUntil > Clock().elapsed();
+    if (found == Closes().constEnd())
+        return false;
+    return found->answerDueUntil > std::max(found->closedAt + QuietMs, Clock().elapsed());
 }

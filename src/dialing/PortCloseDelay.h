@@ -16,6 +16,7 @@ public:
     static void Closed(const QString& systemLocation, qint64 answerDueMs);
     // How much of the quiet after the port's last close is left.
     static qint64 QuietLeftMs(const QString& systemLocation);
-    // An answer to the line sent before the port's last close may still come.
+    // An answer to the line sent before the port's last close may still come after the
+    // quiet.
     static bool AnswerMayCome(const QString& systemLocation);
 };

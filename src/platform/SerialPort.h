@@ -63,6 +63,8 @@ public:
     bool DeviceGone() const;
     void Close();
 
+    // Raises or drops DTR; a modem set up by AT&F hangs up while it is dropped.
+    void SetDataTerminalReady(bool ready);
     // Queues bytes for sending; -1 when the port is not open.
     qint64 Write(const QByteArray& bytes);
     // Pushes queued output to the device and waits at most msecs for it to leave.
@@ -91,7 +93,9 @@ private:
     void TellOpenFailure(const QString& systemLocation);
 
     QSerialPort* port;
-    bool opening = false;
+    // Opening or setting the modem lines: the serial layer's errors meanwhile are told by
+    // the result, not as failures of the port.
+    bool settingLines = false;
     QString openedAt;
     OpenFailure openFailure;
 };

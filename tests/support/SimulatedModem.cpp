@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,6 +42,14 @@ void SimulatedModem::OpenLine()
     // opens and closes the port.
     notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
     connect(notifier.get(), &QSocketNotifier::activated, this, &SimulatedModem::ReadMaster);
+    closeWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (closeWatch < 0
+        || ::inotify_add_watch(closeWatch, devicePath.toLocal8Bit().constData(),
+                               IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)
+               < 0)
+        qFatal("cannot watch %s: %s", qPrintable(devicePath), strerror(errno));
+    closeNotifier = std::make_unique<QSocketNotifier>(closeWatch, QSocketNotifier::Read);
+    connect(closeNotifier.get(), &QSocketNotifier::activated, this, &SimulatedModem::DeviceClosed);
 }
 
 SimulatedModem::~SimulatedModem()
@@ -85,6 +94,21 @@ void SimulatedModem::Connect(const QByteArray& answer, int bitsPerSecond)
     connect(lineTimer.get(), &QTimer::timeout, this, &SimulatedModem::SendDueBytes);
     lineTimer->start(1);
     SendDueBytes();
+}
+
+void SimulatedModem::DeviceClosed()
+{
+    char buffer[4096];
+    bool closed = false;
+    for (;;) {
+        const ssize_t n = ::read(closeWatch, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        closed = true;
+    }
+    // The program closed its port, which drops DTR: the modem goes on hook.
+    if (closed)
+        dataMode = false;
 }
 
 void SimulatedModem::SendDueBytes()
@@ -167,6 +191,10 @@ void SimulatedModem::CloseLine()
     if (prober >= 0)
         ::close(prober);
     prober = -1;
+    closeNotifier.reset();
+    if (closeWatch >= 0)
+        ::close(closeWatch);
+    closeWatch = -1;
     notifier.reset();
     if (master >= 0)
         ::close(master);

@@ -47,7 +47,8 @@ public:
     // The modem goes off hook into data mode, as on a data line's answer: answer is sent
     // at the byte rate of a line of bitsPerSecond (ten bits a byte), and from its first
     // byte every byte that arrives is data, until the escape sequence "+++", answered by
-    // its rule, brings the modem back to commands.
+    // its rule, brings the modem back to commands, or the program closes its port, which
+    // drops DTR and so hangs the modem up.
     void Connect(const QByteArray& answer, int bitsPerSecond);
     bool InDataMode() const { return dataMode; }
 
@@ -94,6 +95,7 @@ private:
     void AnswerLine(const QByteArray& line);
     void Write(const QByteArray& bytes);
     void SendDueBytes();
+    void DeviceClosed();
 
     QTemporaryDir linkFolder{QDir::tempPath() + QStringLiteral("/telvanta-modem-XXXXXX")};
     QString devicePath;
@@ -118,6 +120,10 @@ private:
     int lineBitsPerSecond = 0;
     QElapsedTimer lineClock;
     std::unique_ptr<QTimer> lineTimer;
+    // Tells of every close of the device: a pseudo-terminal has no DTR, and the program's
+    // close is what drops it.
+    int closeWatch = -1;
+    std::unique_ptr<QSocketNotifier> closeNotifier;
     int prober = -1;
     std::unique_ptr<QSocketNotifier> proberNotifier;
     QByteArray proberReceived;
