@@ -264,7 +264,7 @@ bool Dialer::Init()
         // before, and would lose this call's line or answer the old one after it.
         // DTR stays dropped meanwhile, as if the port were still closed.
         const QString& path = openedPort->systemLocation;
-        oldAnswerMayCome = PortCloseDelay::AnswerMayCome(path);
+        oldAnswersOwed = PortCloseDelay::AnswersOwed(path);
         if (const qint64 quiet = PortCloseDelay::QuietLeftMs(path); quiet > 0) {
             port->SetDataTerminalReady(false);
             dtrHeldLow = true;
@@ -367,9 +367,9 @@ bool Dialer::HangUp()
             // line's dial at once, and its answer comes at once or not at all; a reset
             // that the modem carries out goes on, and its answer stays due.
             if (callMobile)
-                AnswerDue(AnswerTimeoutMs);
+                LineSent(AnswerTimeoutMs);
             else if (!resetRuns)
-                AnswerDue(PortCloseDelay::QuietMs);
+                AnswersDueWithin(PortCloseDelay::QuietMs);
         }
         dialInProgress = false;
         onHookAlready = false;
@@ -507,16 +507,16 @@ void Dialer::ClosePort()
     Inited = false;
     leavingAfterCall = false;
     dtrHeldLow = false;
-    const qint64 answerLeft = answerOutstanding ? answerWindowMs - answerDueFor.elapsed() : 0;
-    PortCloseDelay::Closed(port->SystemLocation(), std::max<qint64>(answerLeft, 0));
-    answerOutstanding = false;
+    const qint64 answerLeft = answersOwed > 0 ? answerWindowMs - answerDueFor.elapsed() : 0;
+    PortCloseDelay::Closed(port->SystemLocation(), answersOwed, std::max<qint64>(answerLeft, 0));
+    answersOwed = 0;
     port->Close();
 }
 
 void Dialer::DropLine()
 {
     // Closing the port drops DTR, which hangs up a modem in data mode; no answer follows.
-    answerOutstanding = false;
+    answersOwed = 0;
     ClosePort();
 }
 
@@ -527,12 +527,17 @@ void Dialer::WriteLine(const QByteArray& line)
     port->DiscardInput();
     port->Write(line);
     port->WaitWritten(kWriteTimeoutMs);
-    AnswerDue(AnswerTimeoutMs);
+    LineSent(AnswerTimeoutMs);
 }
 
-void Dialer::AnswerDue(qint64 windowMs)
+void Dialer::LineSent(qint64 windowMs)
 {
-    answerOutstanding = true;
+    ++answersOwed;
+    AnswersDueWithin(windowMs);
+}
+
+void Dialer::AnswersDueWithin(qint64 windowMs)
+{
     answerWindowMs = windowMs;
     answerDueFor.start();
 }
@@ -685,7 +690,7 @@ void Dialer::Event_DataAvailable()
                 port->Read(input.size() - kKeptPendingInput);
             return;
         }
-        answerOutstanding = false;
+        answersOwed = std::max(answersOwed - 1, 0);
         HandleAnswer(InWords(QString::fromLatin1(port->Read(complete))));
         // The serial layer reports new input only; answers that came in together with
         // this one get an event of their own.
@@ -716,7 +721,8 @@ void Dialer::HandleAnswer(const QString& answer)
         // after a hang-up, or that ends somebody else's command, must not start dialling.
         if (awaiting != Awaiting::InitAnswer) {
             strayAnswer = true;
-        } else if (std::exchange(oldAnswerMayCome, false)) {
+        } else if (oldAnswersOwed > 0) {
+            --oldAnswersOwed;
             // The answer may be the one to the line sent before the port was last closed,
             // while the modem lost this line or still carries it out: the line goes again,
             // and only the answer that follows it counts.
@@ -817,14 +823,23 @@ void Dialer::SettlingInput(const QByteArray& input)
         LeaveDataLineAfterCall();
         return;
     }
-    // The modem's answer to the hang-up ends the wait; bytes of an answer still coming
-    // keep it going, for as long as an answer may take. The quiet after a close is ended
-    // early only by the answer the modem still owed.
-    if (CheckComplete(input) > 0) {
-        if (dtrHeldLow && !oldAnswerMayCome)
+    // The quiet after a close ends early once every answer the modem still owed to the
+    // lines before it has come.
+    if (dtrHeldLow) {
+        if (oldAnswersOwed == 0)
             return;
-        answerOutstanding = false;
-        oldAnswerMayCome = false;
+        for (qsizetype complete; oldAnswersOwed > 0 && (complete = CheckComplete(port->Peek())) > 0;) {
+            port->Read(complete);
+            --oldAnswersOwed;
+        }
+        if (oldAnswersOwed == 0)
+            EndSettling();
+        return;
+    }
+    // The modem's answer to the hang-up ends the wait; bytes of an answer still coming
+    // keep it going, for as long as an answer may take.
+    if (CheckComplete(input) > 0) {
+        answersOwed = 0;
         EndSettling();
         return;
     }
@@ -905,7 +920,7 @@ void Dialer::Event_WaitOver()
         case Awaiting::QuietBeforeEscape:
             port->Write("+++");
             port->WaitWritten(kWriteTimeoutMs);
-            AnswerDue(AnswerTimeoutMs);
+            LineSent(AnswerTimeoutMs);
             Await(Awaiting::QuietAfterEscape, GuardMs);
             break;
         case Awaiting::QuietAfterEscape:

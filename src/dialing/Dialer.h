@@ -127,7 +127,9 @@ private:
     void DropLine();
     void WriteLine(const QByteArray& line);
     // A line went out to the modem whose answer is due within windowMs.
-    void AnswerDue(qint64 windowMs);
+    void LineSent(qint64 windowMs);
+    // The answers owed are due within windowMs from now.
+    void AnswersDueWithin(qint64 windowMs);
 
     bool Opened = false;
     std::unique_ptr<DTMFplayer> dtmf;
@@ -142,13 +144,13 @@ private:
     bool callMobile = false;
     // The initialisation line the modem of the open port was last given.
     QByteArray sentInitLine;
-    // A line's answer is due from the modem, for answerWindowMs since answerDueFor.
-    bool answerOutstanding = false;
+    // The answers the modem owes to lines sent, due for answerWindowMs since answerDueFor.
+    int answersOwed = 0;
     QElapsedTimer answerDueFor;
     qint64 answerWindowMs = 0;
-    // The port was opened again while the answer to the line before its close could still
-    // come: the first answer to the init line may be that one.
-    bool oldAnswerMayCome = false;
+    // The port was opened again while answers to lines sent before its close could still
+    // come: that many answers may come before the one to the init line.
+    int oldAnswersOwed = 0;
     // The data line is being hung up after its call ended.
     bool leavingAfterCall = false;
     // DTR is held dropped for the quiet after the port's last close.

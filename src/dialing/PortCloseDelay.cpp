@@ -8,6 +8,7 @@ namespace {
 
 struct Close {
     qint64 closedAt = 0;
+    int answersOwed = 0;
     qint64 answerDueUntil = 0;
 };
 
@@ -31,10 +32,10 @@ QHash<QString, Close>& Closes()
 
 int PortCloseDelay::QuietMs = 500;
 
-void PortCloseDelay::Closed(const QString& systemLocation, qint64 answerDueMs)
+void PortCloseDelay::Closed(const QString& systemLocation, int answersOwed, qint64 answerDueMs)
 {
     const qint64 now = Clock().elapsed();
-    Closes().insert(systemLocation, {now, answerDueMs > 0 ? now + answerDueMs : 0});
+    Closes().insert(systemLocation, {now, answersOwed, now + answerDueMs});
 }
 
 qint64 PortCloseDelay::QuietLeftMs(const QString& systemLocation)
@@ -45,10 +46,11 @@ qint64 PortCloseDelay::QuietLeftMs(const QString& systemLocation)
     return std::max<qint64>(0, found->closedAt + QuietMs - Clock().elapsed());
 }
 
-bool PortCloseDelay::AnswerMayCome(const QString& systemLocation)
+int PortCloseDelay::AnswersOwed(const QString& systemLocation)
 {
     const auto found = Closes().constFind(systemLocation);
-    if (found == Closes().constEnd())
-        return false;
-    return found->answerDueUntil > std::max(found->closedAt + QuietMs, Clock().elapsed());
+    if (found == Closes().constEnd()
+        || found->answerDueUntil <= std::max(found->closedAt + QuietMs, Clock().elapsed()))
+        return 0;
+    return found->answersOwed;
 }

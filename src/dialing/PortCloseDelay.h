@@ -11,12 +11,12 @@ public:
     // The quiet after a close before the next command line; tests shorten it.
     static int QuietMs;
 
-    // The port was closed; an answer to its last line was awaited until answerDueMs from
-    // now (0: none was).
-    static void Closed(const QString& systemLocation, qint64 answerDueMs);
+    // The port was closed while the modem owed answersOwed answers to the lines sent, due
+    // within answerDueMs from now.
+    static void Closed(const QString& systemLocation, int answersOwed, qint64 answerDueMs);
     // How much of the quiet after the port's last close is left.
     static qint64 QuietLeftMs(const QString& systemLocation);
-    // An answer to the line sent before the port's last close may still come after the
-    // quiet.
-    static bool AnswerMayCome(const QString& systemLocation);
+    // How many answers to the lines sent before the port's last close may still come
+    // after its quiet.
+    static int AnswersOwed(const QString& systemLocation);
 };

@@ -137,8 +137,9 @@ TEST_F(CallLocation, AKeptPortNeverCarriesAnotherLocationsCall)
         ASSERT_TRUE(Globals::DialNumber("Bert", "222"));
         ASSERT_TRUE(Taken(other, "ATDT222"));
         QTest::qWait(kPhoneHangUpMs + kSettleMs);
-        ASSERT_FALSE(other.TakenLines().isEmpty());
-        EXPECT_TRUE(other.TakenLines().first().startsWith("AT&F")) << "set up with its own line";
+        const qsizetype dial = other.TakenLines().indexOf("ATDT222");
+        ASSERT_GE(dial, 1);
+        EXPECT_TRUE(other.TakenLines().at(dial - 1).startsWith("AT&F")) << "set up for its call";
         EXPECT_FALSE(modem.Received().contains("222"));
         const QByteArray afterDial = modem.Received().mid(modem.Received().indexOf(c.firstDial)
                                                           + c.firstDial.size() + 1);
