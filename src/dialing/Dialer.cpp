@@ -363,16 +363,15 @@ bool Dialer::HangUp()
         // ends its call on ATH, whatever location is current now.
         if (sendHangUp) {
             port->Write(callMobile ? QByteArray("ATH\r") : QByteArray("\x1b"));
-            // A phone answers ATH once the network has let its call go. ESC stops a land
-            // line's dial at once, and its answer comes at once or not at all; a reset
-            // that the modem carries out goes on, and its answer stays due.
-            if (callMobile)
-                LineSent(AnswerTimeoutMs);
-            else if (!resetRuns)
+            // ESC stops a land line's dial at once, and a phone answers ATH once the network
+            // has let its call go: the answers come within the quiet after a close, or not
+            // at all. A reset that the modem carries out goes on, and its answer stays due.
+            if (!resetRuns)
                 AnswersDueWithin(PortCloseDelay::QuietMs);
         }
         dialInProgress = false;
         onHookAlready = false;
+        oldAnswersOwed = 0;
         if (Opened) {
             // The hang-up has to reach the modem before the port closes, and a kept port
             // pushes out whatever is still queued.
@@ -549,8 +548,11 @@ const Location& Dialer::CallLocation() const
 
 bool Dialer::GoesOnInto(const Location& location, const QString& number) const
 {
-    if (!PortIsOpen() || !modemLine || !openedPort || !location.KeepModemPortBusy)
+    // A dialler without an open port opens the port of the call's location anew.
+    if (!location.KeepModemPortBusy)
         return false;
+    if (!PortIsOpen() || !openedPort)
+        return true;
     const std::optional<SerialPortCatalog::Port> stored = Globals::LocationPort(location);
     if (!stored || stored->systemLocation != openedPort->systemLocation)
         return false;

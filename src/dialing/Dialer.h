@@ -39,9 +39,9 @@ public:
     const std::optional<SerialPortCatalog::Port>& OpenedPort() const { return openedPort; }
     // The location the running or last call was made for.
     const Location& CallLocation() const;
-    // A call of number made for location may go on with this dialler: its port is open, the
-    // location keeps the port open, stores this very port and sets the modem up with the
-    // line this dialler set it up with.
+    // A call of number made for location may go on with this dialler: the location keeps
+    // the port open, and this dialler has no port open (it opens the location's) or has
+    // this location's stored port open, its modem set up with the line the location gives.
     bool GoesOnInto(const Location& location, const QString& number) const;
 
     // A modem call has begun (its first command line is out) and has not been hung up:

@@ -12,6 +12,7 @@
 #include "support/PortLockFolder.h"
 #include "support/RecordingAlerts.h"
 #include "support/ShortAnswerTimeout.h"
+#include "support/ShortCloseQuiet.h"
 #include "support/TestFiles.h"
 
 #include <QClipboard>
@@ -56,6 +57,10 @@ protected:
     CallControlState& state() { return *call; }
     CallWindow& window() { return *call->window; }
     StatusMenuRecorder& menu() { return call->menu; }
+
+    // The tests count the call animation's frames of calls whose port was opened again at
+    // once.
+    ShortCloseQuiet shortQuiet;
 
     // A fresh call state and modem line for the next row of a table.
     void Fresh()
