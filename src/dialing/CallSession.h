@@ -3,7 +3,6 @@
 #include "platform/SerialPortCatalog.h"
 
 #include <QObject>
-#include <memory>
 #include <optional>
 
 class Location;
@@ -59,18 +58,18 @@ public:
     // The current location no longer keeps the port open: a kept dialler between calls is
     // let go; one in a call goes with its hang-up.
     void KeepingTurnedOff();
-    // The dialler has been let go or made anew: a port choice is settled.
+    // The dialler has been let go or made anew: nothing is left to let go.
     void DialerReplaced() { letGo = false; }
 
 signals:
     void StateChanged(CallSession::State state);
 
 private:
+    void LetGoOfDialer();
+
     State state = State::Idle;
     // Only a modem call opens a port; the mark lasts until the call is back at rest.
     bool modemCall = false;
-    void LetGoOfDialer();
-
     std::optional<SerialPortCatalog::Port> port;
     // The dialler goes at the end of the running call, kept or not.
     bool letGo = false;
