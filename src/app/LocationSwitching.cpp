@@ -2,6 +2,7 @@
 
 #include "app/MainApp.h"
 #include "dialing/CallControl.h"
+#include "dialing/CallSession.h"
 #include "dialing/LogModule.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/Preferences.h"
@@ -37,6 +38,7 @@ void ActivateLocation(qint32 index)
             services.SetPhoneBookTitle(QStringLiteral("Phone Book - ") + taken.LocationName);
         }
 
+        CallSession::Current().LocationSwitched();
         Preferences::SetLSUIElement(taken.DoNotShowInDock);
         services.RefreshABmenu();
         App().RebuildLocationMenu();

@@ -98,7 +98,7 @@ void RestoreOtherPrograms()
 }
 
 // The steps both hang-ups begin with: the controls that could start another hang-up go
-// off, and the dialler hangs up and goes unless its port is kept.
+// off, and the dialler hangs up and goes unless the location of its call keeps its port.
 void HangUpDialer()
 {
     if (PhoneBookWindowView* window = PhoneBookWindowView::Current())
@@ -222,9 +222,11 @@ bool DialNumber(const QString& label, const QString& dialString)
             session.Enter(CallSession::State::Dialling);
         }
 
-        // A kept dialler keeps its port and its initialised modem, whatever location
-        // opened them.
-        if (!session.KeepsDialer() || !mainDialer) {
+        // A kept dialler goes on with its port and its initialised modem only into a call
+        // that would open that port and set the modem up the same way; any other is let
+        // go (its call was hung up as that call required) and the new call opens its own.
+        if (!mainDialer || !session.KeepsDialer()
+            || !mainDialer->GoesOnInto(CurrentLocation(), dialString)) {
             mainDialer.reset(new Dialer);
             session.DialerReplaced();
         }

@@ -33,8 +33,8 @@ extern std::unique_ptr<Dialer, DialerRelease> mainDialer;
 // ModemBusy() first.
 bool DialNumber(const QString& label, const QString& dialString);
 
-// End the call: the dialler hangs up and is released unless the current location keeps
-// the modem port open, the call's feedback stops and what the call changed is put back.
+// End the call: the dialler hangs up as its call requires and is released unless the
+// location of its call keeps the modem port open, the call's feedback stops and what the call changed is put back.
 // The first form shows "idle"; the second logs the reason and shows it for 5 s.
 void HangUpPhone();
 void HangUpPhone(const QString& reason);

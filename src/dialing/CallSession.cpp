@@ -24,15 +24,16 @@ bool CallSession::ModemCallRuns() const
     return modemCall && UnderWay() && !Busy();
 }
 
-std::optional<SerialPortCatalog::Port> CallSession::ResolvePort()
+std::optional<SerialPortCatalog::Port> CallSession::ResolvePort(const Location& location)
 {
-    port = Globals::LocationPort(Preferences::CurrentLocation());
+    port = Globals::LocationPort(location);
     return port;
 }
 
 bool CallSession::KeepsDialer() const
 {
-    return Preferences::CurrentLocation().KeepModemPortBusy && !portChosen;
+    const Dialer* dialer = Globals::mainDialer.get();
+    return dialer && dialer->CallLocation().KeepModemPortBusy && !letGo;
 }
 
 void CallSession::PortChosen()
@@ -42,12 +43,28 @@ void CallSession::PortChosen()
         return;
     if (dialer->OpenedPort() == Globals::LocationPort(Preferences::CurrentLocation()))
         return;
+    LetGoOfDialer();
+}
+
+void CallSession::LocationSwitched()
+{
+    const Dialer* dialer = Globals::mainDialer.get();
+    if (!dialer || !dialer->PortIsOpen())
+        return;
+    const Location& location = Preferences::CurrentLocation();
+    if (location.KeepModemPortBusy && dialer->OpenedPort() == Globals::LocationPort(location))
+        return;
+    LetGoOfDialer();
+}
+
+void CallSession::LetGoOfDialer()
+{
     if (UnderWay()) {
-        portChosen = true;
+        letGo = true;
         return;
     }
     Globals::mainDialer.reset();
-    portChosen = false;
+    letGo = false;
 }
 
 void CallSession::KeepingTurnedOff()

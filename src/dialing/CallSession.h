@@ -5,6 +5,8 @@
 #include <QObject>
 #include <optional>
 
+class Location;
+
 // The one owner of the call from its request to its hang-up: the state every window, the
 // status menu, the lone link run, Preferences and the quit read, the port this call
 // resolved, and the rules that decide whether a dialler and its open port are kept
@@ -37,30 +39,38 @@ public:
     // it up (the status menu's "Hang up" item, the hang-up key). Tone calls have no such end.
     bool ModemCallRuns() const;
 
-    // The current location's stored port as the system has it now, kept as this call's
+    // The stored port of the call's location as the system has it now, kept as this call's
     // port; empty without a modem and while the named port is not connected.
-    std::optional<SerialPortCatalog::Port> ResolvePort();
+    std::optional<SerialPortCatalog::Port> ResolvePort(const Location& location);
     const std::optional<SerialPortCatalog::Port>& Port() const { return port; }
 
-    // Whether the dialler of the last call goes on into the next one: the current location
-    // keeps the modem port open and no port has been chosen since it was opened.
+    // Whether the dialler of the running or last call stays after its hang-up: the location
+    // that call was made for keeps the modem port open, and nothing has let the dialler go
+    // since. Whether it goes on into the next call is that call's to decide
+    // (Dialer::GoesOnInto).
     bool KeepsDialer() const;
     // A port has been chosen for the current location (Preferences, the setup assistant):
     // a kept dialler on another port is let go now, or at the end of the running call.
     void PortChosen();
+    // Another location has become the current one: a kept dialler that is not on its port,
+    // or that it does not keep, is let go now, or at the end of the running call.
+    void LocationSwitched();
     // The current location no longer keeps the port open: a kept dialler between calls is
     // let go; one in a call goes with its hang-up.
     void KeepingTurnedOff();
-    // The dialler has been let go or made anew: a port choice is settled.
-    void DialerReplaced() { portChosen = false; }
+    // The dialler has been let go or made anew: nothing is left to let go.
+    void DialerReplaced() { letGo = false; }
 
 signals:
     void StateChanged(CallSession::State state);
 
 private:
+    void LetGoOfDialer();
+
     State state = State::Idle;
     // Only a modem call opens a port; the mark lasts until the call is back at rest.
     bool modemCall = false;
     std::optional<SerialPortCatalog::Port> port;
-    bool portChosen = false;
+    // The dialler goes at the end of the running call, kept or not.
+    bool letGo = false;
 };

@@ -2,16 +2,20 @@
 
 #include "dialing/CallControl.h"
 #include "dialing/CallSession.h"
+#include "dialing/CallStatus.h"
 #include "dialing/CallVolume.h"
 #include "dialing/DTMFplayer.h"
 #include "dialing/LocationPort.h"
 #include "dialing/LogModule.h"
+#include "dialing/PortCloseDelay.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/SerialPort.h"
 #include "platform/SerialPortCatalog.h"
 #include "settings/Preferences.h"
+#include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -143,6 +147,19 @@ bool Holds(const QString& text, const char* keyword)
     return text.contains(QLatin1String(keyword), Qt::CaseInsensitive);
 }
 
+// A data line that answered after its call had ended is told once the event that found it
+// is over, beside whatever the end of the call showed; a call running by then keeps its
+// status line.
+void TellDataLineLater(bool logEvents)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [logEvents] {
+        if (logEvents)
+            LogModule::LogEvent(kDataLine);
+        if (!CallSession::Current().UnderWay())
+            Globals::SetStatusMessage(kDataLine, true);
+    });
+}
+
 // A numeric result code (ATV0) on a line of its own: the number, then CR. RING (2) is
 // left out, as its word is: it is read together with the answer that follows it.
 const QRegularExpression& NumericResult()
@@ -177,6 +194,7 @@ bool EndsTheDial(const QString& answer)
 
 int Dialer::AnswerTimeoutMs = 5000;
 int Dialer::HangUpQuietMs = 400;
+int Dialer::GuardMs = 1200;
 
 Dialer::Dialer(QObject* parent) : QObject(parent), port(new SerialPort(this))
 {
@@ -190,15 +208,17 @@ Dialer::~Dialer()
 {
     ExceptionHandler::Guarded("Dialer.~Dialer", [&] {
         if (Opened)
-            port->Close();
+            ClosePort();
     });
 }
 
 bool Dialer::Init()
 {
     return ExceptionHandler::Guarded("Dialer.Init", [&] {
-        const Location& location = Preferences::CurrentLocation();
-        if (location.modemPort < 1)
+        callLocation = Checked::At(Preferences::Locations, Preferences::cl);
+        const Location& location = *callLocation;
+        modemLine = location.modemPort >= 1;
+        if (!modemLine)
             return true;
         if (Opened && port->IsOpen() && !port->DeviceGone())
             return true;
@@ -212,7 +232,7 @@ bool Dialer::Init()
         waitTimer.stop();
         // Each call finds the port by the name stored now: a port chosen since the last
         // call is the one this call uses.
-        openedPort = CallSession::Current().ResolvePort();
+        openedPort = CallSession::Current().ResolvePort(location);
         // A named port that is not there is told as such: no other port stands in for it.
         if (!openedPort) {
             portFailure = location.modemPortName.isEmpty()
@@ -239,6 +259,17 @@ bool Dialer::Init()
         // modem kept from before: none of it belongs to this call.
         port->DiscardInput();
         strayAnswer = false;
+        // A port this program closed a moment ago gets the quiet a serial line's close
+        // gives it before the first command line: the modem may still carry out the line
+        // before, and would lose this call's line or answer the old one after it.
+        // DTR stays dropped meanwhile, as if the port were still closed.
+        const QString& path = openedPort->systemLocation;
+        oldAnswersOwed = PortCloseDelay::AnswersOwed(path);
+        if (const qint64 quiet = PortCloseDelay::QuietLeftMs(path); quiet > 0) {
+            port->SetDataTerminalReady(false);
+            dtrHeldLow = true;
+            Settle(int(quiet));
+        }
         return true;
     });
 }
@@ -247,8 +278,8 @@ void Dialer::Dial(const QString& number)
 {
     ExceptionHandler::Guarded("Dialer.Dial", [&] {
         numToDial = WithoutControlCharacters(number);
-        const Location& location = Preferences::CurrentLocation();
-        if (location.modemPort < 1) {
+        const Location& location = CallLocation();
+        if (!modemLine) {
             dtmf = std::make_unique<DTMFplayer>();
             dtmf->ToneDuration = location.DTMFToneDuration;
             dtmf->SilenceDuration = location.DTMFPauseDuration;
@@ -266,8 +297,9 @@ void Dialer::Dial(const QString& number)
         callAnswered = false;
         strayAnswer = false;
         onHookAlready = false;
+        callMobile = location.isMobile;
         CallSession::Current().Enter(CallSession::State::Initialising);
-        if (awaiting == Awaiting::HangUpSettling)
+        if (awaiting == Awaiting::HangUpSettling || leavingAfterCall)
             commandWaiting = true;
         else
             SendFirstCommand();
@@ -297,34 +329,57 @@ bool Dialer::PortIsOpen() const
 bool Dialer::HangUp()
 {
     return ExceptionHandler::Guarded("Dialer.HangUp", [&] {
-        const Location& location = Preferences::CurrentLocation();
-        if (location.modemPort < 1) {
+        if (!modemLine) {
             if (dtmf)
                 dtmf->Stop();
             return true;
         }
         huTimer.reset();
+        const bool keep = CallSession::Current().KeepsDialer();
+        // A CONNECT that has arrived and not been read yet puts the modem in data mode as
+        // much as one the call has seen: the hang-up is decided on what the port holds now.
+        bool dataLine = ModemInDataMode();
+        if (Opened && !portFailed && !dataLine) {
+            port->ReadWaiting();
+            dataLine = Holds(InWords(QString::fromLatin1(port->Peek())), "CONNECT");
+        }
+        if (dataLine && Opened && !portFailed)
+            TellDataLineLater(CallLocation().LogEvents);
         // A modem in data mode would pass a hang-up byte on to the far end as data; closing
-        // the port drops DTR, which hangs it up. A failed port takes no more bytes.
-        const bool dropLine = ModemInDataMode() || portFailed;
+        // the port drops DTR, which hangs it up, also on a kept port. A failed port takes no
+        // more bytes.
+        const bool dropLine = dataLine || portFailed;
         // A command line sent during the modem's last answer would be lost or carried out
         // afterwards: a call still waiting for that answer goes on waiting for it.
         const bool settling = awaiting == Awaiting::HangUpSettling;
+        const bool resetRuns = awaiting == Awaiting::InitAnswer;
         awaiting = Awaiting::Nothing;
         waitTimer.stop();
         commandWaiting = false;
         const bool wasDialling = dialInProgress;
+        leavingAfterCall = false;
         const bool sendHangUp = Opened && !dropLine && !onHookAlready && (wasDialling || !settling);
-        if (sendHangUp)
-            port->Write(location.isMobile ? QByteArray("ATH\r") : QByteArray("\x1b"));
+        // The hang-up is the running call's own: ESC stops a land-line modem's dial, a phone
+        // ends its call on ATH, whatever location is current now.
+        if (sendHangUp) {
+            port->Write(callMobile ? QByteArray("ATH\r") : QByteArray("\x1b"));
+            // ESC stops a land line's dial at once, and a phone answers ATH once the network
+            // has let its call go: the answers come within the quiet after a close, or not
+            // at all. A reset that the modem carries out goes on, and its answer stays due.
+            if (!resetRuns)
+                AnswersDueWithin(PortCloseDelay::QuietMs);
+        }
         dialInProgress = false;
         onHookAlready = false;
+        oldAnswersOwed = 0;
         if (Opened) {
             // The hang-up has to reach the modem before the port closes, and a kept port
             // pushes out whatever is still queued.
             if (!dropLine)
                 port->WaitWritten(kWriteTimeoutMs);
-            if (!CallSession::Current().KeepsDialer() || dropLine)
+            if (dropLine)
+                DropLine();
+            else if (!keep)
                 ClosePort();
             else if (sendHangUp || settling)
                 // A modem still busy with a command or a dial answers the hang-up once it
@@ -345,41 +400,51 @@ bool Dialer::SpeakerIsPlaying() const
 void Dialer::SendInitString()
 {
     ExceptionHandler::Guarded("Dialer.SendInitString", [&] {
-        const Location& location = Preferences::CurrentLocation();
-        QByteArray line = "AT&FE0";
-        if (!location.isMobile) {
-            line += "S0=0S6=2";
-            if (location.SoftHangup) {
-                carrierWait = 255;
-                line += "S7=255S8=2S9=0S10=255";
-            } else {
-                // S7 is a one-byte register.
-                const qint64 wait = std::clamp<qint64>(
-                    qint64(location.HangupDelay) * FieldCount(numToDial, QLatin1Char('&')), 0,
-                    255);
-                carrierWait = qint32(wait);
-                line += "S7=" + QByteArray::number(wait) + "S8=2S9=255";
-            }
-            line += "S29=" + QByteArray::number(location.FlashDuration / 10);
-            line += location.WaitDialTone ? "X4" : "X3";
-            switch (location.SoundVolume) {
-            case 0: line += "M0"; break;
-            case 1: line += "M2L1"; break;
-            case 2: line += "M2L2"; break;
-            case 3: line += "M2L3"; break;
-            default: break;
-            }
-        }
-        line += '\r';
-        WriteLine(line);
+        const Location& location = CallLocation();
+        carrierWait = CarrierWait(location, numToDial);
+        sentInitLine = InitLine(location, numToDial);
+        WriteLine(sentInitLine);
         Await(Awaiting::InitAnswer, AnswerTimeoutMs);
     });
+}
+
+qint32 Dialer::CarrierWait(const Location& location, const QString& number)
+{
+    if (location.SoftHangup)
+        return 255;
+    // S7 is a one-byte register.
+    return qint32(std::clamp<qint64>(
+        qint64(location.HangupDelay) * FieldCount(number, QLatin1Char('&')), 0, 255));
+}
+
+QByteArray Dialer::InitLine(const Location& location, const QString& number)
+{
+    QByteArray line = "AT&FE0";
+    if (!location.isMobile) {
+        line += "S0=0S6=2";
+        const QByteArray wait = QByteArray::number(CarrierWait(location, number));
+        if (location.SoftHangup)
+            line += "S7=" + wait + "S8=2S9=0S10=255";
+        else
+            line += "S7=" + wait + "S8=2S9=255";
+        line += "S29=" + QByteArray::number(location.FlashDuration / 10);
+        line += location.WaitDialTone ? "X4" : "X3";
+        switch (location.SoundVolume) {
+        case 0: line += "M0"; break;
+        case 1: line += "M2L1"; break;
+        case 2: line += "M2L2"; break;
+        case 3: line += "M2L3"; break;
+        default: break;
+        }
+    }
+    line += '\r';
+    return line;
 }
 
 void Dialer::SendDialCommand()
 {
     ExceptionHandler::Guarded("Dialer.SendDialCommand", [&] {
-        const Location& location = Preferences::CurrentLocation();
+        const Location& location = CallLocation();
         QByteArray line = "ATD";
         if (location.isMobile) {
             line += numToDial.toUtf8() + ';';
@@ -439,7 +504,19 @@ void Dialer::ClosePort()
     // A modem whose port is opened again may have been replugged or reset meanwhile.
     Opened = false;
     Inited = false;
+    leavingAfterCall = false;
+    dtrHeldLow = false;
+    const qint64 answerLeft = answersOwed > 0 ? answerWindowMs - answerDueFor.elapsed() : 0;
+    PortCloseDelay::Closed(port->SystemLocation(), answersOwed, std::max<qint64>(answerLeft, 0));
+    answersOwed = 0;
     port->Close();
+}
+
+void Dialer::DropLine()
+{
+    // Closing the port drops DTR, which hangs up a modem in data mode; no answer follows.
+    answersOwed = 0;
+    ClosePort();
 }
 
 void Dialer::WriteLine(const QByteArray& line)
@@ -449,6 +526,48 @@ void Dialer::WriteLine(const QByteArray& line)
     port->DiscardInput();
     port->Write(line);
     port->WaitWritten(kWriteTimeoutMs);
+    LineSent(AnswerTimeoutMs);
+}
+
+void Dialer::LineSent(qint64 windowMs)
+{
+    ++answersOwed;
+    AnswersDueWithin(windowMs);
+}
+
+void Dialer::AnswersDueWithin(qint64 windowMs)
+{
+    answerWindowMs = windowMs;
+    answerDueFor.start();
+}
+
+const Location& Dialer::CallLocation() const
+{
+    return callLocation ? *callLocation : Preferences::CurrentLocation();
+}
+
+bool Dialer::GoesOnInto(const Location& location, const QString& number) const
+{
+    // A dialler without an open port opens the port of the call's location anew.
+    if (!location.KeepModemPortBusy)
+        return false;
+    if (!PortIsOpen() || !openedPort)
+        return true;
+    const std::optional<SerialPortCatalog::Port> stored = Globals::LocationPort(location);
+    if (!stored || stored->systemLocation != openedPort->systemLocation)
+        return false;
+    return sentInitLine.isEmpty() || sentInitLine == InitLine(location, WithoutControlCharacters(number));
+}
+
+void Dialer::KeepAnsweringPort()
+{
+    // The location may have been removed, or given another port, since the call began:
+    // the name is kept only where it names the port the call opened.
+    if (!callLocation || !Preferences::Locations.contains(callLocation) || !openedPort)
+        return;
+    const std::optional<SerialPortCatalog::Port> stored = Globals::LocationPort(*callLocation);
+    if (stored && stored->systemLocation == openedPort->systemLocation)
+        Globals::KeepAnsweringPort(*callLocation, port->SystemLocation());
 }
 
 qint32 Dialer::SoftHangupDelay(const QString& number, bool waitDialTone, qint32 hangupDelay,
@@ -573,6 +692,7 @@ void Dialer::Event_DataAvailable()
                 port->Read(input.size() - kKeptPendingInput);
             return;
         }
+        answersOwed = std::max(answersOwed - 1, 0);
         HandleAnswer(InWords(QString::fromLatin1(port->Read(complete))));
         // The serial layer reports new input only; answers that came in together with
         // this one get an event of their own.
@@ -589,6 +709,10 @@ void Dialer::HandleAnswer(const QString& answer)
         if (awaiting == Awaiting::HangUpAnswer) {
             awaiting = Awaiting::Nothing;
             waitTimer.stop();
+            if (leavingAfterCall) {
+                LeftDataLineAfterCall(true);
+                return;
+            }
             onHookAlready = true;
             Globals::HangUpPhone(kDataLine);
         }
@@ -599,9 +723,15 @@ void Dialer::HandleAnswer(const QString& answer)
         // after a hang-up, or that ends somebody else's command, must not start dialling.
         if (awaiting != Awaiting::InitAnswer) {
             strayAnswer = true;
+        } else if (oldAnswersOwed > 0) {
+            --oldAnswersOwed;
+            // The answer may be the one to the line sent before the port was last closed,
+            // while the modem lost this line or still carries it out: the line goes again,
+            // and only the answer that follows it counts.
+            SendInitString();
         } else if (Holds(answer, "OK")) {
             Inited = true;
-            Globals::KeepAnsweringPort(Preferences::CurrentLocation(), port->SystemLocation());
+            KeepAnsweringPort();
             SendDialCommand();
         } else if (Holds(answer, "ERROR")) {
             awaiting = Awaiting::Nothing;
@@ -660,8 +790,7 @@ void Dialer::HandleAnswer(const QString& answer)
 
 bool Dialer::SoonerThanTheDial() const
 {
-    const Location& location = Preferences::CurrentLocation();
-    if (location.isMobile || !dialSentAt.isValid())
+    if (callMobile || !dialSentAt.isValid())
         return false;
     qint64 digits = 0;
     for (QChar c : numToDial) {
@@ -678,16 +807,41 @@ void Dialer::EndCall(const QString& reason)
 
 void Dialer::SettleAfterHangUp(bool answerDue)
 {
+    Settle(answerDue ? AnswerTimeoutMs : HangUpQuietMs);
+}
+
+void Dialer::Settle(int quietMs)
+{
     settlingSince.start();
-    settlingQuietMs = answerDue ? AnswerTimeoutMs : HangUpQuietMs;
+    settlingQuietMs = quietMs;
     Await(Awaiting::HangUpSettling, settlingQuietMs);
 }
 
 void Dialer::SettlingInput(const QByteArray& input)
 {
+    // A modem that went off hook into data mode at the last moment (its CONNECT crossed
+    // the hang-up) takes no command any more: it is hung up as a data line.
+    if (Holds(InWords(QString::fromLatin1(input)), "CONNECT")) {
+        LeaveDataLineAfterCall();
+        return;
+    }
+    // The quiet after a close ends early once every answer the modem still owed to the
+    // lines before it has come.
+    if (dtrHeldLow) {
+        if (oldAnswersOwed == 0)
+            return;
+        for (qsizetype complete; oldAnswersOwed > 0 && (complete = CheckComplete(port->Peek())) > 0;) {
+            port->Read(complete);
+            --oldAnswersOwed;
+        }
+        if (oldAnswersOwed == 0)
+            EndSettling();
+        return;
+    }
     // The modem's answer to the hang-up ends the wait; bytes of an answer still coming
     // keep it going, for as long as an answer may take.
     if (CheckComplete(input) > 0) {
+        answersOwed = 0;
         EndSettling();
         return;
     }
@@ -704,6 +858,8 @@ void Dialer::EndSettling()
 {
     awaiting = Awaiting::Nothing;
     waitTimer.stop();
+    if (std::exchange(dtrHeldLow, false))
+        port->SetDataTerminalReady(true);
     port->DiscardInput();
     if (std::exchange(commandWaiting, false))
         SendFirstCommand();
@@ -714,7 +870,35 @@ void Dialer::LeaveDataLine()
     // A fax or data modem took the call and the modem is in data mode: the escape sequence
     // with its guard times brings it back to commands, then "ATH" puts it on hook.
     huTimer.reset();
-    Await(Awaiting::QuietBeforeEscape, kGuardMs);
+    Await(Awaiting::QuietBeforeEscape, GuardMs);
+}
+
+void Dialer::LeaveDataLineAfterCall()
+{
+    LeaveDataLine();
+    leavingAfterCall = true;
+}
+
+void Dialer::LeftDataLineAfterCall(bool onHook)
+{
+    leavingAfterCall = false;
+    awaiting = Awaiting::Nothing;
+    waitTimer.stop();
+    const bool nextCallWaits = std::exchange(commandWaiting, false);
+    if (!onHook) {
+        // The call that waited for the line cannot be dialled on it.
+        DropLine();
+        if (nextCallWaits) {
+            EndCall(kDataLine);
+            return;
+        }
+    }
+    TellDataLineLater(CallLocation().LogEvents);
+    if (onHook) {
+        port->DiscardInput();
+        if (nextCallWaits)
+            SendFirstCommand();
+    }
 }
 
 void Dialer::Event_WaitOver()
@@ -738,15 +922,23 @@ void Dialer::Event_WaitOver()
         case Awaiting::QuietBeforeEscape:
             port->Write("+++");
             port->WaitWritten(kWriteTimeoutMs);
-            Await(Awaiting::QuietAfterEscape, kGuardMs);
+            LineSent(AnswerTimeoutMs);
+            Await(Awaiting::QuietAfterEscape, GuardMs);
             break;
         case Awaiting::QuietAfterEscape:
             WriteLine("ATH\r");
             Await(Awaiting::HangUpAnswer, AnswerTimeoutMs);
             break;
         case Awaiting::HangUpAnswer:
-            // The modem may still be in data mode: the hang-up closes the port.
-            Globals::HangUpPhone(kDataLine);
+            // The modem may still be in data mode: closing the port drops DTR, which hangs
+            // it up.
+            if (leavingAfterCall) {
+                LeftDataLineAfterCall(false);
+            } else {
+                awaiting = Awaiting::Nothing;
+                DropLine();
+                Globals::HangUpPhone(kDataLine);
+            }
             break;
         }
     });
@@ -777,7 +969,7 @@ void Dialer::PortFailed()
             EndCall(failureWords);
             return;
         }
-        if (Preferences::CurrentLocation().LogEvents)
+        if (CallLocation().LogEvents)
             LogModule::LogEvent(failureWords);
         ClosePort();
     });

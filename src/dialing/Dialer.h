@@ -3,6 +3,7 @@
 #include "dialing/HangupTimer.h"
 #include "dialing/ModemPortFailure.h"
 #include "platform/SerialPortCatalog.h"
+#include "settings/Location.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -15,11 +16,12 @@
 class DTMFplayer;
 class SerialPort;
 
-// The dialler of one call. With a modem in the current location it speaks the Hayes AT
+// The dialler of one call. With a modem in the call's location it speaks the Hayes AT
 // dialogue on the location's serial port and ends the call on the modem's answers, on a
 // modem that does not answer in time and on a failing port, through Globals::HangUpPhone;
-// without one it plays the dial string as touch tones. Every setting is read from the
-// current location when it is needed.
+// without one it plays the dial string as touch tones. The call's location is the one that
+// was current when Init began the call: every setting of the call is read from it, also
+// after the user has switched to another location.
 class Dialer : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +37,12 @@ public:
     // The port this dialler has open, and which one it is.
     bool PortIsOpen() const;
     const std::optional<SerialPortCatalog::Port>& OpenedPort() const { return openedPort; }
+    // The location the running or last call was made for.
+    const Location& CallLocation() const;
+    // A call of number made for location may go on with this dialler: the location keeps
+    // the port open, and this dialler has no port open (it opens the location's) or has
+    // this location's stored port open, its modem set up with the line the location gives.
+    bool GoesOnInto(const Location& location, const QString& number) const;
 
     // A modem call has begun (its first command line is out) and has not been hung up:
     // the window shows it as running from then on, so a hang-up request must reach it.
@@ -44,8 +52,8 @@ public:
     // dialling and carrier wait take, and to the hang-up of a data line. Tests shorten it.
     static int AnswerTimeoutMs;
     // The quiet that a modem in data mode needs before and after the escape sequence
-    // (register S12 is 1 s on every Hayes modem after AT&F).
-    static constexpr int kGuardMs = 1200;
+    // (register S12 is 1 s on every Hayes modem after AT&F). Tests shorten it.
+    static int GuardMs;
     // A modem that was told to hang up on a kept port answers at once or not at all (it
     // was on hook already): this much quiet ends the wait for its answer.
     static int HangUpQuietMs;
@@ -90,9 +98,14 @@ private:
     void Event_WaitOver();
     void PortFailed();
     void SendInitString();
+    // The line that sets the modem of location up for a call of number, and the carrier
+    // wait (S7) it gives.
+    static QByteArray InitLine(const Location& location, const QString& number);
+    static qint32 CarrierWait(const Location& location, const QString& number);
     void SendDialCommand();
     void SendFirstCommand();
     void SettleAfterHangUp(bool answerDue);
+    void Settle(int quietMs);
     void SettlingInput(const QByteArray& input);
     void EndSettling();
     // The dial command went out less time ago than the modem needs to dial the number.
@@ -102,10 +115,21 @@ private:
     static qsizetype CheckComplete(const QByteArray& text);
     void HandleAnswer(const QString& answer);
     void LeaveDataLine();
+    // The modem went into data mode after its call ended: it is hung up as a data line is,
+    // and a command of the next call waits for it.
+    void LeaveDataLineAfterCall();
+    void LeftDataLineAfterCall(bool onHook);
+    // The answer that ends the call's init names the port that the call's location keeps.
+    void KeepAnsweringPort();
     void Await(Awaiting what, qint64 msecs);
     bool ModemInDataMode() const;
     void ClosePort();
+    void DropLine();
     void WriteLine(const QByteArray& line);
+    // A line went out to the modem whose answer is due within windowMs.
+    void LineSent(qint64 windowMs);
+    // The answers owed are due within windowMs from now.
+    void AnswersDueWithin(qint64 windowMs);
 
     bool Opened = false;
     std::unique_ptr<DTMFplayer> dtmf;
@@ -114,6 +138,23 @@ private:
     std::unique_ptr<HangupTimer, HangupTimer::Release> huTimer;
 
     SerialPort* port;
+    LocationRef callLocation;
+    // The call's kind as Init and Dial found it: a modem line, and whether a phone.
+    bool modemLine = false;
+    bool callMobile = false;
+    // The initialisation line the modem of the open port was last given.
+    QByteArray sentInitLine;
+    // The answers the modem owes to lines sent, due for answerWindowMs since answerDueFor.
+    int answersOwed = 0;
+    QElapsedTimer answerDueFor;
+    qint64 answerWindowMs = 0;
+    // The port was opened again while answers to lines sent before its close could still
+    // come: that many answers may come before the one to the init line.
+    int oldAnswersOwed = 0;
+    // The data line is being hung up after its call ended.
+    bool leavingAfterCall = false;
+    // DTR is held dropped for the quiet after the port's last close.
+    bool dtrHeldLow = false;
     std::optional<SerialPortCatalog::Port> openedPort;
     Awaiting awaiting = Awaiting::Nothing;
     QTimer waitTimer;

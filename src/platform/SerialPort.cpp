@@ -68,7 +68,7 @@ bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
     openedAt = systemLocation;
     if (Refused(systemLocation))
         return false;
-    opening = true;
+    settingLines = true;
     port->setPortName(systemLocation);
     port->setBaudRate(settings.baudRate);
     port->setDataBits(QSerialPort::DataBits(settings.dataBits));
@@ -97,7 +97,7 @@ bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
     if (!opened)
         TellOpenFailure(systemLocation);
     port->clearError();
-    opening = false;
+    settingLines = false;
     return opened;
 }
 
@@ -168,6 +168,17 @@ void SerialPort::Close()
     port->clearError();
 }
 
+void SerialPort::SetDataTerminalReady(bool ready)
+{
+    if (!port->isOpen())
+        return;
+    // A pseudo-terminal has no modem lines: the refusal is no fault of the port.
+    settingLines = true;
+    if (!port->setDataTerminalReady(ready))
+        port->clearError();
+    settingLines = false;
+}
+
 qint64 SerialPort::Write(const QByteArray& bytes)
 {
     if (!port->isOpen())
@@ -191,6 +202,15 @@ bool SerialPort::WaitWritten(int msecs)
 }
 
 qint64 SerialPort::BytesAvailable() const { return port->isOpen() ? port->bytesAvailable() : 0; }
+
+void SerialPort::ReadWaiting()
+{
+    if (!port->isOpen())
+        return;
+    port->waitForReadyRead(0);
+    if (port->error() == QSerialPort::TimeoutError)
+        port->clearError();
+}
 
 void SerialPort::DiscardInput()
 {
@@ -221,7 +241,7 @@ QString SerialPort::ErrorText() const { return port->errorString(); }
 void SerialPort::OnError(int code, int systemError)
 {
     // A bounded wait that runs out is the waiter's business, not a fault of the port.
-    if (opening || code == QSerialPort::NoError || code == QSerialPort::TimeoutError)
+    if (settingLines || code == QSerialPort::NoError || code == QSerialPort::TimeoutError)
         return;
     // A read woken for input that another process on the same device took first finds
     // nothing to read: the port is as good as before.

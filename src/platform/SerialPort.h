@@ -63,11 +63,16 @@ public:
     bool DeviceGone() const;
     void Close();
 
+    // Raises or drops DTR; a modem set up by AT&F hangs up while it is dropped.
+    void SetDataTerminalReady(bool ready);
     // Queues bytes for sending; -1 when the port is not open.
     qint64 Write(const QByteArray& bytes);
     // Pushes queued output to the device and waits at most msecs for it to leave.
     bool WaitWritten(int msecs);
     qint64 BytesAvailable() const;
+    // Takes in what the system holds for the port now, without waiting for more, so that
+    // Peek sees input that the event loop has not delivered yet.
+    void ReadWaiting();
     // Drops every byte that has arrived and not been read, also what the system still
     // holds for the port.
     void DiscardInput();
@@ -88,7 +93,9 @@ private:
     void TellOpenFailure(const QString& systemLocation);
 
     QSerialPort* port;
-    bool opening = false;
+    // Opening or setting the modem lines: the serial layer's errors meanwhile are told by
+    // the result, not as failures of the port.
+    bool settingLines = false;
     QString openedAt;
     OpenFailure openFailure;
 };

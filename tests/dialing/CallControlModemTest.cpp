@@ -12,6 +12,7 @@
 #include "support/PortLockFolder.h"
 #include "support/RecordingAlerts.h"
 #include "support/ShortAnswerTimeout.h"
+#include "support/ShortCloseQuiet.h"
 #include "support/TestFiles.h"
 
 #include <QClipboard>
@@ -56,6 +57,10 @@ protected:
     CallControlState& state() { return *call; }
     CallWindow& window() { return *call->window; }
     StatusMenuRecorder& menu() { return call->menu; }
+
+    // The tests count the call animation's frames of calls whose port was opened again at
+    // once.
+    ShortCloseQuiet shortQuiet;
 
     // A fresh call state and modem line for the next row of a table.
     void Fresh()
@@ -237,7 +242,7 @@ TEST_F(CallControlModem, RequestDuringACallHangsItUpFirst)
     EXPECT_TRUE(menu().hangUpMenuEnabled);
 }
 
-TEST_F(CallControlModem, KeptPortServesCallAfterCallUnderAnyLocation)
+TEST_F(CallControlModem, KeptPortServesCallAfterCallOfItsOwnPortOnly)
 {
     location().KeepModemPortBusy = true;
     modem.Answer("ATD", {"NO CARRIER\r\n"});
@@ -256,8 +261,8 @@ TEST_F(CallControlModem, KeptPortServesCallAfterCallUnderAnyLocation)
     ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
     EXPECT_EQ(modem.Received(), "ATDT222\r\x1b");
 
-    // Another location that keeps its port, on a port of its own: the kept dialler stays
-    // on the port it opened.
+    // Another location that keeps its port, on a port of its own: the kept dialler is let
+    // go, and the call goes to that location's port, which is not there.
     auto other = std::make_shared<Location>();
     other->modemPort = location().modemPort + 1;
     other->KeepModemPortBusy = true;
@@ -265,12 +270,11 @@ TEST_F(CallControlModem, KeptPortServesCallAfterCallUnderAnyLocation)
     Preferences::Locations.append(other);
     Preferences::cl = 1;
     modem.ClearReceived();
-    ASSERT_TRUE(Globals::DialNumber("Carl", "333"));
-    EXPECT_EQ(Globals::mainDialer.get(), kept.data());
-    ASSERT_TRUE(WaitForEnds(3));
-    ASSERT_TRUE(WaitForReceivedEnding("\x1b"));
-    EXPECT_EQ(modem.Received(), "ATDT333\r\x1b");
-    EXPECT_EQ(modem.OpenedElsewhere(), 1);
+    EXPECT_FALSE(Globals::DialNumber("Carl", "333"));
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_EQ(window().statusTexts.last(), "The modem on gone is not connected.");
+    EXPECT_EQ(modem.Received(), QByteArray());
+    EXPECT_EQ(modem.OpenedElsewhere(), 0);
 }
 
 TEST_F(CallControlModem, PortThatWentAwayFailsTheRequestAloud)

@@ -470,7 +470,7 @@ TEST_F(DialerDialogue, DataLineIsLeftWithTheEscapeSequenceAndItsGuardTimes)
     const QByteArray initLine = "AT&FE0S0=0S6=2S7=10S8=2S9=255S29=70X3M2L2\r";
     const QString dataLine = "A data line answered.";
     const ShortAnswerTimeout shortWait;
-    const int escapeWaitMs = 2 * Dialer::kGuardMs + Dialer::AnswerTimeoutMs + kWaitMs;
+    const int escapeWaitMs = 2 * Dialer::GuardMs + Dialer::AnswerTimeoutMs + kWaitMs;
     struct Case {
         const char* name;
         bool modemLeavesDataMode;
@@ -496,7 +496,7 @@ TEST_F(DialerDialogue, DataLineIsLeftWithTheEscapeSequenceAndItsGuardTimes)
         if (c.userHangsUpFirst) {
             QTest::qWait(kSettleMs);
             Globals::HangUpPhone();
-            QTest::qWait(2 * Dialer::kGuardMs);
+            QTest::qWait(2 * Dialer::GuardMs);
             // Neither a hang-up byte, which the far end would get as data, nor an escape.
             EXPECT_EQ(modem.Received(), dialled);
             EXPECT_EQ(ends, QList<Reason>{std::nullopt});

@@ -192,7 +192,7 @@ TEST_F(DialerAnswerWait, ADataLineThatAnswersAfterTheCarrierWaitStartedAgainIsLe
     modem.Answer("+++", {"OK\r\n"});
     modem.Answer("ATH", {"OK\r\n"});
     ASSERT_TRUE(StartCall("1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, dialling + 4 * Dialer::kGuardMs + kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, dialling + 4 * Dialer::GuardMs + kWaitMs));
     EXPECT_EQ(ends, QList<std::optional<QString>>{QString("A data line answered.")});
 }
 

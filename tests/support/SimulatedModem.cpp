@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,6 +42,14 @@ void SimulatedModem::OpenLine()
     // opens and closes the port.
     notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
     connect(notifier.get(), &QSocketNotifier::activated, this, &SimulatedModem::ReadMaster);
+    closeWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (closeWatch < 0
+        || ::inotify_add_watch(closeWatch, devicePath.toLocal8Bit().constData(),
+                               IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)
+               < 0)
+        qFatal("cannot watch %s: %s", qPrintable(devicePath), strerror(errno));
+    closeNotifier = std::make_unique<QSocketNotifier>(closeWatch, QSocketNotifier::Read);
+    connect(closeNotifier.get(), &QSocketNotifier::activated, this, &SimulatedModem::DeviceClosed);
 }
 
 SimulatedModem::~SimulatedModem()
@@ -63,6 +72,56 @@ void SimulatedModem::AnswerAfter(const QByteArray& prefix, int delayMs, const QL
         }
     }
     rules.append({prefix, chunks, delayMs});
+}
+
+void SimulatedModem::LosesLinesDuring(const QByteArray& prefix)
+{
+    for (Rule& rule : rules) {
+        if (rule.prefix.compare(prefix, Qt::CaseInsensitive) == 0)
+            rule.losesLines = true;
+    }
+}
+
+void SimulatedModem::Connect(const QByteArray& answer, int bitsPerSecond)
+{
+    dataMode = true;
+    lineBytes = answer;
+    lineBytesSent = 0;
+    lineBitsPerSecond = bitsPerSecond;
+    lineClock.start();
+    lineTimer = std::make_unique<QTimer>();
+    lineTimer->setTimerType(Qt::PreciseTimer);
+    connect(lineTimer.get(), &QTimer::timeout, this, &SimulatedModem::SendDueBytes);
+    lineTimer->start(1);
+    SendDueBytes();
+}
+
+void SimulatedModem::DeviceClosed()
+{
+    char buffer[4096];
+    bool closed = false;
+    for (;;) {
+        const ssize_t n = ::read(closeWatch, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        closed = true;
+    }
+    // The program closed its port, which drops DTR: the modem goes on hook.
+    if (closed)
+        dataMode = false;
+}
+
+void SimulatedModem::SendDueBytes()
+{
+    // Each byte leaves once the bits before it have had their time on the line.
+    const qint64 due = std::min<qint64>(
+        lineBytes.size(), lineClock.nsecsElapsed() * lineBitsPerSecond / 10 / 1000000000 + 1);
+    if (due > lineBytesSent) {
+        Write(lineBytes.mid(lineBytesSent, due - lineBytesSent));
+        lineBytesSent = due;
+    }
+    if (lineBytesSent == lineBytes.size())
+        lineTimer->stop();
 }
 
 void SimulatedModem::OpenProber()
@@ -105,6 +164,7 @@ QList<QByteArray> SimulatedModem::CommandLines() const
 
 void SimulatedModem::ClearReceived()
 {
+    taken.clear();
     received.clear();
     arrivals.clear();
     answeredUpTo = 0;
@@ -131,6 +191,10 @@ void SimulatedModem::CloseLine()
     if (prober >= 0)
         ::close(prober);
     prober = -1;
+    closeNotifier.reset();
+    if (closeWatch >= 0)
+        ::close(closeWatch);
+    closeWatch = -1;
     notifier.reset();
     if (master >= 0)
         ::close(master);
@@ -189,13 +253,21 @@ void SimulatedModem::ReadMaster()
 void SimulatedModem::AnswerLine(const QByteArray& line)
 {
     const qint64 now = clock.elapsed();
-    if (losesLines && now < busyUntilMs && line != "\x1b") {
+    if (dataMode) {
+        if (line != "+++")
+            return;
+        dataMode = false;
+    }
+    if (((losesLines && now < busyUntilMs) || now < losingUntilMs) && line != "\x1b") {
         lost.append(line);
         return;
     }
+    taken.append(line);
     for (const Rule& rule : rules) {
         if (line.left(rule.prefix.size()).compare(rule.prefix, Qt::CaseInsensitive) == 0) {
             busyUntilMs = std::max(busyUntilMs, now + rule.delayMs);
+            if (rule.losesLines)
+                losingUntilMs = std::max(losingUntilMs, now + rule.delayMs);
             if (rule.delayMs == 0)
                 Send(rule.chunks);
             else

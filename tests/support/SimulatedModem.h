@@ -10,6 +10,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class QTimer;
 
 // A modem at the far end of a pseudo-terminal. The program opens PortPath() as its
 // serial port; the modem records every byte that arrives and answers command lines as the
@@ -35,8 +36,21 @@ public:
     // While a command is being carried out, the command lines that arrive are lost, as
     // modems that do not buffer their input lose them.
     void LoseLinesWhileBusy(bool lose) { losesLines = lose; }
+    // While a command with this prefix is carried out, the command lines that arrive are
+    // lost, as a modem or phone loses them during a reset; other commands keep them.
+    void LosesLinesDuring(const QByteArray& prefix);
     // The command lines the modem lost so far.
     QList<QByteArray> LostLines() const { return lost; }
+    // The command lines the modem took as commands (neither lost nor data), without CR.
+    QList<QByteArray> TakenLines() const { return taken; }
+
+    // The modem goes off hook into data mode, as on a data line's answer: answer is sent
+    // at the byte rate of a line of bitsPerSecond (ten bits a byte), and from its first
+    // byte every byte that arrives is data, until the escape sequence "+++", answered by
+    // its rule, brings the modem back to commands, or the program closes its port, which
+    // drops DTR and so hangs the modem up.
+    void Connect(const QByteArray& answer, int bitsPerSecond);
+    bool InDataMode() const { return dataMode; }
 
     // A second program opens the port without a lock, as a prober does; once it reads, it
     // takes every answer that reaches it first (opened before the program's port, it is
@@ -73,12 +87,15 @@ private:
         QByteArray prefix;
         QList<QByteArray> chunks;
         int delayMs = 0;
+        bool losesLines = false;
     };
 
     void OpenLine();
     void ReadMaster();
     void AnswerLine(const QByteArray& line);
     void Write(const QByteArray& bytes);
+    void SendDueBytes();
+    void DeviceClosed();
 
     QTemporaryDir linkFolder{QDir::tempPath() + QStringLiteral("/telvanta-modem-XXXXXX")};
     QString devicePath;
@@ -94,7 +111,19 @@ private:
     QList<Rule> rules;
     bool losesLines = false;
     qint64 busyUntilMs = 0;
+    qint64 losingUntilMs = 0;
     QList<QByteArray> lost;
+    QList<QByteArray> taken;
+    bool dataMode = false;
+    QByteArray lineBytes;
+    qsizetype lineBytesSent = 0;
+    int lineBitsPerSecond = 0;
+    QElapsedTimer lineClock;
+    std::unique_ptr<QTimer> lineTimer;
+    // Tells of every close of the device: a pseudo-terminal has no DTR, and the program's
+    // close is what drops it.
+    int closeWatch = -1;
+    std::unique_ptr<QSocketNotifier> closeNotifier;
     int prober = -1;
     std::unique_ptr<QSocketNotifier> proberNotifier;
     QByteArray proberReceived;
