@@ -115,6 +115,8 @@ struct CallCase {
     bool freed;
 };
 
+void PrintTo(const CallCase& c, std::ostream* out) { *out << c.name; }
+
 class EndOfRunWithAWaitingCall : public EndOfRun, public ::testing::WithParamInterface<CallCase> {};
 
 // A call whose write of "Recent Calls" met another copy's lock waits for the next attempt.
