@@ -54,7 +54,7 @@ QString MoveAside(const QString& path, const QString& problem, const QString& co
         return badPath;
     }
     Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2) and could not "
-                          "be moved to %3.")
+                          "be moved to %3; no save writes over it while it stays.")
                .arg(path, problem, badPath));
     return {};
 }
