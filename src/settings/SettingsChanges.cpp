@@ -31,7 +31,8 @@ QStringList LocationChanges(const QVariantList& base, const QVariantList& mine)
         }
         matched[found] = true;
         const OrderedDict before = DictionaryOf(base.at(found));
-        for (const OrderedDict::Entry& entry : DictionaryOf(location).Entries()) {
+        const OrderedDict after = DictionaryOf(location);
+        for (const OrderedDict::Entry& entry : after.Entries()) {
             if (!PropertyListMerge::Same(before.Value(entry.first), entry.second))
                 changes.append(QStringLiteral("%1 of location \"%2\"").arg(entry.first, name));
         }
