@@ -102,6 +102,7 @@ MainApp::MainApp(Menu& bar, Platform platform)
     m_settingsSave.setInterval(SettingsSaveDelay);
     connect(&m_settingsSave, &QTimer::timeout, this, [] { Preferences::Save(); });
     Preferences::NotSavedHandler = Preferences::ShowNotSavedAlert;
+    Preferences::DamagedFileHandler = Preferences::ShowDamagedFileReplacedNotice;
     MenuHandlers& handlers = m_bar.ApplicationHandlers();
     handlers.Bind(QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
     handlers.Bind(QStringLiteral("AppleAboutTelvanta"), [this] { return _AppleAboutTelvanta_Action(); });
@@ -133,6 +134,7 @@ MainApp::~MainApp()
 {
     Preferences::ChangedHandler = nullptr;
     Preferences::NotSavedHandler = nullptr;
+    Preferences::DamagedFileHandler = nullptr;
     if (theApp == this)
         theApp = nullptr;
 }
@@ -333,8 +335,10 @@ void MainApp::SaveSettingsOnChange()
     };
     // When the display goes away, the platform ends the process from inside the event
     // loop (exit), and neither the windows' closing nor Close runs. What waits to be
-    // written is written then, touching no display (a save that fails then is told on
-    // standard error alone), and the process ends at once with the platform's exit status:
+    // written (a change of the settings, a recent call that met another copy's lock) is
+    // written then, waiting for another copy's lock as a quit does, touching no display
+    // (what cannot be written is told on standard error alone), and the process ends at
+    // once with the platform's exit status:
     // the destructors of static objects would otherwise run while windows, menus and a
     // call's timers still live, and those touch a display that is gone, with parts of the
     // toolkit already destroyed. A run that ends normally has no application object left
@@ -344,9 +348,11 @@ void MainApp::SaveSettingsOnChange()
             if (!theApp)
                 return;
             Preferences::NotSavedHandler = nullptr;
-            // No later save comes: one that meets another copy's waits for it.
+            Preferences::DamagedFileHandler = nullptr;
             Preferences::ChangedHandler = nullptr;
             theApp->SavePendingSettings();
+            if (theApp->m_recentCallsLoaded)
+                Globals::SaveRecentCallsAtQuit();
             std::_Exit(status);
         },
         nullptr);
@@ -357,7 +363,7 @@ void MainApp::SavePendingSettings()
     if (!m_settingsSave.isActive())
         return;
     m_settingsSave.stop();
-    Preferences::Save();
+    Preferences::SaveLast();
 }
 
 void MainApp::Close()
@@ -370,8 +376,13 @@ void MainApp::Close()
         Globals::mainDialer.reset();
         if (AppGlobals::ABMenu && AppGlobals::ABMenu->InMenuBar())
             AppGlobals::ABMenu->Close();
+        // No alert may hold up an end the user did not choose here (a termination signal, a
+        // lone link run that is done): standard error tells what could not be saved. A quit
+        // the user chose is also told in an alert, in words true of a run that ends.
+        Preferences::NotSavedHandler = m_quitAsked ? Preferences::ShowNotSavedAtQuitAlert : nullptr;
+        Preferences::DamagedFileHandler = nullptr;
         if (m_settingsLoaded)
-            Preferences::Save();
+            Preferences::SaveLast();
         if (m_recentCallsLoaded)
             Globals::SaveRecentCallsAtQuit();
     });

@@ -49,7 +49,9 @@ public:
     void Open();
     // The end of a run, once the event loop has ended and the windows have closed: saves
     // the settings and the recent calls unless the start was refused; the settings also
-    // not when a first run was quit from its setup assistant.
+    // not when a first run was quit from its setup assistant. Both wait a few seconds for
+    // another copy's lock; what cannot be written is said on standard error, and only a
+    // quit the user chose (Quit) adds an alert.
     void Close();
     // A quit as the user asks for one (File > Quit, the status menu's Quit): the open
     // windows that have a say (QuitQuestion) are asked first, frontmost first, while the
@@ -164,7 +166,7 @@ private:
     // From here on the run writes its settings soon after each change (Preferences::
     // Changed), and at once when the process ends without a quit.
     void SaveSettingsOnChange();
-    // Writes the settings when a change waits to be written.
+    // Writes the settings, as the last save of the run, when a change waits to be written.
     void SavePendingSettings();
     void GetAppSupportFolder();
     void GetRecentCalls();

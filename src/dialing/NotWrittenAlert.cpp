@@ -28,4 +28,11 @@ void Tell(const QString& path, const QString& reason)
     });
 }
 
+void TellAtEnd(const QString& path, const QString& reason, const QString& lost)
+{
+    std::fprintf(stderr, "Telvanta: could not write %s (%s).\nTelvanta: %s\n", qUtf8Printable(path),
+                 qUtf8Printable(reason), qUtf8Printable(lost));
+    std::fflush(stderr);
+}
+
 } // namespace NotWrittenAlert

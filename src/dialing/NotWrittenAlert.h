@@ -16,5 +16,9 @@ namespace NotWrittenAlert {
 extern bool told;
 
 void Tell(const QString& path, const QString& reason);
+// The last write of a run, when no alert can be shown any more (the event loop has ended,
+// or the display is gone): standard error alone, the file and the reason in one line and
+// what is lost (a sentence) in the next.
+void TellAtEnd(const QString& path, const QString& reason, const QString& lost);
 
 } // namespace NotWrittenAlert

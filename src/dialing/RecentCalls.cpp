@@ -72,6 +72,21 @@ void RetryLater(const QString& path)
         NotWrittenAlert::Tell(path, QString::fromLatin1(LockedReason));
 }
 
+// What the file lacks of this run's list, in words: the calls it does not hold, or, for a
+// list that lost entries only (cleared), that the file keeps the calls it held.
+QString LostByTheLastWrite()
+{
+    const QList<RecentCallEntry> ours = RecentCallsFile::Decode(RecentCallsFile::Encode(RecentNumbers));
+    QStringList calls;
+    for (const RecentCallEntry& entry : ours) {
+        if (!stored.contains(entry))
+            calls.append(QStringLiteral("%1 %2").arg(entry.name, entry.number));
+    }
+    if (calls.isEmpty())
+        return QStringLiteral("the file keeps the recent calls it held before this run's changes.");
+    return QStringLiteral("these calls are missing from the recent calls: %1.").arg(calls.join(QStringLiteral(", ")));
+}
+
 constexpr qint32 RecentCallTag = -50;
 
 // The submenu's picture for an entry's kind; none for a kind outside 0 to 3.
@@ -185,11 +200,31 @@ const RecentCallsRetry* WaitingRecentCallsWrite()
 void SaveRecentCallsAtQuit()
 {
     ExceptionHandler::Guarded("Globals.SaveRecentCallsAtQuit", [] {
+        // A write that waits for another copy's lock gets one more try, which waits for the
+        // lock; with nothing waiting the file holds every call of this run already, and a
+        // lock held now is no reason to keep the end of the run waiting.
         const bool waiting = retry != nullptr;
-        SaveRecentCalls();
-        // Held with nothing waiting: the file holds every change of this run already.
-        if (waiting && retry)
-            NotWrittenAlert::Tell(RecentCallsFile::Path(), QString::fromLatin1(LockedReason));
+        StopRetry();
+        const QString lost = LostByTheLastWrite();
+        ProgramFolder::Failure failure;
+        if (ProgramFolder::Make(&failure).isEmpty()) {
+            NotWrittenAlert::TellAtEnd(failure.path, failure.reason, lost);
+            return;
+        }
+        const QString path = RecentCallsFile::Path();
+        QString problem;
+        // What another copy wrote comes into the list, which nothing shows any more.
+        switch (RecentCallsFile::Save(path, RecentNumbers, stored, Bound(), nullptr, &problem, waiting)) {
+        case RecentCallsFile::Saved::Written:
+            break;
+        case RecentCallsFile::Saved::Locked:
+            if (waiting)
+                NotWrittenAlert::TellAtEnd(path, QString::fromLatin1(LockedReason), lost);
+            break;
+        case RecentCallsFile::Saved::Failed:
+            NotWrittenAlert::TellAtEnd(path, problem, lost);
+            break;
+        }
     });
 }
 

@@ -47,8 +47,11 @@ void SaveRecentCalls();
 // been told that it waits; null otherwise. Each of its timeouts is an attempt.
 const RecentCallsRetry* WaitingRecentCallsWrite();
 
-// The last write, once the event loop has ended: nothing is tried again after it, so a
-// write that still waits for another copy's lock is told as not written.
+// The last write of a run, once the event loop has ended or as the process ends with its
+// display gone: nothing is tried again after it, and nothing shows what it changes. A
+// write that waits for another copy's lock waits for it here as long as the last save of
+// the settings waits for theirs (AdvisoryLock::LastSaveWaitMs); what could not be written
+// (the calls, or the cleared list) is then said on standard error alone.
 void SaveRecentCallsAtQuit();
 
 } // namespace Globals

@@ -132,12 +132,14 @@ bool RecentCallsFile::Write(const QString& path, const QList<RecentCallEntry>& e
 
 RecentCallsFile::Saved RecentCallsFile::Save(const QString& path, QList<RecentCallEntry>& entries,
                                              QList<RecentCallEntry>& stored, qsizetype bound, bool* merged,
-                                             QString* error)
+                                             QString* error, bool wait)
 {
     // Another copy holds the lock only while it reads and writes the small file, unless it
-    // is stopped or hangs: the caller tries again later rather than wait here.
+    // is stopped or hangs: while the run goes on, the caller tries again later rather than
+    // wait here.
     AdvisoryLock lock(AT_FDCWD, QFileInfo(path).dir().filePath(LockName));
-    if (lock.TryLock() == AdvisoryLock::Outcome::Held)
+    const AdvisoryLock::Outcome locked = wait ? lock.Lock(AdvisoryLock::LastSaveWaitMs) : lock.TryLock();
+    if (locked == AdvisoryLock::Outcome::Held)
         return Saved::Locked;
     // A lock file that cannot be made (a read-only folder) stops the write below as well,
     // which then gives the reason.

@@ -34,7 +34,8 @@ public:
     // What came of a Save.
     enum class Saved {
         Written,
-        // Another copy holds the lock at this moment; nothing waits for it to let go.
+        // Another copy holds the lock: at this moment, or, with wait, for all of
+        // AdvisoryLock::LastSaveWaitMs.
         Locked,
         // The file could not be written; error gets the reason.
         Failed,
@@ -46,9 +47,11 @@ public:
     // written under an advisory lock on the file LockName beside it, which every copy takes
     // for that. Afterwards stored holds what was written, and entries too when another
     // copy's calls came in (merged, when given, says whether they did). Unless Written, both
-    // lists and the file stay as they were.
+    // lists and the file stay as they were. Without wait nothing waits for the lock; with it
+    // (the last write of a run, when no later attempt comes) the lock is waited for as long
+    // as the last save of the settings waits for theirs.
     static Saved Save(const QString& path, QList<RecentCallEntry>& entries, QList<RecentCallEntry>& stored,
-                      qsizetype bound, bool* merged, QString* error = nullptr);
+                      qsizetype bound, bool* merged, QString* error = nullptr, bool wait = false);
     // Takes into entries what another copy wrote to the file at path since stored, without
     // writing, merged as Save merges (bound is asked for only then); stored then holds what
     // the file holds. A file that is missing, cannot be read or holds stored changes nothing.

@@ -30,6 +30,10 @@ public:
     // live process holds only for a moment, where no event loop is left to try again later
     // (the last save of a run).
     Outcome Lock(int timeoutMs);
+    // How long the last save of a run waits for a lock that another copy holds: a copy holds
+    // one only while it reads and writes a small file, so a lock held longer is a copy that
+    // is stopped or hangs, and the end of the run does not wait for it.
+    static constexpr int LastSaveWaitMs = 3000;
 
     bool IsLocked() const { return m_locked; }
     // Why the last attempt Failed.

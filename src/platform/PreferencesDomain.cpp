@@ -15,9 +15,6 @@
 
 namespace {
 
-// Another copy holds the lock only while it reads and writes the small file.
-constexpr int LockTimeoutMs = 3000;
-
 void Report(const QString& text)
 {
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
@@ -45,18 +42,19 @@ QString FreeBadPath(const QString& path)
     return candidate;
 }
 
-// Where the file went; empty when it could not be moved.
-QString MoveAside(const QString& path, const QString& problem)
+// Where the file went; empty when it could not be moved. consequence says what becomes of
+// the settings once it is kept aside.
+QString MoveAside(const QString& path, const QString& problem, const QString& consequence)
 {
     const QString badPath = FreeBadPath(path);
     if (QFile::rename(path, badPath)) {
         Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2). It was kept as "
-                              "%3; the settings start anew.")
-                   .arg(path, problem, badPath));
+                              "%3; %4.")
+                   .arg(path, problem, badPath, consequence));
         return badPath;
     }
     Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2) and could not "
-                          "be moved to %3; the settings start anew.")
+                          "be moved to %3; no save writes over it while it stays.")
                .arg(path, problem, badPath));
     return {};
 }
@@ -69,7 +67,9 @@ QString PreferencesDomain::FilePath()
         .filePath(Bundle::BundleIdentifier() + QStringLiteral(".plist"));
 }
 
-PreferencesDomain::PreferencesDomain()
+PreferencesDomain::PreferencesDomain() : PreferencesDomain(QStringLiteral("the settings start anew")) {}
+
+PreferencesDomain::PreferencesDomain(const QString& consequence)
 {
     const QString path = FilePath();
     if (!QFileInfo::exists(path))
@@ -80,7 +80,8 @@ PreferencesDomain::PreferencesDomain()
         values = root->value<OrderedDict>();
         return;
     }
-    keptAs = MoveAside(path, root ? QStringLiteral("its root is not a dictionary") : problem);
+    damaged = true;
+    keptAs = MoveAside(path, root ? QStringLiteral("its root is not a dictionary") : problem, consequence);
 }
 
 bool PreferencesDomain::Has(const QString& key) const { return values.Has(key); }
@@ -108,12 +109,12 @@ bool PreferencesDomain::Synchronize(QString* problem)
 }
 
 PreferencesDomain::Saved PreferencesDomain::SaveChanges(const OrderedDict& base, const OrderedDict& mine,
-                                                        bool wait, QString* problem)
+                                                        bool wait, QString* problem, QString* keptAs)
 {
     const QString path = FilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     AdvisoryLock lock(AT_FDCWD, path + QStringLiteral(".lock"));
-    const AdvisoryLock::Outcome locked = wait ? lock.Lock(LockTimeoutMs) : lock.TryLock();
+    const AdvisoryLock::Outcome locked = wait ? lock.Lock(AdvisoryLock::LastSaveWaitMs) : lock.TryLock();
     if (locked == AdvisoryLock::Outcome::Held && !wait)
         return Saved::Busy;
     if (locked == AdvisoryLock::Outcome::Held) {
@@ -123,7 +124,20 @@ PreferencesDomain::Saved PreferencesDomain::SaveChanges(const OrderedDict& base,
             *problem = reason;
         return Saved::Failed;
     }
-    PreferencesDomain now;
+    // The file damaged since this copy read it (by the user's editor) has nothing to merge
+    // with: it is kept aside, and the settings in use replace it whole.
+    PreferencesDomain now(QStringLiteral("the settings of the running program are saved in its place"));
+    if (now.damaged && now.keptAs.isEmpty()) {
+        if (problem)
+            *problem = QStringLiteral("it is damaged and could not be kept aside");
+        return Saved::Failed;
+    }
+    if (now.damaged) {
+        if (keptAs)
+            *keptAs = now.keptAs;
+        now.values = mine;
+        return now.Synchronize(problem) ? Saved::Written : Saved::Failed;
+    }
     const bool stored = QFileInfo::exists(path);
     const QVariant theirs = QVariant::fromValue(now.values);
     const QVariant merged =

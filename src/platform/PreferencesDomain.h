@@ -49,11 +49,18 @@ public:
     // another copy saved since this one read it stays; nothing is written when that leaves
     // the file as it is. The lock is held by a copy only while it saves: Busy when it is
     // held and wait is false; with wait, Failed once it has been held for 3 s. A lock that
-    // cannot be made does not stop the save.
+    // cannot be made does not stop the save. A file that has become damaged since (the
+    // user's editor) is moved aside as at a read, keptAs (when given) gets where, and mine
+    // is written whole in its place; one that cannot be moved aside is not written over.
     static Saved SaveChanges(const OrderedDict& base, const OrderedDict& mine, bool wait,
-                             QString* problem = nullptr);
+                             QString* problem = nullptr, QString* keptAs = nullptr);
 
 private:
+    // Reads the domain; consequence is what the report of a damaged file says follows.
+    explicit PreferencesDomain(const QString& consequence);
+
     OrderedDict values;
+    // The file could not be read; keptAs says where it went, if it could be moved.
+    bool damaged = false;
     QString keptAs;
 };

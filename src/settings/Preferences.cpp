@@ -3,11 +3,14 @@
 #include "platform/OrderedDict.h"
 #include "platform/PreferencesDomain.h"
 #include "settings/NumberCleaning.h"
+#include "settings/SettingsChanges.h"
 #include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -390,24 +393,44 @@ void SetTotalSeconds(QDateTime& date, double seconds)
 
 Location& CurrentLocation() { return Checked::Deref(Checked::At(Locations, cl)); }
 
-void Save()
+namespace {
+
+// Every setting as this run holds it, as the settings file stores it.
+OrderedDict DomainInMemory()
 {
-    ExceptionHandler::Guarded("Preferences.Save", [] {
-        OrderedDict domain;
-        domain.Insert(kPrefVersion, kStoredVersion);
-        for (const StateKey& entry : kStateKeys)
-            domain.Insert(QLatin1String(entry.key), StateValue(entry.field));
-        QVariantList locations;
-        for (const LocationRef& location : std::as_const(Locations))
-            locations.append(LocationDictionary(Checked::Deref(location)));
-        domain.Insert(kLocations, locations);
+    OrderedDict domain;
+    domain.Insert(kPrefVersion, kStoredVersion);
+    for (const StateKey& entry : kStateKeys)
+        domain.Insert(QLatin1String(entry.key), StateValue(entry.field));
+    QVariantList locations;
+    for (const LocationRef& location : std::as_const(Locations))
+        locations.append(LocationDictionary(Checked::Deref(location)));
+    domain.Insert(kLocations, locations);
+    return domain;
+}
+
+// The changes of this run that the file lacks, in words.
+QString UnsavedChanges()
+{
+    return SettingsChanges::Between(lastStored, DomainInMemory()).join(QStringLiteral(", "));
+}
+
+// last: the last save of the run, which waits for another copy's save and, when it fails,
+// says so every time, with the changes that are lost.
+void SaveDomain(bool last)
+{
+    ExceptionHandler::Guarded("Preferences.Save", [last] {
+        const OrderedDict domain = DomainInMemory();
         // While the program runs, a save that meets another copy's save comes again soon;
         // at the end of the run it waits for it.
         QString problem;
-        switch (PreferencesDomain::SaveChanges(lastStored, domain, !ChangedHandler, &problem)) {
+        QString keptAs;
+        switch (PreferencesDomain::SaveChanges(lastStored, domain, last || !ChangedHandler, &problem, &keptAs)) {
         case PreferencesDomain::Saved::Written:
             lastStored = domain;
             notSavedTold = false;
+            if (!keptAs.isEmpty() && DamagedFileHandler)
+                DamagedFileHandler(keptAs);
             return;
         case PreferencesDomain::Saved::Busy:
             Changed();
@@ -415,12 +438,29 @@ void Save()
         case PreferencesDomain::Saved::Failed:
             break;
         }
-        if (notSavedTold || !NotSavedHandler)
+        if (last) {
+            const QString lost = UnsavedChanges();
+            // The file holds every change of this run already: nothing is lost.
+            if (lost.isEmpty())
+                return;
+            std::fprintf(stderr, "Telvanta: these changes to the settings were not saved: %s.\n",
+                         qUtf8Printable(lost));
+            std::fflush(stderr);
+        } else if (notSavedTold) {
+            return;
+        }
+        if (!NotSavedHandler)
             return;
         notSavedTold = true;
         NotSavedHandler(PreferencesDomain::FilePath(), problem);
     });
 }
+
+} // namespace
+
+void Save() { SaveDomain(false); }
+
+void SaveLast() { SaveDomain(true); }
 
 std::function<void(const QString& path, const QString& reason)> NotSavedHandler;
 
@@ -432,6 +472,34 @@ void ShowNotSavedAlert(const QString& path, const QString& reason)
                        "held before. Your changes hold while Telvanta runs, and it tries again "
                        "to save them at the next change.")
             .arg(path, reason));
+}
+
+void ShowNotSavedAtQuitAlert(const QString& path, const QString& reason)
+{
+    Globals::ErrorAlert(
+        QStringLiteral("Your settings could not be saved."),
+        QStringLiteral("Telvanta could not write \"%1\" (%2). The file keeps the settings it "
+                       "held before, and these changes are lost as Telvanta quits: %3.")
+            .arg(path, reason, UnsavedChanges()));
+}
+
+std::function<void(const QString& keptAs)> DamagedFileHandler;
+
+void ShowDamagedFileReplacedNotice(const QString& keptAs)
+{
+    // After the save, which has written the file already, and outside it: the alert waits
+    // for the event loop, so nothing that follows the save waits for the user.
+    QTimer::singleShot(0, QCoreApplication::instance(), [keptAs] {
+        ExceptionHandler::Guarded("Preferences.ShowDamagedFileReplacedNotice", [&keptAs] {
+            Globals::ShowStandardConfirm(
+                2, QStringLiteral("Your settings file was damaged."),
+                QStringLiteral("The settings file could not be read when Telvanta saved the "
+                               "settings. It has been kept as\n%1\n\nThe settings in use are "
+                               "those of the running Telvanta; they have been saved in its place.")
+                    .arg(keptAs),
+                QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
+        });
+    });
 }
 
 std::function<void()> ChangedHandler;

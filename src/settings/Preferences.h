@@ -45,14 +45,29 @@ void Load();
 // as it is now, so the settings another copy of the program saved meanwhile stay; a run
 // that changed nothing leaves the file alone. After CreateDefault it writes everything.
 void Save();
+// The last save of a run (the quit, a termination signal, the display gone): as Save, and
+// it waits for another copy's save. What it cannot write is said on standard error every
+// time, naming the changes that are lost, and then told to NotSavedHandler when set.
+void SaveLast();
 // Told when a save could not write the settings file: its path and the reason. Save tells
 // the first failure and then none until a save succeeds again, so a disk that stays full
 // brings one alert, not one per change. The application object puts ShowNotSavedAlert
-// here for its run; while it is empty (before the run, and at the end of a process whose
-// display has gone) a failure goes to standard error alone.
+// here for its run, and ShowNotSavedAtQuitAlert for the last save of a quit the user chose;
+// while it is empty (before the run, and at an end the user did not choose here: a
+// termination signal, the display gone) a failure goes to standard error alone.
 extern std::function<void(const QString& path, const QString& reason)> NotSavedHandler;
-// The alert of a save that failed, naming the file and the reason.
+// The alert of a save that failed while the program runs, naming the file and the reason.
 void ShowNotSavedAlert(const QString& path, const QString& reason);
+// The alert of a last save that failed at a quit: the file, the reason and the changes lost.
+void ShowNotSavedAtQuitAlert(const QString& path, const QString& reason);
+// Told when a save found the settings file damaged since it was read (the user's editor)
+// and kept it aside (keptAs) before writing the settings in use in its place. The
+// application object puts ShowDamagedFileReplacedNotice here while the run goes on; while
+// it is empty the line on standard error that says so stands alone.
+extern std::function<void(const QString& keptAs)> DamagedFileHandler;
+// The alert that names the kept file and says the settings in use are the running
+// program's; shown once the event loop comes to it, not within the save.
+void ShowDamagedFileReplacedNotice(const QString& keptAs);
 // Said by the code that changes a setting while the program runs, outside the preferences
 // window and the setup assistant (which save when they close): the running program then
 // writes the settings soon, so they outlive a session that ends without a quit.

@@ -1,4 +1,6 @@
 #include "ProgramRun.h"
+#include "dialing/RecentCallsFile.h"
+#include "platform/AdvisoryLock.h"
 #include "platform/DBusService.h"
 #include "platform/OrderedDict.h"
 #include "platform/PropertyList.h"
@@ -16,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
 
 namespace {
 
@@ -162,6 +167,31 @@ TEST_F(CopiesSideBySide, ALockFileThatCannotBeOpenedDoesNotMakeEachStartACopyOfI
     EXPECT_TRUE(running.Running());
     EXPECT_EQ(running.Terminate(), 0);
     EXPECT_FALSE(running.Errors().contains("runs on its own")) << running.Errors().toStdString();
+}
+
+// A launch on its own stays while its call waits for another copy's lock on "Recent Calls";
+// ended meanwhile (SIGTERM), its last write waits for the lock and takes the call once the
+// lock is free.
+TEST_F(CopiesSideBySide, ALaunchOnItsOwnEndedWhileItsCallWaitsForTheLockStillWritesIt)
+{
+    const QString folder = home.path() + "/data/Velnor/Telvanta";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto otherCopy = std::make_unique<AdvisoryLock>(AT_FDCWD, folder + "/Recent Calls.lock");
+    ASSERT_EQ(otherCopy->TryLock(), AdvisoryLock::Outcome::Taken);
+    ProgramRun lone(home);
+    Prepare(lone, true);
+    lone.Start({Link});
+    // The call is recorded as its dial starts, before the modem hears the number.
+    ASSERT_TRUE(Dialled(1)) << lone.Errors().toStdString();
+
+    ASSERT_TRUE(lone.Signal(SIGTERM));
+    QTest::qWait(AdvisoryLock::LastSaveWaitMs / 3);
+    otherCopy.reset();
+
+    EXPECT_EQ(lone.Finish(), 0) << lone.Errors().toStdString();
+    const QList<RecentCallEntry> written = RecentCallsFile::Read(folder + "/Recent Calls");
+    ASSERT_EQ(written.size(), 1) << lone.Errors().toStdString();
+    EXPECT_EQ(written.first().number, "+99-123-555-0100");
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 #include "app/StartupFixture.h"
 
 #include "dialing/ProgramFolder.h"
+#include "platform/AdvisoryLock.h"
 #include "platform/FileLocations.h"
 #include "shell/ErrorException.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
+#include "support/StandardErrorCapture.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWidget>
+#include <fcntl.h>
 
 namespace {
 
@@ -78,6 +82,59 @@ TEST_F(MainAppQuit, PhoneBookWindowOpenAtTheQuitReopensOnlyAfterFileQuit)
         EXPECT_FALSE(window.isVisible());
         EXPECT_TRUE(services.calls.contains("ShowPhoneBookWindow")) << "a first run shows it";
         EXPECT_EQ(PreferencesDomain().Get("PBVisible").toBool(), c.reopens);
+    }
+}
+
+// A quit while another process holds the settings lock past the last save's wait: the
+// changes that could not be saved are named on standard error and the run ends. A quit the
+// user chose also tells them in an alert in words true of a quit; a signal shows none, so
+// nothing holds up a logout.
+TEST_F(MainAppQuit, ALastSaveThatCannotWriteIsToldTrulyAndOnlyAQuitTheUserChoseShowsAnAlert)
+{
+    struct Case {
+        const char* road;
+        std::function<void()> quit;
+        bool alert;
+    };
+    const Case cases[] = {
+        {"File > Quit", [this] { bar->Dispatch("FileQuit"); }, true},
+        {"SIGTERM", [] { App().QuitOnSignal(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        TearDown();
+        SetUp();
+        StoreSettings({"Home"}, 0);
+        AdvisoryLock otherCopy(AT_FDCWD, PreferencesDomain::FilePath() + ".lock");
+        QObject context;
+        services.during["CheckPlugin"] = [&] {
+            QTimer::singleShot(0, &context, [&] {
+                ASSERT_EQ(otherCopy.TryLock(), AdvisoryLock::Outcome::Taken);
+                Preferences::mainLeft = 321;
+                c.quit();
+            });
+        };
+        QTimer::singleShot(5000, &context, [] { QCoreApplication::exit(7); });
+        MainApp& mainApp = MakeApp();
+        StandardErrorCapture errors;
+
+        EXPECT_EQ(mainApp.Run(), 0);
+
+        const QString said = errors.Text();
+        EXPECT_TRUE(said.contains(QRegularExpression(
+            "Telvanta: these changes to the settings were not saved: [^\n]*PBWindowLeft[^\n]*\\.\n")))
+            << said.toStdString();
+        QStringList told;
+        for (const Alerts::Request& request : alerts->requests) {
+            if (request.error == "Your settings could not be saved.")
+                told << request.explanation;
+        }
+        ASSERT_EQ(told.size(), c.alert ? 1 : 0) << told.join('\n').toStdString();
+        if (c.alert) {
+            EXPECT_TRUE(told[0].contains("these changes are lost as Telvanta quits: ")) << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains("PBWindowLeft")) << told[0].toStdString();
+            EXPECT_FALSE(told[0].contains("next change")) << told[0].toStdString();
+        }
     }
 }
 

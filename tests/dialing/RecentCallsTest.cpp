@@ -11,6 +11,7 @@
 #include "support/ReadOnlyFolder.h"
 #include "support/PhoneBookWindowRecorder.h"
 #include "support/RecordingAlerts.h"
+#include "support/StandardErrorCapture.h"
 #include "support/StatusMenuRecorder.h"
 #include "support/TestFiles.h"
 
@@ -22,7 +23,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -360,6 +363,56 @@ TEST_F(RecentCalls, ALockHeldByAnotherCopyDelaysTheWriteUntilItIsFree)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return RecentCallsFile::Read(RecentCallsFile::Path()) == Globals::RecentNumbers; }, waitMs));
         EXPECT_EQ(alerts->requests.size(), heldForLong ? 1 : 0) << "told once at most";
+        Globals::RecentNumbers = before;
+        Globals::SaveRecentCalls();
+    }
+}
+
+// A run that ends (a quit, a signal, the display gone) while its call waits for another
+// copy's lock has no later attempt: its last write waits for the lock as the last save of
+// the settings does. A lock freed within that wait takes the call; one held past it leaves
+// a line on standard error that names the call, and no alert.
+TEST_F(RecentCalls, TheLastWriteWaitsForAnotherCopysLockOrNamesTheCallItCouldNotWrite)
+{
+    const QString folder = ProgramFolder::Make();
+    ASSERT_FALSE(folder.isEmpty());
+    Globals::AddRecent(0, "555", "main", "555", "");
+    const QList<RecentCallEntry> before = Globals::RecentNumbers;
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "freed within the wait" : "held past the wait");
+        ScopedRecordingAlerts alerts;
+        auto other = std::make_unique<AdvisoryLock>(AT_FDCWD, folder + '/' + RecentCallsFile::LockName);
+        ASSERT_EQ(other->TryLock(), AdvisoryLock::Outcome::Taken);
+        Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+        ASSERT_NE(Globals::WaitingRecentCallsWrite(), nullptr);
+        // The other copy lets go while this run is in its last write (half the wait).
+        std::thread otherCopy([&] {
+            if (!freed)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(AdvisoryLock::LastSaveWaitMs / 2));
+            other.reset();
+        });
+
+        StandardErrorCapture errors;
+        Globals::SaveRecentCallsAtQuit();
+        const QString said = errors.Text();
+        otherCopy.join();
+
+        if (freed) {
+            EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+            EXPECT_EQ(Globals::RecentNumbers.first().name, "Ann Lee");
+            EXPECT_FALSE(said.contains("could not write")) << said.toStdString();
+        } else {
+            EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), before);
+            EXPECT_TRUE(said.contains("Telvanta: could not write " + RecentCallsFile::Path()
+                                      + " (another copy of Telvanta keeps it locked).\nTelvanta: these "
+                                        "calls are missing from the recent calls: Ann Lee 0170 1.\n"))
+                << said.toStdString();
+        }
+        EXPECT_EQ(Globals::WaitingRecentCallsWrite(), nullptr) << "nothing is tried after the last write";
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(alerts->requests.isEmpty());
+        other.reset();
         Globals::RecentNumbers = before;
         Globals::SaveRecentCalls();
     }

@@ -11,6 +11,7 @@
 #include "support/TestFiles.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -820,6 +821,104 @@ TEST_F(PreferencesStore, AFailedSaveIsToldOnceUntilASaveSucceeds)
     EXPECT_EQ(alerts->requests.size(), 3);
     Preferences::Save();
     Preferences::NotSavedHandler = nullptr;
+}
+
+// The last save of a run has no next change to try again at: with another copy holding the
+// lock past its wait, it says on standard error which changes are lost, every time, and
+// tells the handler of the run's end (for a quit the user chose, an alert in words true of
+// a quit), even after a failure during the run was told already.
+TEST_F(PreferencesStore, TheLastSaveThatCannotWriteNamesTheChangesItLoses)
+{
+    ScopedRecordingAlerts alerts;
+    StoreTwoLocationsAndRead();
+    Preferences::NotSavedHandler = Preferences::ShowNotSavedAlert;
+    const QByteArray before = TestFiles::Read(DomainPath());
+    Preferences::mainTop = 5;
+    {
+        // Told once during the run.
+        FullDisk disk(0);
+        Preferences::Save();
+    }
+    ASSERT_EQ(alerts->requests.size(), 1);
+    AdvisoryLock othersSave(AT_FDCWD, DomainPath() + ".lock");
+    ASSERT_EQ(othersSave.TryLock(), AdvisoryLock::Outcome::Taken);
+    Preferences::Locations[1]->IntlChangePrefix = "011";
+    Preferences::Locations.append(Named("Cabin"));
+    const QString lost = "PBWindowTop, InternationalPrefix of location \"Work\", location \"Cabin\" (added)";
+
+    for (const bool userQuit : {false, true}) {
+        SCOPED_TRACE(userQuit ? "a quit the user chose" : "a signal");
+        alerts->requests.clear();
+        Preferences::NotSavedHandler = userQuit ? Preferences::ShowNotSavedAtQuitAlert : nullptr;
+        StandardErrorCapture errors;
+        Preferences::SaveLast();
+        const QString said = errors.Text();
+
+        EXPECT_EQ(TestFiles::Read(DomainPath()), before);
+        EXPECT_TRUE(said.contains("Telvanta: these changes to the settings were not saved: " + lost + ".\n"))
+            << said.toStdString();
+        if (!userQuit) {
+            EXPECT_TRUE(alerts->requests.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(alerts->requests.size(), 1);
+        EXPECT_EQ(alerts->requests[0].error, "Your settings could not be saved.");
+        EXPECT_EQ(alerts->requests[0].explanation,
+                  "Telvanta could not write \"" + DomainPath() + "\" (another copy of Telvanta keeps it "
+                  "locked). The file keeps the settings it held before, and these changes are lost as "
+                  "Telvanta quits: " + lost + ".");
+    }
+    Preferences::NotSavedHandler = nullptr;
+}
+
+// The user's editor leaves the settings file damaged while the program runs. The next save
+// keeps it aside, as a start does, and writes the settings in use whole in its place: the
+// same file as a save where there was none. While the run goes on, an alert names the kept
+// file once the save is over; at the end of the run standard error alone says so.
+TEST_F(PreferencesStore, AFileDamagedSinceTheLoadIsKeptAndReplacedWholeAndTold)
+{
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "while the run goes on" : "at the end of the run");
+        ResetSettings();
+        QFile::remove(DomainPath() + ".bad");
+        ScopedRecordingAlerts alerts;
+        StoreTwoLocationsAndRead();
+        Preferences::DamagedFileHandler = running ? Preferences::ShowDamagedFileReplacedNotice : nullptr;
+        const QByteArray damaged = "<?xml version=\"1.0\"?><plist><dict><key>PrefVersion</key>";
+        TestFiles::Write(DomainPath(), damaged);
+        Preferences::mainTop = 77;
+
+        StandardErrorCapture errors;
+        if (running)
+            Preferences::Save();
+        else
+            Preferences::SaveLast();
+        const QString said = errors.Text();
+        EXPECT_TRUE(alerts->requests.isEmpty()) << "nothing waits for the user within the save";
+        const QByteArray written = TestFiles::Read(DomainPath());
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(TestFiles::Read(DomainPath() + ".bad"), damaged);
+        ASSERT_TRUE(QFile::remove(DomainPath()));
+        Preferences::Save();
+        EXPECT_EQ(written, TestFiles::Read(DomainPath())) << "the settings in use, whole";
+        EXPECT_EQ(PreferencesDomain().Get("PBWindowTop").toInt(), 77);
+        EXPECT_TRUE(said.contains("It was kept as " + DomainPath() + ".bad; the settings of the running "
+                                  "program are saved in its place."))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains("start anew")) << said.toStdString();
+        if (!running) {
+            EXPECT_TRUE(alerts->requests.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(alerts->requests.size(), 1);
+        EXPECT_EQ(alerts->requests[0].error, "Your settings file was damaged.");
+        EXPECT_EQ(alerts->requests[0].explanation,
+                  "The settings file could not be read when Telvanta saved the settings. It has been "
+                  "kept as\n" + DomainPath() + ".bad\n\nThe settings in use are those of the running "
+                  "Telvanta; they have been saved in its place.");
+    }
+    Preferences::DamagedFileHandler = nullptr;
 }
 
 } // namespace
