@@ -10,6 +10,7 @@
 #include "phonebook/StatusMenu.h"
 #include "platform/DisplaySession.h"
 #include "platform/TerminationSignals.h"
+#include "platform/ThreadRoom.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "prefswindow/PreferencesWD.h"
 #include "setup/SetupWD.h"
@@ -22,6 +23,12 @@
 #include <optional>
 
 namespace {
+
+// The threads the program cannot do without, which Qt starts when first needed and, where the
+// system refuses one, waits for ever: the one that carries the session bus's traffic. Every
+// other thread of the program's own is only missed (its work is done on the thread that
+// asked for it); one of Qt's that is refused is said on standard error by Qt.
+constexpr int ThreadsNeeded = 1;
 
 // The first argument that is a link of the program's URL scheme or a "tel:" link, as the
 // desktop passes one when a link is opened with the program; empty when there is none.
@@ -40,6 +47,15 @@ QString LinkArgument(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // Short of threads, the program would hang at its first call on the session bus, or hold
+    // its bus name and never answer: it says why and ends before either.
+    if (const QString lacking = ThreadRoom::Lacking(ThreadsNeeded); !lacking.isEmpty()) {
+        std::fprintf(stderr,
+                     "Telvanta cannot run: the system lets it start no further thread (%s). Raise the "
+                     "limit of processes (ulimit -u) or end other programs, and start Telvanta again.\n",
+                     qUtf8Printable(lacking));
+        return 1;
+    }
     // Qt settles on its platform while the application object is made; where none can
     // start, the program says so in one line and ends with status 1.
     DisplaySession::PlatformArguments arguments(argc, argv);
