@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,15 +66,17 @@ protected:
 
 } // namespace
 
-// Without room for the thread that carries the bus's traffic, the program would wait for it
-// for ever; it says why it cannot run and ends before it takes its bus name. With room for
-// that thread alone it runs, and the work it has no thread for is done on the thread that
-// asks for it: it answers on the bus.
+// Without room for the threads Qt waits for where the system refuses them (the one that carries
+// the bus's traffic, its painting threads), the program would hang before it answered on the
+// bus, or take its bus name and never answer; it says why it cannot run and ends before it
+// takes the name. With room for the threads it may run at once it answers on the bus.
 TEST_F(FewThreadsStart, TheProgramAnswersOnTheBusOrEndsSayingWhyItCannotRun)
 {
-    {
+    const int needed = 2 * QThread::idealThreadCount() + 1;
+    for (const int threads : {0, 1, needed - 1}) {
+        SCOPED_TRACE(threads);
         ProgramRun run(home);
-        Start(run, 0);
+        Start(run, threads);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !run.Running(); }, ProgramWaitMs))
             << "holds the bus name: " << NameTaken() << "\n" << run.Errors().toStdString();
         EXPECT_EQ(run.Finish(), 1);
@@ -81,7 +84,7 @@ TEST_F(FewThreadsStart, TheProgramAnswersOnTheBusOrEndsSayingWhyItCannotRun)
             << run.Errors().toStdString();
         EXPECT_FALSE(NameTaken());
     }
-    for (const int threads : {1, 2, 3}) {
+    for (const int threads : {needed, needed + 2}) {
         SCOPED_TRACE(threads);
         ProgramRun run(home);
         Start(run, threads);
