@@ -133,10 +133,14 @@ int main(int argc, char** argv)
         }
         QEventLoop loop;
         QObject::connect(&watch, &DirectoryWatch::Changed, &loop, &QEventLoop::quit);
-        QTimer::singleShot(std::chrono::minutes(1), &loop, [round] {
+        // Gone with the round, so that the bench itself keeps nothing from round to round.
+        QTimer timeOut;
+        timeOut.setSingleShot(true);
+        QObject::connect(&timeOut, &QTimer::timeout, [round] {
             std::fprintf(stderr, "the look of round %d found no change\n", round);
             std::exit(1);
         });
+        timeOut.start(std::chrono::minutes(1));
         watch.LookAgainAside();
         loop.exec();
         // What the program does after a change: the book reads what changed, the snapshot
