@@ -1,20 +1,56 @@
 #include "platform/WorkerThreads.h"
 
+#include "platform/KeptThreads.h"
+
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
-#include <vector>
+#include <mutex>
 
 namespace WorkerThreads {
 
 namespace {
 
-// Whether the thread was started; one that could not be is neither running nor finished.
-bool Started(const QThread& thread)
+// The threads that share out work with its caller: with the calling thread, one for each
+// processor.
+KeptThreads& Helpers()
 {
-    return thread.isRunning() || thread.isFinished();
+    static KeptThreads helpers(std::max(QThread::idealThreadCount() - 1, 0));
+    return helpers;
 }
+
+// The thread of work started aside, which runs one work after the other.
+KeptThreads& Aside()
+{
+    static KeptThreads aside(1);
+    return aside;
+}
+
+// Where the result of work started aside goes: an object of receiver's, gone with it. The
+// worker hands the result over under the lock, which the object's end takes too, so it
+// never posts to an object that is going.
+struct Delivery {
+    std::mutex mutex;
+    QObject* courier = nullptr;
+
+    void Deliver(std::function<void()> result)
+    {
+        const std::lock_guard lock(mutex);
+        if (!courier)
+            return;
+        QObject* const to = courier;
+        QMetaObject::invokeMethod(
+            to,
+            [to, result = std::move(result)] {
+                to->deleteLater();
+                result();
+            },
+            Qt::QueuedConnection);
+    }
+};
 
 } // namespace
 
@@ -35,44 +71,55 @@ void ForEach(qsizetype count, const std::function<void(qsizetype)>& work)
             }
         }
     };
-    const qsizetype helpers = std::min<qsizetype>(QThread::idealThreadCount() - 1, count - 1);
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (qsizetype n = 0; n < helpers; ++n) {
-        threads.emplace_back(QThread::create(takeTurns));
-        threads.back()->start();
-        // A thread that could not be started is not running, and waiting for it returns at
-        // once; the others, this one included, do its share.
-        if (!Started(*threads.back()))
+    std::mutex mutex;
+    std::condition_variable returned;
+    qsizetype helping = 0;
+    const auto help = [&] {
+        takeTurns();
+        const std::lock_guard lock(mutex);
+        --helping;
+        returned.notify_one();
+    };
+    // A kept thread that is busy (work shared out from inside shared-out work) or cannot be
+    // started is only missed: the others, the calling thread too, do its share.
+    for (qsizetype n = std::min<qsizetype>(QThread::idealThreadCount() - 1, count - 1); n > 0; --n) {
+        {
+            const std::lock_guard lock(mutex);
+            ++helping;
+        }
+        if (!Helpers().TryRun(help)) {
+            const std::lock_guard lock(mutex);
+            --helping;
             break;
+        }
     }
     takeTurns();
-    for (const auto& thread : threads)
-        thread->wait();
+    std::unique_lock lock(mutex);
+    returned.wait(lock, [&] { return helping == 0; });
+    lock.unlock();
     if (failure)
         std::rethrow_exception(failure);
 }
 
 void Start(QObject* receiver, std::function<std::function<void()>()> work)
 {
-    // What work gave back, or the throw of its exception; filled before the thread finishes.
-    auto handOver = std::make_shared<std::function<void()>>();
-    const auto run = [work = std::move(work), handOver] {
+    auto delivery = std::make_shared<Delivery>();
+    delivery->courier = new QObject(receiver);
+    QObject::connect(delivery->courier, &QObject::destroyed, [delivery] {
+        const std::lock_guard lock(delivery->mutex);
+        delivery->courier = nullptr;
+    });
+    auto run = [work = std::move(work), delivery] {
+        std::function<void()> result;
         try {
-            *handOver = work();
+            result = work();
         } catch (...) {
-            *handOver = [failure = std::current_exception()] { std::rethrow_exception(failure); };
+            result = [failure = std::current_exception()] { std::rethrow_exception(failure); };
         }
+        delivery->Deliver(std::move(result));
     };
-    QThread* const thread = QThread::create(run);
-    // Queued to receiver's thread; the connection goes with receiver.
-    QObject::connect(thread, &QThread::finished, receiver, [handOver] { (*handOver)(); });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    if (Started(*thread))
-        return;
-    delete thread;
-    run();
-    QMetaObject::invokeMethod(receiver, [handOver] { (*handOver)(); }, Qt::QueuedConnection);
+    if (!Aside().Run(run))
+        run();
 }
 
 } // namespace WorkerThreads

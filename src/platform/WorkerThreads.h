@@ -7,18 +7,22 @@
 #include <type_traits>
 #include <utility>
 
-// Work shared out over threads that are started for it, with the calling thread taking its
-// part. Threads that cannot be had (a process limit reached: QThread::start fails) are only
-// missed: the calling thread then does more of the work itself, never waiting on work that
-// nobody runs. An exception that leaves the work on another thread is carried back to the
-// calling thread and thrown there, where the caller's handler reports it as it reports its
-// own; left on that thread it would end the process without a word.
+// Work shared out over threads that are kept for it, with the calling thread taking its part,
+// and work started aside on a kept thread of its own. The threads are started when work
+// first needs them and live for the program's life (see KeptThreads): work handed out again
+// and again, as the looks at a folder are all day, starts no new threads. Threads that cannot
+// be had (a process limit reached) are only missed: the calling thread then does more of the
+// work itself, never waiting on work that nobody runs. An exception that leaves the work on
+// another thread is carried back to the calling thread and thrown there, where the caller's
+// handler reports it as it reports its own; left on that thread it would end the process
+// without a word.
 namespace WorkerThreads {
 
 // Runs work(i) once for each i from 0 to count - 1, side by side on the calling thread and up
-// to QThread::idealThreadCount() - 1 further threads, and returns when every call has
-// returned. work is called from several threads at once. Once a call has thrown, no further
-// call is begun, and the first exception thrown is thrown here when the others have returned.
+// to QThread::idealThreadCount() - 1 kept threads (those of them not busy already), and
+// returns when every call has returned. work is called from several threads at once. Once a
+// call has thrown, no further call is begun, and the first exception thrown is thrown here
+// when the others have returned.
 void ForEach(qsizetype count, const std::function<void(qsizetype)>& work);
 
 // Runs work on each element of jobs, as ForEach.
@@ -29,11 +33,12 @@ void Map(List& jobs, Work work)
     ForEach(qsizetype(jobs.size()), [&](qsizetype i) { work(first[i]); });
 }
 
-// Runs work on a thread started for it while the calling thread goes on, then calls the
-// function work gave back on receiver's thread, from its event loop; where work threw, its
-// exception is thrown there instead, so that the application's handler of events reports it.
-// Where no thread can be started, work runs on the calling thread at once, and what it gave
-// back is still called from the event loop. Nothing is called once receiver is gone. work
+// Runs work on the one kept thread for work started aside, after the work started before it,
+// while the calling thread goes on; then calls the function work gave back on receiver's
+// thread, from its event loop; where work threw, its exception is thrown there instead, so
+// that the application's handler of events reports it. Where that thread cannot be started,
+// work runs on the calling thread at once, and what it gave back is still called from the
+// event loop. Nothing is called once receiver is gone. Called on receiver's thread; work
 // reads nothing that the calling thread may change meanwhile.
 void Start(QObject* receiver, std::function<std::function<void()>()> work);
 

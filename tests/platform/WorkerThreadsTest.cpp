@@ -4,6 +4,8 @@
 #include "shell/ExceptionHandler.h"
 #include "support/ChildProcessTest.h"
 #include "support/ModalDriver.h"
+#include "support/StandardErrorCapture.h"
+#include "support/FewThreads.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -17,7 +19,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +75,8 @@ void ThrowOutOfBounds()
 }
 
 const char* const ChildVariable = "TELVANTA_TEST_APPLICATION";
+// Set in a child process left room for that many threads.
+const char* const RoomVariable = "TELVANTA_TEST_THREADS";
 
 // What the error window said when it came up.
 struct ErrorWindowSeen {
@@ -217,4 +224,80 @@ TEST(WorkerThreads, AnExceptionOfWorkStartedAsideReachesTheApplicationsHandler)
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(seen.message, "Out of bounds");
     EXPECT_FALSE(handedOver);
+}
+
+// Work handed out again and again all day (a look at a folder every 10 seconds, the book read
+// and sorted after each change) runs on the same few threads: a thread started afresh each
+// time left a heap of the C library's behind, and the program's memory climbed.
+TEST(WorkerThreads, WorkHandedOutAgainAndAgainRunsOnTheThreadsKeptForIt)
+{
+    QObject receiver;
+    std::mutex mutex;
+    std::set<pid_t> threads;
+    const auto note = [&] {
+        const std::lock_guard lock(mutex);
+        threads.insert(gettid());
+    };
+    for (int round = 0; round < 40; ++round) {
+        WorkerThreads::ForEach(Calls, [&](qsizetype) {
+            note();
+            QThread::usleep(200);
+        });
+        bool handedOver = false;
+        WorkerThreads::Start(
+            &receiver,
+            [&] {
+                note();
+                return 0;
+            },
+            [&](int) { handedOver = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver; }, 10000 * TELVANTA_TEST_TIME_SCALE));
+    }
+    // The calling thread, the kept threads that share out work with it and the one of work
+    // started aside.
+    EXPECT_LE(threads.size(), size_t(QThread::idealThreadCount()) + 1);
+}
+
+// Where a process limit leaves room for no thread, or for one, the calling thread does the
+// work there is no thread for: work shared out is all done, work started aside runs at once
+// and still hands its result over from the event loop, and standard error says once why.
+TEST(WorkerThreads, WhereNoThreadCanBeStartedTheCallingThreadDoesTheWork)
+{
+    if (!qEnvironmentVariableIsSet(RoomVariable)) {
+        for (const int room : {0, 1}) {
+            SCOPED_TRACE(room);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            LeaveRoomForThreads(environment, room);
+            RerunInChildProcess("WorkerThreads.WhereNoThreadCanBeStartedTheCallingThreadDoesTheWork", environment);
+        }
+        return;
+    }
+    const int room = qEnvironmentVariableIntValue(RoomVariable);
+    StandardErrorCapture errors;
+    const pid_t caller = gettid();
+    QObject receiver;
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int> calls{0};
+        WorkerThreads::ForEach(Calls, [&](qsizetype) { ++calls; });
+        EXPECT_EQ(calls, Calls);
+        pid_t workThread = 0;
+        bool handedOver = false;
+        WorkerThreads::Start(
+            &receiver,
+            [&] {
+                workThread = gettid();
+                return 1;
+            },
+            [&](int) { handedOver = true; });
+        EXPECT_FALSE(handedOver) << "the result comes from the event loop";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver; }, 10000 * TELVANTA_TEST_TIME_SCALE));
+        if (room == 0)
+            EXPECT_EQ(workThread, caller);
+    }
+    // With room for one thread and a single processor, the one thread is the one of work
+    // started aside, and none is missed.
+    const int told = room == 0 || QThread::idealThreadCount() > 1 ? 1 : 0;
+    const QString said = errors.Text();
+    EXPECT_EQ(said.count("a thread could not be started (Resource temporarily unavailable)"), told)
+        << said.toStdString();
 }

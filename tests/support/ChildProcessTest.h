@@ -5,14 +5,11 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-// Runs one test of this binary again in a child process whose environment has variable
-// set to value (the test looks for it to know where it runs, and what to expect there),
-// and expects it to pass there. For tests whose subject ends or changes the whole process.
-inline void RerunInChildProcess(const char* testName, const char* variable, const QString& value = "1")
+// Runs one test of this binary again in a child process with environment, and expects it to
+// pass there. For tests whose subject ends or changes the whole process.
+inline void RerunInChildProcess(const char* testName, const QProcessEnvironment& environment)
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(variable), value);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
@@ -22,4 +19,13 @@ inline void RerunInChildProcess(const char* testName, const char* variable, cons
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// As above, in this process's environment with variable set to value (the test looks for it
+// to know where it runs, and what to expect there).
+inline void RerunInChildProcess(const char* testName, const char* variable, const QString& value = "1")
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), value);
+    RerunInChildProcess(testName, environment);
 }
