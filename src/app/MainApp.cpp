@@ -206,6 +206,7 @@ void MainApp::Open()
         Preferences::LastSWUpdateCheck = QDateTime::currentDateTimeUtc();
         services.RegisterABNotificationReceiver();
 
+        Preferences::LocationsChangedHandler = Globals::FollowChangedLocations;
         const PreferencesDomain stored;
         if (stored.Has(QStringLiteral("PrefVersion"))) {
             Preferences::Load();
