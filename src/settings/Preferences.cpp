@@ -475,7 +475,8 @@ void FollowStoredLocations(const LocationsMerge::Result& merged, const QVariantL
     const LocationRef left = Checked::At(Locations, cl);
     cl = qint32(std::max<qsizetype>(CurrentPlace(merged), 0));
     Locations = list;
-    if (LocationsChangedHandler)
+    // At the end of the run no save comes after this one, and the menus may be gone.
+    if (LocationsChangedHandler && ChangedHandler)
         LocationsChangedHandler(left);
 }
 

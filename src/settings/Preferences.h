@@ -54,6 +54,7 @@ void CurrentLocationChosen();
 // Told after a save that found locations added or removed in the file (by another copy or
 // the user's editor) and brought the list in memory in line; left is the location that was
 // current before. Where that one was removed, the nearest remaining one is current now.
+// Told only while the run goes on (ChangedHandler is set), not by the last save at its end.
 extern std::function<void(const LocationRef& left)> LocationsChangedHandler;
 // Told when a save could not write the settings file: its path and the reason. Save tells
 // the first failure and then none until a save succeeds again, so a disk that stays full

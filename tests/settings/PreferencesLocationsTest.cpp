@@ -118,6 +118,8 @@ protected:
     void SetUp() override
     {
         ResetSettings();
+        // A running program, whose saves are made again when they meet another's.
+        Preferences::ChangedHandler = [] {};
         Preferences::LocationsChangedHandler = [this](const LocationRef& left) {
             told << left->LocationName;
         };
@@ -125,6 +127,7 @@ protected:
     void TearDown() override
     {
         Preferences::LocationsChangedHandler = nullptr;
+        Preferences::ChangedHandler = nullptr;
         ResetSettings();
     }
 
