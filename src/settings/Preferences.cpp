@@ -416,7 +416,8 @@ bool MineChose() { return choiceMade || CurrentLocation().identity != storedChoi
 // or saved, the one the file names (another copy's choice), found the same way, or this
 // copy's where that one was removed; nothing (the file keeps what it holds) where the file
 // names none of its locations, as an older file may: reading it makes the first current.
-std::optional<qsizetype> ChosenPlace(const LocationsMerge::Result& merged, const OrderedDict& theirs)
+std::optional<qsizetype> ChosenPlace(const LocationsMerge::Result& merged,
+                                     const OrderedDict& theirs)
 {
     if (!MineChose()) {
         const QVariant named = theirs.Value(kCurrentLocation);
@@ -435,7 +436,8 @@ QVariantList WithIdentities(const LocationsMerge::Result& merged)
 {
     QVariantList locations = merged.locations;
     for (qsizetype i = 0; i < locations.size(); ++i) {
-        if (!IsDictionary(locations.at(i)) || !LocationsMerge::IdentityOf(locations.at(i)).isEmpty())
+        const QVariant& location = locations.at(i);
+        if (!IsDictionary(location) || !LocationsMerge::IdentityOf(location).isEmpty())
             continue;
         OrderedDict dictionary = locations.at(i).value<OrderedDict>();
         dictionary.Insert(LocationsMerge::IdentityKey, merged.identities.at(i));
@@ -485,9 +487,9 @@ void FollowStoredLocations(const LocationsMerge::Result& merged, const QVariantL
 OrderedDict MergedDomain(const OrderedDict& mine, const QVariant& stored,
                          std::optional<LocationsMerge::Result>& locations)
 {
-    OrderedDict merged =
-        PropertyListMerge::Merged(QVariant::fromValue(lastStored), QVariant::fromValue(mine), stored)
-            .value<OrderedDict>();
+    OrderedDict merged = PropertyListMerge::Merged(QVariant::fromValue(lastStored),
+                                                   QVariant::fromValue(mine), stored)
+                             .value<OrderedDict>();
     const OrderedDict theirs = IsDictionary(stored) ? stored.value<OrderedDict>() : OrderedDict();
     std::optional<qsizetype> chosen;
     if (IsArray(theirs.Value(kLocations))) {
@@ -511,7 +513,8 @@ OrderedDict MergedDomain(const OrderedDict& mine, const QVariant& stored,
     if (locations) {
         merged.Insert(kLocations, WithIdentities(*locations));
         if (!chosen)
-            merged.Insert(kCurrentLocation, qint32(std::max<qsizetype>(CurrentPlace(*locations), 0)));
+            merged.Insert(kCurrentLocation,
+                          qint32(std::max<qsizetype>(CurrentPlace(*locations), 0)));
     }
     return merged;
 }
@@ -623,7 +626,8 @@ void Load()
                 // A location without an identity, or with one an earlier location holds,
                 // keeps the new one it was made with until the file holds it.
                 QString& identity = loaded.last()->identity;
-                if (identities.contains(identity) || LocationsMerge::IdentityOf(element).isEmpty()) {
+                if (identities.contains(identity)
+                    || LocationsMerge::IdentityOf(element).isEmpty()) {
                     identity = Location::NewIdentity();
                     readWithoutIdentity.insert(identity);
                 }
