@@ -13,6 +13,44 @@
 
 namespace Globals {
 
+namespace {
+
+// Brings in line what was derived from the location left, now that another is current (or
+// the list of locations changed under it).
+void FollowCurrentLocation(const LocationRef& oldLocation)
+{
+    const Location& left = Checked::Deref(oldLocation);
+    const Location& taken = Preferences::CurrentLocation();
+
+    Checked::Deref(AppGlobals::SWcheckTimer)
+        .SetMode(taken.AutoCheckSWUpdates ? ModeTimer::Mode::Repeat : ModeTimer::Mode::Off);
+
+    SubsystemServices& services = SubsystemServices::Current();
+    if (services.isMainWDOpen()) {
+        if (left.LastNameFirst != taken.LastNameFirst)
+            services.UpdatePhoneBookView();
+        if (left.AutoHideMain != taken.AutoHideMain)
+            services.SetPhoneBookHideOnSuspend(taken.AutoHideMain);
+        services.SetPhoneBookTitle(QStringLiteral("Phone Book - ") + taken.LocationName);
+    }
+
+    CallSession::Current().LocationSwitched();
+    Preferences::SetLSUIElement(taken.DoNotShowInDock);
+    services.RefreshABmenu();
+    App().RebuildLocationMenu();
+}
+
+void LogSwitch(const Location& left)
+{
+    if (left.LogEvents) {
+        LogModule::LogEvent(QStringLiteral("Switched location from ") + left.LocationName
+                            + QStringLiteral(" to ")
+                            + Preferences::CurrentLocation().LocationName);
+    }
+}
+
+} // namespace
+
 void ActivateLocation(qint32 index)
 {
     ExceptionHandler::Guarded("Globals.ActivateLocation", [index] {
@@ -21,34 +59,24 @@ void ActivateLocation(qint32 index)
         if (index < 0 || index >= Preferences::Locations.size())
             return;
         const LocationRef oldLocation = Checked::At(Preferences::Locations, Preferences::cl);
-        const LocationRef newLocation = Preferences::Locations.at(index);
         Preferences::cl = index;
-        const Location& left = Checked::Deref(oldLocation);
-        const Location& taken = Checked::Deref(newLocation);
-
-        Checked::Deref(AppGlobals::SWcheckTimer)
-            .SetMode(taken.AutoCheckSWUpdates ? ModeTimer::Mode::Repeat : ModeTimer::Mode::Off);
-
-        SubsystemServices& services = SubsystemServices::Current();
-        if (services.isMainWDOpen()) {
-            if (left.LastNameFirst != taken.LastNameFirst)
-                services.UpdatePhoneBookView();
-            if (left.AutoHideMain != taken.AutoHideMain)
-                services.SetPhoneBookHideOnSuspend(taken.AutoHideMain);
-            services.SetPhoneBookTitle(QStringLiteral("Phone Book - ") + taken.LocationName);
-        }
-
-        CallSession::Current().LocationSwitched();
-        Preferences::SetLSUIElement(taken.DoNotShowInDock);
-        services.RefreshABmenu();
-        App().RebuildLocationMenu();
-
-        if (left.LogEvents) {
-            LogModule::LogEvent(QStringLiteral("Switched location from ") + left.LocationName
-                                + QStringLiteral(" to ")
-                                + Preferences::CurrentLocation().LocationName);
-        }
+        Preferences::CurrentLocationChosen();
+        FollowCurrentLocation(oldLocation);
+        LogSwitch(Checked::Deref(oldLocation));
         Preferences::Changed();
+    });
+}
+
+void FollowChangedLocations(const LocationRef& left)
+{
+    ExceptionHandler::Guarded("Globals.FollowChangedLocations", [&left] {
+        FollowCurrentLocation(left);
+        SubsystemServices& services = SubsystemServices::Current();
+        services.RefreshLocationsMenu();
+        if (Preferences::mainWDOpen)
+            services.RefreshLocationsTBMenu();
+        if (left != Checked::At(Preferences::Locations, Preferences::cl))
+            LogSwitch(Checked::Deref(left));
     });
 }
 

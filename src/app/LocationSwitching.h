@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Location.h"
+
 #include <QtGlobal>
 
 namespace Globals {
@@ -10,5 +12,10 @@ namespace Globals {
 // submenu; logs the switch when the location it leaves logs events. An index outside the
 // list changes nothing.
 void ActivateLocation(qint32 index);
+
+// After a save brought the list of locations in line with the settings file (another copy
+// or the user's editor added or removed locations): brings in line, as a switch does, what
+// was derived from left, the location current before, and rebuilds the location menus.
+void FollowChangedLocations(const LocationRef& left);
 
 } // namespace Globals

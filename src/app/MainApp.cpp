@@ -208,6 +208,7 @@ void MainApp::Open()
         Preferences::LastSWUpdateCheck = QDateTime::currentDateTimeUtc();
         services.RegisterABNotificationReceiver();
 
+        Preferences::LocationsChangedHandler = Globals::FollowChangedLocations;
         const PreferencesDomain stored;
         if (stored.Has(QStringLiteral("PrefVersion"))) {
             Preferences::Load();

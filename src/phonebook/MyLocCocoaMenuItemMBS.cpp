@@ -33,8 +33,13 @@ void MyLocCocoaMenuItemMBS::Event_Action()
         const qint32 index = tag();
         if (index == LocationItemTag)
             return;
-        if (isChecked())
+        if (isChecked()) {
+            // The current location chosen again is a choice too: the settings file may
+            // name another copy's choice meanwhile.
+            Preferences::CurrentLocationChosen();
+            Preferences::Changed();
             return;
+        }
         // The submenu may be older than the list of locations: an index that names no
         // location any more is ignored.
         if (index < 0 || index >= Preferences::Locations.size())

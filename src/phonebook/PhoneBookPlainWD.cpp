@@ -1155,8 +1155,13 @@ void PhoneBookPlainWD::PhoneBookToolbar1_DropDownMenuAction(QAction* item, QActi
             return;
         }
         CheckCurrentLocationItem(item->menu());
-        if (hitItem == LocationsTBSelItem)
+        if (hitItem == LocationsTBSelItem) {
+            // The current location chosen again is a choice too: the settings file may
+            // name another copy's choice meanwhile.
+            Preferences::CurrentLocationChosen();
+            Preferences::Changed();
             return;
+        }
         if (LocationsTBSelItem)
             LocationsTBSelItem->setChecked(false);
         hitItem->setChecked(true);

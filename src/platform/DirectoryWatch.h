@@ -73,7 +73,7 @@ public:
     // Looks at those folders now, on this thread, and announces what changed before it
     // returns.
     void LookAgain();
-    // Looks at them on a thread of its own, as the timer does, and announces what changed
+    // Looks at them on the worker thread kept for the looks, as the timer does, and announces what changed
     // once that is done; does nothing while such a look is under way.
     void LookAgainAside();
 
@@ -133,6 +133,6 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::map<QString, Folder> m_lookedAt;
     QTimer m_lookAgain;
-    // Lives while a look on a thread of its own runs and until its findings are handed over.
+    // Lives while a look on the worker thread kept for the looks runs and until its findings are handed over.
     std::weak_ptr<const void> m_lookingAside;
 };

@@ -108,8 +108,8 @@ bool PreferencesDomain::Synchronize(QString* problem)
     return false;
 }
 
-PreferencesDomain::Saved PreferencesDomain::SaveChanges(const OrderedDict& base, const OrderedDict& mine,
-                                                        bool wait, QString* problem, QString* keptAs)
+PreferencesDomain::Saved PreferencesDomain::SaveChanges(const Merge& merge, bool wait,
+                                                        QString* problem, QString* keptAs)
 {
     const QString path = FilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -135,15 +135,14 @@ PreferencesDomain::Saved PreferencesDomain::SaveChanges(const OrderedDict& base,
     if (now.damaged) {
         if (keptAs)
             *keptAs = now.keptAs;
-        now.values = mine;
+        now.values = merge(QVariant());
         return now.Synchronize(problem) ? Saved::Written : Saved::Failed;
     }
     const bool stored = QFileInfo::exists(path);
-    const QVariant theirs = QVariant::fromValue(now.values);
-    const QVariant merged =
-        PropertyListMerge::Merged(QVariant::fromValue(base), QVariant::fromValue(mine), theirs);
-    if (stored && PropertyListMerge::Same(merged, theirs))
+    const QVariant theirs = stored ? QVariant::fromValue(now.values) : QVariant();
+    const OrderedDict merged = merge(theirs);
+    if (stored && PropertyListMerge::Same(QVariant::fromValue(merged), theirs))
         return Saved::Written;
-    now.values = merged.value<OrderedDict>();
+    now.values = merged;
     return now.Synchronize(problem) ? Saved::Written : Saved::Failed;
 }

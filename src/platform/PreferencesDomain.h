@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // The application's own preferences domain: an XML property list named after the bundle
 // identifier in the user's configuration folder, read when the object is made and
@@ -42,18 +43,22 @@ public:
         // The file could not be written; problem says why.
         Failed,
     };
-    // Saves what one copy of the program changed, in a file that other copies write too:
-    // mine is the whole domain as this copy holds it, base the domain as this copy read it
-    // or last saved it. Under a lock beside the file the file is read again, and only the
-    // values of mine that differ from base go into it (PropertyListMerge::Merged), so what
-    // another copy saved since this one read it stays; nothing is written when that leaves
-    // the file as it is. The lock is held by a copy only while it saves: Busy when it is
-    // held and wait is false; with wait, Failed once it has been held for 3 s. A lock that
+    // What the file is to hold, given what it holds now: the whole domain, or an invalid
+    // QVariant where there is no file.
+    using Merge = std::function<OrderedDict(const QVariant& stored)>;
+    // Saves what one copy of the program changed, in a file that other copies (and the
+    // user's editor) write too. Under a lock beside the file the file is read again and
+    // merge makes what it is to hold from it (such as PropertyListMerge::Merged of the
+    // domain as this copy read or last saved it, and as it holds it now), so what another
+    // copy saved since this one read it stays; nothing is written when that leaves the
+    // file as it is. The lock is held by a copy only while it saves: Busy when it is held
+    // and wait is false; with wait, Failed once it has been held for 3 s. A lock that
     // cannot be made does not stop the save. A file that has become damaged since (the
-    // user's editor) is moved aside as at a read, keptAs (when given) gets where, and mine
-    // is written whole in its place; one that cannot be moved aside is not written over.
-    static Saved SaveChanges(const OrderedDict& base, const OrderedDict& mine, bool wait,
-                             QString* problem = nullptr, QString* keptAs = nullptr);
+    // user's editor) is moved aside as at a read, keptAs (when given) gets where, and what
+    // merge makes of no file is written whole in its place; one that cannot be moved aside
+    // is not written over.
+    static Saved SaveChanges(const Merge& merge, bool wait, QString* problem = nullptr,
+                             QString* keptAs = nullptr);
 
 private:
     // Reads the domain; consequence is what the report of a damaged file says follows.

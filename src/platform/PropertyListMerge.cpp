@@ -104,9 +104,14 @@ QVariant Merged(const QVariant& base, const QVariant& mine, const QVariant& thei
         const OrderedDict read =
             KindOf(base) == Kind::Dictionary ? base.value<OrderedDict>() : OrderedDict();
         OrderedDict merged = theirs.value<OrderedDict>();
-        for (const OrderedDict::Entry& entry : ours.Entries())
-            merged.Insert(entry.first,
-                          Merged(read.Value(entry.first), entry.second, merged.Value(entry.first)));
+        for (const OrderedDict::Entry& entry : ours.Entries()) {
+            const QVariant before = read.Value(entry.first);
+            // A key the file lacks (an older build wrote it, or the user removed it) gets
+            // no value this copy holds unchanged, such as a default filled in at reading.
+            if (!merged.Has(entry.first) && Same(entry.second, before))
+                continue;
+            merged.Insert(entry.first, Merged(before, entry.second, merged.Value(entry.first)));
+        }
         return QVariant::fromValue(merged);
     }
     if (Same(mine, base))

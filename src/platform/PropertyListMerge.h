@@ -14,7 +14,8 @@ bool Same(const QVariant& a, const QVariant& b);
 
 // theirs, with what differs between base and mine put in: where mine still holds what
 // base held, theirs stays; where it does not, mine replaces it. Dictionaries merge key by
-// key (a key that only theirs holds stays), and arrays element by element where mine kept
+// key (a key that only theirs holds stays, one that only mine holds comes in only where
+// mine changed it), and arrays element by element where mine kept
 // the length it read and theirs has at least as many (elements theirs appended stay), so
 // two copies that changed different keys of one dictionary both keep their change. Where
 // theirs holds nothing (an invalid QVariant), mine is taken.

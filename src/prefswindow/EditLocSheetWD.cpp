@@ -152,7 +152,7 @@ void EditLocSheetWD::duplicateBTN_Action()
         locationsLST->EndEdit();
         const qint32 r = qint32(locationsLST->currentRow());
         const QString name = Checked::Deref(locationsLST->item(r)).text() + QStringLiteral(" Copy");
-        LocationRef copy = Checked::Deref(Checked::At(tempLocations, r)).Clone();
+        LocationRef copy = Checked::Deref(Checked::At(tempLocations, r)).Duplicate();
         copy->LocationName = name;
         tempLocations.append(copy);
         {

@@ -4,7 +4,10 @@
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 
+#include <QUuid>
+
 Location::Location()
+    : identity(NewIdentity())
 {
     Preferences::SetDefaultNumbers(*this);
     ExceptionHandler::Guarded("Location.Constructor",
@@ -18,3 +21,12 @@ std::shared_ptr<Location> Location::Clone() const
         return std::make_shared<Location>(*this);
     });
 }
+
+std::shared_ptr<Location> Location::Duplicate() const
+{
+    std::shared_ptr<Location> copy = Clone();
+    copy->identity = NewIdentity();
+    return copy;
+}
+
+QString Location::NewIdentity() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }

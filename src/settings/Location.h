@@ -9,8 +9,19 @@
 // settings table (Preferences::RangeOf), and a loaded location holds them in their ranges.
 class Location {
 public:
+    // A new location, with an identity of its own.
     Location();
+    // The same location, to be edited apart: it keeps the identity.
     std::shared_ptr<Location> Clone() const;
+    // Another location with the same settings and an identity of its own.
+    std::shared_ptr<Location> Duplicate() const;
+
+    // A new identity, unlike any other location's.
+    static QString NewIdentity();
+
+    // What the location is known by wherever it is stored: its place in the list changes
+    // when another location is added or removed, this does not.
+    QString identity;
 
     bool AddLocalPrefix = false;
     bool AlphaMenu = false;

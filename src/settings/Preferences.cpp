@@ -2,12 +2,15 @@
 
 #include "platform/OrderedDict.h"
 #include "platform/PreferencesDomain.h"
+#include "platform/PropertyListMerge.h"
+#include "settings/LocationsMerge.h"
 #include "settings/NumberCleaning.h"
 #include "settings/SettingsChanges.h"
 #include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
+#include "shell/SubsystemServices.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <variant>
 
@@ -39,14 +43,24 @@ namespace {
 const QString kPrefVersion = QStringLiteral("PrefVersion");
 const QString kLocations = QStringLiteral("Locations");
 const QString kLocalAreaCodes = QStringLiteral("LocalAreaCodes");
+const QString kCurrentLocation = QStringLiteral("CurrentLocation");
 constexpr int kStoredVersion = 231;
 
 // Whether the latest failed save has been told; a save that succeeds clears it.
 bool notSavedTold = false;
 
-// The domain as this run read it or last saved it. Other copies of the program may save
-// while this one runs: a save writes only what this run changed since (SaveChanges).
+// The domain as this run read it or last saved it, as memory holds it (with the defaults
+// and the ranges applied: those are not this run's changes). Other copies of the program
+// may save while this one runs: a save writes only what this run changed since
+// (SaveChanges).
 OrderedDict lastStored;
+// The identities this run gave locations it read without one, for as long as the file
+// holds them so: such a location is found in the file by its name.
+QSet<QString> readWithoutIdentity;
+// The identity of the location that was current at that time, and whether the user has
+// chosen the current location since: a choice is written over another copy's.
+QString storedChoice;
+bool choiceMade = false;
 
 // The stored type of a key follows from the type of what it holds: bool a Boolean,
 // qint32 an integer number, QDateTime a real number of total seconds, QString a string,
@@ -319,6 +333,9 @@ LocationRef LocationFromDictionary(const QVariant& stored)
             },
             entry.field);
     }
+    const QString identity = LocationsMerge::IdentityOf(stored);
+    if (!identity.isEmpty())
+        location->identity = identity;
     return location;
 }
 
@@ -341,6 +358,7 @@ QVariant LocationDictionary(const Location& location)
             },
             entry.field);
     }
+    dict.Insert(LocationsMerge::IdentityKey, location.identity);
     return QVariant::fromValue(dict);
 }
 
@@ -359,6 +377,149 @@ void RepairCurrentLocation()
         Locations.append(NewDefaultLocation());
     if (cl < 0 || cl >= Locations.size())
         cl = 0;
+}
+
+// The whole domain as memory holds it.
+OrderedDict DomainInMemory()
+{
+    OrderedDict domain;
+    domain.Insert(kPrefVersion, kStoredVersion);
+    for (const StateKey& entry : kStateKeys)
+        domain.Insert(QLatin1String(entry.key), StateValue(entry.field));
+    QVariantList locations;
+    for (const LocationRef& location : std::as_const(Locations))
+        locations.append(LocationDictionary(Checked::Deref(location)));
+    domain.Insert(kLocations, locations);
+    return domain;
+}
+
+// Where the current location is in the merged list: where the location current in memory
+// went, or, where the merge removed it, the nearest one after it in memory that stayed
+// (before it where none after it did); -1 when none stayed.
+qsizetype CurrentPlace(const LocationsMerge::Result& merged)
+{
+    for (qsizetype i = cl; i < Locations.size(); ++i) {
+        const qsizetype place = merged.knownAs.indexOf(Checked::Deref(Locations.at(i)).identity);
+        if (place >= 0)
+            return place;
+    }
+    for (qsizetype i = std::min<qsizetype>(cl, Locations.size()) - 1; i >= 0; --i) {
+        const qsizetype place = merged.knownAs.indexOf(Checked::Deref(Locations.at(i)).identity);
+        if (place >= 0)
+            return place;
+    }
+    return -1;
+}
+
+// Whether the user chose the current location since this run last read or saved.
+bool MineChose() { return choiceMade || CurrentLocation().identity != storedChoice; }
+
+// The index that CurrentLocation is to hold in the merged file: the location this copy's
+// user chose, found by its identity now. Where this copy made no choice since it last read
+// or saved, the one the file names (another copy's choice), found the same way, or this
+// copy's where that one was removed; nothing (the file keeps what it holds) where the file
+// names none of its locations, as an older file may: reading it makes the first current.
+std::optional<qsizetype> ChosenPlace(const LocationsMerge::Result& merged,
+                                     const OrderedDict& theirs)
+{
+    if (!MineChose()) {
+        const QVariant named = theirs.Value(kCurrentLocation);
+        const qint32 index = IsNumber(named) ? ToInt32(named) : -1;
+        if (index < 0 || index >= merged.placesOfTheirs.size())
+            return std::nullopt;
+        if (merged.placesOfTheirs.at(index) >= 0)
+            return merged.placesOfTheirs.at(index);
+    }
+    return std::max<qsizetype>(CurrentPlace(merged), 0);
+}
+
+// A location of the file that holds no identity gets the one this copy knows it by, when
+// the file is written anyway: a file that nothing else changed stays as it is.
+QVariantList WithIdentities(const LocationsMerge::Result& merged)
+{
+    QVariantList locations = merged.locations;
+    for (qsizetype i = 0; i < locations.size(); ++i) {
+        const QVariant& location = locations.at(i);
+        if (!IsDictionary(location) || !LocationsMerge::IdentityOf(location).isEmpty())
+            continue;
+        OrderedDict dictionary = locations.at(i).value<OrderedDict>();
+        dictionary.Insert(LocationsMerge::IdentityKey, merged.identities.at(i));
+        locations[i] = QVariant::fromValue(dictionary);
+    }
+    return locations;
+}
+
+// Brings the list in memory in line with the file after a save: locations another copy or
+// the user's editor added come in, those they removed go, each location takes the identity
+// the file gives it. While the preferences window is open, its controls know the locations
+// by their places, so memory stays as it is; the file keeps the others' changes all the
+// same, and a later save brings the list in line.
+void FollowStoredLocations(const LocationsMerge::Result& merged, const QVariantList& stored)
+{
+    if (SubsystemServices::Current().PrefWDopen())
+        return;
+    QList<LocationRef> list;
+    for (qsizetype i = 0; i < merged.locations.size(); ++i) {
+        LocationRef location;
+        for (const LocationRef& held : std::as_const(Locations)) {
+            if (!merged.knownAs.at(i).isEmpty() && held->identity == merged.knownAs.at(i))
+                location = held;
+        }
+        if (!location)
+            location = LocationFromDictionary(stored.at(i));
+        location->identity = merged.identities.at(i);
+        list.append(location);
+    }
+    readWithoutIdentity.clear();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (LocationsMerge::IdentityOf(stored.at(i)).isEmpty())
+            readWithoutIdentity.insert(list.at(i)->identity);
+    }
+    if (list == Locations || list.isEmpty())
+        return;
+    const LocationRef left = Checked::At(Locations, cl);
+    cl = qint32(std::max<qsizetype>(CurrentPlace(merged), 0));
+    Locations = list;
+    // At the end of the run no save comes after this one, and the menus may be gone.
+    if (LocationsChangedHandler && ChangedHandler)
+        LocationsChangedHandler(left);
+}
+
+// The domain the file is to hold: what this run changed since lastStored, put into what the
+// file holds now (stored), the locations merged by their identities.
+OrderedDict MergedDomain(const OrderedDict& mine, const QVariant& stored,
+                         std::optional<LocationsMerge::Result>& locations)
+{
+    OrderedDict merged = PropertyListMerge::Merged(QVariant::fromValue(lastStored),
+                                                   QVariant::fromValue(mine), stored)
+                             .value<OrderedDict>();
+    const OrderedDict theirs = IsDictionary(stored) ? stored.value<OrderedDict>() : OrderedDict();
+    std::optional<qsizetype> chosen;
+    if (IsArray(theirs.Value(kLocations))) {
+        locations = LocationsMerge::Merged(lastStored.Value(kLocations).toList(),
+                                           mine.Value(kLocations).toList(),
+                                           theirs.Value(kLocations).toList(), readWithoutIdentity);
+        merged.Insert(kLocations, locations->locations);
+        chosen = ChosenPlace(*locations, theirs);
+        if (chosen)
+            merged.Insert(kCurrentLocation, qint32(*chosen));
+        else if (theirs.Has(kCurrentLocation))
+            merged.Insert(kCurrentLocation, theirs.Value(kCurrentLocation));
+        else
+            merged.Remove(kCurrentLocation);
+    }
+    if (PropertyListMerge::Same(QVariant::fromValue(merged), stored))
+        return merged;
+    // The file is written: it names the version that wrote it, its locations get their
+    // identities, and an index that names none of them names this copy's current location.
+    merged.Insert(kPrefVersion, kStoredVersion);
+    if (locations) {
+        merged.Insert(kLocations, WithIdentities(*locations));
+        if (!chosen)
+            merged.Insert(kCurrentLocation,
+                          qint32(std::max<qsizetype>(CurrentPlace(*locations), 0)));
+    }
+    return merged;
 }
 
 } // namespace
@@ -395,20 +556,6 @@ Location& CurrentLocation() { return Checked::Deref(Checked::At(Locations, cl));
 
 namespace {
 
-// Every setting as this run holds it, as the settings file stores it.
-OrderedDict DomainInMemory()
-{
-    OrderedDict domain;
-    domain.Insert(kPrefVersion, kStoredVersion);
-    for (const StateKey& entry : kStateKeys)
-        domain.Insert(QLatin1String(entry.key), StateValue(entry.field));
-    QVariantList locations;
-    for (const LocationRef& location : std::as_const(Locations))
-        locations.append(LocationDictionary(Checked::Deref(location)));
-    domain.Insert(kLocations, locations);
-    return domain;
-}
-
 // The changes of this run that the file lacks, in words.
 QString UnsavedChanges()
 {
@@ -421,13 +568,23 @@ void SaveDomain(bool last)
 {
     ExceptionHandler::Guarded("Preferences.Save", [last] {
         const OrderedDict domain = DomainInMemory();
+        std::optional<LocationsMerge::Result> locations;
+        OrderedDict stored;
+        const PreferencesDomain::Merge merge = [&](const QVariant& theirs) {
+            stored = MergedDomain(domain, theirs, locations);
+            return stored;
+        };
         // While the program runs, a save that meets another copy's save comes again soon;
         // at the end of the run it waits for it.
         QString problem;
         QString keptAs;
-        switch (PreferencesDomain::SaveChanges(lastStored, domain, last || !ChangedHandler, &problem, &keptAs)) {
+        switch (PreferencesDomain::SaveChanges(merge, last || !ChangedHandler, &problem, &keptAs)) {
         case PreferencesDomain::Saved::Written:
-            lastStored = domain;
+            if (locations)
+                FollowStoredLocations(*locations, stored.Value(kLocations).toList());
+            lastStored = DomainInMemory();
+            storedChoice = CurrentLocation().identity;
+            choiceMade = false;
             notSavedTold = false;
             if (!keptAs.isEmpty() && DamagedFileHandler)
                 DamagedFileHandler(keptAs);
@@ -461,6 +618,10 @@ void SaveDomain(bool last)
 void Save() { SaveDomain(false); }
 
 void SaveLast() { SaveDomain(true); }
+
+void CurrentLocationChosen() { choiceMade = true; }
+
+std::function<void(const LocationRef& left)> LocationsChangedHandler;
 
 std::function<void(const QString& path, const QString& reason)> NotSavedHandler;
 
@@ -514,17 +675,38 @@ void Load()
 {
     ExceptionHandler::Guarded("Preferences.Load", [] {
         const PreferencesDomain domain;
-        lastStored = domain.Values();
         for (const StateKey& entry : kStateKeys)
             ReadState(domain.Get(QLatin1String(entry.key)), entry.field);
         const QVariant stored = domain.Get(kLocations);
+        readWithoutIdentity.clear();
         if (IsArray(stored)) {
             QList<LocationRef> loaded;
-            for (const QVariant& element : stored.toList())
+            QSet<QString> identities;
+            for (const QVariant& element : stored.toList()) {
                 loaded.append(LocationFromDictionary(element));
+                // A location without an identity, or with one an earlier location holds,
+                // keeps the new one it was made with until the file holds it.
+                QString& identity = loaded.last()->identity;
+                if (identities.contains(identity)
+                    || LocationsMerge::IdentityOf(element).isEmpty()) {
+                    identity = Location::NewIdentity();
+                    readWithoutIdentity.insert(identity);
+                }
+                identities.insert(identity);
+            }
             Locations = loaded;
         }
+        // Where the file gives no location, the one the program makes is this run's to
+        // write, as the file lacks it.
+        const bool noneRead = !IsArray(stored) || stored.toList().isEmpty();
         RepairCurrentLocation();
+        lastStored = DomainInMemory();
+        if (noneRead && stored.isValid())
+            lastStored.Insert(kLocations, stored);
+        else if (noneRead)
+            lastStored.Remove(kLocations);
+        storedChoice = CurrentLocation().identity;
+        choiceMade = false;
     });
 }
 
@@ -533,6 +715,8 @@ void CreateDefault()
     ExceptionHandler::Guarded("Preferences.CreateDefault", [] {
         // None of the settings were read: the first save writes them all.
         lastStored = OrderedDict();
+        readWithoutIdentity.clear();
+        storedChoice.clear();
         if (Locations.isEmpty())
             Locations.append(NewDefaultLocation());
         mainWDOpen = true;

@@ -43,12 +43,23 @@ Location& CurrentLocation();
 void Load();
 // Writes what this run changed since Load (or since its last save) into the settings file
 // as it is now, so the settings another copy of the program saved meanwhile stay; a run
-// that changed nothing leaves the file alone. After CreateDefault it writes everything.
+// that changed nothing leaves the file alone, and the defaults and ranges applied at Load
+// are no change. Locations are merged by their identities (LocationsMerge), and
+// CurrentLocation is written as the index of the chosen location in the merged list. After
+// CreateDefault it writes everything.
 void Save();
 // The last save of a run (the quit, a termination signal, the display gone): as Save, and
 // it waits for another copy's save. What it cannot write is said on standard error every
 // time, naming the changes that are lost, and then told to NotSavedHandler when set.
 void SaveLast();
+// Said when the user makes a location the current one, the one current already too: the
+// next save writes that choice, whatever another copy chose meanwhile.
+void CurrentLocationChosen();
+// Told after a save that found locations added or removed in the file (by another copy or
+// the user's editor) and brought the list in memory in line; left is the location that was
+// current before. Where that one was removed, the nearest remaining one is current now.
+// Told only while the run goes on (ChangedHandler is set), not by the last save at its end.
+extern std::function<void(const LocationRef& left)> LocationsChangedHandler;
 // Told when a save could not write the settings file: its path and the reason. Save tells
 // the first failure and then none until a save succeeds again, so a disk that stays full
 // brings one alert, not one per change. The application object puts ShowNotSavedAlert

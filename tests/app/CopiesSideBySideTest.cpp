@@ -141,6 +141,36 @@ TEST_F(CopiesSideBySide, ALaunchOnItsOwnWritesBackNoSettingsItDidNotChange)
     EXPECT_EQ(stored.Value("Locations").toList().size(), 2);
 }
 
+// Settings as an older build left them: keys it did not know missing, a number outside the
+// range read now, no location identities. A launch with a link that changed nothing
+// writes nothing, though it read defaults and a held number in their place.
+TEST_F(CopiesSideBySide, ALaunchThatChangedNothingLeavesAnOlderFileAsItWas)
+{
+    OrderedDict settings = StoredSettings();
+    settings.Remove("UpdateCheckFailures");
+    settings.Remove("UpdateCheckRetryDate");
+    OrderedDict location = settings.Value("Locations").toList().value(0).value<OrderedDict>();
+    location.Remove("LocationID");
+    location.Remove("ModemVolume");
+    location.Insert("DTMFToneDuration", 5000);
+    location.Insert("ModemSerialPortName", modem.PortPath());
+    settings.Insert("Locations", QVariantList{QVariant::fromValue(location)});
+    ASSERT_TRUE(PropertyList::WriteFile(SettingsPath(), QVariant::fromValue(settings)));
+    QFile file(SettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray older = file.readAll();
+    file.close();
+
+    ProgramRun lone(home);
+    Prepare(lone, true);
+    lone.Start({Link});
+    ASSERT_TRUE(Dialled(1)) << lone.Errors().toStdString();
+    EXPECT_EQ(lone.Terminate(), 0);
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), older);
+}
+
 // A lock file the user cannot open in the private runtime folder (here a folder; a file of
 // root's that "sudo -E" left is another) is stepped around: later launches still reach the
 // running copy, with a link and without.

@@ -2,6 +2,7 @@
 
 #include "app/LocationSwitching.h"
 #include "dialing/LocationPort.h"
+#include "platform/PropertyList.h"
 #include "platform/SerialPortCatalog.h"
 #include "support/QtPrinters.h"
 
@@ -263,4 +264,32 @@ TEST_F(LocationSwitch, RebuildRunsTheEnablingPassForTheLocationItem)
 
         EXPECT_EQ(fileLocation->Enabled(), !prefsWindowOpen);
     }
+}
+
+// The user's editor removed Office, current in this copy, and added Boat while the program
+// ran. The next save brings the list in line with the file: Travel, after Office, becomes
+// current, and the menus and whatever follows the current location follow as at a switch.
+TEST_F(LocationSwitch, ASaveThatFindsLocationsRemovedElsewhereSwitchesAsTheUserWould)
+{
+    Start({"Home", "Office", "Travel"}, 1);
+    At(1).LogEvents = true;
+    const auto stored = PropertyList::ReadFile(PreferencesDomain::FilePath());
+    ASSERT_TRUE(stored);
+    OrderedDict domain = stored->value<OrderedDict>();
+    QVariantList locations = domain.Value("Locations").toList();
+    locations.removeAt(1);
+    OrderedDict boat;
+    boat.Insert("LocationName", "Boat");
+    locations.append(QVariant::fromValue(boat));
+    domain.Insert("Locations", locations);
+    ASSERT_TRUE(PropertyList::WriteFile(PreferencesDomain::FilePath(), QVariant::fromValue(domain)));
+
+    At(2).DialPrefix = "5";
+    Preferences::Save();
+
+    EXPECT_EQ(Preferences::CurrentLocation().LocationName, "Travel");
+    EXPECT_EQ(Preferences::CurrentLocation().DialPrefix, "5");
+    EXPECT_EQ(LocationMenuTexts(), QStringList({"Home", "Travel *", "Boat"}));
+    EXPECT_TRUE(services.calls.contains("RefreshABmenu"));
+    EXPECT_TRUE(Log().contains("Switched location from Office to Travel"));
 }

@@ -1,5 +1,6 @@
 #include "app/StartupFixture.h"
 #include "phonebook/MyLocCocoaMenuItemMBS.h"
+#include "platform/PropertyList.h"
 
 #include <QMenu>
 
@@ -106,4 +107,22 @@ TEST_F(LocationItem, SwitchIsLoggedWhenTheLocationLeftLogsEvents)
     Preferences::Locations.at(0)->LogEvents = true;
     Item(1)->trigger();
     EXPECT_TRUE(LogModule::LogGet().contains("Switched location from Home to Office"));
+}
+
+// Another copy made Travel current in the settings file meanwhile; choosing Home, current in
+// this copy already, is the user's choice all the same and is written.
+TEST_F(LocationItem, ChoosingTheCurrentLocationAgainIsWritten)
+{
+    const auto stored = PropertyList::ReadFile(PreferencesDomain::FilePath());
+    ASSERT_TRUE(stored);
+    OrderedDict domain = stored->value<OrderedDict>();
+    domain.Insert("CurrentLocation", 2);
+    ASSERT_TRUE(PropertyList::WriteFile(PreferencesDomain::FilePath(), QVariant::fromValue(domain)));
+
+    Item(0)->trigger();
+    Preferences::Save();
+
+    EXPECT_EQ(PreferencesDomain().Get("CurrentLocation").toInt(), 0);
+    EXPECT_EQ(Preferences::cl, 0);
+    EXPECT_TRUE(services.calls.isEmpty()) << services.calls.join(", ").toStdString();
 }

@@ -75,10 +75,14 @@ TEST(PropertyListMerge, OnlyWhatMineChangedReplacesTheirs)
          Dict({{"top", 40}, {"left", 60}, {"list", QVariantList{Dict({{"x", 2}, {"y", 1}}), 7}}}),
          Dict({{"top", 40}, {"left", 60}, {"list", QVariantList{Dict({{"x", 1}, {"y", 3}}), 7, 9}}}),
          Dict({{"top", 40}, {"left", 60}, {"list", QVariantList{Dict({{"x", 2}, {"y", 3}}), 7, 9}}})},
-        {"keys only theirs holds stay; keys theirs lacks come from mine",
+        {"keys only theirs holds stay; keys theirs lacks stay out where mine holds them as read",
          base,
          Dict({{"foreign", "kept"}, {"top", 40}}),
-         Dict({{"foreign", "kept"}, {"top", 40}, {"left", 60}, {"list", base.value<OrderedDict>().Value("list")}})},
+         Dict({{"foreign", "kept"}, {"top", 40}})},
+        {"keys theirs lacks come from mine where mine changed them",
+         Dict({{"top", 40}, {"left", 61}, {"list", base.value<OrderedDict>().Value("list")}}),
+         Dict({{"foreign", "kept"}, {"top", 40}}),
+         Dict({{"foreign", "kept"}, {"top", 40}, {"left", 61}})},
         {"no file: mine whole", Dict({{"top", 1}}), QVariant(), Dict({{"top", 1}})},
     };
     for (const auto& c : cases) {

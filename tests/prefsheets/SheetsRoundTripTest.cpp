@@ -97,8 +97,11 @@ TEST(PreferencesSheetsRoundTrip, TheSettingsFileHoldsExactlyTheEditedList)
     EXPECT_EQ(after.at(1).Value("FlashDuration").toInt(), 690);
     EXPECT_EQ(after.at(1).Value("DialNationalPrefix").toString(), "9,");
     OrderedDict copy = after.at(2);
+    EXPECT_NE(copy.Value("LocationID"), after.at(1).Value("LocationID"))
+        << "the duplicate is a location of its own";
     copy.Insert("LocationName", "Lake");
-    EXPECT_EQ(copy, after.at(1)) << "the duplicate holds every value of its original";
+    copy.Insert("LocationID", after.at(1).Value("LocationID"));
+    EXPECT_EQ(copy, after.at(1)) << "the duplicate holds every other value of its original";
     EXPECT_EQ(PreferencesDomain().Get("CurrentLocation").toInt(), 0);
 
     Preferences::Locations.clear();

@@ -31,3 +31,17 @@ TEST(Location, CloneOwnsItsAreaCodes)
     EXPECT_EQ(copy->LocationName, "Office");
     EXPECT_EQ(copy->LocalCodes.size(), 4);
 }
+
+// A location is known by its identity wherever it is stored: an edit copy keeps it, a new
+// or duplicated location has one of its own.
+TEST(Location, IdentityIsKeptByEditsAndNewForEveryOtherLocation)
+{
+    const Location original;
+    const Location another;
+    EXPECT_FALSE(original.identity.isEmpty());
+    EXPECT_NE(original.identity, another.identity);
+    EXPECT_EQ(original.Clone()->identity, original.identity);
+    const LocationRef duplicate = original.Duplicate();
+    EXPECT_NE(duplicate->identity, original.identity);
+    EXPECT_FALSE(duplicate->identity.isEmpty());
+}

@@ -6,6 +6,7 @@
 #include "platform/AdvisoryLock.h"
 #include "platform/PropertyList.h"
 #include "support/FullDisk.h"
+#include "support/OtherCopy.h"
 #include "support/RecordingAlerts.h"
 #include "support/StandardErrorCapture.h"
 #include "support/TestFiles.h"
@@ -99,6 +100,7 @@ const StoredField kStoredFields[] = {
     {"MenuShowRecent", &Location::MenuShowRecent},
     {"MenuRecentNumber", &Location::MenuRecentNumber},
     {"AutoCheckSWUpdates", &Location::AutoCheckSWUpdates},
+    {"LocationID", &Location::identity},
 };
 
 // The strings that the dial rules put into dial strings: the file gives them back with
@@ -177,23 +179,6 @@ LocationRef Named(const QString& name)
     auto location = std::make_shared<Location>();
     location->LocationName = name;
     return location;
-}
-
-// Another copy of the program running beside this one: a process of its own that reads the
-// settings file, makes its change in its own settings and saves them.
-void SaveInAnotherCopy(const std::function<void()>& change)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        Preferences::Load();
-        change();
-        Preferences::Save();
-        _exit(0);
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Home and Work, the Phone Book at (40, 60), Home current: saved, and read by this copy.
@@ -398,16 +383,23 @@ TEST_F(PreferencesStore, LoadToleratesMissingAndMistypedValues)
     EXPECT_EQ(Preferences::LastSWUpdateCheck, launch);
     ASSERT_EQ(Preferences::Locations.size(), 3);
 
-    const Location defaults;
+    // Each location read without an identity gets one of its own.
+    Location defaults;
+    defaults.identity = Preferences::Locations[2]->identity;
     Location named = defaults;
     named.LocationName = "Only a name";
+    named.identity = Preferences::Locations[0]->identity;
     ExpectSameLocation(*Preferences::Locations[0], named);
     EXPECT_EQ(Preferences::Locations[0]->DoNotShowInDock, Preferences::GetLSUIElement());
 
     Location codes = defaults;
     codes.LocalCodes = {"30", "", "32"};
+    codes.identity = Preferences::Locations[1]->identity;
     ExpectSameLocation(*Preferences::Locations[1], codes);
     ExpectSameLocation(*Preferences::Locations[2], defaults);
+    const QSet<QString> identities = {named.identity, codes.identity, defaults.identity};
+    EXPECT_EQ(identities.size(), 3);
+    EXPECT_FALSE(identities.contains(QString()));
 }
 
 // A dial-rule string from the file goes into the modem's dial command: whatever else it

@@ -1,0 +1,126 @@
+#include "settings/LocationsMerge.h"
+
+#include "platform/OrderedDict.h"
+#include "platform/PropertyListMerge.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stored location: its identity (none where empty), its name and its international
+// prefix.
+QVariant Loc(const char* identity, const char* name, const char* prefix = "00")
+{
+    OrderedDict dict;
+    dict.Insert("LocationName", QString::fromLatin1(name));
+    dict.Insert("InternationalPrefix", QString::fromLatin1(prefix));
+    if (*identity)
+        dict.Insert("LocationID", QString::fromLatin1(identity));
+    return QVariant::fromValue(dict);
+}
+
+const QVariantList kRead = {Loc("h", "Home"), Loc("w", "Work"), Loc("t", "Travel")};
+
+TEST(LocationsMerge, EachLocationIsMergedByItsIdentity)
+{
+    const struct {
+        const char* what;
+        QVariantList mine;
+        QVariantList theirs;
+        QVariantList merged;
+    } cases[] = {
+        {"a change lands on its location after theirs removed one and added another",
+         {Loc("h", "Home"), Loc("w", "Work", "011"), Loc("t", "Travel")},
+         {Loc("w", "Work"), Loc("t", "Travel"), Loc("c", "Cabin")},
+         {Loc("w", "Work", "011"), Loc("t", "Travel"), Loc("c", "Cabin")}},
+        {"a location theirs removed stays removed though mine changed it and another",
+         {Loc("h", "Home"), Loc("w", "Work", "1"), Loc("t", "Travel", "2")},
+         {Loc("h", "Home"), Loc("t", "Travel")},
+         {Loc("h", "Home"), Loc("t", "Travel", "2")}},
+        {"a location mine removed stays removed though theirs changed it",
+         {Loc("h", "Home"), Loc("t", "Travel")},
+         {Loc("h", "Home", "3"), Loc("w", "Work", "1"), Loc("t", "Travel")},
+         {Loc("h", "Home", "3"), Loc("t", "Travel")}},
+        {"both added one: both kept, mine's after the location before it in mine",
+         {Loc("h", "Home"), Loc("w", "Work"), Loc("c", "Cabin", "7"), Loc("t", "Travel")},
+         {Loc("h", "Home"), Loc("w", "Work"), Loc("t", "Travel"), Loc("b", "Boat")},
+         {Loc("h", "Home"), Loc("w", "Work"), Loc("c", "Cabin", "7"), Loc("t", "Travel"), Loc("b", "Boat")}},
+        {"mine added one at the front of a list theirs emptied",
+         {Loc("n", "New"), Loc("h", "Home"), Loc("w", "Work"), Loc("t", "Travel")},
+         {},
+         {Loc("n", "New")}},
+        {"theirs' order stands; fields still merge",
+         {Loc("h", "Home"), Loc("w", "Work", "011"), Loc("t", "Travel")},
+         {Loc("t", "Travel", "5"), Loc("h", "Home"), Loc("w", "Work")},
+         {Loc("t", "Travel", "5"), Loc("h", "Home"), Loc("w", "Work", "011")}},
+        {"a second location with an identity already held is another location",
+         {Loc("h", "Home", "1"), Loc("w", "Work"), Loc("t", "Travel")},
+         {Loc("h", "Home"), Loc("w", "Work"), Loc("t", "Travel"), Loc("h", "Home copy")},
+         {Loc("h", "Home", "1"), Loc("w", "Work"), Loc("t", "Travel"), Loc("", "Home copy")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LocationsMerge::Result result = LocationsMerge::Merged(kRead, c.mine, c.theirs, {});
+        EXPECT_TRUE(PropertyListMerge::Same(result.locations, c.merged));
+        ASSERT_EQ(result.identities.size(), c.merged.size());
+        ASSERT_EQ(result.knownAs.size(), c.merged.size());
+        for (qsizetype i = 0; i < c.merged.size(); ++i) {
+            if (const QString identity = LocationsMerge::IdentityOf(c.merged.at(i)); !identity.isEmpty())
+                EXPECT_EQ(result.identities.at(i), identity);
+            else
+                EXPECT_FALSE(result.identities.at(i).isEmpty());
+        }
+    }
+}
+
+TEST(LocationsMerge, TheirsPlacesFollowTheirIdentities)
+{
+    const LocationsMerge::Result result = LocationsMerge::Merged(
+        kRead, {Loc("n", "New"), Loc("w", "Work"), Loc("t", "Travel")},
+        {Loc("t", "Travel"), Loc("h", "Home"), Loc("w", "Work")}, {});
+    // New went first (nothing of mine before it), Home was removed by mine.
+    EXPECT_EQ(result.knownAs, QStringList({"n", "t", "w"}));
+    EXPECT_EQ(result.placesOfTheirs, QList<qsizetype>({1, -1, 2}));
+}
+
+// Locations read from a file that holds no identities: this copy gave them its own, and
+// finds them in the file by their names, whether the file still has none or another copy
+// that read it so wrote its own.
+TEST(LocationsMerge, LocationsReadWithoutIdentityAreFoundByName)
+{
+    const QVariantList read = {Loc("p1", "Home"), Loc("p2", "Work")};
+    const QSet<QString> provisional = {"p1", "p2"};
+    const QVariantList mine = {Loc("p2", "Work", "011")};
+    const struct {
+        const char* what;
+        QVariantList theirs;
+        QVariantList merged;
+        QStringList identities;
+    } cases[] = {
+        {"the file has none still",
+         {Loc("", "Home"), Loc("", "Work")},
+         {Loc("", "Work", "011")},
+         {"p2"}},
+        {"another copy gave them its own",
+         {Loc("a1", "Home"), Loc("a2", "Work", "9")},
+         {Loc("a2", "Work", "011")},
+         {"a2"}},
+        {"another copy renamed one: it is another location to this copy",
+         {Loc("a1", "Home"), Loc("a2", "Office")},
+         {Loc("a2", "Office")},
+         {"a2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LocationsMerge::Result result = LocationsMerge::Merged(read, mine, c.theirs, provisional);
+        EXPECT_TRUE(PropertyListMerge::Same(result.locations, c.merged));
+        EXPECT_EQ(result.identities, c.identities);
+    }
+    // A location read with its identity is never taken for another by its name.
+    const LocationsMerge::Result kept =
+        LocationsMerge::Merged(read, mine, {Loc("", "Home"), Loc("", "Work")}, {"p1"});
+    EXPECT_EQ(kept.locations.size(), 1);
+    EXPECT_EQ(kept.knownAs, QStringList({""}));
+}
+
+} // namespace
