@@ -73,8 +73,8 @@ public:
     // Looks at those folders now, on this thread, and announces what changed before it
     // returns.
     void LookAgain();
-    // Looks at them on the worker thread kept for the looks, as the timer does, and announces what changed
-    // once that is done; does nothing while such a look is under way.
+    // Looks at them on the worker thread kept for the looks, as the timer does, and announces
+    // what changed once that is done; does nothing while such a look is under way.
     void LookAgainAside();
 
 signals:
@@ -133,6 +133,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::map<QString, Folder> m_lookedAt;
     QTimer m_lookAgain;
-    // Lives while a look on the worker thread kept for the looks runs and until its findings are handed over.
+    // Lives while a look on the worker thread kept for the looks runs and until its findings
+    // are handed over.
     std::weak_ptr<const void> m_lookingAside;
 };
