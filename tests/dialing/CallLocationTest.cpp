@@ -6,6 +6,7 @@
 #include "support/CallControlState.h"
 #include "support/ModemCall.h"
 #include "support/SerialByIdFolder.h"
+#include "support/ShortCloseQuiet.h"
 #include "support/StoredLocations.h"
 
 #include <QTest>
@@ -232,6 +233,9 @@ TEST_F(CallLocation, ALateAnswerToThePortsLastLineIsNotTheNextCallsInitAnswer)
     // A phone: the user dials again during its call, and the phone answers ATH once the
     // network let the call go, then loses lines while it carries out its reset.
     First().isMobile = true;
+    // The phone's answer falls well inside the quiet also on a machine busy with other
+    // work, which can hold back the simulated phone's answer by several tenths of a second.
+    const ShortCloseQuiet quiet(2000 * TELVANTA_TEST_TIME_SCALE);
     modem.AnswerAfter("AT&F", kSlowResetMs, {"OK\r\n"});
     modem.LosesLinesDuring("AT&F");
     modem.Answer("ATD", {"OK\r\n"});
