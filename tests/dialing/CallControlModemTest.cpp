@@ -59,8 +59,9 @@ protected:
     StatusMenuRecorder& menu() { return call->menu; }
 
     // The tests count the call animation's frames of calls whose port was opened again at
-    // once.
-    ShortCloseQuiet shortQuiet;
+    // once: such a port gets no quiet before its first command, so a slow (sanitized) build
+    // does not see a frame more.
+    ShortCloseQuiet shortQuiet{0};
 
     // A fresh call state and modem line for the next row of a table.
     void Fresh()
