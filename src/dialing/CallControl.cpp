@@ -97,6 +97,13 @@ void RestoreOtherPrograms()
         actions.iChatAvailable();
 }
 
+// Whether the call that ends is a mobile phone's: its own location tells, whatever location
+// the user switched to during it.
+bool CallIsMobile()
+{
+    return mainDialer ? mainDialer->CallLocation().isMobile : CurrentLocation().isMobile;
+}
+
 // The steps both hang-ups begin with: the controls that could start another hang-up go
 // off, and the dialler hangs up and goes unless the location of its call keeps its port.
 void HangUpDialer()
@@ -289,6 +296,7 @@ void HangUpPhone()
 {
     ExceptionHandler::Guarded("Globals.HangUpPhone", [] {
         CallEnds();
+        const bool mobile = CallIsMobile();
         HangUpDialer();
         CallSession::Current().Enter(CallSession::State::Idle);
         MenuIconChanger.reset();
@@ -297,7 +305,7 @@ void HangUpPhone()
         DialButtonAtRest();
         if (CallChangedOtherPrograms()) {
             // On a land line the user may still hold the handset; a mobile call is over.
-            if (CurrentLocation().isMobile)
+            if (mobile)
                 RestoreOtherPrograms();
             else
                 AroundCallActions::Current().ShowRestartPanel();

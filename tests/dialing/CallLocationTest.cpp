@@ -228,6 +228,41 @@ TEST_F(CallLocation, ACONNECTThatCrossesTheHangUpPutsTheKeptPortBackOnHook)
     }
 }
 
+TEST_F(CallLocation, TheEndOfACallFollowsItsOwnLine)
+{
+    // A land-line call may leave the user with the handset: the after-call panel asks before
+    // the music plays again. A phone's call is over at its hang-up. The location the user
+    // switched to during the call does not change which.
+    struct Case {
+        const char* what;
+        bool firstIsPhone;
+        QByteArray firstDial;
+        QStringList afterHangUp;
+    };
+    const QList<Case> cases = {
+        {"a land line's call, switched to a phone", false, "ATDT111", {"ShowRestartPanel"}},
+        {"a phone's call, switched to a land line", true, "ATD111;",
+         {"iTunesPlay", "iChatAvailable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        First().isMobile = c.firstIsPhone;
+        Second().isMobile = !c.firstIsPhone;
+        for (Location* location : {&First(), &Second()}) {
+            location->pauseiTunesIfPlaying = true;
+            location->awayiChatIfConnected = true;
+        }
+        ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
+        ASSERT_TRUE(Taken(modem, c.firstDial));
+        SwitchTo(1);
+        call->around->calls.clear();
+
+        Globals::HangUpPhone();
+        EXPECT_EQ(call->around->calls, c.afterHangUp);
+    }
+}
+
 TEST_F(CallLocation, ALateAnswerToThePortsLastLineIsNotTheNextCallsInitAnswer)
 {
     // A phone: the user dials again during its call, and the phone answers ATH once the
