@@ -19,21 +19,10 @@
 #include "update/VersionCheckCron.h"
 
 #include <QStringList>
-#include <QThread>
 #include <cstdio>
 #include <optional>
 
 namespace {
-
-// The threads the program may run at once: the one that carries the session bus's traffic,
-// Qt's painting threads (at most one for each processor), the threads kept to share out work
-// over the book with the main thread (one fewer) and the one of the looks at polled folders.
-// Where the system refuses Qt the first two, Qt waits for them for ever (the first call on the
-// bus; a window painted with a see-through colour); the program's own are only missed.
-int ThreadsNeeded()
-{
-    return 2 * QThread::idealThreadCount() + 1;
-}
 
 // The first argument that is a link of the program's URL scheme or a "tel:" link, as the
 // desktop passes one when a link is opened with the program; empty when there is none.
@@ -52,16 +41,7 @@ QString LinkArgument(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    // Short of threads, the program would hang at its first call on the session bus, or hold
-    // its bus name and never answer while a window waits for Qt's painting threads: it says
-    // why and ends before either.
-    if (const QString lacking = ThreadRoom::Lacking(ThreadsNeeded()); !lacking.isEmpty()) {
-        std::fprintf(stderr,
-                     "Telvanta cannot run: the system lets it start no further thread (%s). Raise the "
-                     "limit of processes (ulimit -u) or end other programs, and start Telvanta again.\n",
-                     qUtf8Printable(lacking));
-        return 1;
-    }
+    ThreadRoom::KeepQtPool();
     // Qt settles on its platform while the application object is made; where none can
     // start, the program says so in one line and ends with status 1.
     DisplaySession::PlatformArguments arguments(argc, argv);
@@ -109,6 +89,17 @@ int main(int argc, char** argv)
         return link.isEmpty() ? 0 : 1;
     case MainApp::HandOver::NoRunningCopy:
         break;
+    }
+
+    // Short of threads, the program would hang at its first call on the session bus, or hold
+    // its bus name and never answer while a window waits for Qt's painting threads: it says
+    // why and ends before either. A launch that only handed its link over needed none.
+    if (const QString lacking = ThreadRoom::StartQtThreads(); !lacking.isEmpty()) {
+        std::fprintf(stderr,
+                     "Telvanta cannot run: the system lets it start no further thread (%s). Raise the "
+                     "limit of processes (ulimit -u) or end other programs, and start Telvanta again.\n",
+                     qUtf8Printable(lacking));
+        return 1;
     }
 
     return mainApp.Run(link);

@@ -12,7 +12,8 @@ std::unique_ptr<ModifierKeys>& Installed()
 
 bool ModifierKeys::OptionKeyDown() const
 {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    // Asking the display for the keys' state now would wait on a round trip to it.
+    return QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
 }
 
 const ModifierKeys& ModifierKeys::Current()

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-// The state of the keyboard's modifier keys at the moment of the question, not as the
-// last input event left it. The Option key of the program's shortcuts is Alt here.
+// The state of the keyboard's modifier keys as the key and mouse events delivered to the
+// program left it: a menu opened with a click or a key reads the keys held at that moment.
+// The Option key of the program's shortcuts is Alt here.
 // Tests put keys of their own in place.
 class ModifierKeys {
 public:

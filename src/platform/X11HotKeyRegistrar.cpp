@@ -71,27 +71,35 @@ X11HotKeyRegistrar::~X11HotKeyRegistrar()
     xcb_flush(connection);
 }
 
-std::uint8_t X11HotKeyRegistrar::KeyCode(QChar key) const
+bool X11HotKeyRegistrar::ReadKeyboardMapping()
 {
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
         connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
     if (!reply)
-        return 0;
+        return false;
     const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
-    const int symbolCount = xcb_get_keyboard_mapping_keysyms_length(reply);
-    const int perKey = reply->keysyms_per_keycode;
-    std::uint8_t keycode = 0;
+    keysyms = QList<std::uint32_t>(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply));
+    keysymsPerKey = reply->keysyms_per_keycode;
+    free(reply);
+    mappingKnown = true;
+    return true;
+}
+
+std::uint8_t X11HotKeyRegistrar::KeyCode(QChar key)
+{
+    if (!mappingKnown && !ReadKeyboardMapping())
+        return 0;
+    const std::uint8_t minKeycode = xcb_get_setup(connection)->min_keycode;
     for (const QChar wanted : {key.toLower(), key.toUpper()}) {
         const xcb_keysym_t symbol = KeySym(wanted);
-        for (int i = 0; i < symbolCount && keycode == 0 && perKey > 0; ++i) {
-            if (symbols[i] == symbol)
-                keycode = std::uint8_t(setup->min_keycode + i / perKey);
+        for (qsizetype i = 0; i < keysyms.size() && keysymsPerKey > 0; ++i) {
+            if (keysyms[i] == symbol)
+                return std::uint8_t(minKeycode + i / keysymsPerKey);
         }
     }
-    free(reply);
-    return keycode;
+    return 0;
 }
 
 bool X11HotKeyRegistrar::GrabOnRoots(std::uint8_t keycode, std::uint16_t modifiers)
@@ -153,6 +161,11 @@ bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray& eventType, void* me
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const std::uint8_t type = event->response_type & 0x7F;
+    if (type == XCB_MAPPING_NOTIFY) {
+        if (static_cast<const xcb_mapping_notify_event_t*>(message)->request == XCB_MAPPING_KEYBOARD)
+            mappingKnown = false;
+        return false;
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     const auto* key = static_cast<const xcb_key_press_event_t*>(message);

@@ -31,12 +31,18 @@ private:
         std::uint16_t modifiers;
     };
 
-    std::uint8_t KeyCode(QChar key) const;
+    std::uint8_t KeyCode(QChar key);
+    bool ReadKeyboardMapping();
     bool GrabOnRoots(std::uint8_t keycode, std::uint16_t modifiers);
     void UngrabOnRoots(std::uint8_t keycode, std::uint16_t modifiers);
 
     xcb_connection_t* connection;
     QList<Grabbed> grabs;
+    // The display's keyboard mapping, read once and again only after it announced a change,
+    // so that a key's code costs no round trip to the display.
+    QList<std::uint32_t> keysyms;
+    int keysymsPerKey = 0;
+    bool mappingKnown = false;
     // A held key repeats as a release and a press with the same time stamp.
     std::uint8_t lastReleasedKey = 0;
     std::uint32_t lastReleaseTime = 0;

@@ -1,7 +1,9 @@
 #include "ProgramRun.h"
 #include "platform/DBusService.h"
+#include "platform/ThreadRoom.h"
 #include "support/FewThreads.h"
 #include "support/PrivateBus.h"
+#include "support/SimulatedModem.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,7 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,14 +37,14 @@ protected:
         QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void Start(ProgramRun& run, int threads)
+    void Start(ProgramRun& run, int threads, const QStringList& arguments = {})
     {
         QProcessEnvironment environment;
         LeaveRoomForThreads(environment, threads);
         for (const QString& name : environment.keys())
             run.SetEnvironment(name, environment.value(name));
         run.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-        run.Start();
+        run.Start(arguments);
     }
 
     bool NameTaken() const { return client.interface()->isServiceRegistered(BusName).value(); }
@@ -69,10 +70,11 @@ protected:
 // Without room for the threads Qt waits for where the system refuses them (the one that carries
 // the bus's traffic, its painting threads), the program would hang before it answered on the
 // bus, or take its bus name and never answer; it says why it cannot run and ends before it
-// takes the name. With room for the threads it may run at once it answers on the bus.
+// takes the name. With room for those alone, whatever the number of processors, it answers on
+// the bus, its own pools doing without.
 TEST_F(FewThreadsStart, TheProgramAnswersOnTheBusOrEndsSayingWhyItCannotRun)
 {
-    const int needed = 2 * QThread::idealThreadCount() + 1;
+    const int needed = ThreadRoom::QtThreads;
     for (const int threads : {0, 1, needed - 1}) {
         SCOPED_TRACE(threads);
         ProgramRun run(home);
@@ -97,4 +99,28 @@ TEST_F(FewThreadsStart, TheProgramAnswersOnTheBusOrEndsSayingWhyItCannotRun)
         EXPECT_EQ(run.Terminate(), 0) << run.Errors().toStdString();
         EXPECT_FALSE(run.Errors().contains(Refusal));
     }
+}
+
+// A launch that only hands its link to the running copy starts no thread: with no room for
+// one it still hands the link over, and the running copy dials it.
+TEST_F(FewThreadsStart, ALaunchHandsItsLinkOverWithoutRoomForAThread)
+{
+    SimulatedModem modem;
+    modem.Answer("AT&F", {"OK\r\n"});
+    StoreModemSettings(home, modem.PortPath());
+    ProgramRun running(home);
+    running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
+    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    running.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NameTaken() || !running.Running(); }, ProgramWaitMs));
+    ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
+
+    ProgramRun later(home);
+    Start(later, 0, {"telvanta://com.velnorware.telvanta?action=dial&phone=%2B99%20123%20555-0100"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.Running(); }, ProgramWaitMs));
+    EXPECT_EQ(later.Finish(), 0) << later.Errors().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().contains("ATDT9,5550100\r"); },
+                                ProgramWaitMs))
+        << modem.Received().toStdString() << "\n" << running.Errors().toStdString();
+    EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
 }
