@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -132,11 +133,18 @@ TEST(CardNumberNow, AServerThatDoesNotAnswerIsToldAndTheProgramGoesOn)
     ASSERT_EQ(AddressBook::Current().People().size(), 1);
     ASSERT_TRUE(mount.Stall());
 
-    std::thread watchdog([&mount] {
-        std::this_thread::sleep_for(std::chrono::seconds(AddressBook::CardReadTimeLimit) * 4);
-        mount.Resume();
+    std::atomic<bool> over{false};
+    std::thread watchdog([&] {
+        const auto deadline = std::chrono::steady_clock::now() + AddressBook::CardReadTimeLimit * 4;
+        while (!over && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!over)
+            mount.Resume();
     });
-    const auto joinWatchdog = qScopeGuard([&] { watchdog.join(); });
+    const auto joinWatchdog = qScopeGuard([&] {
+        over = true;
+        watchdog.join();
+    });
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
