@@ -4,6 +4,7 @@
 #include "support/RecordingAlerts.h"
 
 #include <QTest>
+#include <gtest/gtest.h>
 #include <optional>
 
 // What a dial of phone finds, waited for in the event loop: the number CardNumberNow hands
@@ -23,7 +24,8 @@ inline CardNumberFound FindCardNumberNow(const Globals::CardPhone& phone,
         found.number = number;
         handed = true;
     });
-    QTest::qWaitFor([&] { return handed || !alerts->requests.isEmpty(); }, waitMs);
+    if (!QTest::qWaitFor([&] { return handed || !alerts->requests.isEmpty(); }, waitMs))
+        ADD_FAILURE() << "the dial neither handed a number over nor told anything";
     if (!alerts->requests.isEmpty())
         found.told = alerts->requests.first().error;
     return found;
