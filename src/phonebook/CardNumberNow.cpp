@@ -1,9 +1,27 @@
 #include "phonebook/CardNumberNow.h"
 
+#include "dialing/CallControl.h"
+#include "dialing/RecentCalls.h"
+#include "settings/DialRules.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 
 namespace Globals {
+
+namespace {
+
+void TellNoAnswer(const QString& nameText)
+{
+    const QString path = AddressBook::Current().Path();
+    ErrorAlert(QStringLiteral("The address book %1 does not answer.").arg(path),
+               QStringLiteral("The card of %1 could not be read from %2 within %3 seconds: the disk or the "
+                              "server that holds it does not answer. Nothing was dialled. Try again once the "
+                              "address book can be read.")
+                   .arg(nameText, path)
+                   .arg(std::chrono::seconds(AddressBook::CardReadTimeLimit).count()));
+}
+
+} // namespace
 
 qint32 PlaceAmongLabel(const QList<AddressBookContact::Phone>& phones, qsizetype index)
 {
@@ -15,31 +33,63 @@ qint32 PlaceAmongLabel(const QList<AddressBookContact::Phone>& phones, qsizetype
     return place;
 }
 
-std::optional<QString> CardNumberNow(const CardPhone& phone)
+std::optional<QString> NumberInCard(const CardPhone& phone, const AddressBookContact& card)
 {
-    return ExceptionHandler::Guarded("Globals.CardNumberNow", [&]() -> std::optional<QString> {
-        if (phone.uniqueId.isEmpty())
+    // The number shown, where the card still has it under the label, wherever it now stands
+    // (a phone before it removed or added); else the one at its place (edited).
+    const AddressBookContact::Phone* atPlace = nullptr;
+    qint32 place = 0;
+    for (const AddressBookContact::Phone& now : card.phones) {
+        if (now.label != phone.label)
+            continue;
+        if (now.value == phone.shown)
             return phone.shown;
+        if (place++ == phone.place)
+            atPlace = &now;
+    }
+    if (!atPlace)
+        return std::nullopt;
+    return atPlace->value;
+}
+
+void CardNumberNow(const CardPhone& phone, const QString& nameText, std::function<void(const QString& number)> then)
+{
+    ExceptionHandler::Guarded("Globals.CardNumberNow", [&] {
+        if (phone.uniqueId.isEmpty()) {
+            then(phone.shown);
+            return;
+        }
         // Compared with the card even where the book was read again since the change: the
         // row or item chosen may still show the number as it was before.
-        const AddressBookContactRef card = AddressBook::Current().RecordFromItsFile(phone.uniqueId);
-        if (!card)
-            return std::nullopt;
-        // The number shown, where the card still has it under the label, wherever it now
-        // stands (a phone before it removed or added); else the one at its place (edited).
-        const AddressBookContact::Phone* atPlace = nullptr;
-        qint32 place = 0;
-        for (const AddressBookContact::Phone& now : card->phones) {
-            if (now.label != phone.label)
-                continue;
-            if (now.value == phone.shown)
-                return phone.shown;
-            if (place++ == phone.place)
-                atPlace = &now;
-        }
-        if (!atPlace)
-            return std::nullopt;
-        return atPlace->value;
+        AddressBook::Current().RecordFromItsFile(
+            phone.uniqueId, [phone, nameText, then = std::move(then)](const AddressBook::CardNow& now) {
+                ExceptionHandler::Guarded("Globals.CardNumberNow", [&] {
+                    if (!now.answered) {
+                        TellNoAnswer(nameText);
+                        return;
+                    }
+                    const std::optional<QString> number = now.card ? NumberInCard(phone, *now.card) : std::nullopt;
+                    if (!number) {
+                        TellNumberGone(nameText);
+                        return;
+                    }
+                    then(*number);
+                });
+            });
+    });
+}
+
+void DialCardPhone(const CardPhone& phone, qint32 kind, const QString& name, const QString& label)
+{
+    const QString nameText = name + QStringLiteral(" (") + label + QStringLiteral(")");
+    CardNumberNow(phone, nameText, [phone, kind, name, label, nameText](const QString& number) {
+        // A call begun while the card was read (a second click) goes on undisturbed.
+        if (ModemBusy())
+            return;
+        if (DialNumber(nameText, DialStringOf(number)))
+            AddRecent(kind, name, label, number, phone.uniqueId);
+        else
+            ModemError();
     });
 }
 

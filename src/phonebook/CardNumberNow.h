@@ -3,6 +3,7 @@
 #include "platform/AddressBook.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace Globals {
@@ -20,13 +21,25 @@ struct CardPhone {
 // The place of phones[index] among the phones of its label.
 qint32 PlaceAmongLabel(const QList<AddressBookContact::Phone>& phones, qsizetype index);
 
+// The number of phone in card as it is now: the number shown where the card still has it
+// under the label; else the number now at the phone's place (edited). Nothing where that
+// phone is gone (the label or the place): another number must not be dialled in its stead.
+std::optional<QString> NumberInCard(const CardPhone& phone, const AddressBookContact& card);
+
 // The number of phone as the card's file holds it now, for a dial from a row or menu entry
-// that showed it: the card's own file is read again at once (AddressBook::RecordFromItsFile),
-// ahead of the looks at the book and the refresh of the views. The number shown where the
-// card still has it under the label; else the number now at the phone's place. Nothing
-// where that phone is gone (the card, the label or the place, or the card from its file):
-// another number must not be dialled in its stead.
-std::optional<QString> CardNumberNow(const CardPhone& phone);
+// that showed it as nameText ("name (label)"), handed to then on the main thread once the
+// card's own file has been read again, aside from the event loop
+// (AddressBook::RecordFromItsFile), ahead of the looks at the book and the refresh of the
+// views; a number of no card is handed over at once. Where the card no longer has that phone
+// (NumberInCard, or the card gone from its file), the user is told (TellNumberGone), and where
+// the file is not read within AddressBook::CardReadTimeLimit, that the address book does not
+// answer; then is not called then.
+void CardNumberNow(const CardPhone& phone, const QString& nameText, std::function<void(const QString& number)> then);
+
+// Dials phone, chosen in a row or a menu item that showed it for name under label, as the card
+// holds it now (CardNumberNow), unless a call began meanwhile, and puts the call in Recent
+// Calls as a call of kind; a modem that cannot dial is told.
+void DialCardPhone(const CardPhone& phone, qint32 kind, const QString& name, const QString& label);
 
 // Tells the user that the number chosen for nameText ("name (label)") was not dialled,
 // because the card no longer has it.

@@ -192,17 +192,10 @@ void MyCocoaMenuItemMBS::ContactActions()
         });
         BringToFront();
     }
-    if (Current().menuActionDial && !Globals::ModemBusy()) {
-        // The card may have changed since the menu was built.
-        const std::optional<QString> number =
-            Globals::CardNumberNow({personID, PhoneLabel, LabelPlace, PhoneNumber});
-        if (!number)
-            Globals::TellNumberGone(nameText);
-        else if (Globals::DialNumber(nameText, Globals::DialStringOf(*number)))
-            Globals::AddRecent(Type, name, label, *number, personID);
-        else
-            Globals::ModemError();
-    }
+    // The card may have changed since the menu was built: it is dialled as its file holds it,
+    // once that is read.
+    if (Current().menuActionDial && !Globals::ModemBusy())
+        Globals::DialCardPhone({personID, PhoneLabel, LabelPlace, PhoneNumber}, Type, name, label);
     if (Current().menuActionClip)
         QGuiApplication::clipboard()->setText(PhoneNumber);
     if (Current().menuActionCard)

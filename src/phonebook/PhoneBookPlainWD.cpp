@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -808,35 +809,44 @@ void PhoneBookPlainWD::DialBTN_Action()
             label = selected->text(LabelColumn);
             number = selected->text(NumberColumn);
             ID = selected->text(IDColumn);
-            // The card may have changed since the list showed it (a folder inotify does not
-            // watch, a refresh still waiting): the field takes its number as it is now, and
-            // rewrites it into its dial string. A recent call keeps the number it was made to.
-            if (GroupList->currentRow() > 0) {
-                const std::optional<QString> now = Globals::CardNumberNow(CardPhoneOfRow(row));
-                if (!now) {
-                    Globals::TellNumberGone(name + QStringLiteral(" (") + label + QStringLiteral(")"));
-                    return;
-                }
-                if (*now != number) {
-                    number = *now;
-                    DialField->TextIsClean = false;
-                    DialField->setText(*now);
-                }
-            }
         } else {
             name = DialField->text();
             label = QStringLiteral("main");
             number = DialField->text();
         }
-        if (!Globals::DialNumber(name + QStringLiteral(" (") + label + QStringLiteral(")"), DialField->text())) {
-            Globals::ModemError();
+        const bool recent = (GroupList->currentRow() > 0 && !GroupList->selectedItems().isEmpty()) || row < 0;
+        if (row < 0 || GroupList->currentRow() <= 0) {
+            DialFieldNumber(name, label, number, kind, ID, recent);
             return;
         }
-        if (GroupList->currentRow() > 0 && !GroupList->selectedItems().isEmpty())
-            Globals::AddRecent(kind, name, label, number, ID);
-        else if (row < 0)
-            Globals::AddRecent(kind, name, label, number, ID);
+        // The card may have changed since the list showed it (a folder inotify does not
+        // watch, a refresh still waiting): the field takes its number as it is now, and
+        // rewrites it into its dial string, once the card's file is read. A recent call keeps
+        // the number it was made to.
+        Globals::CardNumberNow(
+            CardPhoneOfRow(row), name + QStringLiteral(" (") + label + QStringLiteral(")"),
+            [window = QPointer<PhoneBookPlainWD>(this), name, label, number, kind, ID, recent](const QString& now) {
+                // A call begun while the card was read (a second click) goes on undisturbed.
+                if (!window || Globals::ModemBusy())
+                    return;
+                if (now != number) {
+                    window->DialField->TextIsClean = false;
+                    window->DialField->setText(now);
+                }
+                window->DialFieldNumber(name, label, now, kind, ID, recent);
+            });
     });
+}
+
+void PhoneBookPlainWD::DialFieldNumber(const QString& name, const QString& label, const QString& number,
+                                       qint32 kind, const QString& ID, bool recent)
+{
+    if (!Globals::DialNumber(name + QStringLiteral(" (") + label + QStringLiteral(")"), DialField->text())) {
+        Globals::ModemError();
+        return;
+    }
+    if (recent)
+        Globals::AddRecent(kind, name, label, number, ID);
 }
 
 void PhoneBookPlainWD::DialNow()
@@ -850,19 +860,17 @@ void PhoneBookPlainWD::DialNow()
         const qint32 kind = name.isEmpty() ? 0 : contact->text(KindColumn).toInt();
         const iListBoxRow* selected = List->topLevelItem(row);
         const QString label = selected->text(LabelColumn);
-        const QString nameText = name + QStringLiteral(" (") + label + QStringLiteral(")");
-        const std::optional<QString> number = GroupList->currentRow() > 0
-                                                  ? Globals::CardNumberNow(CardPhoneOfRow(row))
-                                                  : selected->text(NumberColumn);
-        if (!number) {
-            Globals::TellNumberGone(nameText);
+        if (GroupList->currentRow() > 0) {
+            Globals::DialCardPhone(CardPhoneOfRow(row), kind, name, label);
             return;
         }
-        if (!Globals::DialNumber(nameText, Globals::DialStringOf(*number))) {
+        const QString nameText = name + QStringLiteral(" (") + label + QStringLiteral(")");
+        const QString number = selected->text(NumberColumn);
+        if (!Globals::DialNumber(nameText, Globals::DialStringOf(number))) {
             Globals::ModemError();
             return;
         }
-        Globals::AddRecent(kind, name, label, *number, selected->text(IDColumn));
+        Globals::AddRecent(kind, name, label, number, selected->text(IDColumn));
     });
 }
 

@@ -4,17 +4,20 @@
 
 #include "platform/DirectoryWatch.h"
 #include "platform/FileStamp.h"
+#include "platform/KeptThreads.h"
 #include "platform/RegularFile.h"
 #include "platform/WorkerThreads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
 #include <QScopeGuard>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -28,6 +31,9 @@ namespace {
 
 // A file is read in pieces of at most this size, whatever its size.
 constexpr qsizetype ReadPieceSize = 256 * 1024;
+// A card's file read for a dial is read in pieces of this size, so that it stops soon after
+// the card's end.
+constexpr qsizetype CardReadPieceSize = 16 * 1024;
 // Fewer files than this are read on the main thread; threads would cost more than they save.
 constexpr qsizetype ParallelReadFrom = 32;
 // Names the cards that carry no UID, from their file and position, the same in every run.
@@ -243,6 +249,65 @@ std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, c
     return contact;
 }
 
+// The thread that reads a card's file for a dial, kept apart from the looks, which may take
+// long at a slow server. A read still under way at the end is of no use: it is not waited for.
+KeptThreads& CardReads()
+{
+    static KeptThreads threads(1, std::chrono::milliseconds(0));
+    return threads;
+}
+
+QString DerivedId(const QString& absolutePath, qsizetype index)
+{
+    return QUuid::createUuidV5(DerivedIdNamespace, absolutePath + u'#' + QString::number(index))
+        .toString(QUuid::WithoutBraces)
+        .toUpper();
+}
+
+// What the read of a card's file found: the card (null where the file is gone, cannot be read
+// or does not hold it); complete where the read went as far as it needed, not stopped.
+struct CardInFile {
+    AddressBookContactRef card;
+    bool complete = false;
+};
+
+// The card of uniqueId in the file at path (named absolutePath in its cards), read in pieces
+// and only as far as that card's end; a read told to stop ends after the piece under way.
+CardInFile ReadCard(const QString& path, const QString& absolutePath, const QString& uniqueId,
+                    const std::atomic<bool>& stop)
+{
+    RegularFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {nullptr, true};
+    VCardReader reader;
+    qsizetype checked = 0;
+    const auto find = [&](const QList<VCardReader::Card>& cards) -> AddressBookContactRef {
+        for (; checked < cards.size(); ++checked) {
+            const VCardReader::Card& card = cards[checked];
+            if (card.isGroup)
+                continue;
+            const QString derivedId = card.uid.isEmpty() ? DerivedId(absolutePath, checked) : QString();
+            if ((card.uid.isEmpty() ? derivedId : card.uid) == uniqueId)
+                return MakeContact(card, derivedId, absolutePath);
+        }
+        return nullptr;
+    };
+    QByteArray piece(CardReadPieceSize, Qt::Uninitialized);
+    for (;;) {
+        if (stop)
+            return {};
+        const qint64 got = file.read(piece.data(), piece.size());
+        if (got < 0)
+            return {nullptr, true};
+        if (got == 0)
+            break;
+        reader.Add(QByteArrayView(piece.constData(), qsizetype(got)));
+        if (AddressBookContactRef card = find(reader.CardsEnded()))
+            return {std::move(card), true};
+    }
+    return {find(reader.Finish()), true};
+}
+
 } // namespace
 
 // What one file gave: its cards, ready to be put together with the other files' cards.
@@ -296,9 +361,7 @@ struct AddressBook::CardFile {
             }
             QString derivedId;
             if (card.uid.isEmpty()) {
-                derivedId = QUuid::createUuidV5(DerivedIdNamespace, absolutePath + u'#' + QString::number(i))
-                                .toString(QUuid::WithoutBraces)
-                                .toUpper();
+                derivedId = DerivedId(absolutePath, i);
             }
             AddressBookContactRef contact = MakeContact(card, derivedId, absolutePath);
             file->contacts.append(contact);
@@ -357,28 +420,71 @@ AddressBookContactRef AddressBook::RecordForUniqueId(const QString& uniqueId)
     return m_byId.value(uniqueId).contact;
 }
 
-AddressBookContactRef AddressBook::RecordFromItsFile(const QString& uniqueId)
+void AddressBook::RecordFromItsFile(const QString& uniqueId, std::function<void(const CardNow&)> done)
 {
     Load();
     IndexIds();
     const auto found = m_byId.constFind(uniqueId);
-    if (found == m_byId.cend())
-        return nullptr;
+    if (found == m_byId.cend()) {
+        QMetaObject::invokeMethod(this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
+        return;
+    }
     const FileKey key = found->file;
-    const std::vector<FileChange> changes = ReadFiles({key}, m_folder, Examine::Whole);
-    if (!changes.empty()) {
-        if (!AssembleChanges(changes))
-            Assemble();
-        emit Notification(DatabaseChangedNotification);
-    }
+    const AddressBookContactRef known = found->contact;
     const auto file = m_files.find(key);
-    if (file == m_files.end())
-        return nullptr;
-    for (const AddressBookContactRef& contact : file->second->contacts) {
-        if (contact->uniqueId == uniqueId)
-            return contact;
+    const std::shared_ptr<const CardFile> before = file != m_files.end() ? file->second : nullptr;
+    // The dial is answered once: by the read, or by the time limit, after which the read is
+    // told to stop where it still can, and what it finds still serves the book. The timer is
+    // the book's, ended on this thread; the worker holds only what it may release there.
+    struct Dial {
+        std::function<void(const CardNow&)> done;
+        std::atomic<bool> stop{false};
+    };
+    auto dial = std::make_shared<Dial>();
+    dial->done = std::move(done);
+    auto* limit = new QTimer(this);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, this, [dial, limit] {
+        dial->stop = true;
+        limit->deleteLater();
+        std::exchange(dial->done, nullptr)(CardNow{nullptr, false});
+    });
+    limit->start(CardReadTimeLimit);
+    WorkerThreads::Start(
+        CardReads(), this,
+        [path = PathOf(key, m_folder), sourceFile = known->sourceFile, uniqueId, dial] {
+            return ReadCard(path, sourceFile, uniqueId, dial->stop);
+        },
+        [this, key, known, before, dial, limit = QPointer<QTimer>(limit)](const CardInFile& read) {
+            if (read.complete && !(read.card && *read.card == *known))
+                CardNotAsHeld(key, before);
+            if (!dial->done)
+                return;
+            delete limit.data();
+            std::exchange(dial->done, nullptr)(CardNow{read.card, true});
+        });
+}
+
+void AddressBook::CardNotAsHeld(const FileKey& key, const std::shared_ptr<const CardFile>& before)
+{
+    // Its stamp may be the one it had (attributes kept by a network file system, an edit
+    // within the second): it proves nothing now.
+    const auto file = m_files.find(key);
+    if (file != m_files.end() && file->second == before) {
+        auto stale = std::make_shared<CardFile>(*before);
+        stale->stamp = FileStamp();
+        file->second = std::move(stale);
     }
-    return nullptr;
+    m_changedFiles.insert(key);
+    m_loaded = false;
+    emit Notification(DatabaseChangedNotification);
+}
+
+QString AddressBook::PathOf(const FileKey& key, const QString& folder) const
+{
+    if (folder.isEmpty())
+        return m_path;
+    return folder + u'/' + (key.collection.isEmpty() ? key.name : key.collection + u'/' + key.name);
 }
 
 void AddressBook::IndexIds()
@@ -465,7 +571,7 @@ void AddressBook::Load()
     m_changedFiles.clear();
     m_changedCollections.clear();
     m_folder = info.isDir() ? QDir(m_path).path() : QString();
-    const std::vector<FileChange> changes = ReadFiles(names, m_folder, Examine::ByStamp);
+    const std::vector<FileChange> changes = ReadFiles(names, m_folder);
     if (listedAll || !AssembleChanges(changes))
         Assemble();
     TellOfTheWatchLimit();
@@ -589,8 +695,7 @@ QList<AddressBook::FileKey> AddressBook::ListCollections(const std::set<QString>
     return names;
 }
 
-std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>& names, const QString& folder,
-                                                            Examine how)
+std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>& names, const QString& folder)
 {
     struct Job {
         FileKey name;
@@ -604,12 +709,12 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
     };
     // A file that is gone, or has become a folder, leaves the book (null); one whose stamp
     // proves it unchanged keeps what was read from it, and so does one read whole that gave the
-    // same cards, which takes its new stamp. A file not read before is only opened and read.
+    // same cards, which takes its new stamp, settled where it is the old one (FileStamp::Confirm). A file not read before is only opened and read.
     // A folder's files are named from its own absolute path, made once.
     const QString absoluteFolder = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
     const timespec lookedAt = FileStamp::Now();
     const auto examine = [&](Job& job) {
-        if (how == Examine::ByStamp && job.before && job.before->stamp.Exists()
+        if (job.before && job.before->stamp.Exists()
             && job.before->stamp.ProvesUnchanged(
                 FileStamp::At(AT_FDCWD, QFile::encodeName(job.path).constData(), 0, lookedAt))) {
             job.after = job.before;
@@ -622,6 +727,7 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
         if (job.before && job.after && job.after->SameCards(*job.before)) {
             auto kept = std::make_shared<CardFile>(*job.before);
             kept->stamp = job.after->stamp;
+            kept->stamp.Confirm(job.before->stamp);
             job.after = std::move(kept);
             job.sameCards = true;
         }
@@ -640,10 +746,7 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
             at = m_files.lower_bound(name);
         }
         const bool kept = at != m_files.end() && at->first == name;
-        QString path = m_path;
-        if (!folder.isEmpty())
-            path = folder + u'/' + (name.collection.isEmpty() ? name.name : name.collection + u'/' + name.name);
-        jobs.append({name, std::move(path), kept ? at->second : nullptr, at, nullptr, false});
+        jobs.append({name, PathOf(name, folder), kept ? at->second : nullptr, at, nullptr, false});
     }
     // The files are looked at and read side by side, each job keeping what it found.
     if (jobs.size() >= ParallelReadFrom) {
@@ -883,7 +986,7 @@ void AddressBook::MayHaveChanged(const QString& name)
         return;
     }
     // Read at once, since nothing else will tell the views: only different cards are news.
-    const std::vector<FileChange> changes = ReadFiles({key}, m_folder, Examine::ByStamp);
+    const std::vector<FileChange> changes = ReadFiles({key}, m_folder);
     if (changes.empty())
         return;
     if (!AssembleChanges(changes))

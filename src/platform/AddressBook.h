@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QString>
 #include <QVariant>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -79,13 +81,28 @@ public:
     // The user's own card: the first card marked X-TELVANTA-ME (value not 0/false/no).
     AddressBookContactRef Me();
     AddressBookContactRef RecordForUniqueId(const QString& uniqueId);
-    // The card of that ID as its file holds it now, for a dial: the file the book read it from
-    // is read again at once, whatever its stamp says (where a network or FUSE file system
-    // keeps attributes for a while, opening the file is what makes it ask the server again),
-    // and the book takes what it holds, announcing a change where its cards differ. The rest
-    // of the book waits for its next look. Null where the book has no such card, or its file is gone or no longer
-    // holds it: the card is never looked for elsewhere.
-    AddressBookContactRef RecordFromItsFile(const QString& uniqueId);
+    // How long a dial waits at most for a card's file to be read: a file system whose server
+    // does not answer holds a read in the kernel for as long as it likes.
+    static constexpr std::chrono::seconds CardReadTimeLimit{5};
+    // What the read of a card's file for a dial found.
+    struct CardNow {
+        // The card as its file holds it now; null where the book has no such card, or its
+        // file is gone, cannot be read or no longer holds it: the card is never looked for
+        // elsewhere.
+        AddressBookContactRef card;
+        // False where the read did not end within CardReadTimeLimit (the file system does not
+        // answer): nothing is known of the card.
+        bool answered = true;
+    };
+    // The card of that ID as its file holds it now, for a dial, handed to done on this
+    // thread from its event loop (never from within this call, nor once the book is gone).
+    // The file the book read it from is read again on a thread aside, whatever its stamp
+    // says (where a network or FUSE file system keeps attributes for a while, opening the
+    // file is what makes it ask the server again), and only as far as the card: a file of any
+    // size takes no longer than the cards before it. Where the card is not as the book holds
+    // it, its file is read again whole at the next load, and a change is announced. The rest
+    // of the book waits for its next look.
+    void RecordFromItsFile(const QString& uniqueId, std::function<void(const CardNow&)> done);
 
     // Where the address book is looked for.
     static QString DefaultPath();
@@ -131,9 +148,6 @@ private:
         std::shared_ptr<const CardFile> before, after;
     };
 
-    // How ReadFiles tells whether a file it read before changed: by its stamp, or by reading
-    // it whole and comparing the cards it gives.
-    enum class Examine { ByStamp, Whole };
     // A card as the book holds it, and the file it was read from.
     struct Record {
         AddressBookContactRef contact;
@@ -141,7 +155,12 @@ private:
     };
 
     void Load();
-    std::vector<FileChange> ReadFiles(const QList<FileKey>& names, const QString& folder, Examine how);
+    // The path of a file of the book, in the folder of the last load.
+    QString PathOf(const FileKey& key, const QString& folder) const;
+    // A card read from its file for a dial (null: not there) is not the one the book holds:
+    // that file is read again whole at the next load, and a change is announced.
+    void CardNotAsHeld(const FileKey& key, const std::shared_ptr<const CardFile>& before);
+    std::vector<FileChange> ReadFiles(const QList<FileKey>& names, const QString& folder);
     // Whether the folder's entry of that name is a collection now.
     bool IsCollection(const QString& name) const;
     // Takes the entries of those names as collections, or no longer, as they are now, and

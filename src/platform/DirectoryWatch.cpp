@@ -237,21 +237,28 @@ void DirectoryWatch::Look::Run()
     }
     const QString prefix = subfolder.isEmpty() ? QString() : subfolder + u'/';
     auto old = before->entries.cbegin();
-    auto current = seen->entries.cbegin();
-    while (old != before->entries.cend() || current != seen->entries.cend()) {
-        if (current == seen->entries.cend() || (old != before->entries.cend() && old->first < current->first)) {
+    auto current = seen->entries.begin();
+    while (old != before->entries.cend() || current != seen->entries.end()) {
+        if (current == seen->entries.end() || (old != before->entries.cend() && old->first < current->first)) {
             changed.append(prefix + old++->first);
         } else if (old == before->entries.cend() || current->first < old->first) {
             changed.append(prefix + current++->first);
         } else {
-            if (!(old->second == current->second))
+            if (!(old->second == current->second)) {
                 changed.append(prefix + current->first);
-            else if (!old->second.ProvesUnchanged(current->second))
+            } else if (!old->second.ProvesUnchanged(current->second)) {
+                // Whoever reads it reads it now and compares: once per stamp, not at every
+                // look while times that lie ahead of the clock stay ahead.
                 mayHaveChanged.append(prefix + current->first);
+                current->second.Confirm(old->second);
+            }
             ++old;
             ++current;
         }
     }
+    // The same names listed again under the same stamp: the folder's listing is settled too.
+    if (changed.isEmpty())
+        seen->folder.Confirm(before->folder);
     // Nothing changed, as mostly: what was seen before stands, and what this look made goes
     // here, not on the thread that takes over its findings. Stamps that proved nothing are
     // replaced by this look's, which may.

@@ -27,7 +27,9 @@ class QSocketNotifier;
 // own, and what differs is announced on the main thread as inotify would have. A stamp taken
 // while its times were too close to the present to tell a later change (FileStamp) is proof of
 // nothing: at the next look that folder is listed again, and that file, where its stamp is
-// the same, announced as one that may have changed.
+// the same, announced as one that may have changed. What was listed or announced so under a
+// stamp that then stays the same is settled (FileStamp::Confirm), so times ahead of the clock
+// cost one more listing or read, not one at every look.
 class DirectoryWatch : public QObject {
     Q_OBJECT
 public:
@@ -85,7 +87,8 @@ signals:
     void Changed(const QString& name);
     // The named entry, as for Changed, has the size and times it had at the last look, but
     // they were too recent then to prove that its content is the same (FileStamp): whoever
-    // read it may read it again to tell.
+    // read it may read it again to tell. Said once for a stamp: a stamp seen the same at a
+    // later look (one whose times lie ahead of the clock stays too recent) is not said again.
     void MayHaveChanged(const QString& name);
 
 private:

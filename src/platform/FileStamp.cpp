@@ -63,6 +63,7 @@ FileStamp FileStamp::At(int folder, const char* path, int flags, const timespec&
     stamp.m_size = info.st_size;
     stamp.m_modified = info.st_mtim;
     stamp.m_changed = info.st_ctim;
+    stamp.m_lookedAt = lookedAt;
     // Times at or after the bound, those of the future too, may still be shared by a change.
     const timespec bound{lookedAt.tv_sec - std::chrono::seconds(Granularity).count(), lookedAt.tv_nsec};
     stamp.m_settled = Before(info.st_mtim, bound) && Before(info.st_ctim, bound);
@@ -78,4 +79,11 @@ bool FileStamp::operator==(const FileStamp& other) const
 bool FileStamp::ProvesUnchanged(const FileStamp& now) const
 {
     return m_settled && *this == now;
+}
+
+void FileStamp::Confirm(const FileStamp& earlier)
+{
+    const timespec bound{m_lookedAt.tv_sec - std::chrono::seconds(Granularity).count(), m_lookedAt.tv_nsec};
+    if (m_exists && *this == earlier && !Before(bound, earlier.m_lookedAt))
+        m_settled = true;
 }

@@ -50,6 +50,15 @@ public:
     // either time, nothing has changed.
     bool ProvesUnchanged(const FileStamp& now) const;
 
+    // What was read under earlier (a file's content, a folder's listing) has been read again
+    // under this stamp and found the same: where the two stamps are the same and this one was
+    // taken Granularity or more after earlier, it proves unchanged from now on, until the
+    // stamp changes. A stamp whose times lie ahead of the clock (a server or a computer whose
+    // clock runs fast) never grows old enough to prove anything by itself, and was read
+    // again at every look; but a change after the first read would have come to light in the
+    // second, and a later one, a tick on at least, carries other times.
+    void Confirm(const FileStamp& earlier);
+
 private:
     bool m_exists = false;
     bool m_settled = true;
@@ -58,4 +67,5 @@ private:
     off_t m_size = 0;
     timespec m_modified{};
     timespec m_changed{};
+    timespec m_lookedAt{};
 };

@@ -14,10 +14,6 @@
 
 namespace {
 
-// How long the end waits for a thread still in a task: a look at a local folder ends well
-// within it, and a quit still ends within a second when a server hangs.
-constexpr auto EndWait = std::chrono::milliseconds(500);
-
 // Whether a failed start was said: once for the program, which fails so at a limit of its
 // own and not of one set of threads.
 std::atomic<bool> failureTold{false};
@@ -32,6 +28,7 @@ struct KeptThreads::State {
     std::condition_variable ended;
     std::deque<std::function<void()>> tasks;
     int limit = 0;
+    std::chrono::milliseconds endWait{};
     // Threads started and not yet ended, and those of them waiting for a task; a thread
     // waiting is free for a task unless a task queued already is meant for it.
     int threads = 0;
@@ -71,10 +68,11 @@ struct KeptThreads::State {
     }
 };
 
-KeptThreads::KeptThreads(int limit)
+KeptThreads::KeptThreads(int limit, std::chrono::milliseconds endWait)
     : state(std::make_shared<State>())
 {
     state->limit = limit;
+    state->endWait = endWait;
 }
 
 KeptThreads::~KeptThreads()
@@ -87,7 +85,7 @@ KeptThreads::~KeptThreads()
         state->ending = true;
         dropped.swap(state->tasks);
         state->wake.notify_all();
-        state->ended.wait_for(lock, EndWait, [this] { return state->threads == 0; });
+        state->ended.wait_for(lock, state->endWait, [this] { return state->threads == 0; });
         handles.swap(state->handles);
         endedThreads = state->endedThreads;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -13,10 +14,16 @@
 // once on standard error, with the system's reason. Tasks must not throw.
 class KeptThreads {
 public:
-    explicit KeptThreads(int limit);
+    // How long the end waits by default for a thread still in a task: a look at a local
+    // folder ends well within it, and a quit still ends within a second when a server hangs.
+    static constexpr std::chrono::milliseconds EndWait{500};
+
+    // endWait: how long the end waits for a thread still in a task (none where the tasks'
+    // results are of no use at the end).
+    explicit KeptThreads(int limit, std::chrono::milliseconds endWait = EndWait);
     // Tasks not yet begun are dropped. Threads waiting for work end and are joined; one still
-    // in a task (a look at a folder whose server hangs) is waited for a moment and then left
-    // to end on its own, so that the program's end never hangs on it. A thread left so
+    // in a task (a look at a folder whose server hangs) is waited for up to endWait and then
+    // left to end on its own, so that the program's end never hangs on it. A thread left so
     // touches nothing of this object.
     ~KeptThreads();
     KeptThreads(const KeptThreads&) = delete;

@@ -799,6 +799,7 @@ public:
     }
 
     bool HeldNothing() const { return m_source.HeldNothing(); }
+    const QList<Card>& CardsEnded() const { return m_cards; }
 
 private:
     struct LineSink {
@@ -864,6 +865,11 @@ VCardReader::~VCardReader() = default;
 void VCardReader::Add(QByteArrayView bytes)
 {
     m_text->Add(bytes);
+}
+
+const QList<VCardReader::Card>& VCardReader::CardsEnded() const
+{
+    return m_text->CardsEnded();
 }
 
 QList<VCardReader::Card> VCardReader::Finish()

@@ -55,6 +55,9 @@ public:
 
     // Reads the next piece of the text.
     void Add(QByteArrayView bytes);
+    // The cards that the text read so far has ended (END, or the next BEGIN), in their order:
+    // a reader that wants one card stops reading once it is there.
+    const QList<Card>& CardsEnded() const;
     // Ends the text: its cards, in their order; empty when it holds no card.
     QList<Card> Finish();
     // After Finish: true when the text held nothing but blanks and line ends, after any

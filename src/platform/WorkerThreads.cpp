@@ -103,6 +103,11 @@ void ForEach(qsizetype count, const std::function<void(qsizetype)>& work)
 
 void Start(QObject* receiver, std::function<std::function<void()>()> work)
 {
+    Start(Aside(), receiver, std::move(work));
+}
+
+void Start(KeptThreads& threads, QObject* receiver, std::function<std::function<void()>()> work)
+{
     auto delivery = std::make_shared<Delivery>();
     delivery->courier = new QObject(receiver);
     QObject::connect(delivery->courier, &QObject::destroyed, [delivery] {
@@ -118,7 +123,7 @@ void Start(QObject* receiver, std::function<std::function<void()>()> work)
         }
         delivery->Deliver(std::move(result));
     };
-    if (!Aside().Run(run))
+    if (!threads.Run(run))
         run();
 }
 

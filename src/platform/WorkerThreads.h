@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+class KeptThreads;
+
 // Work shared out over threads that are kept for it, with the calling thread taking its part,
 // and work started aside on a kept thread of its own. The threads are started when work
 // first needs them and live for the program's life (see KeptThreads): work handed out again
@@ -42,15 +44,33 @@ void Map(List& jobs, Work work)
 // reads nothing that the calling thread may change meanwhile.
 void Start(QObject* receiver, std::function<std::function<void()>()> work);
 
-// As Start above, handing the result of work to done(result) on receiver's thread.
+// As Start above, on the threads given rather than on the one kept for work started aside:
+// for work that must not wait behind the work started aside (a dial's read of a card's file
+// behind a look at a slow server's folder).
+void Start(KeptThreads& threads, QObject* receiver, std::function<std::function<void()>()> work);
+
+// Work for Start that hands the result of work to done(result) on receiver's thread.
+template <typename Work, typename Done>
+std::function<std::function<void()>()> Delivering(Work work, Done done)
+{
+    using Result = std::invoke_result_t<Work&>;
+    return [work = std::move(work), done = std::move(done)]() mutable {
+        auto result = std::make_shared<Result>(work());
+        return std::function<void()>([result, done]() mutable { done(std::move(*result)); });
+    };
+}
+
+// As the Starts above, handing the result of work to done(result) on receiver's thread.
 template <typename Work, typename Done>
 void Start(QObject* receiver, Work work, Done done)
 {
-    using Result = std::invoke_result_t<Work&>;
-    Start(receiver, std::function<std::function<void()>()>([work = std::move(work), done = std::move(done)]() mutable {
-              auto result = std::make_shared<Result>(work());
-              return std::function<void()>([result, done]() mutable { done(std::move(*result)); });
-          }));
+    Start(receiver, Delivering(std::move(work), std::move(done)));
+}
+
+template <typename Work, typename Done>
+void Start(KeptThreads& threads, QObject* receiver, Work work, Done done)
+{
+    Start(threads, receiver, Delivering(std::move(work), std::move(done)));
 }
 
 } // namespace WorkerThreads

@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 #include "support/DBusMenuLabels.h"
 #include "support/FakeStatusNotifierWatcher.h"
+#include "support/FuseBindMount.h"
 #include "support/PrivateBus.h"
 
 #include <QDBusArgument>
@@ -183,6 +184,64 @@ TEST(TrayMenuEndToEnd, ThePanelShowsEveryNameAsTheContactHasIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return display.Windows().contains("\"Phone Book - "); }, WaitMs))
         << display.Windows().toStdString();
     EXPECT_EQ(running.Terminate(), 0);
+}
+
+// A number chosen on the panel while the address book's server does not answer (a FUSE mount
+// whose server is stopped): the card's file is read aside, so the program goes on answering on
+// the bus, and SIGTERM ends it, though a thread of it waits on the server.
+TEST(TrayMenuEndToEnd, ADialWhileTheBooksServerDoesNotAnswerLeavesTheProgramAnswering)
+{
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    PrivateDisplay display;
+    if (display.name.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    QTemporaryDir home(QDir::tempPath() + "/telvanta-e2e-XXXXXX");
+    const QString served = home.filePath("served");
+    ASSERT_TRUE(QDir().mkpath(served));
+    QFile book(served + "/book.vcf");
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:alpha\r\nN:Alpha;Ann;;;\r\nTEL;TYPE=CELL:+1 555 0100\r\n"
+               "TEL;TYPE=HOME:+1 555 0101\r\nEND:VCARD\r\n");
+    book.close();
+    FuseBindMount mount(served, home.filePath("mounted"), 0);
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Why().toStdString();
+    PrivateBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    FakeStatusNotifierWatcher watcher(bus.Address());
+    ASSERT_TRUE(watcher.Registered());
+    ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+    QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ResetSettings();
+    OnlyLocation();
+    Preferences::Save();
+    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
+    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(), home.path() + "/config/com.velnorware.telvanta.plist"));
+    ResetSettings();
+
+    ProgramRun running(home);
+    running.SetEnvironment("QT_QPA_PLATFORM", "xcb");
+    running.SetEnvironment("DISPLAY", display.name);
+    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    running.SetEnvironment("TELVANTA_ADDRESS_BOOK", home.filePath("mounted/book.vcf"));
+    running.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items.isEmpty() || !running.Running(); }, WaitMs))
+        << "the status item registers with the panel";
+    ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
+    Panel panel(bus.Address(), watcher.items.first());
+    const QString menu = panel.MenuPath();
+    ASSERT_FALSE(menu.isEmpty());
+    const QMap<int, QString> labels = panel.Labels(menu);
+    const int mobile = labels.key("mobile");
+    ASSERT_NE(mobile, 0) << labels.values().join(" | ").toStdString();
+
+    ASSERT_TRUE(mount.Stall());
+    EXPECT_EQ(panel.Click(menu, mobile).type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(1000);
+    EXPECT_FALSE(panel.MenuPath().isEmpty()) << "the program answers on the bus while the card is read";
+    EXPECT_EQ(running.Terminate(), 0) << "SIGTERM ends the program whatever a thread of it waits on: "
+                                      << running.Errors().toStdString();
 }
 
 } // namespace

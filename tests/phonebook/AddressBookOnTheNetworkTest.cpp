@@ -1,5 +1,6 @@
 #include "phonebook/AddressBookFolder.h"
 #include "platform/DirectoryWatch.h"
+#include "support/BytesRead.h"
 #include "support/QtPrinters.h"
 #include "support/WholeSecondFileSystem.h"
 
@@ -68,6 +69,52 @@ TEST(AddressBookOnTheNetwork, CardsChangedWithinTheSecondTheyWereReadAreReadAtTh
     WholeSecondFileSystem::SetClock(second + 20, 300'000'000);
     AddressBook::Current().LookAgain();
     EXPECT_EQ(changes.size(), 0);
+}
+
+// Files whose times lie a day ahead of the clock (a server whose clock runs fast) are read
+// again once at a look, and found the same under the same stamp, not read again at every look
+// for as long as their times stay ahead: on a network that was the whole book downloaded every
+// 10 seconds. A file written under a new stamp is read again, and its change seen.
+TEST(AddressBookOnTheNetwork, FilesWithTimesAheadOfTheClockAreNotReadAgainAtEveryLook)
+{
+    AddressBookFolder book;
+    servedFolder = book.dir.path();
+    const DirectoryWatch::NetworkFileSystemOf saved = DirectoryWatch::Use(&ServedOverFuse);
+    const auto restore = qScopeGuard([&] {
+        AddressBook::Install(nullptr);
+        DirectoryWatch::Use(saved);
+        servedFolder.clear();
+    });
+    WholeSecondFileSystem fileSystem;
+    constexpr time_t second = 1'700'000'000;
+    constexpr time_t aDayOn = second + 86'400;
+    // Cards with a note each, so that a file read again shows in the bytes read.
+    const QByteArray note = "NOTE:" + QByteArray(8 * 1024, 'n') + "\n";
+    constexpr int Files = 20;
+    for (int i = 0; i < Files; ++i) {
+        const QString name = QStringLiteral("card%1.vcf").arg(i);
+        book.Write(name, Card(QByteArray::number(i), "Name;N", "TEL:100\n" + note));
+        ASSERT_TRUE(WholeSecondFileSystem::Touch(book.dir.filePath(name), aDayOn));
+    }
+    ASSERT_TRUE(WholeSecondFileSystem::Touch(book.dir.path(), aDayOn));
+    WholeSecondFileSystem::SetClock(second, 0);
+    AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
+    ASSERT_EQ(AddressBook::Current().People().size(), Files);
+
+    WholeSecondFileSystem::SetClock(second + 10, 0);
+    AddressBook::Current().LookAgain();
+    const qint64 before = BytesRead();
+    for (int look = 2; look <= 5; ++look) {
+        WholeSecondFileSystem::SetClock(second + 10 * look, 0);
+        AddressBook::Current().LookAgain();
+    }
+    EXPECT_LT(BytesRead() - before, note.size()) << "the files were read again";
+
+    book.Write("card0.vcf", Card("0", "Name;N", "TEL:107\n" + note));
+    ASSERT_TRUE(WholeSecondFileSystem::Touch(book.dir.filePath("card0.vcf"), aDayOn + 60));
+    WholeSecondFileSystem::SetClock(second + 60, 0);
+    AddressBook::Current().LookAgain();
+    EXPECT_EQ(AddressBook::Current().RecordForUniqueId("0")->phones.value(0).value, "107");
 }
 
 // A book whose file system goes away (a FUSE server that dies, and is mounted again) is empty

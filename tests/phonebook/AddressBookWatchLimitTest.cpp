@@ -1,7 +1,7 @@
 #include "dialing/LogModule.h"
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/AddressBookSnapshot.h"
-#include "phonebook/CardNumberNow.h"
+#include "phonebook/CardNumberFound.h"
 #include "platform/DirectoryWatch.h"
 #include "support/QtPrinters.h"
 #include "support/StandardErrorCapture.h"
@@ -253,7 +253,7 @@ TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumber
     book.Write("friends/c.vcf", Card("c", "Gamma;C", "TEL;TYPE=CELL:555\nTEL;TYPE=CELL:666\n"));
     AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
     ASSERT_EQ(AddressBook::Current().People().size(), 3);
-    EXPECT_EQ(Globals::CardNumberNow({"a", "work", 0, "100"}), "100") << "nothing changed";
+    EXPECT_EQ(CardNumberNow({"a", "work", 0, "100"}), "100") << "nothing changed";
 
     book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL;TYPE=WORK:1007\nTEL;TYPE=HOME:200\n"));
     // The second mobile number edited, the third removed.
@@ -277,6 +277,6 @@ TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumber
     for (const auto& c : cases) {
         SCOPED_TRACE(c.phone.uniqueId.toStdString() + ' ' + c.phone.label.toStdString() + ' '
                      + std::to_string(c.phone.place));
-        EXPECT_EQ(Globals::CardNumberNow(c.phone), c.dialled);
+        EXPECT_EQ(CardNumberNow(c.phone), c.dialled);
     }
 }

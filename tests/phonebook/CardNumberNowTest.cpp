@@ -1,15 +1,22 @@
 #include "phonebook/AddressBookFolder.h"
-#include "phonebook/CardNumberNow.h"
+#include "phonebook/CardNumberFound.h"
 #include "platform/DirectoryWatch.h"
+#include "support/BytesRead.h"
 #include "support/FuseBindMount.h"
 #include "support/QtPrinters.h"
 #include "support/WholeSecondFileSystem.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -68,7 +75,7 @@ TEST(CardNumberNow, ACardOnAFolderLookedAtAgainIsDialledAsItsFileHoldsItNow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.phone.uniqueId.toStdString());
-        EXPECT_EQ(Globals::CardNumberNow(c.phone), c.dialled);
+        EXPECT_EQ(CardNumberNow(c.phone), c.dialled);
     }
 }
 
@@ -96,8 +103,77 @@ TEST(CardNumberNow, ACardEditedBehindAFuseMountIsDialledAsItsFileHoldsItNow)
     const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
     AddressBook::Install(std::make_unique<AddressBook>(dir.filePath("mounted")));
     ASSERT_EQ(AddressBook::Current().People().size(), 1);
-    ASSERT_EQ(Globals::CardNumberNow({"a", "other", 0, "100"}), "100");
+    ASSERT_EQ(CardNumberNow({"a", "other", 0, "100"}), "100");
 
     write(Card("a", "Alpha;A", "TEL:107\n"));
-    EXPECT_EQ(Globals::CardNumberNow({"a", "other", 0, "100"}), "107");
+    EXPECT_EQ(CardNumberNow({"a", "other", 0, "100"}), "107");
+}
+
+// A server that stops answering holds a read of the card's file in the kernel for as long as
+// it likes. The dial is told within the time limit that the address book does not answer, and
+// nothing is dialled; the program goes on answering meanwhile. A watchdog lets the server go
+// on after a while, so that a read on the event loop's thread fails the test rather than
+// hanging it.
+TEST(CardNumberNow, AServerThatDoesNotAnswerIsToldAndTheProgramGoesOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString served = dir.filePath("served");
+    ASSERT_TRUE(QDir().mkpath(served));
+    {
+        QFile file(served + QStringLiteral("/a.vcf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Card("a", "Alpha;A", "TEL:100\n"));
+    }
+    FuseBindMount mount(served, dir.filePath("mounted"), 0);
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Why().toStdString();
+    const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
+    AddressBook::Install(std::make_unique<AddressBook>(dir.filePath("mounted")));
+    ASSERT_EQ(AddressBook::Current().People().size(), 1);
+    ASSERT_TRUE(mount.Stall());
+
+    std::atomic<bool> over{false};
+    std::thread watchdog([&] {
+        const auto deadline = std::chrono::steady_clock::now() + AddressBook::CardReadTimeLimit * 4;
+        while (!over && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!over)
+            mount.Resume();
+    });
+    const auto joinWatchdog = qScopeGuard([&] {
+        over = true;
+        watchdog.join();
+    });
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(100);
+    QElapsedTimer waited;
+    waited.start();
+    const CardNumberFound found = FindCardNumberNow({"a", "other", 0, "100"});
+    EXPECT_EQ(found.number, std::nullopt);
+    EXPECT_EQ(found.told, QStringLiteral("The address book %1 does not answer.").arg(dir.filePath("mounted")));
+    EXPECT_LT(waited.elapsed(), std::chrono::milliseconds(AddressBook::CardReadTimeLimit).count() * 3);
+    EXPECT_GT(ticks, 10) << "the event loop went on while the card's file was read";
+}
+
+// A card followed by a gigabyte of zero bytes on one line (a sparse file: no disk is used) is
+// dialled after its own lines alone: the file is read only as far as the card's end, at every
+// dial.
+TEST(CardNumberNow, AHugeCardFileIsReadOnlyAsFarAsTheCard)
+{
+    AddressBookFolder book;
+    book.Write("a.vcf", Card("x", "Other;O", "TEL:900\n") + Card("a", "Alpha;A", "TEL:100\n") + "NOTE:");
+    constexpr qint64 Gigabyte = qint64(1) << 30;
+    ASSERT_EQ(::truncate(QFile::encodeName(book.dir.filePath("a.vcf")).constData(), Gigabyte), 0);
+    // Read once, whole, as the book is read.
+    AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
+    ASSERT_EQ(AddressBook::Current().People().size(), 2);
+
+    for (int dial = 0; dial < 2; ++dial) {
+        const qint64 before = BytesRead();
+        EXPECT_EQ(CardNumberNow({"a", "other", 0, "100"}), "100");
+        EXPECT_LT(BytesRead() - before, 4 * 1024 * 1024);
+    }
 }

@@ -487,6 +487,9 @@ TEST_F(PhoneBookWindowTest, ARowOfACardEditedAMomentAgoIsDialledAsItIsNow)
             window->DialNow();
         else
             QTest::keyClick(window->DialField, Qt::Key_Return);
+        // The card's file is read on a thread aside; the dial, or what is told, follows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Globals::RecentNumbers.isEmpty() || !alerts->requests.isEmpty(); },
+                                    5000 * TELVANTA_TEST_TIME_SCALE));
         if (c.dialled.isEmpty()) {
             EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
             ASSERT_EQ(alerts->requests.size(), 1);
@@ -688,6 +691,8 @@ TEST_F(PhoneBookWindowTest, ReturnDialsTheFieldAndRecordsTheCallWhereItShould)
     // A further number of a contact: name and kind from the contact's first row.
     window->List->SetListIndex(RowOf(window, "(030) 777"));
     QTest::keyClick(window->DialField, Qt::Key_Return);
+    // Once the card's file is read, on a thread aside.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sound.Last() != nullptr; }, 5000 * TELVANTA_TEST_TIME_SCALE));
     ASSERT_NE(sound.Last(), nullptr) << "the tones were played";
     ASSERT_EQ(Globals::RecentNumbers.size(), 1);
     EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{1, "Anna Smith", "home", "(030) 777", "anna"}));

@@ -17,6 +17,15 @@
 #include <QTextDocument>
 #include <QTimer>
 
+
+// A card's number is dialled once its file has been read on a thread aside: the event loop
+// runs until what the dial leaves holds, or a bound passes.
+template <typename Done>
+bool AfterTheCardIsRead(Done done)
+{
+    return QTest::qWaitFor(done, 5000 * TELVANTA_TEST_TIME_SCALE);
+}
+
 namespace {
 
 // The Phone Book window's lists as the status menu sees them: the rows of each group-list
@@ -177,6 +186,7 @@ TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
         MyCocoaMenuItemMBS* item = world->Item(c.path);
         ASSERT_NE(item, nullptr);
         item->trigger();
+        EXPECT_TRUE(AfterTheCardIsRead([&] { return Dialled() == c.dialled; }));
         EXPECT_EQ(events(), c.events);
         EXPECT_EQ(Dialled(), c.dialled);
         EXPECT_EQ(Globals::RecentNumbers, c.recent);
@@ -229,6 +239,9 @@ TEST_F(StatusMenuActionTest, APhoneOfACardEditedAMomentAgoIsDialledAsItIsNow)
         file.close();
         ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
         item->trigger();
+        EXPECT_TRUE(AfterTheCardIsRead([&] {
+            return Dialled() == c.dialled && alerts->requests.size() == (c.told.isEmpty() ? 0 : 1);
+        }));
         EXPECT_EQ(Dialled(), c.dialled);
         QCoreApplication::processEvents();
         ASSERT_EQ(alerts->requests.size(), c.told.isEmpty() ? 0 : 1);
@@ -244,6 +257,7 @@ TEST_F(StatusMenuActionTest, FailedDialShowsTheModemErrorAndTheLaterStepsRun)
     UseMissingModem();
     SetFlags(location(), false, true, true, false, false, false);
     world->Item({"All", "Acme Corp"})->trigger();
+    EXPECT_TRUE(AfterTheCardIsRead([&] { return !alerts->requests.isEmpty(); }));
     ASSERT_EQ(alerts->requests.size(), 1);
     EXPECT_EQ(alerts->requests.first().error, "The modem on gone is not connected.");
     EXPECT_EQ(Globals::RecentNumbers.size(), 2);
@@ -296,6 +310,7 @@ TEST_F(StatusMenuActionTest, AmpersandsShowAsTypedAndReachTheActionsRaw)
     }
 
     world->Item({"R&D", "AT&T", "Sales & Support"})->trigger();
+    EXPECT_TRUE(AfterTheCardIsRead([&] { return Dialled().size() == 1; }));
     world->Item({"Recent Calls", "AT&T (work)"})->trigger();
     EXPECT_EQ(Dialled(), (QStringList{DialLine("AT&T (Sales & Support)", "555-0500"),
                                       DialLine("AT&T (work)", "555-0500")}));
@@ -398,7 +413,9 @@ TEST_F(StatusMenuActionTest, LongTitlesShowShortenedAndWholeInTheirToolTip)
 
     // The actions read the whole title.
     world->Item({shortened(company)})->trigger();
+    EXPECT_TRUE(AfterTheCardIsRead([&] { return Dialled().size() == 1; }));
     world->Item({shortened(person), "work"})->trigger();
+    EXPECT_TRUE(AfterTheCardIsRead([&] { return Dialled().size() == 2; }));
     world->Item({"Recent Calls", shortened(recentCall)})->trigger();
     EXPECT_EQ(Dialled(), (QStringList{DialLine(company + " (main)", "555-0600"),
                                       DialLine(person + " (work)", "555-0700"),

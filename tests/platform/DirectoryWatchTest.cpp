@@ -105,3 +105,45 @@ TEST(DirectoryWatch, ChangesWithinTheSecondOfALookAreSeenAtTheNextLook)
     EXPECT_EQ(announced, QStringList());
     EXPECT_EQ(unsure, QStringList());
 }
+
+// Times that lie ahead of the clock (a server whose clock runs a day fast) never grow old
+// enough to prove anything by themselves. A file whose stamp stays the same is announced as one
+// that may have changed once, for whoever reads it to compare, not at every look for as long as
+// the times stay ahead. A new stamp is a change again.
+TEST(DirectoryWatch, TimesAheadOfTheClockAreLookedAtAgainOnceNotAtEveryLook)
+{
+    const DirectoryWatch::NetworkFileSystemOf saved = DirectoryWatch::Use(&OnNfs);
+    const auto restore = qScopeGuard([&] { DirectoryWatch::Use(saved); });
+    WholeSecondFileSystem fileSystem;
+    constexpr time_t second = 1'700'000'000;
+    constexpr time_t aDayOn = second + 86'400;
+    QTemporaryDir dir;
+    Write(dir, "a.vcf", "1");
+    Write(dir, "b.vcf", "1");
+    for (const char* name : {"a.vcf", "b.vcf", "."})
+        ASSERT_TRUE(WholeSecondFileSystem::Touch(dir.filePath(QLatin1String(name)), aDayOn));
+    WholeSecondFileSystem::SetClock(second, 0);
+    DirectoryWatch watch(dir.path());
+    QStringList announced;
+    QStringList unsure;
+    QObject::connect(&watch, &DirectoryWatch::Changed, [&](const QString& name) { announced.append(name); });
+    QObject::connect(&watch, &DirectoryWatch::MayHaveChanged, [&](const QString& name) { unsure.append(name); });
+
+    WholeSecondFileSystem::SetClock(second + 10, 0);
+    watch.LookAgain();
+    EXPECT_EQ(announced, QStringList());
+    EXPECT_EQ(unsure, QStringList({"a.vcf", "b.vcf"}));
+    for (int look = 2; look <= 4; ++look) {
+        unsure.clear();
+        WholeSecondFileSystem::SetClock(second + 10 * look, 0);
+        watch.LookAgain();
+        EXPECT_EQ(announced, QStringList()) << look;
+        EXPECT_EQ(unsure, QStringList()) << look;
+    }
+
+    Write(dir, "a.vcf", "2");
+    ASSERT_TRUE(WholeSecondFileSystem::Touch(dir.filePath("a.vcf"), aDayOn + 50));
+    WholeSecondFileSystem::SetClock(second + 50, 0);
+    watch.LookAgain();
+    EXPECT_EQ(announced, QStringList({"a.vcf"}));
+}

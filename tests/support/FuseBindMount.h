@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QFile>
+#include <csignal>
 #include <unistd.h>
 
 // A folder served again through FUSE by bindfs, with the attributes of its entries kept by the
@@ -48,6 +50,7 @@ public:
     {
         if (!m_mounted)
             return;
+        Resume();
         QProcess unmount;
         unmount.start(QStringLiteral("umount"), {m_mountPoint});
         if (!unmount.waitForFinished(10000) || unmount.exitCode() != 0)
@@ -57,10 +60,45 @@ public:
     FuseBindMount& operator=(const FuseBindMount&) = delete;
 
     bool Mounted() const { return m_mounted; }
+
+    // Stops the server (SIGSTOP to bindfs), as a server that does not answer: a read through
+    // the mount waits in the kernel until Resume, which the end does in any case. False where
+    // the server's process was not found.
+    bool Stall()
+    {
+        m_stalled = ServerProcess();
+        return m_stalled > 0 && ::kill(m_stalled, SIGSTOP) == 0;
+    }
+    void Resume()
+    {
+        if (m_stalled > 0)
+            ::kill(m_stalled, SIGCONT);
+        m_stalled = 0;
+    }
     QString Why() const { return m_why; }
 
 private:
+    // The bindfs process that serves the mount point, found by its command line.
+    pid_t ServerProcess() const
+    {
+        const QByteArray mountPoint = QFile::encodeName(m_mountPoint);
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            if (!number)
+                continue;
+            QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> arguments = file.readAll().split('\0');
+            if (!arguments.isEmpty() && arguments.first().endsWith("bindfs") && arguments.contains(mountPoint))
+                return pid;
+        }
+        return 0;
+    }
+
     QString m_mountPoint;
+    pid_t m_stalled = 0;
     bool m_mounted = false;
     QString m_why;
 };
