@@ -42,8 +42,10 @@ int main(int argc, char** argv)
     Bundle::SetAppPath(TestPaths::AppDir());
     ErrorWD::InstallServices();
     // As the program does at its start: the system's serial ports are listed before a test
-    // counts the rows of the port list.
-    if (!QTest::qWaitFor([] { return SystemSerialPorts::Kept().Listed(); }, 30000))
+    // counts the rows of the port list. A run given a few threads alone (FewThreads.h) keeps
+    // them for what it tests.
+    if (!qEnvironmentVariableIsSet("TELVANTA_TEST_THREADS")
+        && !QTest::qWaitFor([] { return SystemSerialPorts::Kept().Listed(); }, 30000))
         qWarning("the system's serial ports were not listed within 30 s");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
