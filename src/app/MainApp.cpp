@@ -18,6 +18,7 @@
 #include "platform/ModifierKeys.h"
 #include "platform/PreferencesDomain.h"
 #include "platform/ScreenChangeWatch.h"
+#include "platform/SystemSerialPorts.h"
 #include "platform/TelURL.h"
 #include "platform/WindowList.h"
 #include "settings/DialRules.h"
@@ -191,6 +192,9 @@ void MainApp::Open()
             return;
         }
         ReportMissingLock();
+        // The system's serial ports are listed aside from now on, so that the first dial
+        // finds them listed and no dial waits for a listing.
+        SystemSerialPorts::Kept();
         // The bus name, like the single-instance lock, belongs to the copy that runs on: a
         // launch that carries out its link on its own and ends leaves it to that copy. Its
         // requests wait until the settings are made (WhenStarted).

@@ -2,6 +2,7 @@
 
 #include "dialing/CallControl.h"
 #include "dialing/LocationPort.h"
+#include "platform/SystemSerialPorts.h"
 #include "settings/Preferences.h"
 
 CallSession& CallSession::Current()
@@ -27,6 +28,9 @@ bool CallSession::ModemCallRuns() const
 std::optional<SerialPortCatalog::Port> CallSession::ResolvePort(const Location& location)
 {
     port = Globals::LocationPort(location);
+    // Where the system sends no notices of devices (a container), the next call still finds
+    // a port that came or went since this one.
+    SystemSerialPorts::Kept().LookAgain();
     return port;
 }
 

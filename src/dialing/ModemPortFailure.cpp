@@ -28,6 +28,9 @@ QString ModemPortFailure::Message() const
         return QStringLiteral("The modem on %1 is not connected.").arg(portName);
     case Kind::InUse:
         return QStringLiteral("The modem port %1 is in use by another application.").arg(portName);
+    case Kind::LeftLocked:
+        return QStringLiteral("The modem port %1 is locked by an application that has ended.")
+            .arg(portName);
     case Kind::NotPermitted:
         return QStringLiteral("You may not use the modem port %1.").arg(portName);
     case Kind::Other:
@@ -61,6 +64,19 @@ QString ModemPortFailure::Explanation() const
                               "that can be checked. If no application uses the port, remove "
                               "that file.")
             .arg(open.lockFile);
+    case Kind::LeftLocked: {
+        // No application may take a port whose lock file it cannot replace; the file is not
+        // this user's to remove.
+        const QString who = open.lockOwner == QLatin1String("root")
+                                ? QStringLiteral("the administrator of this computer")
+                                : QStringLiteral("%1 or the administrator of this computer")
+                                      .arg(open.lockOwner);
+        return QStringLiteral("Its lock file %1 names process %2, which is no longer running, "
+                              "and belongs to %3: no other user may remove it. Ask %4 to "
+                              "remove that file (for example with \"sudo rm %1\"), then try "
+                              "again.")
+            .arg(open.lockFile, QString::number(open.holderPid), open.lockOwner, who);
+    }
     case Kind::NotPermitted: {
         if (open.group.isEmpty())
             return QStringLiteral("Ask the administrator of this computer for access to it.");

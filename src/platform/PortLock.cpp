@@ -6,8 +6,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +34,49 @@ bool Running(qint64 pid)
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
         return false;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// The user that files are checked against: the file-system user, which setfsuid() may have
+// made another than the effective one (root's power over files goes with it).
+uid_t FileUser()
+{
+    return uid_t(::setfsuid(uid_t(-1)));
+}
+
+// Whether this user may remove the file from its folder, as the system decides it: write
+// and search permission on the folder, and in a sticky folder also owning the file or the
+// folder. Root may always.
+bool MayRemove(const QString& path, const struct stat& file)
+{
+    const uid_t user = FileUser();
+    if (user == 0)
+        return true;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat status {};
+    if (::stat(folder.constData(), &status) != 0
+        || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    return (status.st_mode & S_ISVTX) == 0 || file.st_uid == user || status.st_uid == user;
+}
+
+QString UserName(uid_t user)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return QString::number(user);
+    return QString::fromLocal8Bit(found->pw_name);
+}
+
+// The process ID that the lock file at path names; empty when the file cannot be read or
+// names none.
+std::optional<qint64> PidIn(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return PortLock::PidOf(file.read(kMaxLockFileSize));
 }
 
 } // namespace
@@ -81,15 +129,30 @@ std::optional<PortLock::Holder> PortLock::HeldByOther(const QString& systemLocat
             QFileInfo info(path);
             if (!info.exists())
                 continue;
-            QFile file(path);
             // A lock that cannot be read still marks the port as someone's.
-            if (!file.open(QIODevice::ReadOnly))
-                return Holder {path, 0};
-            const std::optional<qint64> pid = PidOf(file.read(kMaxLockFileSize));
+            const std::optional<qint64> pid = PidIn(path);
             if (!pid)
                 return Holder {path, 0};
             if (*pid != qint64(::getpid()) && Running(*pid))
                 return Holder {path, *pid};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PortLock::Leftover> PortLock::LeftBehind(const QString& systemLocation)
+{
+    const QStringList names = FileNames(systemLocation);
+    for (const QString& folder : Folders()) {
+        for (const QString& name : names) {
+            const QString path = QDir(folder).filePath(name);
+            struct stat file {};
+            if (::lstat(QFile::encodeName(path).constData(), &file) != 0)
+                continue;
+            const std::optional<qint64> pid = PidIn(path);
+            if (!pid || *pid == qint64(::getpid()) || Running(*pid) || MayRemove(path, file))
+                continue;
+            return Leftover {path, *pid, UserName(file.st_uid)};
         }
     }
     return std::nullopt;

@@ -27,9 +27,22 @@ public:
     // to ("/dev/serial/by-id/usb-…" and "/dev/ttyUSB0" alike).
     static QStringList FileNames(const QString& systemLocation);
 
+    // A lock file naming a process that has ended, which this user may not remove: its
+    // owner's, in a folder that lets only the owner remove a file (the sticky /run/lock),
+    // or in a folder this user may not write. The serial layer would take it for stale,
+    // fail to remove it and refuse the port, as every other program does until the owner
+    // or the administrator removes it.
+    struct Leftover {
+        QString lockFile;
+        qint64 pid = 0;
+        QString owner; // the user name, or the user ID where the system has no name for it
+    };
+
     // A lock on the device held by another process that is still running. A lock of this
     // process, or of one that is gone, holds nothing.
     static std::optional<Holder> HeldByOther(const QString& systemLocation);
+    // A lock on the device left by a process that has ended, which this user cannot remove.
+    static std::optional<Leftover> LeftBehind(const QString& systemLocation);
 
     // The process ID that the content of a lock file names; empty when it names none.
     static std::optional<qint64> PidOf(const QByteArray& content);

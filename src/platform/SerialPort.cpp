@@ -111,6 +111,13 @@ bool SerialPort::Refused(const QString& systemLocation)
         openFailure.holderPid = holder->pid;
         return true;
     }
+    if (const std::optional<PortLock::Leftover> left = PortLock::LeftBehind(systemLocation)) {
+        openFailure.kind = OpenFailure::Kind::LeftLocked;
+        openFailure.lockFile = left->lockFile;
+        openFailure.holderPid = left->pid;
+        openFailure.lockOwner = left->owner;
+        return true;
+    }
     if (MayUse(systemLocation))
         return false;
     const int reason = errno;

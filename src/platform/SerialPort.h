@@ -31,14 +31,19 @@ public:
             None,
             InUse,        // another program's lock file names a live process, or the
                           // device is held in exclusive mode
+            LeftLocked,   // a lock file of a process that has ended, which this user may
+                          // not remove
             NotPermitted, // this user may not read and write the device
             NotFound,     // no device at that path (an adapter pulled out)
             Other,
         };
         Kind kind = Kind::None;
-        // InUse by a lock: the lock file and the process it names (0 when it names none).
+        // InUse by a lock, or LeftLocked: the lock file and the process it names (0 when
+        // it names none).
         QString lockFile;
         qint64 holderPid = 0;
+        // LeftLocked: the lock file's owner, who (or the administrator) may remove it.
+        QString lockOwner;
         // NotPermitted: the device's group, when that group may read and write it.
         QString group;
         // The system's reason, in its words.

@@ -1,51 +1,14 @@
 #include "platform/SerialPortCatalog.h"
 
+#include "platform/SystemSerialPorts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSerialPortInfo>
 #include <QSet>
-#include <algorithm>
+#include <sys/stat.h>
 
 namespace {
-
-// "ttyS2" before "ttyS10": runs of digits compare by their value.
-QString WithoutLeadingZeros(QString digits)
-{
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    return digits;
-}
-
-bool NaturalLess(const QString& a, const QString& b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
-            qsizetype ei = i;
-            qsizetype ej = j;
-            while (ei < a.size() && a.at(ei).isDigit())
-                ++ei;
-            while (ej < b.size() && b.at(ej).isDigit())
-                ++ej;
-            const QString na = WithoutLeadingZeros(a.mid(i, ei - i));
-            const QString nb = WithoutLeadingZeros(b.mid(j, ej - j));
-            if (na.size() != nb.size())
-                return na.size() < nb.size();
-            if (na != nb)
-                return na < nb;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        if (a.at(i) != b.at(j))
-            return a.at(i) < b.at(j);
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
-}
 
 QString Identity(const QString& path)
 {
@@ -73,19 +36,26 @@ QHash<QString, QString> StableNames()
     return names;
 }
 
+// A character device is there at path now: one stat, so a device gone since the last
+// listing is gone at once.
+bool DeviceThere(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
 } // namespace
 
 QList<SerialPortCatalog::Port> SerialPortCatalog::Ports()
 {
     // The rows keep the order of the system's port names, which settings kept by their row
-    // count by, whatever name each row shows.
-    QList<QSerialPortInfo> system = QSerialPortInfo::availablePorts();
-    std::stable_sort(system.begin(), system.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
-        return NaturalLess(a.portName(), b.portName());
-    });
+    // count by, whatever name each row shows. The system's list is the one kept current
+    // aside; the rest is read now, which costs a few system calls.
     QStringList paths;
-    for (const QSerialPortInfo& info : system)
-        paths.append(info.systemLocation());
+    for (const QString& path : SystemSerialPorts::Kept().Locations()) {
+        if (DeviceThere(path))
+            paths.append(path);
+    }
     const QString extra = qEnvironmentVariable("TELVANTA_SERIAL_PORTS");
     paths += extra.split(QLatin1Char(':'), Qt::SkipEmptyParts);
 
@@ -134,7 +104,16 @@ std::optional<SerialPortCatalog::Port> SerialPortCatalog::Named(const QString& n
     if (!QFileInfo::exists(name))
         return std::nullopt;
     const qint32 index = IndexOf(ports, name);
-    if (index < 0)
+    if (index >= 0)
+        return ports.at(index);
+    // A device that the kept listing has not caught up with yet: one that the system has
+    // given a stable name (it does so for serial devices alone), or any terminal device
+    // before the first listing is in.
+    const QString device = Identity(name);
+    if (!DeviceThere(device))
         return std::nullopt;
-    return ports.at(index);
+    const QHash<QString, QString> stableNames = StableNames();
+    if (!stableNames.contains(device) && SystemSerialPorts::Kept().Listed())
+        return std::nullopt;
+    return Port {stableNames.value(device, name), device};
 }

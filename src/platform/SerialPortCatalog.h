@@ -4,13 +4,16 @@
 #include <QString>
 #include <optional>
 
-// The serial ports a modem can sit on, in a stable order: the ports the system lists,
-// sorted by their names ("ttyS2" before "ttyS10"), then the device paths of
+// The serial ports a modem can sit on, in a stable order: the ports the system lists
+// (SystemSerialPorts, kept current aside, less any whose device is gone since), sorted by
+// their names ("ttyS2" before "ttyS10"), then the device paths of
 // $TELVANTA_SERIAL_PORTS (colon-separated: pseudo-terminals and adapters the system does
 // not list) that are not already there. A port is shown by the stable name that the
 // system gives its device in /dev/serial/by-id (the folder $TELVANTA_SERIAL_BY_ID, when
 // set), which follows a USB adapter whatever kernel name it comes back under; a port
-// without one is shown by its device path.
+// without one is shown by its device path. Nothing here lists devices: what is read at
+// each call (the paths of $TELVANTA_SERIAL_PORTS, the stable-name folder, a device's
+// presence) costs a few system calls.
 class SerialPortCatalog {
 public:
     struct Port {

@@ -24,6 +24,12 @@ TEST(ModemPortFailureTest, EachFailureIsToldAsWhatItIs)
     locked.holderPid = 4242;
     SerialPort::OpenFailure unreadableLock = locked;
     unreadableLock.holderPid = 0;
+    SerialPort::OpenFailure leftByRoot = Failure(Kind::LeftLocked);
+    leftByRoot.lockFile = "/run/lock/LCK..ttyUSB0";
+    leftByRoot.holderPid = 4242;
+    leftByRoot.lockOwner = "root";
+    SerialPort::OpenFailure leftByBert = leftByRoot;
+    leftByBert.lockOwner = "bert";
     SerialPort::OpenFailure exclusive = Failure(Kind::InUse);
     exclusive.reason = "Device or resource busy";
     SerialPort::OpenFailure forbidden = Failure(Kind::NotPermitted);
@@ -53,6 +59,13 @@ TEST(ModemPortFailureTest, EachFailureIsToldAsWhatItIs)
         {"a lock that names no process", ModemPortFailure::OfOpen("/dev/ttyUSB0", unreadableLock),
          "The modem port /dev/ttyUSB0 is in use by another application.",
          {"/var/lock/LCK..ttyUSB0", "remove that file"}},
+        {"a lock left by root's ended program", ModemPortFailure::OfOpen("/dev/ttyUSB0", leftByRoot),
+         "The modem port /dev/ttyUSB0 is locked by an application that has ended.",
+         {"/run/lock/LCK..ttyUSB0", "process 4242, which is no longer running", "belongs to root",
+          "Ask the administrator of this computer", "sudo rm /run/lock/LCK..ttyUSB0"}},
+        {"a lock left by another user's ended program", ModemPortFailure::OfOpen("/dev/ttyUSB0", leftByBert),
+         "The modem port /dev/ttyUSB0 is locked by an application that has ended.",
+         {"belongs to bert", "Ask bert or the administrator"}},
         {"a port held in exclusive mode", ModemPortFailure::OfOpen("/dev/ttyUSB0", exclusive),
          "The modem port /dev/ttyUSB0 is in use by another application.", {"Device or resource busy"}},
         {"a port of a group the user is not in", ModemPortFailure::OfOpen("/dev/ttyUSB0", forbidden),

@@ -1,12 +1,20 @@
 #include "platform/SerialPortCatalog.h"
+#include "platform/SystemSerialPorts.h"
 #include "support/SerialByIdFolder.h"
 #include "support/SimulatedModem.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
 #include <QSerialPortInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -14,6 +22,10 @@ namespace {
 
 class SerialPortCatalogTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return SystemSerialPorts::Kept().Listed(); }, 30000));
+    }
     void TearDown() override { qunsetenv("TELVANTA_SERIAL_PORTS"); }
 };
 
@@ -115,6 +127,70 @@ TEST_F(SerialPortCatalogTest, APortIsFoundByItsStableNameAndByNothingElse)
     EXPECT_EQ(SerialPortCatalog::Named(stable), std::nullopt);
     QFile::remove(byId.Path(acme));
     EXPECT_EQ(SerialPortCatalog::Named(stable), std::nullopt);
+}
+
+// The system's list is made on a worker and swapped in; a device gone since is gone at once,
+// and one the system has given a stable name is found at once by that name, so no look at
+// the ports waits for a listing, not even while one is under way.
+TEST_F(SerialPortCatalogTest, TheSystemsListIsMadeAsideAndADeviceThatCameOrWentIsSeenAtOnce)
+{
+    using Port = SerialPortCatalog::Port;
+    SystemSerialPorts& kept = SystemSerialPorts::Kept();
+    SerialByIdFolder byId;
+    // Devices the system lists, as it lists them: by their device paths.
+    auto listedModem = std::make_unique<SimulatedModem>();
+    const QString listedPath = QFileInfo(listedModem->PortPath()).canonicalFilePath();
+    QMutex mutex;
+    QStringList system = {listedPath};
+    QSemaphore gate(1000);
+    std::atomic<int> onEventLoop {0};
+    const SystemSerialPorts::Lister before = SystemSerialPorts::Use([&] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++onEventLoop;
+        gate.acquire();
+        gate.release();
+        const QMutexLocker lock(&mutex);
+        return system;
+    });
+    const auto swappedIn = [&](const QString& path) {
+        return QTest::qWaitFor([&] { return kept.Locations().contains(path); }, 5000);
+    };
+
+    kept.LookAgain();
+    ASSERT_TRUE(swappedIn(listedPath));
+    EXPECT_EQ(SerialPortCatalog::Ports().first(), (Port {listedPath, listedPath}));
+    EXPECT_EQ(SerialPortCatalog::Named(listedPath), (Port {listedPath, listedPath}));
+
+    // A listing that takes its time: every look meanwhile is answered from what is known.
+    gate.acquire(1000);
+    kept.LookAgain();
+    listedModem.reset();
+    EXPECT_EQ(SerialPortCatalog::Named(listedPath), std::nullopt) << "a device gone is not connected";
+    EXPECT_FALSE(SerialPortCatalog::Ports().contains(Port {listedPath, listedPath}));
+    SimulatedModem plugged;
+    const QString pluggedPath = QFileInfo(plugged.PortPath()).canonicalFilePath();
+    const QString stable = byId.Link("usb-Acme_Voice_Modem_0042-if00", pluggedPath);
+    EXPECT_EQ(SerialPortCatalog::Named(stable), (Port {stable, pluggedPath}))
+        << "a device with a stable name, not listed yet";
+    EXPECT_EQ(SerialPortCatalog::Named(pluggedPath), (Port {stable, pluggedPath}));
+    SimulatedModem unlisted;
+    EXPECT_EQ(SerialPortCatalog::Named(unlisted.PortPath()), std::nullopt)
+        << "a terminal the system does not list, once the system's list is in";
+
+    // The listing comes in: the device is among the system's ports in its place.
+    {
+        const QMutexLocker lock(&mutex);
+        system = {pluggedPath};
+    }
+    gate.release(1000);
+    kept.LookAgain();
+    ASSERT_TRUE(swappedIn(pluggedPath));
+    EXPECT_EQ(SerialPortCatalog::Ports().first(), (Port {stable, pluggedPath}));
+    EXPECT_EQ(onEventLoop, 0) << "the system's ports are never listed on the event loop";
+
+    SystemSerialPorts::Use(before);
+    kept.LookAgain();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !kept.Locations().contains(pluggedPath); }, 30000));
 }
 
 } // namespace

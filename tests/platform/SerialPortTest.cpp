@@ -157,6 +157,67 @@ TEST(SerialPortOpenTest, ALockOfAnEndedOrOfThisProgramHoldsNothing)
     }
 }
 
+// A run under sudo that was killed leaves root's lock file in the sticky /run/lock, which
+// the user cannot remove and the serial layer cannot replace: the port is told as locked by
+// an application that has ended, with the file and who may remove it, and the file stays.
+// Where this user could remove it, nothing keeps the port.
+TEST(SerialPortOpenTest, ALockLeftByAnEndedProgramOfAnotherUserIsToldWithItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to leave a lock file of another user's";
+    constexpr uid_t kNobody = 65534;
+    PortLockFolder locks;
+    const QByteArray folder = QFile::encodeName(locks.Path());
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t lockOwner;
+        bool opens;
+    };
+    const QList<Case> cases = {
+        {"root's, in a sticky folder", 01777, 0, false},
+        {"the user's own, in a sticky folder", 01777, kNobody, true},
+        {"root's, in a folder anybody may change", 0777, 0, true},
+        {"root's, in a folder the user may not change", 0755, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        SimulatedModem modem;
+        const QByteArray device = QFileInfo(modem.PortPath()).canonicalFilePath().toLocal8Bit();
+        ASSERT_EQ(::chmod(device.constData(), 0666), 0);
+        const pid_t ended = PortLockFolder::Ended();
+        const QString lock = locks.Lock(QString::fromLocal8Bit(device), PortLockFolder::Plain(ended));
+        ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), c.lockOwner, 0), 0);
+
+        // Opened as another user: the file-system user of one thread becomes nobody.
+        bool opened = false;
+        SerialPort::OpenFailure failure;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            ::setfsuid(kNobody);
+            {
+                SerialPort port;
+                opened = port.Open(QString::fromLocal8Bit(device), ModemLine());
+                failure = port.LastOpenFailure();
+            }
+            ::setfsuid(0);
+        }));
+        thread->start();
+        ASSERT_TRUE(thread->wait(kWaitMs));
+        ASSERT_EQ(::setfsuid(uid_t(-1)), 0) << "only that thread changed";
+
+        EXPECT_EQ(opened, c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(failure.kind, Kind::LeftLocked);
+            EXPECT_EQ(failure.lockFile, lock);
+            EXPECT_EQ(failure.holderPid, ended);
+            EXPECT_EQ(failure.lockOwner, "root");
+        }
+        EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(ended)) << "never removed here";
+        QFile::remove(lock);
+    }
+}
+
 TEST(SerialPortOpenTest, APortThisUserMayNotUseIsToldWithTheGroupThatMay)
 {
     const group* dialout = ::getgrnam("dialout");

@@ -1,12 +1,14 @@
 #include "app/Application.h"
 #include "app/ErrorWD.h"
 #include "platform/Bundle.h"
+#include "platform/SystemSerialPorts.h"
 #include "support/TestPaths.h"
 #include "toolkit/AccessibleFactory.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,6 +41,12 @@ int main(int argc, char** argv)
     AccessibleFactory::Install();
     Bundle::SetAppPath(TestPaths::AppDir());
     ErrorWD::InstallServices();
+    // As the program does at its start: the system's serial ports are listed before a test
+    // counts the rows of the port list. A run given a few threads alone (FewThreads.h) keeps
+    // them for what it tests.
+    if (!qEnvironmentVariableIsSet("TELVANTA_TEST_THREADS")
+        && !QTest::qWaitFor([] { return SystemSerialPorts::Kept().Listed(); }, 30000))
+        qWarning("the system's serial ports were not listed within 30 s");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
