@@ -142,7 +142,11 @@ Result Merged(const QVariantList& base, const QVariantList& mine, const QVariant
                 const QString identity = IdentityOf(read);
                 if (identity.isEmpty() || taken.contains(identity))
                     continue;
+                // A location read without an identity is known by its name as read, if
+                // none.
                 const bool same = byName ? SameName(read, stored.at(i))
+                                               || (provisional.contains(identity)
+                                                   && NameOf(read) == NameOf(stored.at(i)))
                                          : (!identified || provisional.contains(identity))
                                                && SameFields(read, stored.at(i));
                 if (same) {
