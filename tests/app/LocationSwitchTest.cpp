@@ -334,3 +334,37 @@ TEST_F(LocationSwitch, ASaveThatFindsTheCurrentLocationRenamedElsewhereFollowsIt
     EXPECT_EQ(Log(), "");
     EXPECT_TRUE(alerts->requests.isEmpty());
 }
+
+// The user's editor pasted a copy of Office above it, identity and all, named it Cabin and
+// gave it another dial prefix; then the user picks Office from the location menu, as it
+// was shown. The save records Office as current, not the copy that came first with its
+// identity, and the next call dials by Office's rules.
+TEST_F(LocationSwitch, APickAfterTheEditorPastedACopyAboveIsRecordedForThePickedLocation)
+{
+    Start({"Home", "Office", "Travel"}, 1);
+    At(1).DialPrefix = "2";
+    Preferences::Save();
+    const auto stored = PropertyList::ReadFile(PreferencesDomain::FilePath());
+    ASSERT_TRUE(stored);
+    OrderedDict domain = stored->value<OrderedDict>();
+    QVariantList locations = domain.Value("Locations").toList();
+    OrderedDict cabin = locations.at(1).value<OrderedDict>();
+    cabin.Insert("LocationName", "Cabin");
+    cabin.Insert("DialPrefix", "7");
+    locations.insert(1, QVariant::fromValue(cabin));
+    domain.Insert("Locations", locations);
+    ASSERT_TRUE(PropertyList::WriteFile(PreferencesDomain::FilePath(), QVariant::fromValue(domain)));
+
+    EXPECT_TRUE(bar->Dispatch("LocationMenu", 1));
+    Preferences::Save();
+    QCoreApplication::processEvents();
+
+    const OrderedDict written = PreferencesDomain().Values();
+    const QVariantList list = written.Value("Locations").toList();
+    const qint32 current = written.Value("CurrentLocation").toInt();
+    ASSERT_LT(current, list.size());
+    EXPECT_EQ(list.at(current).value<OrderedDict>().Value("LocationName").toString(), "Office");
+    EXPECT_EQ(LocationMenuTexts(), QStringList({"Home", "Cabin", "Office *", "Travel"}));
+    EXPECT_EQ(Globals::DialStringOf("+44 20 7946 0000"), "2+442079460000");
+    EXPECT_TRUE(alerts->requests.isEmpty());
+}
