@@ -57,16 +57,18 @@ bool SameFields(const QVariant& a, const QVariant& b)
     return compared;
 }
 
-// Whether location is the one this copy knew as known: by its name, else by its fields.
-bool Resembles(const QVariant& location, const QVariant& known)
+// How far location resembles known, the location this copy knew: its name says most, then
+// its fields; 0 where neither does.
+int Resemblance(const QVariant& location, const QVariant& known)
 {
-    return SameName(location, known) || SameFields(location, known);
+    if (SameName(location, known))
+        return 2;
+    return SameFields(location, known) ? 1 : 0;
 }
 
 // theirs, where several locations hold one identity (as after a copy and paste in an
-// editor): it stays with the one that resembles the location this copy knew by it (the
-// first where none does, or where this copy knew none), and the others hold none, so they
-// are matched as locations without one.
+// editor): it stays with the one that resembles the location this copy knew by it most (the
+// first of those), and the others hold none, so they are matched as locations without one.
 QVariantList WithoutRepeatedIdentities(const QVariantList& theirs, const QVariantList& base,
                                        const QVariantList& mine)
 {
@@ -84,8 +86,9 @@ QVariantList WithoutRepeatedIdentities(const QVariantList& theirs, const QVarian
         const QVariant known = inBase.contains(identity) ? base.at(inBase.value(identity))
                                : inMine.contains(identity) ? mine.at(inMine.value(identity))
                                                            : QVariant();
-        if (known.isValid() && !Resembles(theirs.at(keeper.value(identity)), known)
-            && Resembles(theirs.at(i), known))
+        if (known.isValid()
+            && Resemblance(theirs.at(i), known)
+                   > Resemblance(theirs.at(keeper.value(identity)), known))
             keeper.insert(identity, i);
     }
     QVariantList list = theirs;
