@@ -6,10 +6,14 @@
 #include "dialing/LogModule.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/Preferences.h"
+#include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/SubsystemServices.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 namespace Globals {
 
@@ -40,6 +44,29 @@ void FollowCurrentLocation(const LocationRef& oldLocation)
     App().RebuildLocationMenu();
 }
 
+// The location the user was on is gone from the settings (another copy or the user's
+// editor removed it): the next call dials by another location's rules, so the user is
+// told which one is current now, and the call log keeps it whatever the locations log.
+// The alert waits for the event loop, so nothing that follows the save waits for the user.
+void TellLocationRemoved(const Location& left)
+{
+    const QString taken = Preferences::CurrentLocation().LocationName;
+    LogModule::LogEvent(QStringLiteral("Switched location from ") + left.LocationName
+                        + QStringLiteral(" to ") + taken + QStringLiteral(", as ")
+                        + left.LocationName + QStringLiteral(" was removed"));
+    QTimer::singleShot(0, QCoreApplication::instance(), [name = left.LocationName, taken] {
+        ExceptionHandler::Guarded("Globals.TellLocationRemoved", [&] {
+            Globals::ShowStandardConfirm(
+                2, QStringLiteral("Your current location was removed."),
+                QStringLiteral("The location \"%1\" was removed from the settings by another "
+                               "copy of Telvanta or in the settings file. \"%2\" is the current "
+                               "location now, and calls are dialled by its rules.")
+                    .arg(name, taken),
+                QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
+        });
+    });
+}
+
 void LogSwitch(const Location& left)
 {
     if (left.LogEvents) {
@@ -67,15 +94,17 @@ void ActivateLocation(qint32 index)
     });
 }
 
-void FollowChangedLocations(const LocationRef& left)
+void FollowChangedLocations(const LocationRef& left, const LocationRef& leftNow)
 {
-    ExceptionHandler::Guarded("Globals.FollowChangedLocations", [&left] {
+    ExceptionHandler::Guarded("Globals.FollowChangedLocations", [&left, &leftNow] {
         FollowCurrentLocation(left);
         SubsystemServices& services = SubsystemServices::Current();
         services.RefreshLocationsMenu();
         if (Preferences::mainWDOpen)
             services.RefreshLocationsTBMenu();
-        if (left != Checked::At(Preferences::Locations, Preferences::cl))
+        if (!leftNow)
+            TellLocationRemoved(Checked::Deref(left));
+        else if (leftNow != Checked::At(Preferences::Locations, Preferences::cl))
             LogSwitch(Checked::Deref(left));
     });
 }

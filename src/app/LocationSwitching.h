@@ -13,9 +13,12 @@ namespace Globals {
 // list changes nothing.
 void ActivateLocation(qint32 index);
 
-// After a save brought the list of locations in line with the settings file (another copy
-// or the user's editor added or removed locations): brings in line, as a switch does, what
-// was derived from left, the location current before, and rebuilds the location menus.
-void FollowChangedLocations(const LocationRef& left);
+// After a save brought the locations in memory in line with the settings file (another
+// copy or the user's editor added, removed, renamed or changed locations, or chose another
+// current one): brings in line, as a switch does, what was derived from left, the location
+// current before, and rebuilds the location menus. leftNow is the location that stands for
+// left now; where it is null (left was removed), the user is told which location is current
+// now, and the call log records it.
+void FollowChangedLocations(const LocationRef& left, const LocationRef& leftNow);
 
 } // namespace Globals

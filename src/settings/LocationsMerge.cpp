@@ -22,6 +22,12 @@ QString NameOf(const QVariant& location)
     return name.typeId() == QMetaType::QString ? name.toString() : QString();
 }
 
+// A name says which location it is only where it is one.
+bool SameName(const QVariant& a, const QVariant& b)
+{
+    return !NameOf(a).isEmpty() && NameOf(a) == NameOf(b);
+}
+
 // Each identity's first place in the list.
 QHash<QString, qsizetype> Places(const QVariantList& list)
 {
@@ -34,22 +40,65 @@ QHash<QString, qsizetype> Places(const QVariantList& list)
     return places;
 }
 
-// theirs, where a second location holds an identity an earlier one holds (as after a copy
-// and paste in an editor): that one holds none, so it cannot be taken for the first.
-QVariantList WithoutRepeatedIdentities(const QVariantList& theirs)
+// Whether two locations agree in what else they hold than their identity and name: every
+// key both hold the same, and at least one such key.
+bool SameFields(const QVariant& a, const QVariant& b)
 {
-    QVariantList list = theirs;
-    QSet<QString> seen;
-    for (QVariant& location : list) {
-        const QString identity = IdentityOf(location);
+    const OrderedDict x = DictionaryOf(a);
+    const OrderedDict y = DictionaryOf(b);
+    bool compared = false;
+    for (const OrderedDict::Entry& entry : x.Entries()) {
+        if (entry.first == IdentityKey || entry.first == NameKey || !y.Has(entry.first))
+            continue;
+        if (!PropertyListMerge::Same(entry.second, y.Value(entry.first)))
+            return false;
+        compared = true;
+    }
+    return compared;
+}
+
+// How far location resembles known, the location this copy knew: its name says most, then
+// its fields; 0 where neither does.
+int Resemblance(const QVariant& location, const QVariant& known)
+{
+    if (SameName(location, known))
+        return 2;
+    return SameFields(location, known) ? 1 : 0;
+}
+
+// theirs, where several locations hold one identity (as after a copy and paste in an
+// editor): it stays with the one that resembles the location this copy knew by it most (the
+// first of those), and the others hold none, so they are matched as locations without one.
+QVariantList WithoutRepeatedIdentities(const QVariantList& theirs, const QVariantList& base,
+                                       const QVariantList& mine)
+{
+    const QHash<QString, qsizetype> inBase = Places(base);
+    const QHash<QString, qsizetype> inMine = Places(mine);
+    QHash<QString, qsizetype> keeper;
+    for (qsizetype i = 0; i < theirs.size(); ++i) {
+        const QString identity = IdentityOf(theirs.at(i));
         if (identity.isEmpty())
             continue;
-        if (seen.contains(identity)) {
-            OrderedDict dictionary = DictionaryOf(location);
-            dictionary.Remove(IdentityKey);
-            location = QVariant::fromValue(dictionary);
+        if (!keeper.contains(identity)) {
+            keeper.insert(identity, i);
+            continue;
         }
-        seen.insert(identity);
+        const QVariant known = inBase.contains(identity) ? base.at(inBase.value(identity))
+                               : inMine.contains(identity) ? mine.at(inMine.value(identity))
+                                                           : QVariant();
+        if (known.isValid()
+            && Resemblance(theirs.at(i), known)
+                   > Resemblance(theirs.at(keeper.value(identity)), known))
+            keeper.insert(identity, i);
+    }
+    QVariantList list = theirs;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString identity = IdentityOf(list.at(i));
+        if (identity.isEmpty() || keeper.value(identity) == i)
+            continue;
+        OrderedDict dictionary = DictionaryOf(list.at(i));
+        dictionary.Remove(IdentityKey);
+        list[i] = QVariant::fromValue(dictionary);
     }
     return list;
 }
@@ -67,7 +116,7 @@ Result Merged(const QVariantList& base, const QVariantList& mine, const QVariant
 {
     const QHash<QString, qsizetype> inBase = Places(base);
     const QHash<QString, qsizetype> inMine = Places(mine);
-    const QVariantList stored = WithoutRepeatedIdentities(theirs);
+    const QVariantList stored = WithoutRepeatedIdentities(theirs, base, mine);
 
     // The identity by which this copy knows each location of theirs; empty where it knows
     // it by none.
@@ -80,19 +129,34 @@ Result Merged(const QVariantList& base, const QVariantList& mine, const QVariant
             taken.insert(identity);
         }
     }
-    // A location this copy read without an identity is the one of theirs that bears its
-    // name and no identity known here: the file still lacks one, or another copy that read
-    // it so gave it its own.
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        if (!known.at(i).isEmpty())
-            continue;
-        for (const QVariant& read : base) {
-            const QString identity = IdentityOf(read);
-            if (provisional.contains(identity) && !taken.contains(identity)
-                && NameOf(read) == NameOf(stored.at(i))) {
-                known[i] = identity;
-                taken.insert(identity);
-                break;
+    // A location of theirs that this copy knows by no identity may still be one it knows:
+    // one whose identity was lost (an editor, an older build that writes its list whole),
+    // retyped, or given by another copy to a location this copy read without one. Before it
+    // counts as added, and the location this copy knew as removed, it is matched to one of
+    // those whose identity the file no longer holds: by its name first, then by its fields.
+    // A fresh identity of another copy's is trusted further than none: it is matched by
+    // fields only to a location read without an identity.
+    for (const bool byName : {true, false}) {
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            if (!known.at(i).isEmpty())
+                continue;
+            const bool identified = !IdentityOf(stored.at(i)).isEmpty();
+            for (const QVariant& read : base) {
+                const QString identity = IdentityOf(read);
+                if (identity.isEmpty() || taken.contains(identity))
+                    continue;
+                // A location read without an identity is known by its name as read, if
+                // none.
+                const bool same = byName ? SameName(read, stored.at(i))
+                                               || (provisional.contains(identity)
+                                                   && NameOf(read) == NameOf(stored.at(i)))
+                                         : (!identified || provisional.contains(identity))
+                                               && SameFields(read, stored.at(i));
+                if (same) {
+                    known[i] = identity;
+                    taken.insert(identity);
+                    break;
+                }
             }
         }
     }
@@ -109,8 +173,10 @@ Result Merged(const QVariantList& base, const QVariantList& mine, const QVariant
         const QVariant merged =
             held ? PropertyListMerge::Merged(read ? base.at(inBase.value(identity)) : QVariant(),
                                              mine.at(inMine.value(identity)), stored.at(i))
-                 : stored.at(i);
-        QString kept = IdentityOf(merged);
+                 : theirs.at(i);
+        // An identity that stays with another location is not this one's, though the file
+        // is left as it is until it is written.
+        QString kept = IdentityOf(held ? merged : stored.at(i));
         if (kept.isEmpty())
             kept = identity.isEmpty() ? Location::NewIdentity() : identity;
         result.locations.append(merged);

@@ -21,11 +21,12 @@ struct Result {
     // comes before it in mine (first where none does). A location is kept where either
     // side added it, dropped where either side removed it (an edit of the other side does
     // not bring it back), and where both hold it, merged field by field
-    // (PropertyListMerge::Merged). A location of theirs read without an identity stays so.
+    // (PropertyListMerge::Merged). A location of theirs keeps the identity it was read
+    // with (none, or one another holds) until the file is written with identities.
     QVariantList locations;
     // The identity each of those locations holds from now on: the one in its dictionary,
-    // or for a location of theirs without one, the one this copy gave it as it read it
-    // (matched by name), or a new one where this copy did not know it.
+    // or for a location of theirs without one, the one this copy knew it by (matched by
+    // what else it holds), or a new one where this copy did not know it.
     QStringList identities;
     // The identity by which this copy knew each of them until now; empty for a location
     // new to it.
@@ -38,10 +39,15 @@ struct Result {
 QString IdentityOf(const QVariant& location);
 
 // base: the list as this copy read or last saved it, mine: as it holds it now (each with
-// an identity in every location), theirs: as the file holds it now. provisional: the
-// identities this copy gave locations it read without one; a location of theirs whose
-// identity is not known here (none, or one another copy gave it) is matched to such a
-// location by its name as read.
+// an identity in every location), theirs: as the file holds it now. A location of theirs
+// whose identity is not known here is matched, before it counts as added, to a location of
+// base whose identity theirs no longer holds: by its name, then by its other fields (every
+// key both hold the same). One without a usable identity (none, not a string, or one an
+// earlier location holds) is matched so to any of them; one with an identity of its own
+// by its name, and by its fields only to a location this copy read without an identity
+// (provisional: the identities it gave those). Where several locations of theirs hold one
+// identity, it stays with the one that resembles the location this copy knew by it, and
+// the others count as without one.
 Result Merged(const QVariantList& base, const QVariantList& mine, const QVariantList& theirs,
               const QSet<QString>& provisional);
 

@@ -263,11 +263,11 @@ QString Printable(const QString& text)
 
 // A dial-rule string from the file with only its dial characters: anything else would go
 // into the modem's command line (a ";" there ends the dial command and starts another).
-// What was dropped is told on standard error.
-QString DialledString(const char* key, const Location& location, const QString& stored)
+// What was dropped is told on standard error, where tell.
+QString DialledString(const char* key, const Location& location, const QString& stored, bool tell)
 {
     const QString kept = Globals::DialCharacters(stored);
-    if (kept != stored) {
+    if (kept != stored && tell) {
         std::fprintf(stderr,
                      "Telvanta: the setting %s of location \"%s\" holds characters that are not "
                      "dialled; \"%s\" is read as \"%s\".\n",
@@ -279,12 +279,13 @@ QString DialledString(const char* key, const Location& location, const QString& 
 }
 
 // A number from the file held in its key's range; a value outside it is told on standard
-// error with what is read instead.
-qint32 NumberInRange(const LocationKey& entry, const Location& location, const QVariant& stored)
+// error with what is read instead, where tell.
+qint32 NumberInRange(const LocationKey& entry, const Location& location, const QVariant& stored,
+                     bool tell)
 {
     const qint32 number = ToInt32(stored);
     const qint32 kept = entry.range.Clamp(number);
-    if (!entry.range.Holds(number)) {
+    if (!entry.range.Holds(number) && tell) {
         std::fprintf(stderr,
                      "Telvanta: the setting %s of location \"%s\" holds %s, outside %d to %d; it "
                      "is read as %d.\n",
@@ -306,7 +307,8 @@ QStringList ReadAreaCodes(const QVariant& value)
     return codes;
 }
 
-LocationRef LocationFromDictionary(const QVariant& stored)
+// tell: what the reading changes (characters dropped, numbers held in range) is told.
+LocationRef LocationFromDictionary(const QVariant& stored, bool tell = true)
 {
     auto location = std::make_shared<Location>();
     const OrderedDict dict = IsDictionary(stored) ? stored.value<OrderedDict>() : OrderedDict();
@@ -321,10 +323,10 @@ LocationRef LocationFromDictionary(const QVariant& stored)
                         field = value.toBool();
                 } else if constexpr (std::is_same_v<T, qint32>) {
                     if (IsNumber(value))
-                        field = NumberInRange(entry, *location, value);
+                        field = NumberInRange(entry, *location, value, tell);
                 } else if constexpr (std::is_same_v<T, QString>) {
                     if (IsString(value) && entry.dialled)
-                        field = DialledString(entry.key, *location, value.toString());
+                        field = DialledString(entry.key, *location, value.toString(), tell);
                     else if (IsString(value))
                         field = value.toString();
                 } else {
@@ -416,13 +418,19 @@ bool MineChose() { return choiceMade || CurrentLocation().identity != storedChoi
 
 // The index that CurrentLocation is to hold in the merged file: the location this copy's
 // user chose, found by its identity now. Where this copy made no choice since it last read
-// or saved, the one the file names (another copy's choice), found the same way, or this
-// copy's where that one was removed; nothing (the file keeps what it holds) where the file
+// or saved, the one the file names where its index changed since (another copy's choice),
+// found the same way, or this copy's where that one was removed; nothing (the file keeps what it holds) where the file
 // names none of its locations, as an older file may: reading it makes the first current.
 std::optional<qsizetype> ChosenPlace(const LocationsMerge::Result& merged,
                                      const OrderedDict& theirs)
 {
-    if (!MineChose()) {
+    const qsizetype own = CurrentPlace(merged);
+    const bool ownStays = own >= 0 && merged.knownAs.at(own) == CurrentLocation().identity;
+    // An index that still reads as this copy read it is nobody's choice: where locations
+    // were added or removed before it (an editor's paste), it names another location now.
+    const bool fileChose = !PropertyListMerge::Same(theirs.Value(kCurrentLocation),
+                                                    lastStored.Value(kCurrentLocation));
+    if (!MineChose() && (fileChose || !ownStays)) {
         const QVariant named = theirs.Value(kCurrentLocation);
         const qint32 index = IsNumber(named) ? ToInt32(named) : -1;
         if (index < 0 || index >= merged.placesOfTheirs.size())
@@ -430,17 +438,19 @@ std::optional<qsizetype> ChosenPlace(const LocationsMerge::Result& merged,
         if (merged.placesOfTheirs.at(index) >= 0)
             return merged.placesOfTheirs.at(index);
     }
-    return std::max<qsizetype>(CurrentPlace(merged), 0);
+    return std::max<qsizetype>(own, 0);
 }
 
-// A location of the file that holds no identity gets the one this copy knows it by, when
-// the file is written anyway: a file that nothing else changed stays as it is.
+// A location of the file that holds no identity, or one that is not its own (not a string,
+// or another location's too), gets the one this copy knows it by, when the file is written
+// anyway: a file that nothing else changed stays as it is.
 QVariantList WithIdentities(const LocationsMerge::Result& merged)
 {
     QVariantList locations = merged.locations;
     for (qsizetype i = 0; i < locations.size(); ++i) {
         const QVariant& location = locations.at(i);
-        if (!IsDictionary(location) || !LocationsMerge::IdentityOf(location).isEmpty())
+        if (!IsDictionary(location)
+            || LocationsMerge::IdentityOf(location) == merged.identities.at(i))
             continue;
         OrderedDict dictionary = locations.at(i).value<OrderedDict>();
         dictionary.Insert(LocationsMerge::IdentityKey, merged.identities.at(i));
@@ -449,40 +459,66 @@ QVariantList WithIdentities(const LocationsMerge::Result& merged)
     return locations;
 }
 
-// Brings the list in memory in line with the file after a save: locations another copy or
-// the user's editor added come in, those they removed go, each location takes the identity
-// the file gives it. While the preferences window is open, its controls know the locations
-// by their places, so memory stays as it is; the file keeps the others' changes all the
-// same, and a later save brings the list in line.
-void FollowStoredLocations(const LocationsMerge::Result& merged, const QVariantList& stored)
+// The location as the file holds it now, under the identity it keeps: held itself where
+// it holds the same settings, else read anew (another copy or the user's editor changed
+// it), and only then is what its reading changes told.
+LocationRef AsStored(const LocationRef& held, const QVariant& stored, const QString& identity)
+{
+    if (held) {
+        held->identity = identity;
+        LocationRef read = LocationFromDictionary(stored, false);
+        read->identity = identity;
+        if (PropertyListMerge::Same(LocationDictionary(*read), LocationDictionary(*held)))
+            return held;
+    }
+    LocationRef read = LocationFromDictionary(stored);
+    read->identity = identity;
+    return read;
+}
+
+// Brings memory in line with the file after a save: locations another copy or the user's
+// editor added come in, those they removed go, those they changed (renamed, other dial
+// rules) hold what the file holds, each location takes the identity the file gives it, and
+// the current location is the one the file names. While the preferences window is open,
+// its controls know the locations by their places, so memory stays as it is; the file
+// keeps the others' changes all the same, and a later save brings memory in line.
+void FollowStoredLocations(const LocationsMerge::Result& merged, const OrderedDict& stored)
 {
     if (SubsystemServices::Current().PrefWDopen())
         return;
+    const QVariantList locations = stored.Value(kLocations).toList();
+    const LocationRef left = Checked::At(Locations, cl);
+    LocationRef leftNow;
     QList<LocationRef> list;
     for (qsizetype i = 0; i < merged.locations.size(); ++i) {
-        LocationRef location;
-        for (const LocationRef& held : std::as_const(Locations)) {
-            if (!merged.knownAs.at(i).isEmpty() && held->identity == merged.knownAs.at(i))
-                location = held;
+        LocationRef held;
+        for (const LocationRef& location : std::as_const(Locations)) {
+            if (!merged.knownAs.at(i).isEmpty() && location->identity == merged.knownAs.at(i))
+                held = location;
         }
-        if (!location)
-            location = LocationFromDictionary(stored.at(i));
-        location->identity = merged.identities.at(i);
-        list.append(location);
+        list.append(AsStored(held, locations.at(i), merged.identities.at(i)));
+        if (held == left)
+            leftNow = list.last();
     }
     readWithoutIdentity.clear();
     for (qsizetype i = 0; i < list.size(); ++i) {
-        if (LocationsMerge::IdentityOf(stored.at(i)).isEmpty())
+        if (LocationsMerge::IdentityOf(locations.at(i)).isEmpty())
             readWithoutIdentity.insert(list.at(i)->identity);
     }
-    if (list == Locations || list.isEmpty())
+    if (list.isEmpty())
         return;
-    const LocationRef left = Checked::At(Locations, cl);
-    cl = qint32(std::max<qsizetype>(CurrentPlace(merged), 0));
+    const QVariant named = stored.Value(kCurrentLocation);
+    const qint32 index = IsNumber(named) ? ToInt32(named) : -1;
+    const qint32 current = index >= 0 && index < list.size()
+                               ? index
+                               : qint32(std::max<qsizetype>(CurrentPlace(merged), 0));
+    if (list == Locations && current == cl)
+        return;
+    cl = current;
     Locations = list;
     // At the end of the run no save comes after this one, and the menus may be gone.
     if (LocationsChangedHandler && ChangedHandler)
-        LocationsChangedHandler(left);
+        LocationsChangedHandler(left, leftNow);
 }
 
 // The domain the file is to hold: what this run changed since lastStored, put into what the
@@ -581,7 +617,7 @@ void SaveDomain(bool last)
         switch (PreferencesDomain::SaveChanges(merge, last || !ChangedHandler, &problem, &keptAs)) {
         case PreferencesDomain::Saved::Written:
             if (locations)
-                FollowStoredLocations(*locations, stored.Value(kLocations).toList());
+                FollowStoredLocations(*locations, stored);
             lastStored = DomainInMemory();
             storedChoice = CurrentLocation().identity;
             choiceMade = false;
@@ -621,7 +657,7 @@ void SaveLast() { SaveDomain(true); }
 
 void CurrentLocationChosen() { choiceMade = true; }
 
-std::function<void(const LocationRef& left)> LocationsChangedHandler;
+std::function<void(const LocationRef& left, const LocationRef& leftNow)> LocationsChangedHandler;
 
 std::function<void(const QString& path, const QString& reason)> NotSavedHandler;
 

@@ -55,11 +55,15 @@ void SaveLast();
 // Said when the user makes a location the current one, the one current already too: the
 // next save writes that choice, whatever another copy chose meanwhile.
 void CurrentLocationChosen();
-// Told after a save that found locations added or removed in the file (by another copy or
-// the user's editor) and brought the list in memory in line; left is the location that was
-// current before. Where that one was removed, the nearest remaining one is current now.
-// Told only while the run goes on (ChangedHandler is set), not by the last save at its end.
-extern std::function<void(const LocationRef& left)> LocationsChangedHandler;
+// Told after a save that found the locations in the file changed (by another copy or the
+// user's editor: added, removed, renamed, other settings, another chosen as current) and
+// brought memory in line; left is the location that was current before, leftNow the one
+// that stands for it in the list now (itself, or read anew where it was changed), null
+// where it was removed: then the one the file names, or the nearest remaining one, is
+// current now. Told only while the run goes on (ChangedHandler is set), not by the last
+// save at its end.
+extern std::function<void(const LocationRef& left, const LocationRef& leftNow)>
+    LocationsChangedHandler;
 // Told when a save could not write the settings file: its path and the reason. Save tells
 // the first failure and then none until a save succeeds again, so a disk that stays full
 // brings one alert, not one per change. The application object puts ShowNotSavedAlert

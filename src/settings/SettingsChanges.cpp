@@ -8,23 +8,42 @@ namespace {
 
 const QString LocationsKey = QStringLiteral("Locations");
 const QString NameKey = QStringLiteral("LocationName");
+const QString IdentityKey = QStringLiteral("LocationID");
 
 OrderedDict DictionaryOf(const QVariant& value) { return value.value<OrderedDict>(); }
 
 QString NameOf(const QVariant& location) { return DictionaryOf(location).Value(NameKey).toString(); }
 
-// Locations are matched by name, each base location once: a description, not a merge.
+QString IdentityOf(const QVariant& location)
+{
+    const QVariant identity = DictionaryOf(location).Value(IdentityKey);
+    return identity.typeId() == QMetaType::QString ? identity.toString() : QString();
+}
+
+// The location of base that location was: the one with its identity, or where it has none,
+// the first with its name; each base location once. -1 where none was.
+qsizetype WasAt(const QVariant& location, const QVariantList& base, const QList<bool>& matched)
+{
+    const QString identity = IdentityOf(location);
+    for (qsizetype i = 0; i < base.size(); ++i) {
+        if (matched.at(i))
+            continue;
+        if (identity.isEmpty() ? NameOf(base.at(i)) == NameOf(location)
+                               : IdentityOf(base.at(i)) == identity)
+            return i;
+    }
+    return -1;
+}
+
+// Locations are matched by their identities, so a rename reads as one: a description, not
+// a merge.
 QStringList LocationChanges(const QVariantList& base, const QVariantList& mine)
 {
     QStringList changes;
     QList<bool> matched(base.size(), false);
     for (const QVariant& location : mine) {
         const QString name = NameOf(location);
-        qsizetype found = -1;
-        for (qsizetype i = 0; i < base.size() && found < 0; ++i) {
-            if (!matched.at(i) && NameOf(base.at(i)) == name)
-                found = i;
-        }
+        const qsizetype found = WasAt(location, base, matched);
         if (found < 0) {
             changes.append(QStringLiteral("location \"%1\" (added)").arg(name));
             continue;
@@ -32,8 +51,13 @@ QStringList LocationChanges(const QVariantList& base, const QVariantList& mine)
         matched[found] = true;
         const OrderedDict before = DictionaryOf(base.at(found));
         const OrderedDict after = DictionaryOf(location);
+        if (NameOf(base.at(found)) != name) {
+            changes.append(QStringLiteral("location \"%1\" (renamed \"%2\")")
+                               .arg(NameOf(base.at(found)), name));
+        }
         for (const OrderedDict::Entry& entry : after.Entries()) {
-            if (!PropertyListMerge::Same(before.Value(entry.first), entry.second))
+            if (entry.first != NameKey
+                && !PropertyListMerge::Same(before.Value(entry.first), entry.second))
                 changes.append(QStringLiteral("%1 of location \"%2\"").arg(entry.first, name));
         }
     }

@@ -6,7 +6,8 @@
 
 // The settings one copy of the program changed, in words for the user: each key of the
 // settings domain whose value differs, and within "Locations" each key of a location
-// (named by its LocationName) and each location added or removed. Told when they could
+// (named by its LocationName, known by its LocationID, so a rename reads as one) and each
+// location added or removed. Told when they could
 // not be saved at the end of a run.
 namespace SettingsChanges {
 

@@ -4,6 +4,7 @@
 #include "dialing/LocationPort.h"
 #include "platform/PropertyList.h"
 #include "platform/SerialPortCatalog.h"
+#include "settings/DialRules.h"
 #include "support/QtPrinters.h"
 
 #include <QFileInfo>
@@ -269,10 +270,11 @@ TEST_F(LocationSwitch, RebuildRunsTheEnablingPassForTheLocationItem)
 // The user's editor removed Office, current in this copy, and added Boat while the program
 // ran. The next save brings the list in line with the file: Travel, after Office, becomes
 // current, and the menus and whatever follows the current location follow as at a switch.
+// The next call dials by Travel's rules, which the user did not choose: an alert says so and
+// the call log records it, though Office logged no events.
 TEST_F(LocationSwitch, ASaveThatFindsLocationsRemovedElsewhereSwitchesAsTheUserWould)
 {
     Start({"Home", "Office", "Travel"}, 1);
-    At(1).LogEvents = true;
     const auto stored = PropertyList::ReadFile(PreferencesDomain::FilePath());
     ASSERT_TRUE(stored);
     OrderedDict domain = stored->value<OrderedDict>();
@@ -286,10 +288,83 @@ TEST_F(LocationSwitch, ASaveThatFindsLocationsRemovedElsewhereSwitchesAsTheUserW
 
     At(2).DialPrefix = "5";
     Preferences::Save();
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(Preferences::CurrentLocation().LocationName, "Travel");
     EXPECT_EQ(Preferences::CurrentLocation().DialPrefix, "5");
     EXPECT_EQ(LocationMenuTexts(), QStringList({"Home", "Travel *", "Boat"}));
     EXPECT_TRUE(services.calls.contains("RefreshABmenu"));
-    EXPECT_TRUE(Log().contains("Switched location from Office to Travel"));
+    EXPECT_TRUE(Log().endsWith("\tSwitched location from Office to Travel, as Office was removed\n"))
+        << Log().toStdString();
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests[0].error, "Your current location was removed.");
+    EXPECT_EQ(alerts->requests[0].explanation,
+              "The location \"Office\" was removed from the settings by another copy of Telvanta or "
+              "in the settings file. \"Travel\" is the current location now, and calls are dialled "
+              "by its rules.");
+}
+
+// Another copy renamed Office, current here, and gave it other dial rules: after this copy's
+// save its menus name the location as the file does and its calls dial by the new rules,
+// with no word of a switch, since the location stays the one the user chose.
+TEST_F(LocationSwitch, ASaveThatFindsTheCurrentLocationRenamedElsewhereFollowsIt)
+{
+    Start({"Home", "Office", "Travel"}, 1);
+    At(1).LogEvents = true;
+    services.mainWDOpen = true;
+    Preferences::mainWDOpen = true;
+    const auto stored = PropertyList::ReadFile(PreferencesDomain::FilePath());
+    ASSERT_TRUE(stored);
+    OrderedDict domain = stored->value<OrderedDict>();
+    QVariantList locations = domain.Value("Locations").toList();
+    OrderedDict office = locations.at(1).value<OrderedDict>();
+    office.Insert("LocationName", "Bureau");
+    office.Insert("DialPrefix", "9");
+    locations[1] = QVariant::fromValue(office);
+    domain.Insert("Locations", locations);
+    ASSERT_TRUE(PropertyList::WriteFile(PreferencesDomain::FilePath(), QVariant::fromValue(domain)));
+
+    Preferences::mainTop = 77;
+    Preferences::Save();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(LocationMenuTexts(), QStringList({"Home", "Bureau *", "Travel"}));
+    EXPECT_TRUE(services.calls.contains("SetPhoneBookTitle Phone Book - Bureau"));
+    EXPECT_EQ(Globals::DialStringOf("+44 20 7946 0000"), "9+442079460000");
+    EXPECT_EQ(Log(), "");
+    EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
+// The user's editor pasted a copy of Office above it, identity and all, named it Cabin and
+// gave it another dial prefix; then the user picks Office from the location menu, as it
+// was shown. The save records Office as current, not the copy that came first with its
+// identity, and the next call dials by Office's rules.
+TEST_F(LocationSwitch, APickAfterTheEditorPastedACopyAboveIsRecordedForThePickedLocation)
+{
+    Start({"Home", "Office", "Travel"}, 1);
+    At(1).DialPrefix = "2";
+    Preferences::Save();
+    const auto stored = PropertyList::ReadFile(PreferencesDomain::FilePath());
+    ASSERT_TRUE(stored);
+    OrderedDict domain = stored->value<OrderedDict>();
+    QVariantList locations = domain.Value("Locations").toList();
+    OrderedDict cabin = locations.at(1).value<OrderedDict>();
+    cabin.Insert("LocationName", "Cabin");
+    cabin.Insert("DialPrefix", "7");
+    locations.insert(1, QVariant::fromValue(cabin));
+    domain.Insert("Locations", locations);
+    ASSERT_TRUE(PropertyList::WriteFile(PreferencesDomain::FilePath(), QVariant::fromValue(domain)));
+
+    EXPECT_TRUE(bar->Dispatch("LocationMenu", 1));
+    Preferences::Save();
+    QCoreApplication::processEvents();
+
+    const OrderedDict written = PreferencesDomain().Values();
+    const QVariantList list = written.Value("Locations").toList();
+    const qint32 current = written.Value("CurrentLocation").toInt();
+    ASSERT_LT(current, list.size());
+    EXPECT_EQ(list.at(current).value<OrderedDict>().Value("LocationName").toString(), "Office");
+    EXPECT_EQ(LocationMenuTexts(), QStringList({"Home", "Cabin", "Office *", "Travel"}));
+    EXPECT_EQ(Globals::DialStringOf("+44 20 7946 0000"), "2+442079460000");
+    EXPECT_TRUE(alerts->requests.isEmpty());
 }

@@ -53,10 +53,6 @@ TEST(LocationsMerge, EachLocationIsMergedByItsIdentity)
          {Loc("h", "Home"), Loc("w", "Work", "011"), Loc("t", "Travel")},
          {Loc("t", "Travel", "5"), Loc("h", "Home"), Loc("w", "Work")},
          {Loc("t", "Travel", "5"), Loc("h", "Home"), Loc("w", "Work", "011")}},
-        {"a second location with an identity already held is another location",
-         {Loc("h", "Home", "1"), Loc("w", "Work"), Loc("t", "Travel")},
-         {Loc("h", "Home"), Loc("w", "Work"), Loc("t", "Travel"), Loc("h", "Home copy")},
-         {Loc("h", "Home", "1"), Loc("w", "Work"), Loc("t", "Travel"), Loc("", "Home copy")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,9 +101,9 @@ TEST(LocationsMerge, LocationsReadWithoutIdentityAreFoundByName)
          {Loc("a1", "Home"), Loc("a2", "Work", "9")},
          {Loc("a2", "Work", "011")},
          {"a2"}},
-        {"another copy renamed one: it is another location to this copy",
+        {"another copy renamed one: it is found by its fields",
          {Loc("a1", "Home"), Loc("a2", "Office")},
-         {Loc("a2", "Office")},
+         {Loc("a2", "Office", "011")},
          {"a2"}},
     };
     for (const auto& c : cases) {
@@ -116,11 +112,92 @@ TEST(LocationsMerge, LocationsReadWithoutIdentityAreFoundByName)
         EXPECT_TRUE(PropertyListMerge::Same(result.locations, c.merged));
         EXPECT_EQ(result.identities, c.identities);
     }
-    // A location read with its identity is never taken for another by its name.
-    const LocationsMerge::Result kept =
-        LocationsMerge::Merged(read, mine, {Loc("", "Home"), Loc("", "Work")}, {"p1"});
-    EXPECT_EQ(kept.locations.size(), 1);
-    EXPECT_EQ(kept.knownAs, QStringList({""}));
+}
+
+// A stored location with a dial prefix; identity is stored as given (none where invalid).
+QVariant Dialled(const QVariant& identity, const char* name, const char* prefix,
+                 const char* international = "00")
+{
+    OrderedDict dict;
+    dict.Insert("LocationName", QString::fromLatin1(name));
+    dict.Insert("DialPrefix", QString::fromLatin1(prefix));
+    dict.Insert("InternationalPrefix", QString::fromLatin1(international));
+    if (identity.isValid())
+        dict.Insert("LocationID", identity);
+    return QVariant::fromValue(dict);
+}
+
+// A location whose identity the file lost, retyped or repeated is matched to the one this
+// copy knew by what else it holds, and this copy's change lands on it; one that another
+// copy added with an identity of its own is not taken for one removed.
+TEST(LocationsMerge, ALocationWhoseIdentityIsNotAsLeftIsFoundByWhatElseItHolds)
+{
+    const QVariant none;
+    const QVariantList read = {Dialled("h", "Home", "1"), Dialled("w", "Work", "2"),
+                               Dialled("t", "Travel", "3")};
+    const QVariantList mine = {Dialled("h", "Home", "1"), Dialled("w", "Work", "2", "011"),
+                               Dialled("t", "Travel", "3")};
+    const struct {
+        const char* what;
+        QVariantList theirs;
+        QStringList merged;      // each location's name, dial prefix and international prefix
+        QStringList knownAs;
+        QStringList identities;  // "new": one the merge made
+    } cases[] = {
+        {"Work's identity dropped",
+         {Dialled("h", "Home", "1"), Dialled(none, "Work", "2"), Dialled("t", "Travel", "3")},
+         {"Home 1 00", "Work 2 011", "Travel 3 00"}, {"h", "w", "t"}, {"h", "w", "t"}},
+        {"every identity dropped",
+         {Dialled(none, "Home", "1"), Dialled(none, "Work", "2"), Dialled(none, "Travel", "3")},
+         {"Home 1 00", "Work 2 011", "Travel 3 00"}, {"h", "w", "t"}, {"h", "w", "t"}},
+        {"Work's identity a number",
+         {Dialled("h", "Home", "1"), Dialled(7, "Work", "2"), Dialled("t", "Travel", "3")},
+         {"Home 1 00", "Work 2 011", "Travel 3 00"}, {"h", "w", "t"}, {"h", "w", "t"}},
+        {"Work's identity retyped as another string: kept as its identity",
+         {Dialled("h", "Home", "1"), Dialled("seven", "Work", "2"), Dialled("t", "Travel", "3")},
+         {"Home 1 00", "Work 2 011", "Travel 3 00"}, {"h", "w", "t"}, {"h", "seven", "t"}},
+        {"no identities, Work renamed Office",
+         {Dialled(none, "Home", "1"), Dialled(none, "Office", "2"), Dialled(none, "Travel", "3")},
+         {"Home 1 00", "Office 2 011", "Travel 3 00"}, {"h", "w", "t"}, {"h", "w", "t"}},
+        {"a copy of Work pasted above it, named Cabin",
+         {Dialled("h", "Home", "1"), Dialled("w", "Cabin", "7"), Dialled("w", "Work", "2"),
+          Dialled("t", "Travel", "3")},
+         {"Home 1 00", "Cabin 7 00", "Work 2 011", "Travel 3 00"}, {"h", "", "w", "t"},
+         {"h", "new", "w", "t"}},
+        {"a copy of Work pasted below it, named Cabin",
+         {Dialled("h", "Home", "1"), Dialled("w", "Work", "2"), Dialled("w", "Cabin", "7"),
+          Dialled("t", "Travel", "3")},
+         {"Home 1 00", "Work 2 011", "Cabin 7 00", "Travel 3 00"}, {"h", "w", "", "t"},
+         {"h", "w", "new", "t"}},
+        {"a copy of Work with Work's fields pasted above it, named Cabin",
+         {Dialled("h", "Home", "1"), Dialled("w", "Cabin", "2"), Dialled("w", "Work", "2"),
+          Dialled("t", "Travel", "3")},
+         {"Home 1 00", "Cabin 2 00", "Work 2 011", "Travel 3 00"}, {"h", "", "w", "t"},
+         {"h", "new", "w", "t"}},
+        {"Work removed and Cabin added with the same fields and an identity of its own",
+         {Dialled("h", "Home", "1"), Dialled("c", "Cabin", "2"), Dialled("t", "Travel", "3")},
+         {"Home 1 00", "Cabin 2 00", "Travel 3 00"}, {"h", "", "t"}, {"h", "c", "t"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LocationsMerge::Result result = LocationsMerge::Merged(read, mine, c.theirs, {});
+        QStringList merged;
+        for (const QVariant& location : result.locations) {
+            const OrderedDict dict = location.value<OrderedDict>();
+            merged << QStringList({dict.Value("LocationName").toString(), dict.Value("DialPrefix").toString(),
+                                   dict.Value("InternationalPrefix").toString()})
+                          .join(' ');
+        }
+        EXPECT_EQ(merged, c.merged);
+        EXPECT_EQ(result.knownAs, c.knownAs);
+        ASSERT_EQ(result.identities.size(), c.identities.size());
+        for (qsizetype i = 0; i < c.identities.size(); ++i) {
+            if (c.identities.at(i) != "new")
+                EXPECT_EQ(result.identities.at(i), c.identities.at(i));
+            else
+                EXPECT_FALSE(QStringList({"", "h", "w", "t"}).contains(result.identities.at(i)));
+        }
+    }
 }
 
 } // namespace

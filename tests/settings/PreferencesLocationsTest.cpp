@@ -4,6 +4,7 @@
 
 #include "platform/OrderedDict.h"
 #include "platform/PropertyList.h"
+#include "settings/DialRules.h"
 #include "support/OtherCopy.h"
 #include "support/TestFiles.h"
 
@@ -120,8 +121,9 @@ protected:
         ResetSettings();
         // A running program, whose saves are made again when they meet another's.
         Preferences::ChangedHandler = [] {};
-        Preferences::LocationsChangedHandler = [this](const LocationRef& left) {
-            told << left->LocationName;
+        Preferences::LocationsChangedHandler = [this](const LocationRef& left,
+                                                      const LocationRef& leftNow) {
+            told << left->LocationName + (leftNow ? "" : " removed");
         };
     }
     void TearDown() override
@@ -142,7 +144,8 @@ protected:
         told.clear();
     }
 
-    // What the program was told after the saves: the current location each time before.
+    // What the program was told after the saves: the current location each time before, and
+    // whether it was removed.
     QStringList told;
 };
 
@@ -197,7 +200,7 @@ TEST_F(LocationsBetweenCopies, ARemovedLocationStaysRemoved)
         EXPECT_EQ(StoredCurrent(), "Travel");
         EXPECT_EQ(MemoryNames(), QStringList({"Home", "Travel"}));
         EXPECT_EQ(Preferences::CurrentLocation().LocationName, "Travel");
-        EXPECT_EQ(told, QStringList({"Work"}));
+        EXPECT_EQ(told, QStringList({"Work removed"}));
 
         Preferences::mainTop = 77;
         Preferences::Save();
@@ -340,6 +343,169 @@ TEST_F(LocationsBetweenCopies, WhatTheProgramSuppliedIsNotWritten)
     EXPECT_EQ(Stored("Home").Value("DTMFToneDuration").toInt(), 5000);
     EXPECT_FALSE(Stored("Home").Has("ModemVolume"));
     EXPECT_EQ(Preferences::CurrentLocation().DTMFToneDuration, 255);
+}
+
+// Where the file lost, retyped or repeated a location's identity, or another copy renamed
+// it or changed its rules, the user's location stays current: the file and the running copy
+// name it after the save, and the next call dials by its rules, in this run and the next.
+TEST_F(LocationsBetweenCopies, TheUsersLocationStaysWhateverItsIdentityBecame)
+{
+    const auto withoutIdentity = [](QVariant& location) {
+        OrderedDict dictionary = location.value<OrderedDict>();
+        dictionary.Remove("LocationID");
+        location = QVariant::fromValue(dictionary);
+    };
+    const auto set = [](QVariant& location, const char* key, const QVariant& value) {
+        OrderedDict dictionary = location.value<OrderedDict>();
+        dictionary.Insert(key, value);
+        location = QVariant::fromValue(dictionary);
+    };
+    const struct {
+        const char* what;
+        bool olderFile;  // the file as the build before identities wrote it
+        std::function<void()> elsewhere;
+        bool userPicksWork;
+        QStringList names;
+        const char* current;
+        const char* dialled;
+    } cases[] = {
+        {"the editor drops Work's identity", false,
+         [&] { EditFile([&](QVariantList& l) { withoutIdentity(l[1]); }); }, false,
+         {"Home", "Work", "Travel"}, "Work", "2+442079460000"},
+        {"the editor drops every identity, as an older build writing its list whole", false,
+         [&] {
+             EditFile([&](QVariantList& l) {
+                 for (QVariant& location : l)
+                     withoutIdentity(location);
+             });
+         },
+         false, {"Home", "Work", "Travel"}, "Work", "2+442079460000"},
+        {"the editor types Work's identity as a number", false,
+         [&] { EditFile([&](QVariantList& l) { set(l[1], "LocationID", 7); }); }, false,
+         {"Home", "Work", "Travel"}, "Work", "2+442079460000"},
+        {"a file without identities, Work renamed Office in the editor", true,
+         [&] { EditFile([&](QVariantList& l) { set(l[1], "LocationName", "Office"); }); }, false,
+         {"Home", "Office", "Travel"}, "Office", "2+442079460000"},
+        {"the editor pastes a copy of Work above it as Cabin; the user picks Work", false,
+         [&] {
+             EditFile([&](QVariantList& l) {
+                 QVariant cabin = l[1];
+                 set(cabin, "LocationName", "Cabin");
+                 set(cabin, "DialPrefix", "7");
+                 l.insert(1, cabin);
+             });
+         },
+         true, {"Home", "Cabin", "Work", "Travel"}, "Work", "2+442079460000"},
+        {"the editor pastes the copy Cabin above Work; the user chooses nothing", false,
+         [&] {
+             EditFile([&](QVariantList& l) {
+                 QVariant cabin = l[1];
+                 set(cabin, "LocationName", "Cabin");
+                 set(cabin, "DialPrefix", "7");
+                 l.insert(1, cabin);
+             });
+         },
+         false, {"Home", "Cabin", "Work", "Travel"}, "Work", "2+442079460000"},
+        {"another copy renames Work Office and dials 9 there", false,
+         [] {
+             SaveInAnotherCopy([] {
+                 Held("Work").LocationName = "Office";
+                 Held("Office").DialPrefix = "9";
+             });
+         },
+         false, {"Home", "Office", "Travel"}, "Office", "9+442079460000"},
+        {"the editor renames Work Office and dials 9 there", false,
+         [&] {
+             EditFile([&](QVariantList& l) {
+                 set(l[1], "LocationName", "Office");
+                 set(l[1], "DialPrefix", "9");
+             });
+         },
+         false, {"Home", "Office", "Travel"}, "Office", "9+442079460000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSettings();
+        Preferences::Locations = {Named("Home"), Named("Work"), Named("Travel")};
+        for (qsizetype i = 0; i < 3; ++i)
+            Preferences::Locations.at(i)->DialPrefix = QString::number(i + 1);
+        Preferences::cl = 1;
+        Preferences::Save();
+        if (c.olderFile) {
+            EditFile([&](QVariantList& l) {
+                for (QVariant& location : l)
+                    withoutIdentity(location);
+            });
+        }
+        Preferences::Load();
+        told.clear();
+        c.elsewhere();
+        if (c.userPicksWork) {
+            Preferences::cl = InMemory("Work");
+            Preferences::CurrentLocationChosen();
+        }
+        Preferences::mainTop = 77;  // the Phone Book window moved
+        Preferences::Save();
+
+        EXPECT_EQ(StoredNames(), c.names);
+        EXPECT_EQ(MemoryNames(), c.names);
+        EXPECT_EQ(StoredCurrent(), c.current);
+        EXPECT_EQ(Preferences::CurrentLocation().LocationName, c.current);
+        EXPECT_EQ(Globals::DialStringOf("+44 20 7946 0000"), c.dialled);
+        EXPECT_FALSE(told.join(",").contains("removed")) << told.join(",").toStdString();
+        QSet<QString> identities;
+        for (const QVariant& location : StoredLocations())
+            identities << location.value<OrderedDict>().Value("LocationID").toString();
+        EXPECT_EQ(identities.size(), c.names.size()) << "each location has an identity of its own";
+        EXPECT_FALSE(identities.contains(QString()));
+        EXPECT_EQ(Preferences::CurrentLocation().identity, Stored(c.current).Value("LocationID").toString());
+
+        Preferences::Load();  // the next start
+        EXPECT_EQ(Preferences::CurrentLocation().LocationName, c.current);
+        EXPECT_EQ(Globals::DialStringOf("+44 20 7946 0000"), c.dialled);
+    }
+}
+
+// An older build that writes its list whole between two runs of this one drops every
+// identity; the next run loses none of that build's changes and stays on the location the
+// file names.
+TEST_F(LocationsBetweenCopies, AnOlderBuildBetweenTwoRunsLosesAndSwitchesNothing)
+{
+    StoreThreeAndRead("Work");
+    EditFile([](QVariantList& l) {
+        for (QVariant& location : l) {
+            OrderedDict dictionary = location.value<OrderedDict>();
+            dictionary.Remove("LocationID");
+            if (dictionary.Value("LocationName") == "Travel")
+                dictionary.Insert("DialPrefix", "5");
+            location = QVariant::fromValue(dictionary);
+        }
+    });
+    Preferences::Load();
+    Held("Home").DialPrefix = "4";
+    Preferences::Save();
+
+    EXPECT_EQ(StoredNames(), QStringList({"Home", "Work", "Travel"}));
+    EXPECT_EQ(StoredCurrent(), "Work");
+    EXPECT_EQ(Preferences::CurrentLocation().LocationName, "Work");
+    EXPECT_EQ(Stored("Travel").Value("DialPrefix").toString(), "5");
+    EXPECT_EQ(Stored("Home").Value("DialPrefix").toString(), "4");
+    EXPECT_TRUE(told.isEmpty());
+}
+
+// The current location removed elsewhere just after the user chose it is truly gone: the
+// next remaining one is current in the file and in memory, and the program is told.
+TEST_F(LocationsBetweenCopies, TheChosenLocationRemovedElsewhereIsTold)
+{
+    StoreThreeAndRead("Home");
+    Preferences::cl = InMemory("Work");
+    Preferences::CurrentLocationChosen();
+    SaveInAnotherCopy([] { RemoveHeld("Work", "Home"); });
+    Preferences::Save();
+
+    EXPECT_EQ(StoredCurrent(), "Travel");
+    EXPECT_EQ(Preferences::CurrentLocation().LocationName, "Travel");
+    EXPECT_EQ(told, QStringList({"Work removed"}));
 }
 
 } // namespace

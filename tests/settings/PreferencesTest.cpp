@@ -818,7 +818,8 @@ TEST_F(PreferencesStore, AFailedSaveIsToldOnceUntilASaveSucceeds)
 // The last save of a run has no next change to try again at: with another copy holding the
 // lock past its wait, it says on standard error which changes are lost, every time, and
 // tells the handler of the run's end (for a quit the user chose, an alert in words true of
-// a quit), even after a failure during the run was told already.
+// a quit), even after a failure during the run was told already. Locations are named by
+// their identities there, so a rename reads as one.
 TEST_F(PreferencesStore, TheLastSaveThatCannotWriteNamesTheChangesItLoses)
 {
     ScopedRecordingAlerts alerts;
@@ -835,8 +836,10 @@ TEST_F(PreferencesStore, TheLastSaveThatCannotWriteNamesTheChangesItLoses)
     AdvisoryLock othersSave(AT_FDCWD, DomainPath() + ".lock");
     ASSERT_EQ(othersSave.TryLock(), AdvisoryLock::Outcome::Taken);
     Preferences::Locations[1]->IntlChangePrefix = "011";
+    Preferences::Locations[1]->LocationName = "Office";
     Preferences::Locations.append(Named("Cabin"));
-    const QString lost = "PBWindowTop, InternationalPrefix of location \"Work\", location \"Cabin\" (added)";
+    const QString lost = "PBWindowTop, location \"Work\" (renamed \"Office\"), InternationalPrefix of "
+                         "location \"Office\", location \"Cabin\" (added)";
 
     for (const bool userQuit : {false, true}) {
         SCOPED_TRACE(userQuit ? "a quit the user chose" : "a signal");
