@@ -153,6 +153,10 @@ void RefreshStatusMenu(bool withApplicationItem)
         }
         // The keys work where no tray shows the menu (a desktop without one).
         BringHotKeysInLine();
+        // The tray is known a moment after start, and may come and go: the menu is built
+        // again each time.
+        if (statusItem)
+            statusItem->WhenAvailabilityChanges(&RefreshABmenu);
         if (!StatusItemAvailable())
             return;
 

@@ -1,14 +1,20 @@
 #include "platform/TrayStatusItem.h"
 
 #include "platform/ExportedMenu.h"
+#include "platform/StatusNotifierHostWatch.h"
+#include "platform/XEmbedTrayWatch.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 TrayStatusItem::TrayStatusItem()
-    : m_tray(new QSystemTrayIcon(this))
+    : m_tray(new QSystemTrayIcon(this)),
+      m_hosts(new StatusNotifierHostWatch(QDBusConnection::sessionBus(), this)),
+      m_xembed(new XEmbedTrayWatch(this))
 {
+    connect(m_hosts, &StatusNotifierHostWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
+    connect(m_xembed, &XEmbedTrayWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && m_menu)
             m_menu->popup(QCursor::pos());
@@ -31,7 +37,21 @@ TrayStatusItem::~TrayStatusItem()
     delete m_menu;
 }
 
-bool TrayStatusItem::Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+// Qt's own answer (QSystemTrayIcon::isSystemTrayAvailable) asks the StatusNotifier watcher
+// and the X server on the spot, waiting for each: a slow or hung watcher would hold the
+// program. The two watches keep the same answer without waiting.
+bool TrayStatusItem::Available() const { return m_hosts->Present() || m_xembed->Present(); }
+
+void TrayStatusItem::WhenAvailabilityChanges(std::function<void()> handler)
+{
+    m_availabilityChanged = std::move(handler);
+}
+
+void TrayStatusItem::TellAvailability()
+{
+    if (m_availabilityChanged)
+        m_availabilityChanged();
+}
 
 void TrayStatusItem::Show()
 {
