@@ -13,8 +13,9 @@ class QDBusServiceWatcher;
 class StatusNotifierHostWatch : public QObject {
     Q_OBJECT
 public:
-    // Follows the watcher on bus; a bus that is not connected has no host.
-    StatusNotifierHostWatch(const QDBusConnection& bus, QObject* parent = nullptr);
+    // Follows the watcher on bus, taking present for the answer until the watcher's own
+    // comes; a bus that is not connected has no host.
+    StatusNotifierHostWatch(const QDBusConnection& bus, bool present, QObject* parent = nullptr);
 
     bool Present() const { return m_present; }
 

@@ -9,12 +9,8 @@
 #include <QSystemTrayIcon>
 
 TrayStatusItem::TrayStatusItem()
-    : m_tray(new QSystemTrayIcon(this)),
-      m_hosts(new StatusNotifierHostWatch(QDBusConnection::sessionBus(), this)),
-      m_xembed(new XEmbedTrayWatch(this))
+    : m_tray(new QSystemTrayIcon(this))
 {
-    connect(m_hosts, &StatusNotifierHostWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
-    connect(m_xembed, &XEmbedTrayWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && m_menu)
             m_menu->popup(QCursor::pos());
@@ -27,6 +23,12 @@ TrayStatusItem::TrayStatusItem()
         m_exported = std::move(exported);
     else
         m_tray->setContextMenu(nullptr);
+    // Qt took the D-Bus route because a host was there as the icon was made: that holds
+    // until the watcher's own answer comes.
+    m_hosts = new StatusNotifierHostWatch(QDBusConnection::sessionBus(), m_exported != nullptr, this);
+    m_xembed = new XEmbedTrayWatch(this);
+    connect(m_hosts, &StatusNotifierHostWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
+    connect(m_xembed, &XEmbedTrayWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
 }
 
 TrayStatusItem::~TrayStatusItem()

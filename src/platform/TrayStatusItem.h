@@ -46,8 +46,8 @@ private:
     void ReleaseMenu();
 
     QSystemTrayIcon* m_tray;
-    StatusNotifierHostWatch* m_hosts;
-    XEmbedTrayWatch* m_xembed;
+    StatusNotifierHostWatch* m_hosts = nullptr;
+    XEmbedTrayWatch* m_xembed = nullptr;
     std::function<void()> m_availabilityChanged;
     QPointer<QMenu> m_menu;
     // Only where the menu goes to the panel over D-Bus. The tray keeps its copy for its own

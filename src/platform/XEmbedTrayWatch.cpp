@@ -22,6 +22,8 @@ int ScreenNumber()
     return ok ? screen : 0;
 }
 
+bool OwnerIn(const xcb_get_selection_owner_reply_t* reply) { return reply && reply->owner != XCB_WINDOW_NONE; }
+
 } // namespace
 
 XEmbedTrayWatch::XEmbedTrayWatch(QObject* parent) : QObject(parent)
@@ -30,42 +32,33 @@ XEmbedTrayWatch::XEmbedTrayWatch(QObject* parent) : QObject(parent)
     m_connection = x11 ? x11->connection() : nullptr;
     if (!m_connection)
         return;
+    // The first answer is awaited, once, at start: the start decides by it whether the
+    // Phone Book window is the only way into the program. The display's server answers it.
     const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(ScreenNumber());
-    m_atomRequest = xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()).sequence;
-    xcb_flush(m_connection);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr);
+    m_atom = atom ? atom->atom : 0;
+    std::free(atom);
+    if (!m_atom)
+        return;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_atom), nullptr);
+    m_present = OwnerIn(owner);
+    std::free(owner);
     m_looks.setInterval(LookMs);
     connect(&m_looks, &QTimer::timeout, this, &XEmbedTrayWatch::Look);
     m_looks.start();
-    // The first answer comes at once; it is read at the first turn of the event loop after.
-    QTimer::singleShot(0, this, &XEmbedTrayWatch::Look);
 }
 
 void XEmbedTrayWatch::Look()
 {
-    if (Collect())
-        AskOwner();
-}
-
-// Reads the answer awaited, where the server has sent it; true when none is awaited now.
-bool XEmbedTrayWatch::Collect()
-{
-    void* reply = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (m_atomRequest) {
-        if (!xcb_poll_for_reply(m_connection, m_atomRequest, &reply, &error))
-            return false;
-        m_atomRequest = 0;
-        if (reply)
-            m_atom = static_cast<xcb_intern_atom_reply_t*>(reply)->atom;
-        std::free(reply);
-        std::free(error);
-        return m_atom != 0;
-    }
-    if (m_ownerRequest) {
-        if (!xcb_poll_for_reply(m_connection, m_ownerRequest, &reply, &error))
-            return false;
-        m_ownerRequest = 0;
-        const bool present = reply && static_cast<xcb_get_selection_owner_reply_t*>(reply)->owner != XCB_WINDOW_NONE;
+    if (m_question) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(m_connection, m_question, &reply, &error))
+            return; // not answered yet: asked again once it is
+        m_question = 0;
+        const bool present = !error && OwnerIn(static_cast<xcb_get_selection_owner_reply_t*>(reply));
         std::free(reply);
         std::free(error);
         if (present != m_present) {
@@ -73,11 +66,6 @@ bool XEmbedTrayWatch::Collect()
             emit PresenceChanged();
         }
     }
-    return m_atom != 0;
-}
-
-void XEmbedTrayWatch::AskOwner()
-{
-    m_ownerRequest = xcb_get_selection_owner(m_connection, m_atom).sequence;
+    m_question = xcb_get_selection_owner(m_connection, m_atom).sequence;
     xcb_flush(m_connection);
 }
