@@ -104,6 +104,17 @@ void MyCocoaMenuItemMBS::SetToolTipDetail(const QString& detail)
         MenuItemTitle::PlainToolTip(shortened ? m_title + QLatin1Char('\n') + detail : detail));
 }
 
+void MyCocoaMenuItemMBS::TakeValuesOf(const MyCocoaMenuItemMBS& newer)
+{
+    m_title = newer.m_title;
+    PhoneNumber = newer.PhoneNumber;
+    Group = newer.Group;
+    Type = newer.Type;
+    personID = newer.personID;
+    PhoneLabel = newer.PhoneLabel;
+    LabelPlace = newer.LabelPlace;
+}
+
 MyCocoaMenuItemMBS* MyCocoaMenuItemMBS::FromHandle(qint32 handle)
 {
     return LivingItems().value(handle, nullptr);

@@ -38,6 +38,10 @@ public:
     QString PhoneLabel;
     qint32 LabelPlace = 0;
 
+    // Takes the title and values of newer, the item of the same entry in a menu built
+    // since; the tag, texts and states are the menu's to bring over.
+    void TakeValuesOf(const MyCocoaMenuItemMBS& newer);
+
     // What choosing the item does (also run by its triggered signal).
     void Event_Action();
 

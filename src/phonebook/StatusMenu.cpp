@@ -3,11 +3,13 @@
 #include "phonebook/StatusMenuBuilder.h"
 #include "phonebook/StatusMenuItems.h"
 #include "phonebook/StatusMenuTags.h"
+#include "phonebook/StatusMenuUpdate.h"
 #include "shell/AppGlobals.h"
 #include "shell/SubsystemServices.h"
 
 #include <QMenu>
 #include <QPixmap>
+#include <memory>
 
 bool StatusMenu::Available() const
 {
@@ -44,11 +46,11 @@ void StatusMenu::SetRecentCallsSubmenu(const QList<RecentCallMenuItem>& items,
     if (!recent)
         return;
     AppGlobals::ABRecentsCallsMenuItems.clear();
-    auto* submenu = new QMenu(qobject_cast<QWidget*>(recent->parent()));
+    auto submenu = std::make_unique<QMenu>(qobject_cast<QWidget*>(recent->parent()));
     // A call's long name shows whole in its item's tool tip.
     submenu->setToolTipsVisible(true);
     for (const RecentCallMenuItem& entry : items) {
-        auto* item = new MyCocoaMenuItemMBS(entry.title, entry.tag, submenu);
+        auto* item = new MyCocoaMenuItemMBS(entry.title, entry.tag, submenu.get());
         if (!entry.image.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(entry.image)));
         item->setEnabled(entry.enabled);
@@ -59,16 +61,17 @@ void StatusMenu::SetRecentCallsSubmenu(const QList<RecentCallMenuItem>& items,
     }
     submenu->addSeparator();
     auto* clear = new MyCocoaMenuItemMBS(QStringLiteral("Clear List"), StatusMenuTag::ClearList,
-                                         submenu);
+                                         submenu.get());
     clear->setEnabled(clearListEnabled);
     submenu->addAction(clear);
     Globals::ClearMenuEntry = clear;
-    // The previous submenu may hold the item being chosen (Clear List empties the list
-    // from its own action), so it goes once that choice is over.
-    QMenu* previous = recent->menu();
-    recent->setMenu(submenu);
-    if (previous)
-        previous->deleteLater();
+    // The calls the panel has read keep their items, so a click on one is still carried
+    // out; an item whose call left the list (perhaps the one being chosen: Clear List
+    // empties the list from its own action) is hidden, not yet gone.
+    if (QMenu* shown = recent->menu())
+        Globals::KeepShownItems(StatusMenuUpdate::Merge(*shown, *submenu));
+    else
+        recent->setMenu(submenu.release());
 }
 
 void StatusMenu::InstallServices()

@@ -7,6 +7,7 @@
 #include "phonebook/StatusMenuContacts.h"
 #include "phonebook/StatusMenuItems.h"
 #include "phonebook/StatusMenuTags.h"
+#include "phonebook/StatusMenuUpdate.h"
 #include "platform/AddressBook.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/Preferences.h"
@@ -152,10 +153,15 @@ void RefreshStatusMenu(bool withApplicationItem)
         }
         // The keys work where no tray shows the menu (a desktop without one).
         BringHotKeysInLine();
+        // The tray is known a moment after start, and may come and go: the menu is built
+        // again each time.
+        if (statusItem)
+            statusItem->WhenAvailabilityChanges(&RefreshABmenu);
         if (!StatusItemAvailable())
             return;
 
-        const StatusMenuContacts::Images images{
+        // The same images at every build: an entry kept by an update shows no change.
+        static const StatusMenuContacts::Images images{
             QIcon(ProjectResources::PersonPic()), QIcon(ProjectResources::CompanyPic()),
             QIcon(ProjectResources::GroupPic()), QIcon(ProjectResources::MePic())};
         if (!statusItem->Menu()) {
@@ -177,6 +183,13 @@ void RefreshStatusMenu(bool withApplicationItem)
             AddApplicationItem(*menu);
         AddCommands(*menu);
         StatusMenuContacts(*menu, images, meID).Add();
+        // The menu shown is brought up to date in place, so that a click on an item the
+        // tray's panel read before this build is still carried out.
+        if (QMenu* shown = statusItem->Menu()) {
+            KeepShownItems(StatusMenuUpdate::Merge(*shown, *menu));
+            return;
+        }
+        QObject::connect(menu.get(), &QMenu::aboutToShow, &StatusMenuUpdate::DropRetired);
         statusItem->SetMenu(menu.release());
     });
 }
@@ -187,20 +200,22 @@ void RefreshLocationsMenu()
         if (!StatusItemAvailable() || !LocStatusMenu)
             return;
         AppGlobals::ABLocationMenuItems.clear();
-        auto* submenu = new QMenu(qobject_cast<QWidget*>(LocStatusMenu->parent()));
+        auto submenu = std::make_unique<QMenu>(qobject_cast<QWidget*>(LocStatusMenu->parent()));
         // A location's long name shows whole in its item's tool tip.
         submenu->setToolTipsVisible(true);
         for (qint32 i = 0; i < Preferences::Locations.size(); ++i) {
-            auto* item = new MyLocCocoaMenuItemMBS(Preferences::Locations.at(i)->LocationName, i,
-                                                   submenu);
+            const Location& location = *Preferences::Locations.at(i);
+            auto* item = new MyLocCocoaMenuItemMBS(location.LocationName, i, submenu.get());
+            item->identity = location.identity;
             item->setChecked(i == Preferences::cl);
             AppGlobals::ABLocationMenuItems.append(item);
             submenu->addAction(item);
         }
-        QMenu* previous = LocStatusMenu->menu();
-        LocStatusMenu->setMenu(submenu);
-        if (previous)
-            previous->deleteLater();
+        // The items of the locations the panel has read stay, so a click on one still switches.
+        if (QMenu* shown = LocStatusMenu->menu())
+            KeepShownItems(StatusMenuUpdate::Merge(*shown, *submenu));
+        else
+            LocStatusMenu->setMenu(submenu.release());
         LocStatusMenu->setEnabled(!SubsystemServices::Current().PrefWDopen());
     });
 }

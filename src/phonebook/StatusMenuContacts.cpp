@@ -77,10 +77,9 @@ StatusMenuContacts::Naming StatusMenuContacts::Name(const AddressBookContact& co
 // contact list is held, so it stays valid when the snapshot is replaced.
 class StatusMenuContacts::Filling {
 public:
-    Filling(QMenu& root, const Images& images, const QString& meID,
+    Filling(const Images& images, const QString& meID,
             std::shared_ptr<const PhoneBookSortedContactArray> contacts, const QLocale& collation, qint32 g)
-        : m_root(&root), m_images(images), m_meID(meID), m_contacts(std::move(contacts)), m_collation(collation),
-          m_g(g)
+        : m_images(images), m_meID(meID), m_contacts(std::move(contacts)), m_collation(collation), m_g(g)
     {
         const Location& location = Preferences::CurrentLocation();
         m_lastNameFirst = location.LastNameFirst;
@@ -106,8 +105,8 @@ public:
         const auto closeRun = [&](qint32 end) {
             if (!open)
                 return;
-            auto* header = new MyCocoaMenuItemMBS(title, StatusMenuTag::Header, m_root);
-            QMenu* run = NewSubmenu(*m_root);
+            auto* header = new MyCocoaMenuItemMBS(title, StatusMenuTag::Header, &container);
+            QMenu* run = NewSubmenu(container);
             FillWhenShown(run, [self, runStart, end](QMenu& menu) { self->FillRun(menu, runStart, end); });
             header->setMenu(run);
             container.addAction(header);
@@ -153,7 +152,7 @@ private:
         for (qint32 i = from; i < to; ++i) {
             const AddressBookContactRef contact = m_contacts->Contact(i);
             if (contact)
-                items.append(ContactItem(contact, Name(*contact, m_lastNameFirst, m_showCompany).name));
+                items.append(ContactItem(container, contact, Name(*contact, m_lastNameFirst, m_showCompany).name));
         }
         if (!container.actions().isEmpty()) {
             container.addActions(items);
@@ -171,7 +170,9 @@ private:
         }
     }
 
-    QAction* ContactItem(const AddressBookContactRef& contact, const QString& name) const
+    // The item belongs to container, the menu it stands in: an update of the status menu
+    // moves items and submenus from a menu built anew into the one shown.
+    QAction* ContactItem(QMenu& container, const AddressBookContactRef& contact, const QString& name) const
     {
         qint32 kind = 1;
         QIcon image = m_images.person;
@@ -182,7 +183,7 @@ private:
             kind = 2;
             image = m_images.company;
         }
-        auto* item = new MyCocoaMenuItemMBS(name, StatusMenuTag::ContactPhone, m_root);
+        auto* item = new MyCocoaMenuItemMBS(name, StatusMenuTag::ContactPhone, &container);
         item->setIcon(image);
         AppGlobals::ABMenuItems.append(item);
         if (contact->phones.size() == 1) {
@@ -191,10 +192,15 @@ private:
             // A contact's numbers are made when its submenu is first about to show: most
             // of a large book's are never opened.
             item->setTag(StatusMenuTag::Header);
-            auto* phones = NewSubmenu(*m_root);
-            FillWhenShown(phones, [root = m_root, contact, kind, g = m_g, header = item->Handle()](QMenu& menu) {
+            // What the item stands for, the card, whatever it is called by then.
+            item->personID = contact->uniqueId;
+            auto* phones = NewSubmenu(container);
+            FillWhenShown(phones, [contact, kind, g = m_g](QMenu& menu) {
+                // The card's item of the shown menu by then: an update keeps the one shown.
+                const auto* card = qobject_cast<const MyCocoaMenuItemMBS*>(menu.menuAction());
+                const qint32 header = card ? card->Handle() : StatusMenuTag::Header;
                 for (qsizetype i = 0; i < contact->phones.size(); ++i) {
-                    auto* phoneItem = new MyCocoaMenuItemMBS(contact->phones.at(i).label, header, root);
+                    auto* phoneItem = new MyCocoaMenuItemMBS(contact->phones.at(i).label, header, &menu);
                     SetPhone(*phoneItem, *contact, i, kind, g);
                     AppGlobals::ABMenuItems.append(phoneItem);
                     menu.addAction(phoneItem);
@@ -218,7 +224,6 @@ private:
         item.personID = contact.uniqueId;
     }
 
-    QMenu* m_root;
     Images m_images;
     QString m_meID;
     std::shared_ptr<const PhoneBookSortedContactArray> m_contacts;
@@ -237,7 +242,7 @@ void StatusMenuContacts::Add()
     m_menu.addSeparator();
     m_menu.setToolTipsVisible(true);
     if (!Preferences::CurrentLocation().MenuShowGroups) {
-        const auto filling = std::make_shared<const Filling>(m_menu, m_images, m_meID, groups->Contacts(0),
+        const auto filling = std::make_shared<const Filling>(m_images, m_meID, groups->Contacts(0),
                                                              groups->Collation(), 0);
         filling->Fill(m_menu, filling);
         return;
@@ -248,7 +253,7 @@ void StatusMenuContacts::Add()
                                               StatusMenuTag::Header, &m_menu);
         header->setIcon(m_images.group);
         QMenu* container = NewSubmenu(m_menu);
-        const auto filling = std::make_shared<const Filling>(m_menu, m_images, m_meID, groups->Contacts(g),
+        const auto filling = std::make_shared<const Filling>(m_images, m_meID, groups->Contacts(g),
                                                              groups->Collation(), g);
         Filling::FillWhenShown(container, [filling](QMenu& menu) { filling->Fill(menu, filling); });
         header->setMenu(container);

@@ -3,12 +3,14 @@
 #include "phonebook/MyCocoaMenuItemMBS.h"
 #include "phonebook/MyLocCocoaMenuItemMBS.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
 // The items of the status menu that the program reaches after a build. The items belong
-// to the menu they stand in and go with it when a later build replaces it; each holder
-// then reads null. A list is emptied by the builder that fills it, before it fills it.
+// to the menu they stand in; a later build updates that menu and keeps the items of the
+// entries it still has (KeepShownItems), and an item whose entry is gone is dropped later:
+// its holder then reads null. A list is emptied by the builder that fills it, before it fills it.
 namespace AppGlobals {
 
 extern QPointer<MyCocoaMenuItemMBS> TelvantaMenu;                 // the application item
@@ -27,5 +29,9 @@ extern QPointer<MyCocoaMenuItemMBS> DialFromClipMenu; // "Dial Clipboard"
 extern QPointer<MyCocoaMenuItemMBS> HangUpMenu;       // "Hang up"
 extern QPointer<MyCocoaMenuItemMBS> RecentCallsMenu;  // "Recent Calls"
 extern QPointer<MyCocoaMenuItemMBS> ClearMenuEntry;   // "Clear List"
+
+// Points each holder and list entry that holds an item of a menu built anew at the item of
+// the shown menu that stands for it since an update (kept: new item to shown item).
+void KeepShownItems(const QHash<QAction*, QAction*>& kept);
 
 } // namespace Globals

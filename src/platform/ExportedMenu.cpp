@@ -83,7 +83,11 @@ void ExportedMenu::Update(const QAction& source, QAction& copy)
     copy.setText(DBusMenuText::FromMenuText(source.text()));
     copy.setIcon(source.icon());
     copy.setShortcut(source.shortcut());
-    copy.setEnabled(source.isEnabled());
+    // A hidden item reads as disabled; its copy keeps the state the panel was shown, so
+    // that a click the panel sends from a layout read before the item was hidden still
+    // reaches the item.
+    if (source.isVisible())
+        copy.setEnabled(source.isEnabled());
     copy.setVisible(source.isVisible());
     copy.setCheckable(source.isCheckable());
     copy.setChecked(source.isChecked());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -11,8 +12,12 @@ class StatusItem {
 public:
     virtual ~StatusItem() = default;
 
-    // The desktop can show a status item at all.
+    // The desktop can show a status item at all, as far as is known now: the answer is
+    // kept from what the desktop announces, never asked for on the spot.
     virtual bool Available() const = 0;
+    // Runs handler whenever Available() changes, so that what found no tray can be done
+    // again once one comes (it is also known only a moment after start).
+    virtual void WhenAvailabilityChanges(std::function<void()> handler) = 0;
     // The item stands in the menu bar: from Show until Close.
     virtual bool InMenuBar() const = 0;
     // Puts the item in the menu bar; the tray decides its size.

@@ -1,6 +1,8 @@
 #include "platform/TrayStatusItem.h"
 
 #include "platform/ExportedMenu.h"
+#include "platform/StatusNotifierHostWatch.h"
+#include "platform/XEmbedTrayWatch.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -21,6 +23,12 @@ TrayStatusItem::TrayStatusItem()
         m_exported = std::move(exported);
     else
         m_tray->setContextMenu(nullptr);
+    // Qt took the D-Bus route because a host was there as the icon was made: that holds
+    // until the watcher's own answer comes.
+    m_hosts = new StatusNotifierHostWatch(QDBusConnection::sessionBus(), m_exported != nullptr, this);
+    m_xembed = new XEmbedTrayWatch(this);
+    connect(m_hosts, &StatusNotifierHostWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
+    connect(m_xembed, &XEmbedTrayWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
 }
 
 TrayStatusItem::~TrayStatusItem()
@@ -31,7 +39,21 @@ TrayStatusItem::~TrayStatusItem()
     delete m_menu;
 }
 
-bool TrayStatusItem::Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+// Qt's own answer (QSystemTrayIcon::isSystemTrayAvailable) asks the StatusNotifier watcher
+// and the X server on the spot, waiting for each: a slow or hung watcher would hold the
+// program. The two watches keep the same answer without waiting.
+bool TrayStatusItem::Available() const { return m_hosts->Present() || m_xembed->Present(); }
+
+void TrayStatusItem::WhenAvailabilityChanges(std::function<void()> handler)
+{
+    m_availabilityChanged = std::move(handler);
+}
+
+void TrayStatusItem::TellAvailability()
+{
+    if (m_availabilityChanged)
+        m_availabilityChanged();
+}
 
 void TrayStatusItem::Show()
 {

@@ -5,15 +5,19 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class ExportedMenu;
 class QSystemTrayIcon;
+class StatusNotifierHostWatch;
+class XEmbedTrayWatch;
 
 // The status item as a system-tray icon. A click on the icon opens its menu, as a click
 // on a menu-bar item would. Where the desktop's panel shows the menu itself (a
 // StatusNotifier host, reached over D-Bus), it gets a copy of the menu with texts written
-// for that route; an X11 tray shows the menu as it is.
+// for that route; an X11 tray shows the menu as it is. Whether either is there is followed
+// as the desktop announces it (StatusNotifierHostWatch, XEmbedTrayWatch).
 class TrayStatusItem : public QObject, public StatusItem {
     Q_OBJECT
 public:
@@ -21,6 +25,7 @@ public:
     ~TrayStatusItem() override;
 
     bool Available() const override;
+    void WhenAvailabilityChanges(std::function<void()> handler) override;
     bool InMenuBar() const override { return m_inMenuBar; }
     void Show() override;
     void Close() override;
@@ -37,9 +42,13 @@ public:
 
 private:
     void ShowImage();
+    void TellAvailability();
     void ReleaseMenu();
 
     QSystemTrayIcon* m_tray;
+    StatusNotifierHostWatch* m_hosts = nullptr;
+    XEmbedTrayWatch* m_xembed = nullptr;
+    std::function<void()> m_availabilityChanged;
     QPointer<QMenu> m_menu;
     // Only where the menu goes to the panel over D-Bus. The tray keeps its copy for its own
     // life: Qt's D-Bus tray never lets go of a menu it was given.

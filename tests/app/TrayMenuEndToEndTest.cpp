@@ -13,11 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -127,47 +129,71 @@ private:
     QString item;
 };
 
-// The program on an X display of its own, on a desktop whose panel shows tray menus itself.
-TEST(TrayMenuEndToEnd, ThePanelShowsEveryNameAsTheContactHasIt)
-{
-    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
-        GTEST_SKIP() << "dbus-daemon is not installed";
+// The program on an X display of its own, on a desktop whose panel shows tray menus itself,
+// with the cards above in its address book.
+class TrayMenuEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        if (display.name.isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(bus.IsRunning());
+        watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
+        ASSERT_TRUE(watcher->Registered());
+
+        ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+        QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ResetSettings();
+        OnlyLocation();
+        Preferences::Save();
+        ASSERT_TRUE(QDir(home.path()).mkpath("config"));
+        ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(), home.path() + "/config/com.velnorware.telvanta.plist"));
+        ResetSettings();
+        WriteBook(Cards());
+
+        running = std::make_unique<ProgramRun>(home);
+        running->SetEnvironment("QT_QPA_PLATFORM", "xcb");
+        running->SetEnvironment("DISPLAY", display.name);
+        running->SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+        running->SetEnvironment("TELVANTA_ADDRESS_BOOK", home.filePath("book.vcf"));
+        running->Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->items.isEmpty() || !running->Running(); }, WaitMs))
+            << "the status item registers with the panel";
+        ASSERT_TRUE(running->Running()) << running->Errors().toStdString();
+        panel = std::make_unique<Panel>(bus.Address(), watcher->items.first());
+        menu = panel->MenuPath();
+        ASSERT_FALSE(menu.isEmpty());
+    }
+    void TearDown() override
+    {
+        if (running)
+            EXPECT_EQ(running->Terminate(), 0);
+    }
+
+    void WriteBook(const QByteArray& cards)
+    {
+        QSaveFile book(home.filePath("book.vcf"));
+        ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+        book.write(cards);
+        ASSERT_TRUE(book.commit());
+    }
+
+    bool PhoneBookShows() { return display.Windows().contains("\"Phone Book - "); }
+
     PrivateDisplay display;
-    if (display.name.isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
     PrivateBus bus;
-    ASSERT_TRUE(bus.IsRunning());
-    FakeStatusNotifierWatcher watcher(bus.Address());
-    ASSERT_TRUE(watcher.Registered());
+    std::unique_ptr<FakeStatusNotifierWatcher> watcher;
+    QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
+    std::unique_ptr<ProgramRun> running;
+    std::unique_ptr<Panel> panel;
+    QString menu;
+};
 
-    QTemporaryDir home(QDir::tempPath() + "/telvanta-e2e-XXXXXX");
-    ASSERT_TRUE(QDir(home.path()).mkdir("run"));
-    QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ResetSettings();
-    OnlyLocation();
-    Preferences::Save();
-    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
-    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(), home.path() + "/config/com.velnorware.telvanta.plist"));
-    ResetSettings();
-    QFile book(home.filePath("book.vcf"));
-    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
-    book.write(Cards());
-    book.close();
-
-    ProgramRun running(home);
-    running.SetEnvironment("QT_QPA_PLATFORM", "xcb");
-    running.SetEnvironment("DISPLAY", display.name);
-    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    running.SetEnvironment("TELVANTA_ADDRESS_BOOK", book.fileName());
-    running.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items.isEmpty() || !running.Running(); }, WaitMs))
-        << "the status item registers with the panel";
-    ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
-
-    Panel panel(bus.Address(), watcher.items.first());
-    const QString menu = panel.MenuPath();
-    ASSERT_FALSE(menu.isEmpty());
-    const QMap<int, QString> labels = panel.Labels(menu);
+TEST_F(TrayMenuEndToEnd, ThePanelShowsEveryNameAsTheContactHasIt)
+{
+    const QMap<int, QString> labels = panel->Labels(menu);
     const QString sent = labels.values().join(" | ");
     QStringList shown;
     for (const QString& label : labels)
@@ -179,11 +205,27 @@ TEST(TrayMenuEndToEnd, ThePanelShowsEveryNameAsTheContactHasIt)
     // Chosen on the panel, the item does what the menu's own item does.
     const int phoneBook = labels.key("Phone Book");
     ASSERT_NE(phoneBook, 0) << sent.toStdString();
-    ASSERT_FALSE(display.Windows().contains("\"Phone Book - "));
-    EXPECT_EQ(panel.Click(menu, phoneBook).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return display.Windows().contains("\"Phone Book - "); }, WaitMs))
-        << display.Windows().toStdString();
-    EXPECT_EQ(running.Terminate(), 0);
+    ASSERT_FALSE(PhoneBookShows());
+    EXPECT_EQ(panel->Click(menu, phoneBook).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
+}
+
+// The panel read the menu; a card is added and the menu brought up to date; the user then
+// clicks a contact as the panel showed it. The click is carried out (the location shows the
+// number in the Phone Book window).
+TEST_F(TrayMenuEndToEnd, AClickOnAnItemReadBeforeTheBookChangedIsCarriedOut)
+{
+    const QMap<int, QString> before = panel->Labels(menu);
+    const int contact = before.key("Ny__full");
+    ASSERT_NE(contact, 0) << before.values().join(" | ").toStdString();
+
+    WriteBook(Cards() + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Added;;;\r\nFN:Added\r\n"
+                        "TEL;TYPE=CELL:+1 555 010-0999\r\nEND:VCARD\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Labels(menu).values().contains("Added"); }, WaitMs))
+        << "the menu takes the new card";
+    ASSERT_FALSE(PhoneBookShows());
+    EXPECT_EQ(panel->Click(menu, contact).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
 }
 
 // A number chosen on the panel while the address book's server does not answer (a FUSE mount

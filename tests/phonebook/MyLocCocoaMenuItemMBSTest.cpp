@@ -126,3 +126,28 @@ TEST_F(LocationItem, ChoosingTheCurrentLocationAgainIsWritten)
     EXPECT_EQ(Preferences::cl, 0);
     EXPECT_TRUE(services.calls.isEmpty()) << services.calls.join(", ").toStdString();
 }
+
+// An item made before the list changed: its location is found by its identity wherever it
+// stands now, and a location that is gone is told, the current one left as it is.
+TEST_F(LocationItem, AnItemFindsItsLocationByIdentity)
+{
+    MyLocCocoaMenuItemMBS office("Office", 1);
+    office.identity = Preferences::Locations.at(1)->identity;
+    ASSERT_FALSE(office.identity.isEmpty());
+    MyLocCocoaMenuItemMBS gone("Garage", 2);
+    gone.identity = QStringLiteral("no such location");
+    auto attic = std::make_shared<Location>();
+    attic->LocationName = "Attic";
+    Preferences::Locations.prepend(attic);
+    Preferences::cl = 1;
+
+    gone.trigger();
+    EXPECT_EQ(Preferences::cl, 1);
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, "The location “Garage” no longer exists.");
+
+    office.trigger();
+    EXPECT_EQ(Preferences::cl, 2);
+    EXPECT_EQ(Preferences::CurrentLocation().LocationName, "Office");
+}
+

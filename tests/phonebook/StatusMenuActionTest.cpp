@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QTimer>
@@ -252,6 +253,81 @@ TEST_F(StatusMenuActionTest, APhoneOfACardEditedAMomentAgoIsDialledAsItIsNow)
     }
 }
 
+// The tray's panel reads the menu, the book changes and the menu is rebuilt, then the user
+// clicks what the panel showed. The panel knows an item by a number that lives as long as
+// the item, so the item it read must still be there and carry out the click: the number
+// its card has now, or, where that is gone, a word why nothing was dialled.
+TEST_F(StatusMenuActionTest, AnItemReadBeforeARebuildCarriesOutTheClick)
+{
+    const QByteArray before = "BEGIN:VCARD\nVERSION:3.0\nUID:lee\nN:Lee;Ann;;;\nTEL;TYPE=CELL:+99 111 1111\nEND:VCARD\n"
+                              "BEGIN:VCARD\nVERSION:3.0\nUID:kim\nN:Kim;Bo;;;\nTEL;TYPE=CELL:+99 555 0001\n"
+                              "TEL;TYPE=WORK:+99 555 0002\nEND:VCARD\n"
+                              "BEGIN:VCARD\nVERSION:3.0\nUID:ott\nN:Ott;Di;;;\nTEL;TYPE=HOME:+99 888 8888\nEND:VCARD\n"
+                              "BEGIN:VCARD\nVERSION:3.0\nUID:pym\nN:Pym;Ed;;;\nTEL;TYPE=HOME:+99 999 9999\nEND:VCARD\n";
+    const QByteArray kimEdited = "BEGIN:VCARD\nVERSION:3.0\nUID:kim\nN:Kim;Bo;;;\nTEL;TYPE=CELL:+99 555 0001\n"
+                                 "TEL;TYPE=WORK:+99 555 0003\nEND:VCARD\n";
+    const QByteArray ott = "BEGIN:VCARD\nVERSION:3.0\nUID:ott\nN:Ott;Di;;;\nTEL;TYPE=HOME:+99 888 8888\nEND:VCARD\n"
+                           "BEGIN:VCARD\nVERSION:3.0\nUID:pym\nN:Pym;Ed;;;\nTEL;TYPE=HOME:+99 999 9999\nEND:VCARD\n";
+    const QByteArray leeEdited = "BEGIN:VCARD\nVERSION:3.0\nUID:lee\nN:Lee;Ann;;;\nTEL;TYPE=CELL:+99 111 2222\nEND:VCARD\n";
+    const QByteArray leeRenamed = "BEGIN:VCARD\nVERSION:3.0\nUID:lee\nN:Zorn;Ann;;;\nTEL;TYPE=CELL:+99 111 1111\nEND:VCARD\n";
+    const struct {
+        const char* what;
+        QStringList path;
+        QByteArray after;
+        bool stillShown; // the item itself, rather than a new one for its entry
+        QStringList dialled;
+        QString told;
+    } cases[] = {
+        {"an untouched card, while another changed", {"All", "Di Ott"}, leeEdited + kimEdited + ott, true,
+         {DialLine("Di Ott (main)", "+99 888 8888")}, ""},
+        {"a card whose number was edited", {"All", "Ann Lee"}, leeEdited + kimEdited + ott, true,
+         {DialLine("Ann Lee (main)", "+99 111 2222")}, ""},
+        {"a number of a card of several, edited", {"All", "Bo Kim", "work"}, leeEdited + kimEdited + ott, true,
+         {DialLine("Bo Kim (work)", "+99 555 0003")}, ""},
+        {"a card renamed, which moves past two others", {"All", "Ann Lee"}, kimEdited + ott + leeRenamed, false,
+         {DialLine("Ann Lee (main)", "+99 111 1111")}, ""},
+        {"a card removed", {"All", "Ann Lee"}, kimEdited + ott, false, {},
+         "The number of Ann Lee (main) has changed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.reset(); // a world restores what it replaced: one at a time
+        world = std::make_unique<StatusMenuWorld>(before);
+        Fresh();
+        Globals::RecentNumbers.clear();
+        SetFlags(location(), false, true, false, false, false, false);
+        Build();
+        QPointer<MyCocoaMenuItemMBS> item = world->Item(c.path);
+        ASSERT_TRUE(item);
+
+        QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+        QFile file(world->dir.filePath("contacts.vcf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.after);
+        file.close();
+        ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+        Globals::NeedUpdate = true;
+        Globals::RefreshStatusMenu(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_TRUE(item) << "the item the panel read is still there";
+        EXPECT_EQ(item->isVisible(), c.stillShown);
+        if (c.stillShown)
+            EXPECT_EQ(world->Item(c.path), item.data());
+        item->trigger();
+        EXPECT_EQ(Dialled(), c.dialled);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(alerts->requests.size(), c.told.isEmpty() ? 0 : 1);
+        if (!c.told.isEmpty())
+            EXPECT_EQ(alerts->requests.first().error, c.told);
+
+        // Opened again, the menu shows only what the book holds.
+        emit world->Menu()->aboutToShow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(item.isNull(), !c.stillShown);
+    }
+}
+
 TEST_F(StatusMenuActionTest, FailedDialShowsTheModemErrorAndTheLaterStepsRun)
 {
     UseMissingModem();
@@ -471,8 +547,9 @@ TEST_F(StatusMenuActionTest, ClearListEmptiesTheCallsAndTheSubmenu)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
         EXPECT_EQ(state().window->recentViewUpdates, recentView ? 1 : 0);
+        // The cleared call's item is hidden; it goes when the menu is next opened.
         QMenu* submenu = world->Find({"Recent Calls"})->menu();
-        ASSERT_EQ(submenu->actions().size(), 2);
+        ASSERT_EQ(StatusMenuWorld::Shown(*submenu).size(), 2);
         EXPECT_FALSE(world->Find({"Recent Calls", "Clear List"})->isEnabled());
         EXPECT_TRUE(RecentCallsFile::Read(RecentCallsFile::Path()).isEmpty());
     }

@@ -5,6 +5,7 @@
 #include "support/CurrentLocationScope.h"
 #include "support/QtPrinters.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 void Dump(const QMenu& menu, const QString& indent, QStringList& lines,
           const MyCocoaMenuItemMBS* parent = nullptr)
 {
-    for (QAction* action : menu.actions()) {
+    for (QAction* action : StatusMenuWorld::Shown(menu)) {
         if (action->isSeparator()) {
             lines << indent + "-";
             continue;
@@ -407,6 +408,34 @@ TEST_F(StatusMenuBuildTest, LocationSubmenuFollowsTheList)
     EXPECT_FALSE(Globals::LocStatusMenu->isEnabled());
     EXPECT_EQ(AppGlobals::ABLocationMenuItems.size(), 3);
     SubsystemServices::Current().PrefWDopen = savedPrefWDopen;
+}
+
+// The tray's panel knows an item by a number that lives as long as the item: a location's
+// item stays through the rebuilds that follow a change of the list, so a click on it, read
+// before, still reaches it; it then names the location's place in the list as it is now.
+TEST_F(StatusMenuBuildTest, ALocationsItemStaysThroughRebuilds)
+{
+    auto office = std::make_shared<Location>();
+    office->LocationName = "Office";
+    Preferences::Locations.append(office);
+    Globals::RefreshStatusMenu(true);
+    QPointer<QAction> shown = world.Find({"Telvanta", "Location", "Office"});
+    ASSERT_TRUE(shown);
+
+    auto first = std::make_shared<Location>();
+    first->LocationName = "Attic";
+    Preferences::Locations.prepend(first);
+    Preferences::cl = 1;
+    Globals::RefreshStatusMenu(true);
+    Globals::RefreshLocationsMenu();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(world.Find({"Telvanta", "Location", "Office"}), shown.data());
+    EXPECT_EQ(qobject_cast<MyLocCocoaMenuItemMBS*>(shown.data())->tag(), 2);
+    const QStringList lines = Dump(world.Menu()).mid(5, 4);
+    EXPECT_EQ(lines, (QStringList{"  Location loc -1", "    Attic loc 0", "    Home loc 1*",
+                                  "    Office loc 2"}));
 }
 
 } // namespace

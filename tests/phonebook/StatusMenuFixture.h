@@ -79,7 +79,7 @@ public:
         QAction* found = nullptr;
         for (const QString& title : titles) {
             found = nullptr;
-            for (QAction* action : menu ? menu->actions() : QList<QAction*>{}) {
+            for (QAction* action : menu ? Shown(*menu) : QList<QAction*>{}) {
                 // Titles are given as typed; the item's text doubles each "&".
                 if (QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")) == title) {
                     found = action;
@@ -93,6 +93,17 @@ public:
                 emit menu->aboutToShow(); // filled as when a tray host opens it
         }
         return found;
+    }
+    // The items menu shows: an update hides an item whose entry is gone until the menu is
+    // next opened.
+    static QList<QAction*> Shown(const QMenu& menu)
+    {
+        QList<QAction*> shown;
+        for (QAction* action : menu.actions()) {
+            if (action->isVisible())
+                shown.append(action);
+        }
+        return shown;
     }
     MyCocoaMenuItemMBS* Item(const QStringList& titles) const
     {

@@ -109,6 +109,21 @@ TEST_F(ExportedMenuTest, ChoosingAnItemOfTheCopyChoosesTheMenusOwn)
     EXPECT_EQ(Items(*exported.Copy()).at(3), "Home__Office [ ]") << "the copy shows the menu's mark";
 }
 
+// An item hidden since the panel read the menu: the panel may still show it until it reads
+// the menu again, and a click it sends for it still reaches the item.
+TEST_F(ExportedMenuTest, AHiddenItemStillAnswersAClickOnItsCopy)
+{
+    exported.SetSource(menu.get());
+    QAction* first = menu->actions().at(0);
+    QSignalSpy chosen(first, &QAction::triggered);
+    first->setVisible(false);
+    QAction* copy = exported.Copy()->actions().at(0);
+    EXPECT_FALSE(copy->isVisible());
+
+    copy->trigger();
+    EXPECT_EQ(chosen.count(), 1);
+}
+
 TEST_F(ExportedMenuTest, ANewMenuOrNoneLeavesNothingOfTheOldOne)
 {
     exported.SetSource(menu.get());

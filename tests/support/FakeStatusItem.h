@@ -19,6 +19,9 @@ public:
     std::function<void()> onClose = [] {};
 
     bool Available() const override { return available; }
+    void WhenAvailabilityChanges(std::function<void()> handler) override { availabilityChanged = std::move(handler); }
+    // What the program runs when the desktop's tray comes or goes.
+    std::function<void()> availabilityChanged;
     bool InMenuBar() const override { return m_inMenuBar; }
     void Show() override;
     void Close() override;

@@ -38,3 +38,12 @@ void FakeStatusNotifierWatcher::RegisterStatusNotifierItem(const QString& servic
 }
 
 void FakeStatusNotifierWatcher::RegisterStatusNotifierHost(const QString&) {}
+
+void FakeStatusNotifierWatcher::SetHostRegistered(bool registered)
+{
+    hostRegistered = registered;
+    if (registered)
+        emit StatusNotifierHostRegistered();
+    else
+        emit StatusNotifierHostUnregistered();
+}

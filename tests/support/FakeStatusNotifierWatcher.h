@@ -23,12 +23,15 @@ public:
 
     bool Registered() const { return registered; }
 
-    bool IsStatusNotifierHostRegistered() const { return true; }
+    bool IsStatusNotifierHostRegistered() const { return hostRegistered; }
+    // A panel starts or ends, as the watcher announces it.
+    void SetHostRegistered(bool registered);
     int ProtocolVersion() const { return 0; }
     QStringList RegisteredStatusNotifierItems() const { return items; }
 
     // The bus names of the items that registered, in order.
     QStringList items;
+    bool hostRegistered = true;
 
 public slots:
     void RegisterStatusNotifierItem(const QString& service);
@@ -36,6 +39,8 @@ public slots:
 
 signals:
     void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierHostRegistered();
+    void StatusNotifierHostUnregistered();
 
 private:
     QDBusConnection bus;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+
+class QDBusServiceWatcher;
+
+// Whether a StatusNotifier host (the panel of KDE Plasma, GNOME's AppIndicator extension,
+// Xfce…) shows status items, kept from what the desktop's watcher announces: its arrival
+// and departure on the bus and its host-registered and -unregistered signals, each followed
+// by a question answered later. Nothing here waits for the watcher, which may be slow or
+// hung: Present() answers at once from the last answer.
+class StatusNotifierHostWatch : public QObject {
+    Q_OBJECT
+public:
+    // Follows the watcher on bus, taking present for the answer until the watcher's own
+    // comes; a bus that is not connected has no host.
+    StatusNotifierHostWatch(const QDBusConnection& bus, bool present, QObject* parent = nullptr);
+
+    bool Present() const { return m_present; }
+
+signals:
+    void PresenceChanged();
+
+private slots:
+    void Ask();
+
+private:
+    void Settle(quint64 question, bool present);
+
+    QDBusConnection m_bus;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    // Only the latest question's answer counts: an earlier one may come later.
+    quint64 m_question = 0;
+    bool m_present = false;
+};

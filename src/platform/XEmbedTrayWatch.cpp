@@ -1,0 +1,71 @@
+#include "platform/XEmbedTrayWatch.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+namespace {
+
+// A tray that starts or ends is seen within this time.
+constexpr int LookMs = 1000;
+
+// The screen part of DISPLAY (":0.1" is screen 1).
+int ScreenNumber()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype dot = display.lastIndexOf('.');
+    const qsizetype colon = display.lastIndexOf(':');
+    bool ok = false;
+    const int screen = dot > colon ? display.mid(dot + 1).toInt(&ok) : 0;
+    return ok ? screen : 0;
+}
+
+bool OwnerIn(const xcb_get_selection_owner_reply_t* reply) { return reply && reply->owner != XCB_WINDOW_NONE; }
+
+} // namespace
+
+XEmbedTrayWatch::XEmbedTrayWatch(QObject* parent) : QObject(parent)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    m_connection = x11 ? x11->connection() : nullptr;
+    if (!m_connection)
+        return;
+    // The first answer is awaited, once, at start: the start decides by it whether the
+    // Phone Book window is the only way into the program. The display's server answers it.
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(ScreenNumber());
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr);
+    m_atom = atom ? atom->atom : 0;
+    std::free(atom);
+    if (!m_atom)
+        return;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_atom), nullptr);
+    m_present = OwnerIn(owner);
+    std::free(owner);
+    m_looks.setInterval(LookMs);
+    connect(&m_looks, &QTimer::timeout, this, &XEmbedTrayWatch::Look);
+    m_looks.start();
+}
+
+void XEmbedTrayWatch::Look()
+{
+    if (m_question) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(m_connection, m_question, &reply, &error))
+            return; // not answered yet: asked again once it is
+        m_question = 0;
+        const bool present = !error && OwnerIn(static_cast<xcb_get_selection_owner_reply_t*>(reply));
+        std::free(reply);
+        std::free(error);
+        if (present != m_present) {
+            m_present = present;
+            emit PresenceChanged();
+        }
+    }
+    m_question = xcb_get_selection_owner(m_connection, m_atom).sequence;
+    xcb_flush(m_connection);
+}
