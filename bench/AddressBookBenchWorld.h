@@ -81,6 +81,7 @@ class HeldStatusItem : public StatusItem {
 public:
     ~HeldStatusItem() override { delete m_menu; }
     bool Available() const override { return true; }
+    void WhenAvailabilityChanges(std::function<void()>) override {}
     bool InMenuBar() const override { return m_shown; }
     void Show() override { m_shown = true; }
     void Close() override { m_shown = false; }
