@@ -750,7 +750,7 @@ void ShowDamagedFileNotice(const QString& problem)
         const QString path = PreferencesDomain::FilePath();
         std::fprintf(stderr,
                      "Telvanta: the settings file %s is damaged (%s); the settings start anew, and "
-                     "the file is kept aside once they are saved in its place.\n",
+                     "the file is kept aside once the new settings are written.\n",
                      qUtf8Printable(path), qUtf8Printable(problem));
         std::fflush(stderr);
         damageTold = true;
