@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,16 +31,16 @@ protected:
 
     QString SettingsPath() const { return home.path() + "/config/com.velnorware.telvanta.plist"; }
 
-    // Runs the program until it has told of the damaged file, then ends it; what it said.
-    // whileStarting runs just before the start.
-    QString RunAndEnd(const std::function<void()>& whileStarting = {})
+    // Runs the program until it has told of the file (damaged, unless told), then ends it;
+    // what it said. whileStarting runs just before the start.
+    QString RunAndEnd(const std::function<void()>& whileStarting = {}, const QString& told = "is damaged")
     {
         ProgramRun run(home);
         run.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
         if (whileStarting)
             whileStarting();
         run.Start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Errors().contains("is damaged"); }, ProgramWaitMs))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run.Errors().contains(told); }, ProgramWaitMs))
             << run.Errors().toStdString();
         EXPECT_EQ(run.Terminate(), 0) << run.Errors().toStdString();
         return run.Errors();
@@ -85,6 +86,20 @@ TEST_F(DamagedSettingsFile, BehindALinkIsKeptAsideWhereTheLinkLeads)
     EXPECT_TRUE(said.contains("It was kept as " + target + ".bad; the settings of the running program "
                               "are saved in its place."))
         << said.toStdString();
+}
+
+// A file that cannot be read (a FIFO at its path stands in for one that cannot be read for a
+// passing reason) is no damaged file: no first run, nothing kept aside, nothing written over
+// it at the end.
+TEST_F(DamagedSettingsFile, ThatCannotBeReadIsNeitherKeptAsideNorWrittenOver)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(SettingsPath()).constData(), 0600), 0);
+
+    const QString said = RunAndEnd({}, "could not be read");
+
+    EXPECT_TRUE(QFileInfo(SettingsPath()).exists() && !QFileInfo(SettingsPath()).isFile()) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(SettingsPath() + ".bad"));
+    EXPECT_FALSE(said.contains("is damaged")) << said.toStdString();
 }
 
 } // namespace
