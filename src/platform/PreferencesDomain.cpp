@@ -56,7 +56,10 @@ QString KeepAside(const QString& target, QString* error)
     const QString badPath = FreeBadPath(target);
     const QByteArray from = QFile::encodeName(target);
     const QByteArray to = QFile::encodeName(badPath);
-    if (::link(from.constData(), to.constData()) == 0 || ::rename(from.constData(), to.constData()) == 0)
+    if (::link(from.constData(), to.constData()) == 0)
+        return badPath;
+    // A name taken since it was found free is never replaced.
+    if (errno != EEXIST && ::rename(from.constData(), to.constData()) == 0)
         return badPath;
     if (error)
         *error = QStringLiteral("the damaged file could not be kept as %1: %2")
