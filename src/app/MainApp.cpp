@@ -217,8 +217,15 @@ void MainApp::Open()
         if (stored.Has(QStringLiteral("PrefVersion"))) {
             Preferences::Load();
             FillLocationMenu();
+        } else if (stored.State() == PreferencesDomain::Found::Unreadable) {
+            // Not damaged, and not a first run: a first run's settings would be written
+            // over the user's once the file can be read again.
+            Preferences::ShowUnreadableFileNotice(stored.Problem());
+            Preferences::RunOnDefaults();
+            FillLocationMenu();
         } else {
-            Preferences::ShowDamagedFileNotice(stored.DamagedFileKeptAs());
+            if (stored.State() == PreferencesDomain::Found::Damaged)
+                Preferences::ShowDamagedFileNotice(stored.Problem());
             Preferences::CreateDefault();
         }
         m_settingsLoaded = true;

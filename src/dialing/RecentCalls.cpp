@@ -200,11 +200,13 @@ const RecentCallsRetry* WaitingRecentCallsWrite()
 void SaveRecentCallsAtQuit()
 {
     ExceptionHandler::Guarded("Globals.SaveRecentCallsAtQuit", [] {
-        // A write that waits for another copy's lock gets one more try, which waits for the
-        // lock; with nothing waiting the file holds every call of this run already, and a
-        // lock held now is no reason to keep the end of the run waiting.
-        const bool waiting = retry != nullptr;
+        // What the file lacks of this run's list (a write that waits for another copy's
+        // lock, or one that failed earlier, a full disk told then) gets one more try, which
+        // waits for the lock; with nothing lacking there is nothing to write, and neither a
+        // lock held now nor a folder that cannot be made concerns this run.
         StopRetry();
+        if (RecentCallsFile::Decode(RecentCallsFile::Encode(RecentNumbers)) == stored)
+            return;
         const QString lost = LostByTheLastWrite();
         ProgramFolder::Failure failure;
         if (ProgramFolder::Make(&failure).isEmpty()) {
@@ -214,12 +216,11 @@ void SaveRecentCallsAtQuit()
         const QString path = RecentCallsFile::Path();
         QString problem;
         // What another copy wrote comes into the list, which nothing shows any more.
-        switch (RecentCallsFile::Save(path, RecentNumbers, stored, Bound(), nullptr, &problem, waiting)) {
+        switch (RecentCallsFile::Save(path, RecentNumbers, stored, Bound(), nullptr, &problem, true)) {
         case RecentCallsFile::Saved::Written:
             break;
         case RecentCallsFile::Saved::Locked:
-            if (waiting)
-                NotWrittenAlert::TellAtEnd(path, QString::fromLatin1(LockedReason), lost);
+            NotWrittenAlert::TellAtEnd(path, QString::fromLatin1(LockedReason), lost);
             break;
         case RecentCallsFile::Saved::Failed:
             NotWrittenAlert::TellAtEnd(path, problem, lost);

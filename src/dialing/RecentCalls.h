@@ -48,10 +48,12 @@ void SaveRecentCalls();
 const RecentCallsRetry* WaitingRecentCallsWrite();
 
 // The last write of a run, once the event loop has ended or as the process ends with its
-// display gone: nothing is tried again after it, and nothing shows what it changes. A
-// write that waits for another copy's lock waits for it here as long as the last save of
-// the settings waits for theirs (AdvisoryLock::LastSaveWaitMs); what could not be written
-// (the calls, or the cleared list) is then said on standard error alone.
+// display gone: nothing is tried again after it, and nothing shows what it changes. What
+// the file lacks of this run's list (a write that waits for another copy's lock, or one
+// that failed earlier) waits here for that lock as long as the last save of the settings
+// waits for theirs (AdvisoryLock::LastSaveWaitMs); what could not be written (the calls,
+// or the cleared list) is then said on standard error alone. With nothing lacking nothing
+// is tried, and nothing told.
 void SaveRecentCallsAtQuit();
 
 } // namespace Globals

@@ -4,14 +4,19 @@
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyListMerge.h"
+#include "platform/RegularFile.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,21 +47,32 @@ QString FreeBadPath(const QString& path)
     return candidate;
 }
 
-// Where the file went; empty when it could not be moved. consequence says what becomes of
-// the settings once it is kept aside.
-QString MoveAside(const QString& path, const QString& problem, const QString& consequence)
+// Keeps the damaged file at target aside under a free ".bad" name, as a second name of the
+// same file where the file system allows one, so the settings path never stands empty
+// while the new file is put in place; where it does not, by moving it there. Where it
+// went; empty, with the reason in error, when it could not be kept.
+QString KeepAside(const QString& target, QString* error)
 {
-    const QString badPath = FreeBadPath(path);
-    if (QFile::rename(path, badPath)) {
-        Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2). It was kept as "
-                              "%3; %4.")
-                   .arg(path, problem, badPath, consequence));
+    const QString badPath = FreeBadPath(target);
+    const QByteArray from = QFile::encodeName(target);
+    const QByteArray to = QFile::encodeName(badPath);
+    if (::link(from.constData(), to.constData()) == 0)
         return badPath;
-    }
-    Report(QStringLiteral("Telvanta: the settings file %1 is damaged (%2) and could not "
-                          "be moved to %3; no save writes over it while it stays.")
-               .arg(path, problem, badPath));
+    // A name taken since it was found free is never replaced.
+    if (errno != EEXIST && ::rename(from.constData(), to.constData()) == 0)
+        return badPath;
+    if (error)
+        *error = QStringLiteral("the damaged file could not be kept as %1: %2")
+                     .arg(badPath, QString::fromLocal8Bit(std::strerror(errno)));
     return {};
+}
+
+// The file a save replaces: through a symbolic link, the one it leads to, as QSaveFile
+// writes it.
+QString Followed(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.canonicalFilePath() : path;
 }
 
 } // namespace
@@ -67,21 +83,36 @@ QString PreferencesDomain::FilePath()
         .filePath(Bundle::BundleIdentifier() + QStringLiteral(".plist"));
 }
 
-PreferencesDomain::PreferencesDomain() : PreferencesDomain(QStringLiteral("the settings start anew")) {}
-
-PreferencesDomain::PreferencesDomain(const QString& consequence)
+PreferencesDomain::PreferencesDomain()
 {
     const QString path = FilePath();
     if (!QFileInfo::exists(path))
         return;
-    QString problem;
-    const auto root = PropertyList::ReadFile(path, &problem);
-    if (root && root->metaType() == QMetaType::fromType<OrderedDict>()) {
-        values = root->value<OrderedDict>();
+    RegularFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Gone between the look and the open: as missing.
+        if (!QFileInfo::exists(path))
+            return;
+        found = Found::Unreadable;
+        readProblem = file.errorString();
         return;
     }
-    damaged = true;
-    keptAs = MoveAside(path, root ? QStringLiteral("its root is not a dictionary") : problem, consequence);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        found = Found::Unreadable;
+        readProblem = file.errorString();
+        return;
+    }
+    const auto root = PropertyList::Read(bytes, &readProblem);
+    if (root && root->metaType() == QMetaType::fromType<OrderedDict>()) {
+        values = root->value<OrderedDict>();
+        found = Found::Read;
+        readProblem.clear();
+        return;
+    }
+    found = Found::Damaged;
+    if (root)
+        readProblem = QStringLiteral("its root is not a dictionary");
 }
 
 bool PreferencesDomain::Has(const QString& key) const { return values.Has(key); }
@@ -95,12 +126,17 @@ void PreferencesDomain::Set(const QString& key, const QVariant& value)
 
 void PreferencesDomain::Remove(const QString& key) { values.Remove(key); }
 
-bool PreferencesDomain::Synchronize(QString* problem)
+bool PreferencesDomain::Synchronize(QString* problem) { return Write(problem, {}); }
+
+bool PreferencesDomain::Write(QString* problem, const std::function<bool(QString* error)>& replacing)
 {
     const QString path = FilePath();
     QString reason = QStringLiteral("its folder could not be made");
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
     if (QDir().mkpath(QFileInfo(path).absolutePath())
-        && PropertyList::WriteFile(path, QVariant::fromValue(values), &reason))
+        && PropertyList::Write(document, QVariant::fromValue(values), &reason)
+        && RegularFile::SaveWhole(path, document.data(), &reason, replacing))
         return true;
     Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
     if (problem)
@@ -124,25 +160,44 @@ PreferencesDomain::Saved PreferencesDomain::SaveChanges(const Merge& merge, bool
             *problem = reason;
         return Saved::Failed;
     }
-    // The file damaged since this copy read it (by the user's editor) has nothing to merge
-    // with: it is kept aside, and the settings in use replace it whole.
-    PreferencesDomain now(QStringLiteral("the settings of the running program are saved in its place"));
-    if (now.damaged && now.keptAs.isEmpty()) {
+    PreferencesDomain now;
+    if (now.found == Found::Unreadable) {
+        // Neither merged with nor written over: the save is tried again later.
+        const QString reason = QStringLiteral("it could not be read: %1").arg(now.readProblem);
+        Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
         if (problem)
-            *problem = QStringLiteral("it is damaged and could not be kept aside");
+            *problem = reason;
         return Saved::Failed;
     }
-    if (now.damaged) {
-        if (keptAs)
-            *keptAs = now.keptAs;
-        now.values = merge(QVariant());
-        return now.Synchronize(problem) ? Saved::Written : Saved::Failed;
-    }
-    const bool stored = QFileInfo::exists(path);
+    if (now.found == Found::Damaged)
+        return now.ReplaceDamaged(merge(QVariant()), problem, keptAs);
+    const bool stored = now.found == Found::Read;
     const QVariant theirs = stored ? QVariant::fromValue(now.values) : QVariant();
-    const OrderedDict merged = merge(theirs);
-    if (stored && PropertyListMerge::Same(QVariant::fromValue(merged), theirs))
+    now.values = merge(theirs);
+    if (stored && PropertyListMerge::Same(QVariant::fromValue(now.values), theirs))
         return Saved::Written;
-    now.values = merged;
     return now.Synchronize(problem) ? Saved::Written : Saved::Failed;
+}
+
+PreferencesDomain::Saved PreferencesDomain::ReplaceDamaged(const OrderedDict& replacement,
+                                                           QString* problem, QString* keptAs)
+{
+    // The damaged file (the user's editor, or one found so at the start) has nothing to
+    // merge with: the settings in use replace it whole, and it is kept aside only once they
+    // are on disk.
+    const QString path = FilePath();
+    const QString target = Followed(path);
+    QString badPath;
+    values = replacement;
+    if (!Write(problem, [&](QString* error) {
+            badPath = KeepAside(target, error);
+            return !badPath.isEmpty();
+        }))
+        return Saved::Failed;
+    Report(QStringLiteral("Telvanta: the settings file %1 was damaged (%2). It was kept as %3; the "
+                          "settings of the running program are saved in its place.")
+               .arg(target, readProblem, badPath));
+    if (keptAs)
+        *keptAs = badPath;
+    return Saved::Written;
 }

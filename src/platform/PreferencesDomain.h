@@ -11,16 +11,19 @@
 // written by Synchronize. Values are the property-list types of PropertyList.h.
 class PreferencesDomain {
 public:
-    // Reads the domain. A missing file is an empty domain. A file that cannot be read or
-    // is no property list of a dictionary is moved aside to FilePath() + ".bad" (or, when
-    // that name holds an earlier damaged file, ".bad-" and the time), so the next write
-    // cannot destroy it; it is reported on standard error and the domain starts empty.
+    // Reads the domain. A missing file is an empty domain, and so is one that could not be
+    // read (a passing reason: too many open files, no permission, an I/O error) or that was
+    // read and is no property list of a dictionary (damaged); State() tells them apart.
+    // Nothing is moved or written here: a file that could not be read is no damaged file,
+    // and a damaged one is kept aside only by the save that writes its replacement.
     PreferencesDomain();
 
     static QString FilePath();
 
-    // Where this read moved a damaged file; empty when it moved none.
-    QString DamagedFileKeptAs() const { return keptAs; }
+    enum class Found { Nothing, Read, Unreadable, Damaged };
+    Found State() const { return found; }
+    // Why the file could not be read, or what is wrong in what it holds.
+    QString Problem() const { return readProblem; }
 
     // Every key as read, in the file's order.
     const OrderedDict& Values() const { return values; }
@@ -53,19 +56,24 @@ public:
     // copy saved since this one read it stays; nothing is written when that leaves the
     // file as it is. The lock is held by a copy only while it saves: Busy when it is held
     // and wait is false; with wait, Failed once it has been held for 3 s. A lock that
-    // cannot be made does not stop the save. A file that has become damaged since (the
-    // user's editor) is moved aside as at a read, keptAs (when given) gets where, and what
-    // merge makes of no file is written whole in its place; one that cannot be moved aside
-    // is not written over.
+    // cannot be made does not stop the save. A file that could not be read now is neither
+    // merged with nor written over: Failed, with the reason. A damaged file (the user's
+    // editor, or one found so at the start) gets what merge makes of no file: once that is
+    // written whole beside it, the damaged file (through a symbolic link, the file the link
+    // leads to) is kept as ".bad" beside it (or, when that name holds an earlier damaged
+    // file, ".bad-" and the time), keptAs (when given) gets where, and the new file takes
+    // its place; where either step fails, the damaged file stays where it was.
     static Saved SaveChanges(const Merge& merge, bool wait, QString* problem = nullptr,
                              QString* keptAs = nullptr);
 
 private:
-    // Reads the domain; consequence is what the report of a damaged file says follows.
-    explicit PreferencesDomain(const QString& consequence);
+    // Writes the domain whole; replacing runs once the new file is on disk, before it takes
+    // the old one's place, and stops the save when it fails.
+    bool Write(QString* problem, const std::function<bool(QString* error)>& replacing);
+    // Writes replacement over this damaged file, keeping the file aside first.
+    Saved ReplaceDamaged(const OrderedDict& replacement, QString* problem, QString* keptAs);
 
     OrderedDict values;
-    // The file could not be read; keptAs says where it went, if it could be moved.
-    bool damaged = false;
-    QString keptAs;
+    Found found = Found::Nothing;
+    QString readProblem;
 };

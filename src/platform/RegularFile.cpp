@@ -79,7 +79,8 @@ bool RegularFile::open(OpenMode mode)
     return QFile::open(fd, mode, QFileDevice::AutoCloseHandle);
 }
 
-bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QString* error)
+bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QString* error,
+                            const std::function<bool(QString* error)>& replacing)
 {
     struct stat target {};
     if (::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode))
@@ -97,6 +98,10 @@ bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QSt
         const QString problem = SystemError();
         file.cancelWriting();
         return Fail(error, problem);
+    }
+    if (replacing && !replacing(error)) {
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit())
         return Fail(error, file.errorString());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <functional>
 #include <sys/stat.h>
 
 // A file of the program's own, opened by path only when a regular file stands there.
@@ -26,8 +27,11 @@ public:
     // happens (a buffered QSaveFile commits a file whose last write failed, leaving it
     // short or empty), and on any failure the temporary file is dropped, the old file
     // stays as it was and error gets the reason. What stands at the path must be nothing
-    // or a regular file.
-    static bool SaveWhole(const QString& path, const QByteArray& contents, QString* error = nullptr);
+    // or a regular file. replacing, when given, runs once the new file is on disk and just
+    // before it takes the old one's place (to keep the old one aside); when it fails, with
+    // its reason in error, the new file is dropped.
+    static bool SaveWhole(const QString& path, const QByteArray& contents, QString* error = nullptr,
+                          const std::function<bool(QString* error)>& replacing = {});
 
     // Appends record to the end of the file at path, made when missing, as one record:
     // whole or not at all. A write that stops short (a full disk) is cut back to where the

@@ -48,6 +48,9 @@ constexpr int kStoredVersion = 231;
 
 // Whether the latest failed save has been told; a save that succeeds clears it.
 bool notSavedTold = false;
+// Whether the start told the user the file is damaged: the save that keeps it aside then
+// tells only standard error.
+bool damageTold = false;
 
 // The domain as this run read it or last saved it, as memory holds it (with the defaults
 // and the ranges applied: those are not this run's changes). Other copies of the program
@@ -604,6 +607,11 @@ void SaveDomain(bool last)
 {
     ExceptionHandler::Guarded("Preferences.Save", [last] {
         const OrderedDict domain = DomainInMemory();
+        // At the end of the run a copy that changed nothing has nothing to write, and no
+        // other copy's save to wait for.
+        if (last && !choiceMade
+            && PropertyListMerge::Same(QVariant::fromValue(domain), QVariant::fromValue(lastStored)))
+            return;
         std::optional<LocationsMerge::Result> locations;
         OrderedDict stored;
         const PreferencesDomain::Merge merge = [&](const QVariant& theirs) {
@@ -622,8 +630,10 @@ void SaveDomain(bool last)
             storedChoice = CurrentLocation().identity;
             choiceMade = false;
             notSavedTold = false;
-            if (!keptAs.isEmpty() && DamagedFileHandler)
+            if (!keptAs.isEmpty() && DamagedFileHandler && !damageTold)
                 DamagedFileHandler(keptAs);
+            if (!keptAs.isEmpty())
+                damageTold = false;
             return;
         case PreferencesDomain::Saved::Busy:
             Changed();
@@ -770,17 +780,55 @@ void CreateDefault()
     });
 }
 
-void ShowDamagedFileNotice(const QString& keptAs)
+void ShowDamagedFileNotice(const QString& problem)
 {
-    ExceptionHandler::Guarded("Preferences.ShowDamagedFileNotice", [&keptAs] {
-        if (keptAs.isEmpty())
-            return;
+    ExceptionHandler::Guarded("Preferences.ShowDamagedFileNotice", [&problem] {
+        const QString path = PreferencesDomain::FilePath();
+        std::fprintf(stderr,
+                     "Telvanta: the settings file %s is damaged (%s); the settings start anew, and "
+                     "the file is kept aside once the new settings are written.\n",
+                     qUtf8Printable(path), qUtf8Printable(problem));
+        std::fflush(stderr);
+        damageTold = true;
         Globals::ShowStandardConfirm(
             2, QStringLiteral("Your settings could not be read."),
-            QStringLiteral("The settings file was damaged. It has been kept as\n%1\n\nTelvanta "
-                           "starts with new settings, as at its first launch.")
-                .arg(keptAs),
+            QStringLiteral("The settings file\n%1\nis damaged (%2). Telvanta starts with new "
+                           "settings, as at its first launch. When they are saved, the damaged "
+                           "file is kept beside them, with \".bad\" added to its name.")
+                .arg(path, problem),
             QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
+    });
+}
+
+void ShowUnreadableFileNotice(const QString& problem)
+{
+    ExceptionHandler::Guarded("Preferences.ShowUnreadableFileNotice", [&problem] {
+        const QString path = PreferencesDomain::FilePath();
+        std::fprintf(stderr,
+                     "Telvanta: the settings file %s could not be read (%s); Telvanta runs on the "
+                     "default settings and writes nothing over the file while it cannot be read.\n",
+                     qUtf8Printable(path), qUtf8Printable(problem));
+        std::fflush(stderr);
+        // The saves that find it still unreadable fail with this reason: told once.
+        notSavedTold = true;
+        Globals::ShowStandardConfirm(
+            2, QStringLiteral("Your settings could not be read."),
+            QStringLiteral("Telvanta could not read \"%1\" (%2). The file is left as it is. "
+                           "Telvanta runs on its default settings and saves your changes into "
+                           "the file once it can read it.")
+                .arg(path, problem),
+            QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
+    });
+}
+
+void RunOnDefaults()
+{
+    ExceptionHandler::Guarded("Preferences.RunOnDefaults", [] {
+        CreateDefault();
+        AppGlobals::isFirstRun = false;
+        lastStored = DomainInMemory();
+        storedChoice = CurrentLocation().identity;
+        choiceMade = false;
     });
 }
 

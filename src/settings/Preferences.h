@@ -76,7 +76,7 @@ void ShowNotSavedAlert(const QString& path, const QString& reason);
 // The alert of a last save that failed at a quit: the file, the reason and the changes lost.
 void ShowNotSavedAtQuitAlert(const QString& path, const QString& reason);
 // Told when a save found the settings file damaged since it was read (the user's editor)
-// and kept it aside (keptAs) before writing the settings in use in its place. The
+// and kept it aside (keptAs) once the settings in use were written to take its place. The
 // application object puts ShowDamagedFileReplacedNotice here while the run goes on; while
 // it is empty the line on standard error that says so stands alone.
 extern std::function<void(const QString& keptAs)> DamagedFileHandler;
@@ -96,8 +96,18 @@ void CreateDefault();
 const SettingRange& RangeOf(qint32 Location::*field);
 // Sets every number of the settings table to its default.
 void SetDefaultNumbers(Location& location);
-// Tells the user on screen that the settings file could not be read and was kept aside
-// as keptAs, so the settings start anew; nothing when keptAs is empty.
-void ShowDamagedFileNotice(const QString& keptAs);
+// Tells the user, on standard error and on screen, that the settings file was read and is
+// damaged (problem says how), so the settings start anew; the file is kept aside by the
+// save that writes the new settings in its place, which then tells only standard error.
+void ShowDamagedFileNotice(const QString& problem);
+// Tells the user, on standard error and on screen, that the settings file could not be
+// read (problem says why), so the program runs on the default settings and writes nothing
+// over the file while it stays so.
+void ShowUnreadableFileNotice(const QString& problem);
+// The settings of a run whose settings file could not be read: the defaults, as
+// CreateDefault makes them but no first run, and taken as what the file holds, so that a
+// save (once the file can be read) writes only what the user changed and keeps the rest
+// of the file.
+void RunOnDefaults();
 
 } // namespace Preferences

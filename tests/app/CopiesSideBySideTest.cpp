@@ -6,6 +6,7 @@
 #include "platform/PropertyList.h"
 #include "support/PrivateBus.h"
 #include "support/SimulatedModem.h"
+#include "support/TestFiles.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -82,6 +83,23 @@ protected:
         return stored ? stored->value<OrderedDict>() : OrderedDict();
     }
 
+    // Settings as an older build wrote them, in which a launch with the link changes
+    // nothing: what the file holds.
+    QByteArray StoreSettingsTheLaunchChangesNothingIn()
+    {
+        OrderedDict settings = StoredSettings();
+        settings.Remove("UpdateCheckFailures");
+        settings.Remove("UpdateCheckRetryDate");
+        OrderedDict location = settings.Value("Locations").toList().value(0).value<OrderedDict>();
+        location.Remove("LocationID");
+        location.Remove("ModemVolume");
+        location.Insert("DTMFToneDuration", 5000);
+        location.Insert("ModemSerialPortName", modem.PortPath());
+        settings.Insert("Locations", QVariantList{QVariant::fromValue(location)});
+        EXPECT_TRUE(PropertyList::WriteFile(SettingsPath(), QVariant::fromValue(settings)));
+        return TestFiles::Read(SettingsPath());
+    }
+
     QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
     PrivateBus bus;
     QDBusConnection client{QString()};
@@ -146,20 +164,7 @@ TEST_F(CopiesSideBySide, ALaunchOnItsOwnWritesBackNoSettingsItDidNotChange)
 // writes nothing, though it read defaults and a held number in their place.
 TEST_F(CopiesSideBySide, ALaunchThatChangedNothingLeavesAnOlderFileAsItWas)
 {
-    OrderedDict settings = StoredSettings();
-    settings.Remove("UpdateCheckFailures");
-    settings.Remove("UpdateCheckRetryDate");
-    OrderedDict location = settings.Value("Locations").toList().value(0).value<OrderedDict>();
-    location.Remove("LocationID");
-    location.Remove("ModemVolume");
-    location.Insert("DTMFToneDuration", 5000);
-    location.Insert("ModemSerialPortName", modem.PortPath());
-    settings.Insert("Locations", QVariantList{QVariant::fromValue(location)});
-    ASSERT_TRUE(PropertyList::WriteFile(SettingsPath(), QVariant::fromValue(settings)));
-    QFile file(SettingsPath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray older = file.readAll();
-    file.close();
+    const QByteArray older = StoreSettingsTheLaunchChangesNothingIn();
 
     ProgramRun lone(home);
     Prepare(lone, true);
@@ -167,8 +172,26 @@ TEST_F(CopiesSideBySide, ALaunchThatChangedNothingLeavesAnOlderFileAsItWas)
     ASSERT_TRUE(Dialled(1)) << lone.Errors().toStdString();
     EXPECT_EQ(lone.Terminate(), 0);
 
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), older);
+    EXPECT_EQ(TestFiles::Read(SettingsPath()), older);
+}
+
+// A launch that changed nothing has nothing to save at its end: a stopped copy that holds
+// the settings' lock keeps it from nothing, and nothing is said to have failed.
+TEST_F(CopiesSideBySide, ALaunchThatChangedNothingEndsWithoutASaveWhileAnotherCopyHoldsTheLock)
+{
+    const QByteArray older = StoreSettingsTheLaunchChangesNothingIn();
+    AdvisoryLock stoppedCopy(AT_FDCWD, SettingsPath() + ".lock");
+    ASSERT_EQ(stoppedCopy.TryLock(), AdvisoryLock::Outcome::Taken);
+
+    ProgramRun lone(home);
+    Prepare(lone, true);
+    lone.Start({Link});
+    ASSERT_TRUE(Dialled(1)) << lone.Errors().toStdString();
+    EXPECT_EQ(lone.Terminate(), 0);
+
+    const QString said = lone.Errors();
+    EXPECT_FALSE(said.contains("settings")) << said.toStdString();
+    EXPECT_EQ(TestFiles::Read(SettingsPath()), older);
 }
 
 // A lock file the user cannot open in the private runtime folder (here a folder; a file of

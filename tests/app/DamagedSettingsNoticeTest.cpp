@@ -3,6 +3,7 @@
 
 #include "platform/DBusService.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -12,6 +13,7 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,28 +133,34 @@ TEST_F(DamagedSettingsNotice, RequestsWhileItIsOpenWaitForTheSettingsAndThenRun)
     QDBusConnection::disconnectFromBus(clientName);
 }
 
-TEST_F(DamagedSettingsNotice, ShownOnceBeforeTheAssistantOnlyWhenTheFileWasKeptAside)
+// A damaged file is told before the assistant of a first run, and kept aside only by the
+// save that writes the new settings; a file that could not be read is no damaged one: it is
+// told, the run goes on the defaults without a first run, and the end of the run writes
+// nothing over it.
+TEST_F(DamagedSettingsNotice, ShownOnceAndTheFileKeptUntilItsReplacementIsWritten)
 {
     const QString settings = PreferencesDomain::FilePath();
     const QString keptAs = settings + ".bad";
-    const QString notice = "Your settings could not be read. | The settings file was damaged. It has "
-                           "been kept as\n" + keptAs + "\n\nTelvanta starts with new settings, as "
-                           "at its first launch.";
+    const QByteArray damaged = "<?xml version=\"1.0\"?><plist><dict><key>PrefVersion</key>";
+    const QString damagedNotice = "Your settings could not be read. | The settings file\n" + settings
+                                  + "\nis damaged (";
+    const QString unreadableNotice = "Your settings could not be read. | Telvanta could not read \""
+                                     + settings + "\" (it is not a regular file). The file is left "
+                                     "as it is. Telvanta runs on its default settings and saves "
+                                     "your changes into the file once it can read it.";
     struct Case {
         const char* name;
         std::function<void()> store;
-        QStringList alertsBeforeTheAssistant;
+        QString alertBeforeTheAssistant;
         bool assistant;
     };
     const Case cases[] = {
-        {"damaged file",
-         [&] {
-             QDir().mkpath(QFileInfo(settings).absolutePath());
-             QFile file(settings);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("<?xml version=\"1.0\"?><plist><dict><key>PrefVersion</key>");
-         },
-         {notice}, true},
+        {"damaged file", [&] { TestFiles::Write(settings, damaged); }, damagedNotice, true},
+        // What cannot be read for a reason that passes (too many open files, an I/O error)
+        // and what cannot be read at all are the same to the start: a FIFO stands in.
+        {"file that cannot be read",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0); }, unreadableNotice,
+         false},
         {"no file", [] {}, {}, true},
         {"stored settings", [] { StoreSettings({"Home"}, 0); }, {}, false},
     };
@@ -162,19 +170,39 @@ TEST_F(DamagedSettingsNotice, ShownOnceBeforeTheAssistantOnlyWhenTheFileWasKeptA
         SetUp();
         QFile::remove(settings);
         QFile::remove(keptAs);
+        QDir().mkpath(QFileInfo(settings).absolutePath());
         c.store();
         QStringList beforeTheAssistant;
-        services.during["ShowSetupAssistantModal"] = [&] { beforeTheAssistant = ShownAlerts(); };
+        services.during["ShowSetupAssistantModal"] = [&] {
+            beforeTheAssistant = ShownAlerts();
+            EXPECT_FALSE(QFileInfo::exists(keptAs)) << "nothing is kept aside before its replacement is written";
+        };
         MainApp& mainApp = MakeApp();
 
         mainApp.Open();
 
         EXPECT_EQ(services.calls.contains("ShowSetupAssistantModal"), c.assistant);
-        EXPECT_EQ(beforeTheAssistant, c.alertsBeforeTheAssistant);
-        EXPECT_EQ(ShownAlerts(), c.alertsBeforeTheAssistant) << "once, and nothing else";
-        if (!c.alertsBeforeTheAssistant.isEmpty()) {
-            EXPECT_TRUE(QFile::exists(keptAs));
+        const QStringList shown = ShownAlerts();
+        if (c.alertBeforeTheAssistant.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty());
+        } else {
+            ASSERT_EQ(shown.size(), 1) << "once, and nothing else";
+            EXPECT_TRUE(shown.first().startsWith(c.alertBeforeTheAssistant)) << shown.first().toStdString();
             EXPECT_EQ(alerts->requests.first().alertType, 2);
         }
+        if (c.assistant)
+            EXPECT_EQ(beforeTheAssistant, shown);
+        mainApp.Close();
+        if (std::string(c.name) == "damaged file") {
+            EXPECT_EQ(TestFiles::Read(keptAs), damaged);
+            EXPECT_TRUE(PreferencesDomain().Has("PrefVersion"));
+        }
+        if (std::string(c.name) == "file that cannot be read") {
+            EXPECT_FALSE(QFileInfo::exists(keptAs));
+            EXPECT_EQ(PreferencesDomain().State(), PreferencesDomain::Found::Unreadable)
+                << "the FIFO stays, unwritten";
+        }
+        EXPECT_EQ(ShownAlerts(), shown) << "the save tells nothing more";
+        QFile::remove(settings);
     }
 }

@@ -368,6 +368,43 @@ TEST_F(RecentCalls, ALockHeldByAnotherCopyDelaysTheWriteUntilItIsFree)
     }
 }
 
+// The last write of a run names what it could not write, and only that: where the program
+// folder cannot be made, a run without calls says nothing; a call whose earlier write failed
+// (a full disk, told then) and that meets another copy's lock at the end is named like any
+// call not written.
+TEST_F(RecentCalls, TheLastWriteNamesTheCallsItCouldNotWriteAndNothingElse)
+{
+    ScopedRecordingAlerts alerts;
+    const QString blocked = FileLocations::ApplicationSupport() + "/Velnor";
+    Globals::ReadRecentCalls();
+    TestFiles::Write(blocked, "a file where the program folder goes");
+    {
+        StandardErrorCapture errors;
+        Globals::SaveRecentCallsAtQuit();
+        const QString said = errors.Text();
+        EXPECT_TRUE(said.isEmpty()) << "no call, nothing to tell: " << said.toStdString();
+    }
+    ASSERT_TRUE(QFile::remove(blocked));
+
+    const QString folder = ProgramFolder::Make();
+    ASSERT_FALSE(folder.isEmpty());
+    {
+        FullDisk disk(0);
+        Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+    }
+    EXPECT_EQ(Globals::WaitingRecentCallsWrite(), nullptr) << "the failure is told, not retried";
+    AdvisoryLock other(AT_FDCWD, folder + '/' + RecentCallsFile::LockName);
+    ASSERT_EQ(other.TryLock(), AdvisoryLock::Outcome::Taken);
+    StandardErrorCapture errors;
+    Globals::SaveRecentCallsAtQuit();
+    const QString said = errors.Text();
+    EXPECT_TRUE(said.contains("Telvanta: could not write " + RecentCallsFile::Path()
+                              + " (another copy of Telvanta keeps it locked).\nTelvanta: these "
+                                "calls are missing from the recent calls: Ann Lee 0170 1.\n"))
+        << said.toStdString();
+    QCoreApplication::processEvents();
+}
+
 // A run that ends (a quit, a signal, the display gone) while its call waits for another
 // copy's lock has no later attempt: its last write waits for the lock as the last save of
 // the settings does. A lock freed within that wait takes the call; one held past it leaves

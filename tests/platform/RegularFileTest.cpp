@@ -10,6 +10,7 @@
 #include "platform/FileLocations.h"
 #include "platform/HelpBook.h"
 #include "platform/PreferencesDomain.h"
+#include "support/TestFiles.h"
 #include "platform/PropertyList.h"
 #include "plugin/AddressBookPlugin.h"
 #include "shell/ErrorException.h"
@@ -150,7 +151,7 @@ TEST_F(RegularFileTest, WhatIsNoRegularFileCountsAsAFileThatCannotBeOpened)
     const QString damaged = settings + ".bad";
     const std::vector<User> users = {
         {"the settings, read", [&] { return settings; },
-         [&] { return PreferencesDomain().DamagedFileKeptAs() == damaged; }},
+         [&] { return PreferencesDomain().State() == PreferencesDomain::Found::Unreadable; }},
         {"a property list, written", [&] { return Own("bookmark.inetloc"); },
          [&] {
              return !PropertyList::WriteFile(Own("bookmark.inetloc"), QVariant::fromValue(OrderedDict()));
@@ -236,7 +237,7 @@ TEST_F(RegularFileTest, WhatIsNoRegularFileCountsAsAFileThatCannotBeOpened)
     }
 }
 
-// A damaged settings file is moved aside past whatever stands at the first spare name.
+// A damaged settings file is kept aside past whatever stands at the first spare name.
 TEST_F(RegularFileTest, DamagedSettingsGoPastAStrangerAtTheSpareName)
 {
     const QString settings = PreferencesDomain::FilePath();
@@ -248,12 +249,17 @@ TEST_F(RegularFileTest, DamagedSettingsGoPastAStrangerAtTheSpareName)
         file.close();
         ASSERT_TRUE(Place(kind, settings + ".bad")) << NameOf(kind);
         QString keptAs;
-        WithinLimit(NameOf(kind), [&] { keptAs = PreferencesDomain().DamagedFileKeptAs(); });
+        WithinLimit(NameOf(kind), [&] {
+            PreferencesDomain::SaveChanges([](const QVariant&) { return OrderedDict(); }, false, nullptr,
+                                           &keptAs);
+        });
         EXPECT_TRUE(keptAs.startsWith(settings + ".bad-"))
             << NameOf(kind) << ": " << keptAs.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(settings)) << NameOf(kind);
+        EXPECT_EQ(TestFiles::Read(keptAs), "not a property list") << NameOf(kind);
+        EXPECT_EQ(PreferencesDomain().State(), PreferencesDomain::Found::Read) << NameOf(kind);
         Clear(settings + ".bad");
         QFile::remove(keptAs);
+        QFile::remove(settings);
     }
 }
 

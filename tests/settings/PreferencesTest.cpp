@@ -18,10 +18,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -560,7 +562,9 @@ TEST_F(PreferencesStore, LoadLeavesAUsableCurrentLocation)
     }
 }
 
-TEST_F(PreferencesStore, DamagedFileIsKeptAsideAndSettingsStartAnew)
+// A damaged file is only read at the start, and the settings start anew; the save that
+// writes them keeps it aside, once they are on disk.
+TEST_F(PreferencesStore, DamagedFileIsKeptAsideOnceTheNewSettingsAreWritten)
 {
     const QByteArray cases[] = {
         "",
@@ -578,18 +582,21 @@ TEST_F(PreferencesStore, DamagedFileIsKeptAsideAndSettingsStartAnew)
         ResetSettings();
         TestFiles::Write(DomainPath(), damaged);
 
-        testing::internal::CaptureStderr();
-        const bool hasSettings = PreferencesDomain().Has("PrefVersion");
-        const std::string message = testing::internal::GetCapturedStderr();
-
-        EXPECT_FALSE(hasSettings) << damaged.constData();
-        EXPECT_NE(message.find(".plist.bad"), std::string::npos) << message;
-        EXPECT_EQ(TestFiles::Read(DomainPath() + ".bad"), damaged);
+        const PreferencesDomain read;
+        EXPECT_EQ(read.State(), PreferencesDomain::Found::Damaged) << damaged.constData();
+        EXPECT_FALSE(read.Has("PrefVersion"));
+        EXPECT_EQ(TestFiles::Read(DomainPath()), damaged) << "the read moves nothing";
+        EXPECT_FALSE(QFile::exists(DomainPath() + ".bad"));
 
         Preferences::CreateDefault();
+        StandardErrorCapture errors;
         Preferences::Save();
+        const QString said = errors.Text();
         EXPECT_EQ(TestFiles::Read(DomainPath() + ".bad"), damaged);
         EXPECT_TRUE(PreferencesDomain().Has("PrefVersion"));
+        EXPECT_TRUE(said.contains("It was kept as " + DomainPath() + ".bad; the settings of the running "
+                                  "program are saved in its place."))
+            << said.toStdString();
     }
 }
 
@@ -597,22 +604,153 @@ TEST_F(PreferencesStore, EveryDamagedFileIsKept)
 {
     const QByteArray first = "first damaged file";
     const QByteArray second = "second damaged file";
-    testing::internal::CaptureStderr();
-    TestFiles::Write(DomainPath(), first);
-    PreferencesDomain();
-    TestFiles::Write(DomainPath(), second);
-    PreferencesDomain();
-    const std::string message = testing::internal::GetCapturedStderr();
+    for (const QByteArray& damaged : {first, second}) {
+        TestFiles::Write(DomainPath(), damaged);
+        Preferences::CreateDefault();
+        Preferences::Save();
+    }
 
     const QFileInfo domain(DomainPath());
     const QStringList kept = domain.dir().entryList({domain.fileName() + ".bad*"}, QDir::Files);
-    ASSERT_EQ(kept.size(), 2) << message;
+    ASSERT_EQ(kept.size(), 2);
     QList<QByteArray> contents;
     for (const QString& name : kept)
         contents << TestFiles::Read(domain.dir().filePath(name));
     EXPECT_TRUE(contents.contains(first));
     EXPECT_TRUE(contents.contains(second));
     EXPECT_EQ(TestFiles::Read(DomainPath() + ".bad"), first);
+}
+
+// On a full disk the new settings cannot be written: the damaged file stays where it is,
+// nothing is kept aside, and nothing says the settings were saved in its place. Once there
+// is room, the next save does both.
+TEST_F(PreferencesStore, ADamagedFileOnAFullDiskStaysWhereItIsAndNothingClaimsASave)
+{
+    const QByteArray damaged = "<?xml version=\"1.0\"?><plist><dict><key>PrefVersion</key>";
+    TestFiles::Write(DomainPath(), damaged);
+    Preferences::CreateDefault();
+    Preferences::mainTop = 77;
+    std::optional<QString> told;
+    Preferences::NotSavedHandler = [&](const QString&, const QString& reason) { told = reason; };
+    {
+        // Room for what standard error says (captured in a file), none for the settings.
+        FullDisk disk(2048);
+        StandardErrorCapture errors;
+        Preferences::Save();
+        const QString said = errors.Text();
+        EXPECT_EQ(TestFiles::Read(DomainPath()), damaged);
+        EXPECT_FALSE(QFile::exists(DomainPath() + ".bad"));
+        EXPECT_FALSE(said.contains("in its place")) << said.toStdString();
+        EXPECT_FALSE(said.contains("kept as")) << said.toStdString();
+        EXPECT_TRUE(said.contains("could not be saved")) << said.toStdString();
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(*told, "File too large");
+    }
+    Preferences::NotSavedHandler = nullptr;
+    Preferences::Save();
+    EXPECT_EQ(TestFiles::Read(DomainPath() + ".bad"), damaged);
+    EXPECT_EQ(PreferencesDomain().Get("PBWindowTop").toInt(), 77);
+}
+
+// A settings file that is a symbolic link into the user's own folder of dotfiles: a damaged
+// one is kept aside where the link leads, the new settings go there too, and the link
+// stays, so later saves go on reaching the user's file.
+TEST_F(PreferencesStore, ADamagedFileBehindALinkIsKeptAsideWhereTheLinkLeads)
+{
+    QTemporaryDir dotfiles;
+    const QString target = dotfiles.filePath("telvanta.plist");
+    const QByteArray damaged = "<?xml version=\"1.0\"?><plist><dict><key>PrefVersion</key>";
+    TestFiles::Write(target, damaged);
+    QDir().mkpath(QFileInfo(DomainPath()).absolutePath());
+    ASSERT_TRUE(QFile::link(target, DomainPath()));
+    Preferences::CreateDefault();
+    Preferences::mainTop = 77;
+
+    Preferences::Save();
+
+    EXPECT_EQ(QFileInfo(DomainPath()).symLinkTarget(), target) << "the link stays";
+    EXPECT_EQ(TestFiles::Read(target + ".bad"), damaged);
+    EXPECT_FALSE(QFileInfo::exists(DomainPath() + ".bad"));
+    EXPECT_EQ(PreferencesDomain().Get("PBWindowTop").toInt(), 77);
+    Preferences::mainTop = 78;
+    Preferences::Save();
+    EXPECT_EQ(PropertyList::ReadFile(target)->value<OrderedDict>().Value("PBWindowTop").toInt(), 78);
+    QFile::remove(DomainPath());
+}
+
+// Every open of a file fails with "Too many open files" while it lives: the process's
+// descriptor limit is lowered to the descriptors it holds.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &previous);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowestFree);
+        rlimit limit = previous;
+        limit.rlim_cur = rlim_t(lowestFree);
+        active = lowestFree >= 0 && ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+        EXPECT_TRUE(active) << "the descriptor limit could not be lowered";
+    }
+    ~NoFreeDescriptors()
+    {
+        if (active)
+            ::setrlimit(RLIMIT_NOFILE, &previous);
+    }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit previous {};
+    bool active = false;
+};
+
+// A file that could not be read for a passing reason is no damaged file: a save neither
+// moves it nor writes over it, tells the reason once, and writes the changes into it once
+// it can be read again.
+TEST_F(PreferencesStore, AFileThatCouldNotBeReadIsNeitherMovedNorWrittenOver)
+{
+    StoreTwoLocationsAndRead();
+    const QByteArray before = TestFiles::Read(DomainPath());
+    Preferences::mainTop = 77;
+    QStringList told;
+    Preferences::NotSavedHandler = [&](const QString&, const QString& reason) { told << reason; };
+    {
+        NoFreeDescriptors limit;
+        Preferences::Save();
+        Preferences::Save();
+    }
+    Preferences::NotSavedHandler = nullptr;
+    EXPECT_EQ(TestFiles::Read(DomainPath()), before);
+    EXPECT_FALSE(QFile::exists(DomainPath() + ".bad"));
+    EXPECT_EQ(told, QStringList{"it could not be read: Too many open files"}) << "told once";
+
+    Preferences::Save();
+    const PreferencesDomain stored;
+    EXPECT_EQ(stored.Get("PBWindowTop").toInt(), 77);
+    EXPECT_EQ(stored.Get("Locations").toList().size(), 2);
+}
+
+// A run whose file could not be read at its start runs on the defaults and takes them for
+// what the file holds: once the file can be read, a save keeps the user's settings and
+// adds only what was changed since.
+TEST_F(PreferencesStore, ARunOnDefaultsWritesOnlyItsChangesIntoAFileReadLater)
+{
+    StoreTwoLocationsAndRead();
+    Preferences::Locations.clear();
+    Preferences::RunOnDefaults();
+    EXPECT_FALSE(AppGlobals::isFirstRun) << "no first run over the user's settings";
+    Preferences::splitPosition = 222;
+
+    Preferences::Save();
+
+    const PreferencesDomain stored;
+    QStringList names;
+    for (const QVariant& location : stored.Get("Locations").toList())
+        names << location.value<OrderedDict>().Value("LocationName").toString();
+    EXPECT_EQ(names, QStringList({"Home", "Work"}));
+    EXPECT_EQ(stored.Get("PBWindowLeft").toInt(), 40);
+    EXPECT_EQ(stored.Get("PBSplitPosition").toInt(), 222);
 }
 
 TEST_F(PreferencesStore, DatesOutsideTheWrittenRangeSurviveASaveAndALoad)
