@@ -98,10 +98,17 @@ void icalScheduleWD::CreateControls()
         radio->setObjectName(QStringLiteral("eventTypeRDO"));
         radio->setProperty("Index", index);
         radio->setGeometry(20, 147 + 24 * index, 256, 20);
-        connect(radio, &QRadioButton::clicked, this, [this, index] { eventTypeRDO_Action(index); });
         eventTypeRDO[index] = radio;
     }
     eventTypeRDO[0]->setChecked(true);
+    // Connected once filled: a selection by a click, a key or a screen reader's "Toggle"
+    // (which selects without a click) is the user's choice.
+    for (qint32 index = 0; index < 2; ++index) {
+        connect(eventTypeRDO[index], &QRadioButton::toggled, this, [this, index](bool selected) {
+            if (selected)
+                eventTypeRDO_Action(index);
+        });
+    }
 
     CreateDateGroup(content);
 

@@ -24,8 +24,20 @@ QAction* PhoneBookToolbar::PushItem(const char* name, const QString& caption, bo
         item->setIcon(QIcon(icon));
     addAction(item);
     items << item;
+    WithoutHelpTag(item);
     connect(item, &QAction::triggered, this, [this, item] { emit Action(item); });
     return item;
+}
+
+void PhoneBookToolbar::WithoutHelpTag(QAction* item)
+{
+    QWidget* button = widgetForAction(item);
+    if (!button)
+        return;
+    // A button shows its item's tool tip, which is the caption where the item has none, and
+    // takes it again at every change of the item (enabling, the card button's caption).
+    button->setToolTip({});
+    connect(item, &QAction::changed, button, [button] { button->setToolTip({}); });
 }
 
 void PhoneBookToolbar::Constructor()
@@ -46,6 +58,7 @@ void PhoneBookToolbar::Constructor()
             locationsItem->setIcon(QIcon(ProjectResources::LocationsPic()));
         addAction(locationsItem);
         items << locationsItem;
+        WithoutHelpTag(locationsItem);
         if (auto* button = qobject_cast<QToolButton*>(widgetForAction(locationsItem))) {
             button->setPopupMode(QToolButton::InstantPopup);
             // Now a drop-down, with the action that opens its menu.
@@ -77,11 +90,10 @@ qint32 PhoneBookToolbar::Count() const { return static_cast<qint32>(items.size()
 void PhoneBookToolbar::SetItemMenu(QAction* item, QMenu* menu)
 {
     QMenu* previous = item->menu();
+    // The item's menu alone: its button pops it up at one click and offers it to assistive
+    // technology as its "show menu" action. Given to the button as well, the menu would be
+    // wrapped in a menu of the item's own, one level above the entries.
     item->setMenu(menu);
-    // Given to the button too, the menu becomes the button's action for assistive
-    // technology ("show menu"); an instant pop-up has no other action.
-    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(item)))
-        button->setMenu(menu);
     if (menu) {
         if (!menu->parent())
             menu->setParent(this, menu->windowFlags());

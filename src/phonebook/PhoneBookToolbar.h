@@ -42,6 +42,8 @@ signals:
 private:
     void Constructor();
     QAction* PushItem(const char* name, const QString& caption, bool enabled, const QPixmap& icon);
+    // Every item's help tag is empty: its button shows no tool tip.
+    void WithoutHelpTag(QAction* item);
 
     QList<QAction*> items;
 };

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 SetupRadioPair::SetupRadioPair(const QString& name, QWidget* parent)
     : QObject(parent)
@@ -21,7 +22,12 @@ SetupRadioPair::SetupRadioPair(const QString& name, QWidget* parent)
         buttons[index]->installEventFilter(this);
     }
     group->setExclusive(true);
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) { emit Action(id); });
+    // A button selected in any way is the user's choice: with a click, a key, or a screen
+    // reader's "Toggle", which selects without a click.
+    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool selected) {
+        if (selected)
+            emit Action(id);
+    });
 }
 
 QRadioButton* SetupRadioPair::Button(qint32 index) const
@@ -35,7 +41,12 @@ qint32 SetupRadioPair::Selected() const { return group->checkedId(); }
 
 bool SetupRadioPair::Value(qint32 index) const { return Button(index)->isChecked(); }
 
-void SetupRadioPair::SetValue(qint32 index, bool value) { Button(index)->setChecked(value); }
+void SetupRadioPair::SetValue(qint32 index, bool value)
+{
+    // Filling the pair is not a choice.
+    QSignalBlocker quiet(group);
+    Button(index)->setChecked(value);
+}
 
 bool SetupRadioPair::eventFilter(QObject* watched, QEvent* event)
 {

@@ -9,8 +9,9 @@ class QWidget;
 
 // Two radio buttons, indexes 0 and 1, that form a group of their own: selecting one
 // clears only the other, however many radio buttons share their parent. A new pair has
-// neither selected. A click on either reports the clicked button's index; so does an
-// arrow key, which chooses also while neither is selected yet.
+// neither selected. A button the user selects, by a click, an arrow key (which chooses also
+// while neither is selected yet) or assistive technology, reports its index; SetValue
+// reports nothing.
 class SetupRadioPair : public QObject {
     Q_OBJECT
 public:

@@ -470,11 +470,13 @@ int SetupWD::CreatePages()
                                    QStringLiteral("Show the number on Phone Book"), true);
     menuActionClipCHK = column.Check(page, "menuActionClipCHK",
                                    QStringLiteral("Copy the number to the Clipboard"), false);
-    connect(showMenuCHK, &QCheckBox::clicked, this, &SetupWD::showMenuCHK_Action);
-    connect(alphaMenuCHK, &QCheckBox::clicked, this, &SetupWD::alphaMenuCHK_Action);
-    connect(menuActionDialCHK, &QCheckBox::clicked, this, &SetupWD::menuActionDialCHK_Action);
-    connect(menuActionShowCHK, &QCheckBox::clicked, this, &SetupWD::menuActionShowCHK_Action);
-    connect(menuActionClipCHK, &QCheckBox::clicked, this, &SetupWD::menuActionClipCHK_Action);
+    // The boxes were filled above; from here on every change is the user's, with a click
+    // or without one (a screen reader's "Toggle").
+    connect(showMenuCHK, &QCheckBox::toggled, this, &SetupWD::showMenuCHK_Action);
+    connect(alphaMenuCHK, &QCheckBox::toggled, this, &SetupWD::alphaMenuCHK_Action);
+    connect(menuActionDialCHK, &QCheckBox::toggled, this, &SetupWD::menuActionDialCHK_Action);
+    connect(menuActionShowCHK, &QCheckBox::toggled, this, &SetupWD::menuActionShowCHK_Action);
+    connect(menuActionClipCHK, &QCheckBox::toggled, this, &SetupWD::menuActionClipCHK_Action);
 
     // 8 Address Book Plug-In.
     page = column.NewPage(mainPanel);

@@ -64,7 +64,9 @@ void SMSwarningWD::CreateControls()
     dontShowAgainCHK = new QCheckBox(QStringLiteral("Do not show this dialog again"), this);
     dontShowAgainCHK->setObjectName(QStringLiteral("dontShowAgainCHK"));
     dontShowAgainCHK->setGeometry(20, 123, 348, 20);
-    connect(dontShowAgainCHK, &QCheckBox::clicked, this, &SMSwarningWD::dontShowAgainCHK_Action);
+    // Every change of the box counts, also one without a click (a screen reader's
+    // "Toggle").
+    connect(dontShowAgainCHK, &QCheckBox::toggled, this, &SMSwarningWD::dontShowAgainCHK_Action);
 
     PushButton1 =
         FixedControls::Button(this, "PushButton1", {380, 123, 80, 20}, QStringLiteral("OK"));

@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -120,6 +122,35 @@ TEST_F(ControlInterfaces, TheSplitterTheLocationDropDownAndTheLargeTypePanel)
     ASSERT_NE(panel, nullptr);
     opened << panel;
     EXPECT_EQ(Of(panel)->text(QAccessible::Name), "555 1234");
+}
+
+// One click on Location shows the locations themselves; a click on another one switches.
+TEST_F(ControlInterfaces, OneClickOnLocationAndOneOnAnotherLocationSwitchesToIt)
+{
+    PhoneBookPlainWD* window = PhoneBook();
+    auto* button = qobject_cast<QToolButton*>(
+        window->PhoneBookToolbar1->widgetForAction(window->PhoneBookToolbar1->locationsItem));
+    ASSERT_NE(button, nullptr);
+    QStringList shown;
+    QTimer::singleShot(0, window, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        for (const QAction* entry : popup->actions())
+            shown << (entry->isSeparator() ? "-" : entry->text() + (entry->isChecked() ? " ✓" : ""));
+        const QRect other = popup->actionGeometry(popup->actions().value(1));
+        QTest::mouseClick(popup, Qt::LeftButton, {}, other.center());
+        // Whatever the click left open is closed, so that a wrong menu fails rather than waits.
+        QTimer::singleShot(0, window, [] {
+            while (QWidget* left = QApplication::activePopupWidget())
+                left->close();
+        });
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList({"Home ✓", "Office", "-", "Edit Locations…"}));
+    EXPECT_EQ(Preferences::cl, 1);
+    EXPECT_EQ(window->LocationsTBSelItem, window->PhoneBookToolbar1->locationsItem->menu()->actions().at(1));
+    Preferences::cl = 0;
 }
 
 TEST_F(ControlInterfaces, TheSetupAssistantsChoicesAreRadioButtons)

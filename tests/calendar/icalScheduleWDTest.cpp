@@ -8,6 +8,7 @@
 #include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
 #include "support/ScopedTimeZone.h"
+#include "support/ScreenReaderToggle.h"
 #include "support/TextFits.h"
 #include "toolkit/FocusFrame.h"
 #include "toolkit/WrappingEditField.h"
@@ -224,17 +225,30 @@ TEST_F(icalSchedule, TheCalendarTakesTheFocusWithTabShowsItAndKeysMoveTheDay)
     }
 }
 
+// However the choice is made: with the mouse, or with a screen reader's "Toggle", which
+// selects without a click.
 TEST_F(icalSchedule, TheEventChoiceSwitchesTheDateGroupAndKeepsTheDate)
 {
-    Open();
-    Select({2008, 12, 14});
-    ChooseEvent();
-    for (QWidget* control : DateGroup())
-        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
-    QTest::mouseClick(Radio(0), Qt::LeftButton);
-    for (QWidget* control : DateGroup())
-        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    EXPECT_EQ(Calendar()->CurrentDate(), QDate(2008, 12, 14));
+    const struct {
+        const char* way;
+        std::function<void(QRadioButton*)> choose;
+    } ways[] = {
+        {"mouse", [](QRadioButton* radio) { QTest::mouseClick(radio, Qt::LeftButton); }},
+        {"screen reader", [](QRadioButton* radio) { ToggleAsAScreenReaderDoes(radio); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        Open();
+        Select({2008, 12, 14});
+        way.choose(Radio(1));
+        for (QWidget* control : DateGroup())
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+        way.choose(Radio(0));
+        for (QWidget* control : DateGroup())
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_EQ(Calendar()->CurrentDate(), QDate(2008, 12, 14));
+        delete window.data();
+    }
 }
 
 TEST_F(icalSchedule, DateTextsFollowTheCalendar)

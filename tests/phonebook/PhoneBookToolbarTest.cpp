@@ -1,10 +1,16 @@
 #include "phonebook/PhoneBookToolbar.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 TEST(PhoneBookToolbar, ItemsStandInTheirOrderWithCaptionsPicturesAndEnabling)
@@ -89,6 +95,81 @@ TEST(PhoneBookToolbar, LocationDropDownReportsTheChosenEntry)
     auto* button = qobject_cast<QToolButton*>(toolbar.widgetForAction(toolbar.locationsItem));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+}
+
+// One click on Location brings up the locations themselves, not a menu that leads to them.
+TEST(PhoneBookToolbar, OneClickOnLocationShowsTheLocationsToChooseFrom)
+{
+    PhoneBookToolbar toolbar;
+    auto* menu = new QMenu;
+    menu->addAction("Home")->setCheckable(true);
+    QAction* office = menu->addAction("Office");
+    office->setCheckable(true);
+    office->setChecked(true);
+    menu->addSeparator();
+    menu->addAction("Edit Locations…");
+    toolbar.SetItemMenu(toolbar.locationsItem, menu);
+    toolbar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&toolbar));
+    auto* button = qobject_cast<QToolButton*>(toolbar.widgetForAction(toolbar.locationsItem));
+    ASSERT_NE(button, nullptr);
+
+    QSignalSpy chosen(&toolbar, &PhoneBookToolbar::DropDownMenuAction);
+    QStringList shown;
+    bool popped = false;
+    QTimer::singleShot(0, &toolbar, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        popped = true;
+        for (const QAction* entry : popup->actions())
+            shown << (entry->isSeparator() ? "-" : entry->text() + (entry->isChecked() ? " ✓" : ""));
+        const QRect home = popup->actionGeometry(popup->actions().value(0));
+        QTest::mouseClick(popup, Qt::LeftButton, {}, home.center());
+        // Whatever the click left open is closed, so that a wrong menu fails rather than waits.
+        QTimer::singleShot(0, &toolbar, [] {
+            while (QWidget* left = QApplication::activePopupWidget())
+                left->close();
+        });
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(popped);
+    EXPECT_EQ(shown, QStringList({"Home", "Office ✓", "-", "Edit Locations…"}));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(1).value<QAction*>(), menu->actions().at(0));
+
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(access, nullptr);
+    ASSERT_NE(access->actionInterface(), nullptr);
+    EXPECT_TRUE(access->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+}
+
+// The buttons carry no help tag: a tool tip repeating the caption under the icon would
+// only say it twice, to the eye and to a screen reader.
+TEST(PhoneBookToolbar, ButtonsShowNoToolTip)
+{
+    QWidget window;
+    auto* toolbar = new PhoneBookToolbar(&window);
+    toolbar->SetItemMenu(toolbar->locationsItem, new QMenu);
+    window.resize(800, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A button whose item changes later takes the item's look again.
+    toolbar->showCardItem->setEnabled(true);
+    toolbar->showCardItem->setText("Edit Card");
+    for (QAction* item : {toolbar->groupsItem, toolbar->locationsItem, toolbar->showCardItem,
+                          toolbar->scheduleItem, toolbar->sendSMSItem, toolbar->showLogItem}) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(item));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolTip(), "");
+        QHelpEvent help(QEvent::ToolTip, button->rect().center(),
+                        button->mapToGlobal(button->rect().center()));
+        QApplication::sendEvent(button, &help);
+        EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+        QToolTip::hideText();
+    }
 }
 
 TEST(PhoneBookToolbar, SearchFieldFollowsTheLastItem)

@@ -7,6 +7,7 @@
 #include "shell/ProjectResources.h"
 #include "support/FixedScreenAreas.h"
 #include "support/SerialByIdFolder.h"
+#include "support/ScreenReaderToggle.h"
 #include "support/SimulatedModem.h"
 #include "toolkit/MiddleElidedPopup.h"
 
@@ -214,6 +215,48 @@ TEST_F(SetupWindow, TheStandardModemRouteClickedThroughWritesTheLocation)
 
 // The port page offers a port whose device has a stable name by that name, which the
 // finish keeps.
+// A screen reader's "Toggle" selects a radio button without a click: the page takes that
+// choice as it takes a click, and the route follows it.
+TEST_F(SetupWindow, AChoiceToggledByAScreenReaderEnablesContinue)
+{
+    Open();
+    Continue();
+    const struct {
+        int page;
+        std::vector<QRadioButton*> choices;
+    } steps[] = {
+        {1, {window->DialTypeRDO->Button(0)}},
+        {3, {window->mobileRDO->Button(1)}},
+        {4, {window->ClassRDO->Button(0), window->BlindDialRDO->Button(1)}},
+        {5, {window->deprefixRDO->Button(1)}},
+        {7, {}},
+        {8, {}},
+        {9, {window->updatesCHK->Button(1)}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.page);
+        if (window->Page() == 2) {
+            window->portPOP->setCurrentIndex(firstOwnRow);
+            Continue();
+        }
+        ASSERT_EQ(window->Page(), step.page);
+        for (QRadioButton* choice : step.choices) {
+            EXPECT_EQ(ContinueEnabled(), step.page == 9) << "only the version check has a choice made";
+            ToggleAsAScreenReaderDoes(choice);
+            EXPECT_TRUE(choice->isChecked());
+        }
+        EXPECT_TRUE(ContinueEnabled());
+        Continue();
+    }
+    EXPECT_EQ(window->Page(), 10);
+    Continue();
+    EXPECT_TRUE(Gone());
+    const Location& location = Preferences::CurrentLocation();
+    EXPECT_FALSE(location.isMobile);
+    EXPECT_FALSE(location.WaitDialTone) << "blind dialling, as toggled";
+    EXPECT_FALSE(location.AutoCheckSWUpdates);
+}
+
 TEST_F(SetupWindow, APortWithAStableNameIsOfferedByIt)
 {
     SimulatedModem modem;

@@ -7,6 +7,7 @@
 #include "support/ModalDriver.h"
 #include "support/RecordingAlerts.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/ScreenReaderToggle.h"
 #include "support/TextFits.h"
 #include "toolkit/PhoneSMSLimitedEditField.h"
 
@@ -345,7 +346,6 @@ TEST_F(SMSWindowTest, SendSMSRequestOpensAWindowOfItsOwn)
 
 TEST_F(SMSWindowTest, WarningShowsUntilItsBoxIsTickedAtOK)
 {
-    Preferences::doNotShowAIMdialog = false;
     const struct {
         std::function<void(SMSwarningWD*)> act;
         bool flagAfter;
@@ -357,6 +357,19 @@ TEST_F(SMSWindowTest, WarningShowsUntilItsBoxIsTickedAtOK)
              QTest::keyClick(w, Qt::Key_Return);
          },
          false},
+        // A screen reader ticks the box without a click; the tick counts all the same.
+        {[](SMSwarningWD* w) {
+             ToggleAsAScreenReaderDoes(w->dontShowAgainCHK);
+             EXPECT_TRUE(w->dontShowAgainCHK->isChecked());
+             QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+         },
+         true},
+        {[](SMSwarningWD* w) {
+             ToggleAsAScreenReaderDoes(w->dontShowAgainCHK);
+             ToggleAsAScreenReaderDoes(w->dontShowAgainCHK);
+             QTest::keyClick(w, Qt::Key_Return);
+         },
+         false},
         {[](SMSwarningWD* w) {
              QTest::keyClick(w, Qt::Key_Escape);
              EXPECT_TRUE(w->isVisible()) << "Escape presses nothing";
@@ -365,7 +378,9 @@ TEST_F(SMSWindowTest, WarningShowsUntilItsBoxIsTickedAtOK)
          },
          true},
     };
+    // Each step starts from a warning that shows.
     for (const auto& step : steps) {
+        Preferences::doNotShowAIMdialog = false;
         bool shown = false;
         {
             ModalDriver driver([&](QWidget* modal) {
