@@ -1,5 +1,6 @@
 #include "dialing/LocationPort.h"
 
+#include "platform/SystemSerialPorts.h"
 #include "settings/Location.h"
 #include "settings/Preferences.h"
 
@@ -18,6 +19,8 @@ void KeepAnsweringPort(Location& location, const QString& systemLocation)
 {
     if (location.modemPort < 1)
         return;
+    // The row stored beside the name must be the port's row in the whole list.
+    SystemSerialPorts::Kept().ListNowIfNeverListed();
     const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
     const qint32 index = SerialPortCatalog::IndexOf(ports, systemLocation);
     if (index < 0)

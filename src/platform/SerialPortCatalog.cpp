@@ -84,6 +84,7 @@ qint32 SerialPortCatalog::IndexOf(const QList<Port>& ports, const QString& syste
 
 std::optional<SerialPortCatalog::Port> SerialPortCatalog::At(qint32 index)
 {
+    SystemSerialPorts::Kept().ListNowIfNeverListed();
     const QList<Port> ports = Ports();
     if (index < 0 || index >= ports.size())
         return std::nullopt;

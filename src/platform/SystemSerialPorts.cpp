@@ -148,6 +148,14 @@ void SystemSerialPorts::LookAgain()
     ListAside();
 }
 
+void SystemSerialPorts::ListNowIfNeverListed()
+{
+    if (listed)
+        return;
+    locations = CurrentLister()();
+    listed = true;
+}
+
 void SystemSerialPorts::ListAside()
 {
     listing = true;

@@ -30,6 +30,10 @@ public:
     bool Listed() const { return listed; }
     // Asks for a fresh listing; the list in use stays until it is in.
     void LookAgain();
+    // Lists at once where no listing is in yet: a port kept only by its row in the list
+    // (settings from before ports were stored by name) is found only in the whole list, and
+    // a dial at start, before the first listing came in, would take another row's device.
+    void ListNowIfNeverListed();
 
 private:
     SystemSerialPorts();

@@ -231,7 +231,7 @@ TEST_F(TrayMenuEndToEnd, AClickOnAnItemReadBeforeTheBookChangedIsCarriedOut)
 // A number chosen on the panel while the address book's server does not answer (a FUSE mount
 // whose server is stopped): the card's file is read aside, so the program goes on answering on
 // the bus, and SIGTERM ends it, though a thread of it waits on the server.
-TEST(TrayMenuEndToEnd, ADialWhileTheBooksServerDoesNotAnswerLeavesTheProgramAnswering)
+TEST(TrayMenuOverAStalledBook, ADialWhileTheBooksServerDoesNotAnswerLeavesTheProgramAnswering)
 {
     if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
         GTEST_SKIP() << "dbus-daemon is not installed";

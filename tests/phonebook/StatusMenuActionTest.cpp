@@ -315,6 +315,9 @@ TEST_F(StatusMenuActionTest, AnItemReadBeforeARebuildCarriesOutTheClick)
         if (c.stillShown)
             EXPECT_EQ(world->Item(c.path), item.data());
         item->trigger();
+        EXPECT_TRUE(AfterTheCardIsRead([&] {
+            return Dialled() == c.dialled && alerts->requests.size() == (c.told.isEmpty() ? 0 : 1);
+        }));
         EXPECT_EQ(Dialled(), c.dialled);
         QCoreApplication::processEvents();
         ASSERT_EQ(alerts->requests.size(), c.told.isEmpty() ? 0 : 1);
