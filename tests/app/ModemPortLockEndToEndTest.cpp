@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 #include "platform/DBusService.h"
+#include "platform/PortLock.h"
 #include "support/OtherUser.h"
 #include "support/PortLockFolder.h"
 #include "support/PrivateBus.h"
@@ -31,7 +32,9 @@ const QString BusName = "com.velnorware.telvanta";
 
 // The folder that the serial layer itself locks a port in: the first of its fixed list
 // that the user may read and write, /var/lock on Linux (a link to the sticky /run/lock).
-// It never looks in $TELVANTA_LOCK_DIRS; only the program's own reading of locks does.
+// It never looks in $TELVANTA_LOCK_DIRS; only the program's own reading of locks does. It
+// names its lock after the path it opens, which for the simulated modem is a link to the
+// pseudo-terminal (as for a modem on /dev/ttyUSB0 it is "LCK..ttyUSB0").
 const QString SerialLayerLockFolder = "/var/lock";
 
 // Gives the folder at path and everything in it to the other user.
@@ -112,17 +115,22 @@ protected:
 TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRespected)
 {
     enum class Holder { Ended, Running };
+    // As minicom and cu name a lock (after the device), or as the serial layer names its own
+    // (after the path it opens).
+    enum class Named { AfterTheDevice, AfterThePathOpened };
     struct Case {
         const char* what;
         QString folder;
+        Named named;
         Holder holder;
     };
     QList<Case> cases = {
-        {"an ended program's lock in the test's lock folder", locks.Path(), Holder::Ended},
-        {"a running program's lock in the test's lock folder", locks.Path(), Holder::Running},
+        {"an ended program's lock in the test's lock folder", locks.Path(), Named::AfterTheDevice, Holder::Ended},
+        {"a running program's lock in the test's lock folder", locks.Path(), Named::AfterTheDevice, Holder::Running},
     };
     if (Sticky(SerialLayerLockFolder))
-        cases.append({"an ended program's lock where the serial layer locks", SerialLayerLockFolder, Holder::Ended});
+        cases.append({"an ended program's lock as the serial layer takes it", SerialLayerLockFolder,
+                      Named::AfterThePathOpened, Holder::Ended});
     else
         std::cout << SerialLayerLockFolder.toStdString() << " is not a sticky folder of root's here: its case is left out\n";
 
@@ -147,7 +155,10 @@ TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRe
         ASSERT_TRUE(GiveAll(home.path()));
 
         const qint64 pid = c.holder == Holder::Ended ? PortLockFolder::Ended() : locks.Running();
-        const QString lock = locks.Lock(device, PortLockFolder::Plain(pid), c.folder);
+        const QString lock = QDir(c.folder).filePath(c.named == Named::AfterTheDevice
+                                                         ? PortLock::FileNames(device).constFirst()
+                                                         : PortLock::FileNames(modem.PortPath()).constFirst());
+        TestFiles::Write(lock, PortLockFolder::Plain(pid));
         const auto removeLock = qScopeGuard([&] { QFile::remove(lock); });
         ASSERT_EQ(OwnerOf(lock), 0u);
 
@@ -181,9 +192,6 @@ TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRe
                               QString("Process %1 holds the port; its lock file is %2.").arg(pid).arg(lock)};
         for (const QString& words : told)
             EXPECT_TRUE(log.contains(words)) << words.toStdString() << "\nin the log:\n" << log.toStdString();
-        const QList<QByteArray> lines = modem.CommandLines();
-        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("ATD"); }))
-            << modem.Received().toStdString();
         EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(pid)) << "the lock file is left as it was";
         EXPECT_EQ(OwnerOf(lock), 0u);
 
@@ -191,6 +199,10 @@ TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRe
         ASSERT_EQ(hangUp.type(), QDBusMessage::ReplyMessage) << hangUp.errorMessage().toStdString();
         EXPECT_EQ(hangUp.arguments(), QList<QVariant>{false}) << "no call runs";
         EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
+        // Whatever the run would have sent the modem, it has sent by its end.
+        const QList<QByteArray> lines = modem.CommandLines();
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("ATD"); }))
+            << modem.Received().toStdString();
     }
 }
 
