@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
+#include <grp.h>
+#include <unistd.h>
 
 // How long a test waits at most for the program to start, answer or end.
 inline constexpr int ProgramWaitMs = 10000 * TELVANTA_TEST_TIME_SCALE;
@@ -58,6 +61,17 @@ public:
         QProcessEnvironment environment = process.processEnvironment();
         environment.remove(name);
         process.setProcessEnvironment(environment);
+    }
+
+    // Runs the program as another user (the test runs as root): the child takes the user's
+    // group and no other groups, then the user, before the program is run.
+    void RunAs(uid_t user, gid_t group)
+    {
+        process.setChildProcessModifier([user, group] {
+            // Only system calls between the fork and the run; never the program as root.
+            if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+                ::_exit(127);
+        });
     }
 
     void Start(const QStringList& arguments = {})
@@ -171,9 +185,10 @@ private:
     QProcess tray;
 };
 
-// Settings of one location on the modem at portPath, with the dial rules of the fixture,
-// written where a program run in this home reads them.
-inline void StoreModemSettings(const QTemporaryDir& home, const QString& portPath)
+// Settings of one location on the modem at portPath, with the dial rules of the fixture
+// and what more sets, written where a program run in this home reads them.
+inline void StoreModemSettings(const QTemporaryDir& home, const QString& portPath,
+                               const std::function<void(Location&)>& more = {})
 {
     qputenv("TELVANTA_SERIAL_PORTS", portPath.toLocal8Bit());
     const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
@@ -185,6 +200,8 @@ inline void StoreModemSettings(const QTemporaryDir& home, const QString& portPat
     }
     ASSERT_GE(location.modemPort, 2) << "the pseudo-terminal is not in the catalog";
     SetDialRules(location);
+    if (more)
+        more(location);
     Preferences::Save();
     ASSERT_TRUE(QDir(home.path()).mkpath("config"));
     ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(),

@@ -3,13 +3,18 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 // A D-Bus daemon of the test's own, so that what a test puts on the bus is seen by no
 // other test process and the test sees nothing of theirs. Each Connect opens another
 // connection to it; all close when the bus goes.
 class PrivateBus {
 public:
-    PrivateBus();
+    // A session bus lets in only the user who runs it (and root); a bus for a program that
+    // the test runs as another user lets every user in.
+    enum class Users { Own, Any };
+
+    explicit PrivateBus(Users users = Users::Own);
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
@@ -20,6 +25,7 @@ public:
     QDBusConnection Connect();
 
 private:
+    QTemporaryDir configFolder;
     QProcess daemon;
     QString address;
     QStringList connectionNames;

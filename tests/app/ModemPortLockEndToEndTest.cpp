@@ -1,0 +1,209 @@
+#include "ProgramRun.h"
+#include "platform/DBusService.h"
+#include "platform/PortLock.h"
+#include "support/OtherUser.h"
+#include "support/PortLockFolder.h"
+#include "support/PrivateBus.h"
+#include "support/SimulatedModem.h"
+#include "support/TestFiles.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <iostream>
+#include <pwd.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int WaitMs = ProgramWaitMs;
+const QString BusName = "com.velnorware.telvanta";
+
+// The folder that the serial layer itself locks a port in: the first of its fixed list
+// that the user may read and write, /var/lock on Linux (a link to the sticky /run/lock).
+// It never looks in $TELVANTA_LOCK_DIRS; only the program's own reading of locks does. It
+// names its lock after the path it opens, which for the simulated modem is a link to the
+// pseudo-terminal (as for a modem on /dev/ttyUSB0 it is "LCK..ttyUSB0").
+const QString SerialLayerLockFolder = "/var/lock";
+
+// Gives the folder at path and everything in it to the other user.
+bool GiveAll(const QString& path)
+{
+    if (!OtherUser::Own(path))
+        return false;
+    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        if (!OtherUser::Own(entries.next()))
+            return false;
+    }
+    return true;
+}
+
+// A folder where anybody may make a file and only its owner may remove it, as /run/lock.
+bool Sticky(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && status.st_uid == 0
+           && (status.st_mode & (S_ISVTX | S_IWOTH | S_IXOTH)) == (S_ISVTX | S_IWOTH | S_IXOTH);
+}
+
+uid_t OwnerOf(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_uid : uid_t(-1);
+}
+
+// The program, run by a user who is not root, is asked over the bus to dial while the
+// modem's port is locked by root's lock file in a sticky lock folder, which that user may
+// not remove.
+class ModemPortLockEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!OtherUser::Available())
+            GTEST_SKIP() << "needs root to leave a lock file of root's and to run the program as another user";
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        const passwd* user = ::getpwuid(OtherUser::kUser);
+        if (!user)
+            GTEST_SKIP() << "the system has no user " << OtherUser::kUser;
+        group = user->pw_gid;
+        ASSERT_TRUE(bus.IsRunning());
+        client = bus.Connect();
+        ASSERT_TRUE(client.isConnected());
+        ASSERT_EQ(::chmod(QFile::encodeName(locks.Path()).constData(), 01777), 0);
+    }
+
+    bool NameTaken() const { return client.interface()->isServiceRegistered(BusName).value(); }
+
+    QDBusMessage Call(const QString& method, const QList<QVariant>& arguments = {})
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(BusName, DBusService::ObjectPath,
+                                                           DBusService::Interface, method);
+        call.setArguments(arguments);
+        QDBusPendingCallWatcher watcher(client.asyncCall(call));
+        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+        if (!watcher.isFinished())
+            finished.wait(WaitMs);
+        return watcher.reply();
+    }
+
+    gid_t group = 0;
+    PrivateBus bus{PrivateBus::Users::Any};
+    QDBusConnection client{QString()};
+    PortLockFolder locks;
+};
+
+// A run under sudo that was killed left root's lock file: nothing is dialled, the port is
+// told as locked by an application that has ended, with the file, the process and who may
+// remove it, the file stays as it was, and the program goes on answering. A lock of a
+// process that runs is respected as the port in use. In the test's own lock folder only the
+// program's reading of locks sees the file; in the serial layer's folder both do, as on a
+// user's machine.
+TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRespected)
+{
+    enum class Holder { Ended, Running };
+    // As minicom and cu name a lock (after the device), or as the serial layer names its own
+    // (after the path it opens).
+    enum class Named { AfterTheDevice, AfterThePathOpened };
+    struct Case {
+        const char* what;
+        QString folder;
+        Named named;
+        Holder holder;
+    };
+    QList<Case> cases = {
+        {"an ended program's lock in the test's lock folder", locks.Path(), Named::AfterTheDevice, Holder::Ended},
+        {"a running program's lock in the test's lock folder", locks.Path(), Named::AfterTheDevice, Holder::Running},
+    };
+    if (Sticky(SerialLayerLockFolder))
+        cases.append({"an ended program's lock as the serial layer takes it", SerialLayerLockFolder,
+                      Named::AfterThePathOpened, Holder::Ended});
+    else
+        std::cout << SerialLayerLockFolder.toStdString() << " is not a sticky folder of root's here: its case is left out\n";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedModem modem;
+        modem.Answer("AT&F", {"OK\r\n"});
+        // The other user reaches the device through the modem's link to it.
+        const QString device = QFileInfo(modem.PortPath()).canonicalFilePath();
+        ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(modem.PortPath()).absolutePath()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(device).constData(), 0666), 0);
+
+        QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
+        // The port by its stored name, as a modem that once answered leaves it: the rows of
+        // the system's ports that the other user's run lists need not be the test's.
+        StoreModemSettings(home, modem.PortPath(), [&](Location& location) {
+            location.modemPortName = modem.PortPath();
+            location.LogEvents = true;
+        });
+        ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+        ASSERT_TRUE(QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(GiveAll(home.path()));
+
+        const qint64 pid = c.holder == Holder::Ended ? PortLockFolder::Ended() : locks.Running();
+        const QString lock = QDir(c.folder).filePath(c.named == Named::AfterTheDevice
+                                                         ? PortLock::FileNames(device).constFirst()
+                                                         : PortLock::FileNames(modem.PortPath()).constFirst());
+        TestFiles::Write(lock, PortLockFolder::Plain(pid));
+        const auto removeLock = qScopeGuard([&] { QFile::remove(lock); });
+        ASSERT_EQ(OwnerOf(lock), 0u);
+
+        ProgramRun running(home);
+        running.RunAs(OtherUser::kUser, group);
+        running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
+        running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+        if (c.folder == locks.Path())
+            running.SetEnvironment("TELVANTA_LOCK_DIRS", locks.Path());
+        else
+            running.UnsetEnvironment("TELVANTA_LOCK_DIRS");
+        running.Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NameTaken() || !running.Running(); }, WaitMs));
+        ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
+
+        const QDBusMessage dial = Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
+
+        ASSERT_EQ(dial.type(), QDBusMessage::ReplyMessage) << dial.errorMessage().toStdString();
+        EXPECT_EQ(dial.arguments(), QList<QVariant>{false});
+        // The call log keeps what the alert says.
+        const QString log = QString::fromUtf8(TestFiles::Read(home.path() + "/data/Velnor/Telvanta/Telvanta.log"));
+        const QStringList told =
+            c.holder == Holder::Ended
+                ? QStringList{"is locked by an application that has ended.",
+                              QString("Its lock file %1 names process %2, which is no longer running, "
+                                      "and belongs to root: no other user may remove it.")
+                                  .arg(lock)
+                                  .arg(pid),
+                              "Ask the administrator of this computer to remove that file"}
+                : QStringList{"is in use by another application.",
+                              QString("Process %1 holds the port; its lock file is %2.").arg(pid).arg(lock)};
+        for (const QString& words : told)
+            EXPECT_TRUE(log.contains(words)) << words.toStdString() << "\nin the log:\n" << log.toStdString();
+        EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(pid)) << "the lock file is left as it was";
+        EXPECT_EQ(OwnerOf(lock), 0u);
+
+        const QDBusMessage hangUp = Call("HangUp");
+        ASSERT_EQ(hangUp.type(), QDBusMessage::ReplyMessage) << hangUp.errorMessage().toStdString();
+        EXPECT_EQ(hangUp.arguments(), QList<QVariant>{false}) << "no call runs";
+        EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
+        // Whatever the run would have sent the modem, it has sent by its end.
+        const QList<QByteArray> lines = modem.CommandLines();
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("ATD"); }))
+            << modem.Received().toStdString();
+    }
+}
+
+} // namespace
