@@ -372,7 +372,7 @@ void MainApp::SaveSettingsOnChange()
 
 void MainApp::SavePendingSettings()
 {
-    if (!m_settingsSave.isActive())
+    if (!m_settingsSave.isActive() && !Preferences::SaveUnderWay())
         return;
     m_settingsSave.stop();
     Preferences::SaveLast();

@@ -126,77 +126,119 @@ void PreferencesDomain::Set(const QString& key, const QVariant& value)
 
 void PreferencesDomain::Remove(const QString& key) { values.Remove(key); }
 
-bool PreferencesDomain::Synchronize(QString* problem) { return Write(problem, {}); }
-
-bool PreferencesDomain::Write(QString* problem, const std::function<bool(QString* error)>& replacing)
+bool PreferencesDomain::Synchronize(QString* problem)
 {
-    const QString path = FilePath();
-    QString reason = QStringLiteral("its folder could not be made");
-    QBuffer document;
-    document.open(QIODevice::WriteOnly);
-    if (QDir().mkpath(QFileInfo(path).absolutePath())
-        && PropertyList::Write(document, QVariant::fromValue(values), &reason)
-        && RegularFile::SaveWhole(path, document.data(), &reason, replacing))
+    QByteArray bytes;
+    QString reason;
+    if (Document(bytes, &reason) && RegularFile::SaveWhole(FilePath(), bytes, &reason))
         return true;
-    Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
+    Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(FilePath(), reason));
     if (problem)
         *problem = reason;
     return false;
 }
 
+bool PreferencesDomain::Document(QByteArray& bytes, QString* problem) const
+{
+    if (!QDir().mkpath(QFileInfo(FilePath()).absolutePath())) {
+        *problem = QStringLiteral("its folder could not be made");
+        return false;
+    }
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    if (!PropertyList::Write(document, QVariant::fromValue(values), problem))
+        return false;
+    bytes = document.data();
+    return true;
+}
+
 PreferencesDomain::Saved PreferencesDomain::SaveChanges(const Merge& merge, bool wait,
                                                         QString* problem, QString* keptAs)
 {
+    std::unique_ptr<Replacement> write;
+    const Saved prepared = PrepareChanges(merge, wait ? AdvisoryLock::LastSaveWaitMs : -1, problem, write);
+    return write ? write->Run(problem, keptAs) : prepared;
+}
+
+PreferencesDomain::Saved PreferencesDomain::PrepareChanges(const Merge& merge, int waitMs,
+                                                           QString* problem,
+                                                           std::unique_ptr<Replacement>& write)
+{
+    write.reset();
     const QString path = FilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    AdvisoryLock lock(AT_FDCWD, path + QStringLiteral(".lock"));
-    const AdvisoryLock::Outcome locked = wait ? lock.Lock(AdvisoryLock::LastSaveWaitMs) : lock.TryLock();
+    auto lock = std::make_unique<AdvisoryLock>(AT_FDCWD, path + QStringLiteral(".lock"));
+    const bool wait = waitMs >= 0;
+    const AdvisoryLock::Outcome locked = wait ? lock->Lock(waitMs) : lock->TryLock();
+    const auto fail = [&](const QString& reason) {
+        Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
+        if (problem)
+            *problem = reason;
+        return Saved::Failed;
+    };
     if (locked == AdvisoryLock::Outcome::Held && !wait)
         return Saved::Busy;
-    if (locked == AdvisoryLock::Outcome::Held) {
-        const QString reason = QStringLiteral("another copy of Telvanta keeps it locked");
-        Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
-        if (problem)
-            *problem = reason;
-        return Saved::Failed;
-    }
+    if (locked == AdvisoryLock::Outcome::Held)
+        return fail(QStringLiteral("another copy of Telvanta keeps it locked"));
     PreferencesDomain now;
-    if (now.found == Found::Unreadable) {
-        // Neither merged with nor written over: the save is tried again later.
-        const QString reason = QStringLiteral("it could not be read: %1").arg(now.readProblem);
-        Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
-        if (problem)
-            *problem = reason;
-        return Saved::Failed;
-    }
-    if (now.found == Found::Damaged)
-        return now.ReplaceDamaged(merge(QVariant()), problem, keptAs);
+    // Neither merged with nor written over: the save is tried again later.
+    if (now.found == Found::Unreadable)
+        return fail(QStringLiteral("it could not be read: %1").arg(now.readProblem));
+    // The damaged file (the user's editor, or one found so at the start) has nothing to
+    // merge with: the settings in use replace it whole, and it is kept aside only once they
+    // are on disk.
+    const bool damaged = now.found == Found::Damaged;
     const bool stored = now.found == Found::Read;
     const QVariant theirs = stored ? QVariant::fromValue(now.values) : QVariant();
     now.values = merge(theirs);
     if (stored && PropertyListMerge::Same(QVariant::fromValue(now.values), theirs))
         return Saved::Written;
-    return now.Synchronize(problem) ? Saved::Written : Saved::Failed;
+    QByteArray bytes;
+    QString reason;
+    if (!now.Document(bytes, &reason))
+        return fail(reason);
+    write = std::make_unique<Replacement>(std::move(lock), bytes, damaged, now.readProblem);
+    return Saved::Written;
 }
 
-PreferencesDomain::Saved PreferencesDomain::ReplaceDamaged(const OrderedDict& replacement,
-                                                           QString* problem, QString* keptAs)
+PreferencesDomain::Replacement::Replacement(std::unique_ptr<AdvisoryLock> lock, QByteArray bytes,
+                                            bool damaged, QString damage)
+    : lock(std::move(lock))
+    , path(FilePath())
+    , bytes(std::move(bytes))
+    , damaged(damaged)
+    , damage(std::move(damage))
 {
-    // The damaged file (the user's editor, or one found so at the start) has nothing to
-    // merge with: the settings in use replace it whole, and it is kept aside only once they
-    // are on disk.
-    const QString path = FilePath();
+}
+
+// The lock goes with it: flock belongs to the open file, whichever thread closes it.
+PreferencesDomain::Replacement::~Replacement() = default;
+
+PreferencesDomain::Saved PreferencesDomain::Replacement::Run(QString* problem, QString* keptAs)
+{
+    // A link is followed, as the new file replaces the one it leads to.
     const QString target = Followed(path);
     QString badPath;
-    values = replacement;
-    if (!Write(problem, [&](QString* error) {
-            badPath = KeepAside(target, error);
-            return !badPath.isEmpty();
-        }))
+    QString reason;
+    const auto keepAside = [&](QString* error) {
+        badPath = KeepAside(target, error);
+        return !badPath.isEmpty();
+    };
+    const bool written =
+        RegularFile::SaveWhole(path, bytes, &reason, damaged ? keepAside : std::function<bool(QString*)>());
+    // Only now may another copy read the file: it is whole, old or new.
+    lock.reset();
+    if (!written) {
+        Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
+        if (problem)
+            *problem = reason;
         return Saved::Failed;
+    }
+    if (!damaged)
+        return Saved::Written;
     Report(QStringLiteral("Telvanta: the settings file %1 was damaged (%2). It was kept as %3; the "
                           "settings of the running program are saved in its place.")
-               .arg(target, readProblem, badPath));
+               .arg(target, damage, badPath));
     if (keptAs)
         *keptAs = badPath;
     return Saved::Written;

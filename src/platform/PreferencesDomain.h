@@ -2,9 +2,13 @@
 
 #include "platform/OrderedDict.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
+
+class AdvisoryLock;
 
 // The application's own preferences domain: an XML property list named after the bundle
 // identifier in the user's configuration folder, read when the object is made and
@@ -66,12 +70,41 @@ public:
     static Saved SaveChanges(const Merge& merge, bool wait, QString* problem = nullptr,
                              QString* keptAs = nullptr);
 
+    // The write of a save made ready by PrepareChanges: the bytes the file is to hold, written
+    // whole and synced, and then put in the file's place, under the copies' lock, which is
+    // held until the write is done or dropped. Run touches nothing but what it holds, so it
+    // may run on another thread, where a slow flush keeps nothing else waiting.
+    class Replacement {
+    public:
+        // damaged: the file is damaged (damage says how), kept aside once bytes are on disk.
+        Replacement(std::unique_ptr<AdvisoryLock> lock, QByteArray bytes, bool damaged = false,
+                    QString damage = {});
+        ~Replacement();
+        Replacement(const Replacement&) = delete;
+        Replacement& operator=(const Replacement&) = delete;
+
+        // Written or Failed, with problem and keptAs as SaveChanges gives them.
+        Saved Run(QString* problem, QString* keptAs);
+
+    private:
+        std::unique_ptr<AdvisoryLock> lock;
+        QString path;
+        QByteArray bytes;
+        bool damaged;
+        QString damage;
+    };
+    // The part of SaveChanges that reads: under the lock the file is read again and merged.
+    // Busy and Failed as SaveChanges, the lock waited for waitMs (below zero: not at all,
+    // Busy when it is held); Written with write left empty where the file holds what merge
+    // makes already; else Written with write holding the write that is left to run (its Run
+    // gives the save's outcome), and with it the lock.
+    static Saved PrepareChanges(const Merge& merge, int waitMs, QString* problem,
+                                std::unique_ptr<Replacement>& write);
+
 private:
-    // Writes the domain whole; replacing runs once the new file is on disk, before it takes
-    // the old one's place, and stops the save when it fails.
-    bool Write(QString* problem, const std::function<bool(QString* error)>& replacing);
-    // Writes replacement over this damaged file, keeping the file aside first.
-    Saved ReplaceDamaged(const OrderedDict& replacement, QString* problem, QString* keptAs);
+    // The domain's bytes as the file holds them; false, with the reason, where it cannot be
+    // written.
+    bool Document(QByteArray& bytes, QString* problem) const;
 
     OrderedDict values;
     Found found = Found::Nothing;

@@ -48,6 +48,8 @@ bool WriteAll(QFileDevice& file, const QByteArray& bytes)
 
 } // namespace
 
+std::atomic<void (*)()> RegularFile::BeforeSync{nullptr};
+
 RegularFile::RegularFile(const QString& path)
     : QFile(path)
     , path(path)
@@ -93,6 +95,8 @@ bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QSt
         file.cancelWriting();
         return Fail(error, problem);
     }
+    if (void (*const beforeSync)() = BeforeSync.load())
+        beforeSync();
     // Some file systems report a failed write only when the data reaches the disk.
     if (::fsync(file.handle()) != 0) {
         const QString problem = SystemError();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <atomic>
 #include <functional>
 #include <sys/stat.h>
 
@@ -37,6 +38,10 @@ public:
     // whole or not at all. A write that stops short (a full disk) is cut back to where the
     // record began, so the next record starts on a line of its own; error gets the reason.
     static bool AppendWhole(const QString& path, const QByteArray& record, QString* error = nullptr);
+
+    // Called by SaveWhole on the writing thread just before each flush, when set: tests hold
+    // a write there, as a slow disk would.
+    static std::atomic<void (*)()> BeforeSync;
 
 private:
     QString path;

@@ -1,8 +1,10 @@
 #include "settings/Preferences.h"
 
+#include "platform/AdvisoryLock.h"
 #include "platform/OrderedDict.h"
 #include "platform/PreferencesDomain.h"
 #include "platform/PropertyListMerge.h"
+#include "platform/WriteInFlight.h"
 #include "settings/LocationsMerge.h"
 #include "settings/NumberCleaning.h"
 #include "settings/SettingsChanges.h"
@@ -13,11 +15,13 @@
 #include "shell/SubsystemServices.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <variant>
@@ -601,61 +605,177 @@ QString UnsavedChanges()
     return SettingsChanges::Between(lastStored, DomainInMemory()).join(QStringLiteral(", "));
 }
 
-// last: the last save of the run, which waits for another copy's save and, when it fails,
-// says so every time, with the changes that are lost.
+// The save whose write is under way on the writing thread, and whether a save was asked
+// meanwhile: it follows once the write is done, so that no save reads a file that is being
+// replaced and the writes keep their order.
+std::shared_ptr<WriteInFlight> writing;
+bool saveAgain = false;
+
+// What a save was made of, for what follows once the file holds it.
+struct SaveMade {
+    // Memory when the save began.
+    OrderedDict domain;
+    // The current location then, and whether its user had chosen it since the last save.
+    QString choice;
+    bool chose = false;
+    // What the file holds once written, and how its locations were merged.
+    OrderedDict stored;
+    std::optional<LocationsMerge::Result> locations;
+};
+
+// A save that failed is told: at the end of the run every time, naming what is lost, while
+// it runs once until a save succeeds again.
+void TellNotSaved(bool last, const QString& problem)
+{
+    if (last) {
+        const QString lost = UnsavedChanges();
+        // The file holds every change of this run already: nothing is lost.
+        if (lost.isEmpty())
+            return;
+        std::fprintf(stderr, "Telvanta: these changes to the settings were not saved: %s.\n",
+                     qUtf8Printable(lost));
+        std::fflush(stderr);
+    } else if (notSavedTold) {
+        return;
+    }
+    if (!NotSavedHandler)
+        return;
+    notSavedTold = true;
+    NotSavedHandler(PreferencesDomain::FilePath(), problem);
+}
+
+// The file holds what the save was made of. Memory follows it, unless the user changed a
+// setting or chose a location while the write was under way: memory then holds changes the
+// file lacks, which stay this run's changes since the save began, and the save that follows
+// writes them and brings the file's changes in.
+void Stored(const SaveMade& made, const QString& keptAs)
+{
+    if (!choiceMade
+        && PropertyListMerge::Same(QVariant::fromValue(DomainInMemory()), QVariant::fromValue(made.domain))) {
+        if (made.locations)
+            FollowStoredLocations(*made.locations, made.stored);
+        lastStored = DomainInMemory();
+        storedChoice = CurrentLocation().identity;
+    } else {
+        lastStored = made.domain;
+        storedChoice = made.choice;
+        Changed();
+    }
+    notSavedTold = false;
+    if (!keptAs.isEmpty() && DamagedFileHandler && !damageTold)
+        DamagedFileHandler(keptAs);
+    if (!keptAs.isEmpty())
+        damageTold = false;
+}
+
+void Concluded(const SaveMade& made, PreferencesDomain::Saved saved, const QString& problem,
+               const QString& keptAs, bool last)
+{
+    if (saved == PreferencesDomain::Saved::Written) {
+        Stored(made, keptAs);
+        return;
+    }
+    // The choice is written by the next save.
+    choiceMade = choiceMade || made.chose;
+    TellNotSaved(last, problem);
+}
+
+// What the write of a save gave.
+struct WriteOutcome {
+    PreferencesDomain::Saved saved = PreferencesDomain::Saved::Failed;
+    QString problem;
+    QString keptAs;
+};
+
+// last: the last save of the run, which waits for the write under way and another copy's
+// save, and, when it fails, says so every time, with the changes that are lost.
 void SaveDomain(bool last)
 {
     ExceptionHandler::Guarded("Preferences.Save", [last] {
+        if (writing && !last) {
+            saveAgain = true;
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        if (writing) {
+            // The last save reads the file the write under way leaves, and waits for it no
+            // longer than for another copy's save.
+            saveAgain = false;
+            const std::shared_ptr<WriteInFlight> flight = writing;
+            if (!flight->Wait(std::chrono::milliseconds(AdvisoryLock::LastSaveWaitMs))) {
+                const QString reason = QStringLiteral("an earlier save of it still waits for the disk");
+                std::fprintf(stderr, "Telvanta: the settings could not be saved to %s (%s).\n",
+                             qUtf8Printable(PreferencesDomain::FilePath()), qUtf8Printable(reason));
+                std::fflush(stderr);
+                TellNotSaved(true, reason);
+                return;
+            }
+        }
         const OrderedDict domain = DomainInMemory();
         // At the end of the run a copy that changed nothing has nothing to write, and no
         // other copy's save to wait for.
         if (last && !choiceMade
             && PropertyListMerge::Same(QVariant::fromValue(domain), QVariant::fromValue(lastStored)))
             return;
-        std::optional<LocationsMerge::Result> locations;
-        OrderedDict stored;
-        const PreferencesDomain::Merge merge = [&](const QVariant& theirs) {
-            stored = MergedDomain(domain, theirs, locations);
-            return stored;
+        auto made = std::make_shared<SaveMade>();
+        made->domain = domain;
+        made->choice = CurrentLocation().identity;
+        const PreferencesDomain::Merge merge = [&made, &domain](const QVariant& theirs) {
+            made->stored = MergedDomain(domain, theirs, made->locations);
+            return made->stored;
         };
-        // While the program runs, a save that meets another copy's save comes again soon;
-        // at the end of the run it waits for it.
+        // While the program runs, a save that meets another copy's save comes again soon,
+        // and its write is made on the writing thread; at the end of the run, and before the
+        // run has begun, it waits for both.
+        const bool atOnce = last || !ChangedHandler;
+        const int waitMs = atOnce ? int(std::max<qint64>(AdvisoryLock::LastSaveWaitMs - waited.elapsed(), 0)) : -1;
         QString problem;
-        QString keptAs;
-        switch (PreferencesDomain::SaveChanges(merge, last || !ChangedHandler, &problem, &keptAs)) {
+        std::unique_ptr<PreferencesDomain::Replacement> write;
+        switch (PreferencesDomain::PrepareChanges(merge, waitMs, &problem, write)) {
         case PreferencesDomain::Saved::Written:
-            if (locations)
-                FollowStoredLocations(*locations, stored);
-            lastStored = DomainInMemory();
-            storedChoice = CurrentLocation().identity;
-            choiceMade = false;
-            notSavedTold = false;
-            if (!keptAs.isEmpty() && DamagedFileHandler && !damageTold)
-                DamagedFileHandler(keptAs);
-            if (!keptAs.isEmpty())
-                damageTold = false;
-            return;
+            break;
         case PreferencesDomain::Saved::Busy:
             Changed();
             return;
         case PreferencesDomain::Saved::Failed:
-            break;
-        }
-        if (last) {
-            const QString lost = UnsavedChanges();
-            // The file holds every change of this run already: nothing is lost.
-            if (lost.isEmpty())
-                return;
-            std::fprintf(stderr, "Telvanta: these changes to the settings were not saved: %s.\n",
-                         qUtf8Printable(lost));
-            std::fflush(stderr);
-        } else if (notSavedTold) {
+            TellNotSaved(last, problem);
             return;
         }
-        if (!NotSavedHandler)
+        made->chose = choiceMade;
+        choiceMade = false;
+        if (!write) {
+            Stored(*made, QString());
             return;
-        notSavedTold = true;
-        NotSavedHandler(PreferencesDomain::FilePath(), problem);
+        }
+        if (atOnce) {
+            QString keptAs;
+            const PreferencesDomain::Saved saved = write->Run(&problem, &keptAs);
+            Concluded(*made, saved, problem, keptAs, last);
+            return;
+        }
+        auto outcome = std::make_shared<WriteOutcome>();
+        std::shared_ptr<PreferencesDomain::Replacement> replacement = std::move(write);
+        writing = WriteInFlight::Start(
+            QCoreApplication::instance(),
+            [replacement, outcome] {
+                outcome->saved = replacement->Run(&outcome->problem, &outcome->keptAs);
+            },
+            [made, outcome] {
+                writing.reset();
+                ExceptionHandler::Guarded("Preferences.Save", [&made, &outcome] {
+                    // A failure met as the run ends is told by the last save, which follows.
+                    if (outcome->saved != PreferencesDomain::Saved::Written && !ChangedHandler) {
+                        choiceMade = choiceMade || made->chose;
+                        return;
+                    }
+                    Concluded(*made, outcome->saved, outcome->problem, outcome->keptAs, false);
+                    if (saveAgain) {
+                        saveAgain = false;
+                        SaveDomain(false);
+                    }
+                });
+            });
     });
 }
 
@@ -664,6 +784,8 @@ void SaveDomain(bool last)
 void Save() { SaveDomain(false); }
 
 void SaveLast() { SaveDomain(true); }
+
+bool SaveUnderWay() { return writing != nullptr; }
 
 void CurrentLocationChosen() { choiceMade = true; }
 

@@ -46,12 +46,22 @@ void Load();
 // that changed nothing leaves the file alone, and the defaults and ranges applied at Load
 // are no change. Locations are merged by their identities (LocationsMerge), and
 // CurrentLocation is written as the index of the chosen location in the merged list. After
-// CreateDefault it writes everything.
+// CreateDefault it writes everything. While the program runs (ChangedHandler is set) the
+// file is read and merged here, under the copies' lock, and the new file is written, flushed
+// and put in place on the writing thread (WriteInFlight), which lets the lock go only then;
+// what follows a save (memory brought in line with the file, a failure told) comes when the
+// write is done. A save asked while a write is under way waits for it and is made once, after
+// it. Changes made while a write is under way are written by the save that follows it.
+// Before the run the save is made whole here.
 void Save();
-// The last save of a run (the quit, a termination signal, the display gone): as Save, and
-// it waits for another copy's save. What it cannot write is said on standard error every
-// time, naming the changes that are lost, and then told to NotSavedHandler when set.
+// The last save of a run (the quit, a termination signal, the display gone): as Save, made
+// whole here, after the write under way (if any), and it waits for another copy's save; the
+// two waits together last no longer than AdvisoryLock::LastSaveWaitMs. What it cannot write
+// is said on standard error every time, naming the changes that are lost, and then told to
+// NotSavedHandler when set.
 void SaveLast();
+// Whether the write of a save is under way on the writing thread.
+bool SaveUnderWay();
 // Said when the user makes a location the current one, the one current already too: the
 // next save writes that choice, whatever another copy chose meanwhile.
 void CurrentLocationChosen();

@@ -5,6 +5,7 @@
 #include "platform/PropertyList.h"
 #include "platform/SerialPortCatalog.h"
 #include "settings/DialRules.h"
+#include "settings/SettingsState.h"
 #include "support/QtPrinters.h"
 
 #include <QFileInfo>
@@ -287,7 +288,7 @@ TEST_F(LocationSwitch, ASaveThatFindsLocationsRemovedElsewhereSwitchesAsTheUserW
     ASSERT_TRUE(PropertyList::WriteFile(PreferencesDomain::FilePath(), QVariant::fromValue(domain)));
 
     At(2).DialPrefix = "5";
-    Preferences::Save();
+    SaveWritten();
     QCoreApplication::processEvents();
 
     EXPECT_EQ(Preferences::CurrentLocation().LocationName, "Travel");
@@ -325,7 +326,7 @@ TEST_F(LocationSwitch, ASaveThatFindsTheCurrentLocationRenamedElsewhereFollowsIt
     ASSERT_TRUE(PropertyList::WriteFile(PreferencesDomain::FilePath(), QVariant::fromValue(domain)));
 
     Preferences::mainTop = 77;
-    Preferences::Save();
+    SaveWritten();
     QCoreApplication::processEvents();
 
     EXPECT_EQ(LocationMenuTexts(), QStringList({"Home", "Bureau *", "Travel"}));
@@ -343,7 +344,7 @@ TEST_F(LocationSwitch, APickAfterTheEditorPastedACopyAboveIsRecordedForThePicked
 {
     Start({"Home", "Office", "Travel"}, 1);
     At(1).DialPrefix = "2";
-    Preferences::Save();
+    SaveWritten();
     const auto stored = PropertyList::ReadFile(PreferencesDomain::FilePath());
     ASSERT_TRUE(stored);
     OrderedDict domain = stored->value<OrderedDict>();
@@ -356,7 +357,7 @@ TEST_F(LocationSwitch, APickAfterTheEditorPastedACopyAboveIsRecordedForThePicked
     ASSERT_TRUE(PropertyList::WriteFile(PreferencesDomain::FilePath(), QVariant::fromValue(domain)));
 
     EXPECT_TRUE(bar->Dispatch("LocationMenu", 1));
-    Preferences::Save();
+    SaveWritten();
     QCoreApplication::processEvents();
 
     const OrderedDict written = PreferencesDomain().Values();

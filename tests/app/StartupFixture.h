@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "app/MainApp.h"
 #include "dialing/CallControl.h"
 #include "dialing/LogModule.h"
@@ -177,7 +179,13 @@ protected:
     {
         {
             const LocationsScope stored(names, current);
+            // As an earlier run left them: written whole here, after a write of this
+            // process's last run that may still be under way.
+            while (Preferences::SaveUnderWay())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            const auto running = std::exchange(Preferences::ChangedHandler, nullptr);
             Preferences::Save();
+            Preferences::ChangedHandler = running;
         }
         Preferences::Locations.clear();
         Preferences::cl = 0;

@@ -139,7 +139,7 @@ protected:
     {
         Preferences::Locations = {Named("Home"), Named("Work"), Named("Travel")};
         Preferences::cl = InMemory(current);
-        Preferences::Save();
+        SaveWritten();
         Preferences::Load();
         told.clear();
     }
@@ -170,7 +170,7 @@ TEST_F(LocationsBetweenCopies, AChangeLandsOnItsLocation)
         c.change();
         Held("Work").IntlChangePrefix = "011";
         Held("Travel").modemPortName = "ttyACM0";
-        Preferences::Save();
+        SaveWritten();
 
         EXPECT_FALSE(StoredNames().contains("Home"));
         EXPECT_EQ(Stored("Work").Value("InternationalPrefix").toString(), "011");
@@ -193,7 +193,7 @@ TEST_F(LocationsBetweenCopies, ARemovedLocationStaysRemoved)
         StoreThreeAndRead("Work");
         c.change();
         Held("Travel").modemPortName = "ttyUSB1";
-        Preferences::Save();
+        SaveWritten();
 
         EXPECT_EQ(StoredNames(), QStringList({"Home", "Travel"}));
         EXPECT_EQ(Stored("Travel").Value("ModemSerialPortName").toString(), "ttyUSB1");
@@ -203,7 +203,7 @@ TEST_F(LocationsBetweenCopies, ARemovedLocationStaysRemoved)
         EXPECT_EQ(told, QStringList({"Work removed"}));
 
         Preferences::mainTop = 77;
-        Preferences::Save();
+        SaveWritten();
         EXPECT_EQ(StoredNames(), QStringList({"Home", "Travel"}));
         EXPECT_EQ(StoredCurrent(), "Travel");
     }
@@ -248,7 +248,7 @@ TEST_F(LocationsBetweenCopies, TheCurrentLocationIsWrittenByIdentity)
         } else {
             Preferences::splitPosition = 123;
         }
-        Preferences::Save();
+        SaveWritten();
         EXPECT_EQ(StoredCurrent(), c.stored);
     }
 }
@@ -263,7 +263,7 @@ TEST_F(LocationsBetweenCopies, LocationsAddedByBothCopiesAreKept)
     });
     Preferences::Locations.append(Named("Boat"));
     Preferences::Locations.last()->DialPrefix = "7";
-    Preferences::Save();
+    SaveWritten();
 
     EXPECT_EQ(StoredNames(), QStringList({"Home", "Work", "Travel", "Boat", "Cabin"}));
     EXPECT_EQ(Stored("Cabin").Value("DialPrefix").toString(), "9");
@@ -293,7 +293,7 @@ TEST_F(LocationsBetweenCopies, AFileWithoutIdentitiesGetsThemOnce)
         Held("Work").IntlChangePrefix = "011";
     });
     Held("Travel").IntlChangePrefix = "8";
-    Preferences::Save();
+    SaveWritten();
 
     EXPECT_EQ(StoredNames(), QStringList({"Work", "Travel"}));
     EXPECT_EQ(Stored("Work").Value("InternationalPrefix").toString(), "011");
@@ -311,7 +311,7 @@ TEST_F(LocationsBetweenCopies, AFileWithoutIdentitiesGetsThemOnce)
     // Later saves of both copies find each location by its identity, renamed too.
     SaveInAnotherCopy([] { Held("Work").LocationName = "Office"; });
     Held("Work").DialPrefix = "5";
-    Preferences::Save();
+    SaveWritten();
     EXPECT_EQ(StoredNames(), QStringList({"Office", "Travel"}));
     EXPECT_EQ(Stored("Office").Value("DialPrefix").toString(), "5");
 }
@@ -330,11 +330,11 @@ TEST_F(LocationsBetweenCopies, WhatTheProgramSuppliedIsNotWritten)
     TestFiles::Write(DomainPath(), older);
     Preferences::Load();
     EXPECT_EQ(Preferences::CurrentLocation().DTMFToneDuration, 255);
-    Preferences::Save();
+    SaveWritten();
     EXPECT_EQ(TestFiles::Read(DomainPath()), older);
 
     Preferences::mainTop = 77;
-    Preferences::Save();
+    SaveWritten();
     const PreferencesDomain stored;
     EXPECT_EQ(stored.Get("PBWindowTop").toInt(), 77);
     EXPECT_FALSE(stored.Has("UpdateCheckFailures"));
@@ -430,7 +430,7 @@ TEST_F(LocationsBetweenCopies, TheUsersLocationStaysWhateverItsIdentityBecame)
         for (qsizetype i = 0; i < 3; ++i)
             Preferences::Locations.at(i)->DialPrefix = QString::number(i + 1);
         Preferences::cl = 1;
-        Preferences::Save();
+        SaveWritten();
         if (c.olderFile) {
             EditFile([&](QVariantList& l) {
                 for (QVariant& location : l)
@@ -445,7 +445,7 @@ TEST_F(LocationsBetweenCopies, TheUsersLocationStaysWhateverItsIdentityBecame)
             Preferences::CurrentLocationChosen();
         }
         Preferences::mainTop = 77;  // the Phone Book window moved
-        Preferences::Save();
+        SaveWritten();
 
         EXPECT_EQ(StoredNames(), c.names);
         EXPECT_EQ(MemoryNames(), c.names);
@@ -483,7 +483,7 @@ TEST_F(LocationsBetweenCopies, AnOlderBuildBetweenTwoRunsLosesAndSwitchesNothing
     });
     Preferences::Load();
     Held("Home").DialPrefix = "4";
-    Preferences::Save();
+    SaveWritten();
 
     EXPECT_EQ(StoredNames(), QStringList({"Home", "Work", "Travel"}));
     EXPECT_EQ(StoredCurrent(), "Work");
@@ -501,7 +501,7 @@ TEST_F(LocationsBetweenCopies, TheChosenLocationRemovedElsewhereIsTold)
     Preferences::cl = InMemory("Work");
     Preferences::CurrentLocationChosen();
     SaveInAnotherCopy([] { RemoveHeld("Work", "Home"); });
-    Preferences::Save();
+    SaveWritten();
 
     EXPECT_EQ(StoredCurrent(), "Travel");
     EXPECT_EQ(Preferences::CurrentLocation().LocationName, "Travel");

@@ -5,6 +5,7 @@
 
 #include "platform/AdvisoryLock.h"
 #include "platform/PropertyList.h"
+#include "platform/RegularFile.h"
 #include "support/FullDisk.h"
 #include "support/OtherCopy.h"
 #include "support/RecordingAlerts.h"
@@ -19,7 +20,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -866,7 +871,7 @@ TEST_F(PreferencesStore, ASaveThatMeetsAnotherCopysSaveComesAgainSoon)
         EXPECT_EQ(TestFiles::Read(DomainPath()), before);
         EXPECT_EQ(asked, 1);
     }
-    Preferences::Save();
+    SaveWritten();
     Preferences::ChangedHandler = nullptr;
     EXPECT_EQ(PreferencesDomain().Get("PBWindowTop").toInt(), 5);
     EXPECT_EQ(asked, 1);
@@ -1052,6 +1057,135 @@ TEST_F(PreferencesStore, AFileDamagedSinceTheLoadIsKeptAndReplacedWholeAndTold)
                   "Telvanta; they have been saved in its place.");
     }
     Preferences::DamagedFileHandler = nullptr;
+}
+
+// A disk whose flush waits until the test lets it go on: each write reaching its flush says
+// so and waits there.
+class SlowFlush {
+public:
+    SlowFlush()
+    {
+        held = this;
+        RegularFile::BeforeSync = [] { held->Hold(); };
+    }
+    ~SlowFlush()
+    {
+        Release();
+        RegularFile::BeforeSync = nullptr;
+        held = nullptr;
+    }
+    // Waits on the writing thread until released.
+    void Hold()
+    {
+        std::unique_lock lock(mutex);
+        ++reached;
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+    }
+    // Whether a write has come to its flush, waiting for it for a while, the event loop running.
+    bool Reached(int count = 1)
+    {
+        const QDeadlineTimer deadline(30000);
+        for (;;) {
+            {
+                const std::lock_guard lock(mutex);
+                if (reached >= count)
+                    return true;
+            }
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    void Release()
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+private:
+    static inline SlowFlush* held = nullptr;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int reached = 0;
+    bool released = false;
+};
+
+void WaitForTheWrites()
+{
+    const QDeadlineTimer deadline(30000);
+    while (Preferences::SaveUnderWay() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// While the program runs, a save's flush does not hold the event loop: the file is replaced
+// whole only once it is over, another copy finds the settings locked until then, and a
+// change made meanwhile is written by a save that follows it, not lost.
+TEST_F(PreferencesStore, ASlowFlushHoldsNeitherTheEventLoopNorTheChangesMadeMeanwhile)
+{
+    StoreTwoLocationsAndRead();
+    const QByteArray before = TestFiles::Read(DomainPath());
+    int asked = 0;
+    Preferences::ChangedHandler = [&asked] { ++asked; };
+    {
+        SlowFlush disk;
+        Preferences::mainTop = 5;
+        Preferences::Save();
+        ASSERT_TRUE(disk.Reached());
+        bool timerRan = false;
+        QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(timerRan);
+        EXPECT_TRUE(Preferences::SaveUnderWay());
+        EXPECT_EQ(TestFiles::Read(DomainPath()), before);
+        AdvisoryLock othersSave(AT_FDCWD, DomainPath() + ".lock");
+        EXPECT_EQ(othersSave.TryLock(), AdvisoryLock::Outcome::Held);
+
+        // Made while the write waits: saved by the save that follows it.
+        Preferences::mainLeft = 7;
+        Preferences::Locations[1]->DialPrefix = "9";
+        Preferences::CurrentLocationChosen();
+        Preferences::cl = 1;
+        Preferences::Save();
+        EXPECT_EQ(TestFiles::Read(DomainPath()), before);
+        disk.Release();
+        WaitForTheWrites();
+        EXPECT_EQ(othersSave.TryLock(), AdvisoryLock::Outcome::Taken);
+    }
+    Preferences::ChangedHandler = nullptr;
+    const PreferencesDomain stored;
+    EXPECT_EQ(stored.Get("PBWindowTop").toInt(), 5);
+    EXPECT_EQ(stored.Get("PBWindowLeft").toInt(), 7);
+    EXPECT_EQ(StoredLocation(stored, 1).Value("DialPrefix").toString(), "9");
+    EXPECT_EQ(stored.Get("CurrentLocation").toInt(), 1);
+    // Memory is not taken for what the file holds before it does: nothing is left to save.
+    Preferences::Load();
+    EXPECT_EQ(Preferences::mainLeft, 7);
+    EXPECT_EQ(Preferences::cl, 1);
+}
+
+// The last save of a run waits for the write under way, then writes what came after it.
+TEST_F(PreferencesStore, TheLastSaveWaitsForTheWriteUnderWay)
+{
+    StoreTwoLocationsAndRead();
+    Preferences::ChangedHandler = [] {};
+    SlowFlush disk;
+    Preferences::mainTop = 8;
+    Preferences::Save();
+    ASSERT_TRUE(disk.Reached());
+    Preferences::ChangedHandler = nullptr;
+    Preferences::mainLeft = 9;
+    std::thread letGo([&disk] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        disk.Release();
+    });
+    Preferences::SaveLast();
+    letGo.join();
+    EXPECT_FALSE(Preferences::SaveUnderWay());
+    const PreferencesDomain stored;
+    EXPECT_EQ(stored.Get("PBWindowTop").toInt(), 8);
+    EXPECT_EQ(stored.Get("PBWindowLeft").toInt(), 9);
 }
 
 } // namespace

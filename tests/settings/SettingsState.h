@@ -5,6 +5,8 @@
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,4 +43,14 @@ inline Location& OnlyLocation()
     Preferences::Locations = {std::make_shared<Location>()};
     Preferences::cl = 0;
     return *Preferences::Locations.front();
+}
+
+// A save while the program runs writes the file on the writing thread: the event loop runs
+// until that write is done and its end has come back, as a running program's would.
+inline void SaveWritten()
+{
+    Preferences::Save();
+    const QDeadlineTimer deadline(30000);
+    while (Preferences::SaveUnderWay() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }

@@ -13,6 +13,8 @@ inline void SaveInAnotherCopy(const std::function<void()>& change)
 {
     const pid_t child = fork();
     if (child == 0) {
+        // Saved whole before the process ends, as a copy that is not running yet saves.
+        Preferences::ChangedHandler = nullptr;
         Preferences::Load();
         change();
         Preferences::Save();

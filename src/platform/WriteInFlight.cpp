@@ -1,0 +1,55 @@
+#include "platform/WriteInFlight.h"
+
+#include "platform/KeptThreads.h"
+#include "platform/WorkerThreads.h"
+
+#include <utility>
+
+namespace {
+
+// The thread that writes the program's files. Its end waits a moment for a write still in
+// flight, so a file being replaced is rarely left to a temporary file.
+KeptThreads& Writer()
+{
+    static KeptThreads writer(1);
+    return writer;
+}
+
+} // namespace
+
+std::shared_ptr<WriteInFlight> WriteInFlight::Start(QObject* receiver, std::function<void()> write,
+                                                    std::function<void()> done)
+{
+    auto flight = std::make_shared<WriteInFlight>();
+    flight->done = std::move(done);
+    WorkerThreads::Start(Writer(), receiver, [flight, write = std::move(write)] {
+        write();
+        {
+            const std::lock_guard lock(flight->mutex);
+            flight->isWritten = true;
+        }
+        flight->written.notify_all();
+        return std::function<void()>([flight] { flight->Conclude(); });
+    });
+    return flight;
+}
+
+bool WriteInFlight::Wait(std::chrono::milliseconds timeout)
+{
+    {
+        std::unique_lock lock(mutex);
+        if (!written.wait_for(lock, timeout, [this] { return isWritten; }))
+            return false;
+    }
+    Conclude();
+    return true;
+}
+
+void WriteInFlight::Conclude()
+{
+    if (!done)
+        return;
+    const std::function<void()> concluding = std::move(done);
+    done = nullptr;
+    concluding();
+}
