@@ -4,13 +4,16 @@
 // the event loop, from the change written until the snapshot is in place and the views are
 // refreshed; the refresh's one-second pause is skipped (the timer's action is taken as soon
 // as the change is heard). Each is measured with the views closed (the book and its snapshot
-// alone) and with the Phone Book window open and the status menu shown.
+// alone), with the Phone Book window open and the status menu shown, and with a search typed
+// in the window.
 //     bench_AddressBookChangeHoldBench FOLDER
 #include "AddressBookBenchWorld.h"
 
 #include "phonebook/RefreshTimer.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 using namespace BookBench;
@@ -150,11 +153,18 @@ int main(int argc, char** argv)
     HoldMeter meter;
     const char* const kinds[] = {"a card added", "a card removed", "a card's name edited", "a card's file renamed"};
     int n = 0;
-    for (const bool views : {false, true}) {
-        std::printf("%s\n", views ? "window open, status menu shown:" : "views closed:");
+    const char* const passes[] = {"views closed:", "window open, status menu shown:",
+                                  "window open searching for \"S\", status menu shown:"};
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool views = pass > 0;
+        std::printf("%s\n", passes[pass]);
         Preferences::CurrentLocation().showMenu = views;
         if (views) {
-            PhoneBookPlainWD::Show();
+            PhoneBookPlainWD* window = PhoneBookPlainWD::Show();
+            if (pass == 2) {
+                QTest::keyClick(window->SearchField, 'S');
+                window->UpdateView();
+            }
             Globals::RefreshABmenu();
         }
         ProcessEvents();

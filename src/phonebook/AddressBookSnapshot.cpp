@@ -1,5 +1,7 @@
 #include "phonebook/AddressBookSnapshot.h"
 
+#include "phonebook/ContactSearchFields.h"
+#include "phonebook/PhoneBookPlainWD.h"
 #include "platform/AddressBook.h"
 #include "platform/WorkerThreads.h"
 #include "shell/ExceptionHandler.h"
@@ -7,6 +9,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <exception>
+#include <optional>
 
 namespace Globals {
 
@@ -34,13 +37,16 @@ QObject* Courier()
 
 void StartAside();
 
-void Landed(quint64 build, std::shared_ptr<const PhoneBookSortedGroupArray> made, std::exception_ptr failure)
+void Landed(quint64 build, std::shared_ptr<const PhoneBookSortedGroupArray> made,
+            std::optional<ContactSearchFields> searchFields, std::exception_ptr failure)
 {
     if (build != Build)
         return;
     BuildingAside = false;
     if (made)
         Groups = std::move(made);
+    if (PhoneBookPlainWD* window = PhoneBookPlainWD::Instance(); window && searchFields)
+        window->OfferSearchFields(std::move(*searchFields));
     // A change heard during the build, or read by the book after it, is in the next one.
     const bool again = ChangeHeard || !AddressBook::Current().UpToDate();
     NeedUpdate = again;
@@ -58,22 +64,35 @@ void SortAside()
     QList<AddressBookGroupRef> groups = book.Groups();
     const QList<AddressBookContactRef> everyone = book.People();
     std::shared_ptr<const PhoneBookSortedGroupArray> previous = Groups;
+    // The window's search, where one narrows the list it shows, needs that list's fields.
+    const PhoneBookPlainWD* window = PhoneBookPlainWD::Instance();
+    const std::optional<QString> searched = window ? window->SearchedGroup() : std::nullopt;
     struct Result {
         std::shared_ptr<const PhoneBookSortedGroupArray> made;
+        std::optional<ContactSearchFields> searchFields;
         std::exception_ptr failure;
     };
     WorkerThreads::Start(
         Courier(),
-        [groups, everyone, previous]() mutable {
+        [groups, everyone, previous, searched]() mutable {
             Result result;
             try {
                 result.made = std::make_shared<const PhoneBookSortedGroupArray>(groups, everyone, *previous);
+                for (qint32 g = 0; searched && g < result.made->GroupCount(); ++g) {
+                    const AddressBookGroupRef group = result.made->Group(g);
+                    if (group ? group->name == *searched && !searched->isNull() : searched->isNull()) {
+                        result.searchFields.emplace(result.made->Contacts(g));
+                        break;
+                    }
+                }
             } catch (...) {
                 result.failure = std::current_exception();
             }
             return result;
         },
-        [build = Build](Result result) { Landed(build, std::move(result.made), result.failure); });
+        [build = Build](Result result) {
+            Landed(build, std::move(result.made), std::move(result.searchFields), result.failure);
+        });
 }
 
 void StartAside()
