@@ -545,11 +545,12 @@ void AddressBook::LoadAside()
                 m_loaded = false;
                 m_announceNextLoad = m_announceNextLoad || announce;
             } else {
-                // The last load's files and cards go on the worker: letting go of a large
-                // book's is work over all of it.
+                // The last load's files and cards are let go of on the worker: that is work
+                // over all of a large book. The copies of the task share one holder, so
+                // whichever copy ends last, they go there.
                 std::swap(static_cast<AddressBookCards&>(*this), *load.cards);
-                WorkerThreads::Start(
-                    this, [old = std::move(load.cards)]() mutable { old.reset(); return true; }, [](bool) {});
+                auto old = std::make_shared<std::shared_ptr<AddressBookCards>>(std::move(load.cards));
+                WorkerThreads::Start(this, [old] { old->reset(); return true; }, [](bool) {});
             }
             TellOfTheBook();
             if (announce && load.changed && !load.failure)
