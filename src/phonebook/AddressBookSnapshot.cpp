@@ -49,7 +49,7 @@ void Landed(quint64 build, std::shared_ptr<const PhoneBookSortedGroupArray> made
         window->OfferSearchFields(std::move(*searchFields));
     // A change heard during the build, or read by the book after it, is in the next one.
     const bool again = ChangeHeard || !AddressBook::Current().UpToDate();
-    NeedUpdate = again;
+    NeedUpdate = again || !made;
     if (again && !failure)
         StartAside();
     if (failure)
@@ -64,6 +64,12 @@ void SortAside()
     QList<AddressBookGroupRef> groups = book.Groups();
     const QList<AddressBookContactRef> everyone = book.People();
     std::shared_ptr<const PhoneBookSortedGroupArray> previous = Groups;
+    if (!previous) {
+        // Let go of meanwhile: the next reader builds the snapshot at once.
+        ++Build;
+        BuildingAside = false;
+        return;
+    }
     // The window's search, where one narrows the list it shows, needs that list's fields.
     const PhoneBookPlainWD* window = PhoneBookPlainWD::Instance();
     const std::optional<QString> searched = window ? window->SearchedGroup() : std::nullopt;
