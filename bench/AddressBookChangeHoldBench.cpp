@@ -38,6 +38,8 @@ public:
         m_since.start();
         m_timer.start();
     }
+    // What ran since the last tick was the bench's own (a change written): not counted.
+    void Resume() { m_since.start(); }
     double Stop()
     {
         m_timer.stop();
@@ -174,7 +176,9 @@ int main(int argc, char** argv)
                 double longest = 0;
                 ProcessEvents();
                 meter.Start();
-                if (!Change(files, kind, n + round, folder) || !Settle(meter, longest)) {
+                const bool changed = Change(files, kind, n + round, folder);
+                meter.Resume();
+                if (!changed || !Settle(meter, longest)) {
                     std::fprintf(stderr, "%s: the change of round %d was not taken over\n", kinds[kind], round);
                     return 1;
                 }
@@ -193,6 +197,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "the change %d of the burst failed\n", i);
                 return 1;
             }
+            meter.Resume();
             QCoreApplication::processEvents();
         }
         const double written = MsSince(start);

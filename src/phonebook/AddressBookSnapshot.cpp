@@ -43,13 +43,14 @@ void Landed(quint64 build, std::shared_ptr<const PhoneBookSortedGroupArray> made
     if (build != Build)
         return;
     BuildingAside = false;
+    const bool builtAside = made != nullptr;
     if (made)
         Groups = std::move(made);
     if (PhoneBookPlainWD* window = PhoneBookPlainWD::Instance(); window && searchFields)
         window->OfferSearchFields(std::move(*searchFields));
     // A change heard during the build, or read by the book after it, is in the next one.
     const bool again = ChangeHeard || !AddressBook::Current().UpToDate();
-    NeedUpdate = again || !made;
+    NeedUpdate = again || !builtAside;
     if (again && !failure)
         StartAside();
     if (failure)
