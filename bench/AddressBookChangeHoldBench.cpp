@@ -2,10 +2,10 @@
 // book: single cards added, removed, edited and their files renamed, then a burst of 500 such
 // changes. A timer that should fire every millisecond records the longest time it waited for
 // the event loop, from the change written until the snapshot is in place and the views are
-// refreshed; the refresh's one-second pause is skipped (the timer's action is taken as soon
-// as the change is heard). Each is measured with the views closed (the book and its snapshot
-// alone), with the Phone Book window open and the status menu shown, and with a search typed
-// in the window.
+// refreshed, the bench's own writing of the changes left out; the refresh's one-second pause
+// is skipped (the timer's action is taken as soon as the change is heard). Each is measured
+// with the views closed (the book and its snapshot alone), with the Phone Book window open and
+// the status menu shown, and with a search typed in the window.
 //     bench_AddressBookChangeHoldBench FOLDER
 #include "AddressBookBenchWorld.h"
 
