@@ -9,6 +9,7 @@
 void ABNotificationReceiver::Add(const QString& name)
 {
     AddressBook& book = AddressBook::Current();
+    book.TakeChangesAside();
     connect(&book, &AddressBook::Notification, this, [this, name](const QString& posted) {
         if (posted == name)
             Received(posted);
@@ -31,6 +32,7 @@ void ABNotificationReceiver::Received(const QString& name)
         if (name.compare(AddressBook::DatabaseChangedNotification, Qt::CaseInsensitive) != 0)
             return;
         Globals::NeedUpdate = true;
+        Globals::ChangeHeard = true;
         Globals::RefTimer = std::make_unique<RefreshTimer>();
     });
 }

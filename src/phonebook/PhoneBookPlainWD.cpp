@@ -667,6 +667,25 @@ void PhoneBookPlainWD::UpdateView()
     });
 }
 
+std::optional<QString> PhoneBookPlainWD::SearchedGroup() const
+{
+    const QList<QListWidgetItem*> selected = GroupList->selectedItems();
+    const auto groups = Globals::Groups;
+    if (!searchFIlter || selected.isEmpty() || !groups)
+        return std::nullopt;
+    const int r = GroupList->row(selected.first());
+    if (r <= 0 || r - 1 >= groups->GroupCount())
+        return std::nullopt;
+    const AddressBookGroupRef group = groups->Group(r - 1);
+    return group ? group->name : QString();
+}
+
+void PhoneBookPlainWD::OfferSearchFields(ContactSearchFields fields)
+{
+    if (searchFIlter)
+        m_searchFields.emplace(std::move(fields));
+}
+
 void PhoneBookPlainWD::RestoreSelectedGroup()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.RestoreSelectedGroup", [&] {

@@ -75,6 +75,12 @@ public:
     void UpdateAllViews();
     void UpdateGroupsView();
     void UpdateView();
+    // Where a search narrows the contacts shown, the group whose contacts they are: a null
+    // text for "All"; nothing where no search narrows them or Recent Calls is shown.
+    std::optional<QString> SearchedGroup() const;
+    // The search fields of a list about to be shown, gathered aside with the snapshot it
+    // belongs to, so that the refill takes them rather than gathering them on the event loop.
+    void OfferSearchFields(ContactSearchFields fields);
     void RestoreSelectedGroup();
     void UpdateRecentView() override;
     void DialNow();

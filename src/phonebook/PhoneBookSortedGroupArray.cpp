@@ -21,14 +21,24 @@ constexpr qsizetype ParallelFrom = 4096;
 PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups, const QLocale& collation)
     : mCollation(collation)
 {
-    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor", [&] { Init(groups, nullptr); });
+    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor",
+                              [&] { Init(groups, AddressBook::Current().People(), nullptr); });
 }
 
 PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups,
                                                      const PhoneBookSortedGroupArray& previous)
     : mCollation(previous.mCollation)
 {
-    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor", [&] { Init(groups, &previous); });
+    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor",
+                              [&] { Init(groups, AddressBook::Current().People(), &previous); });
+}
+
+PhoneBookSortedGroupArray::PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups,
+                                                     const QList<AddressBookContactRef>& everyone,
+                                                     const PhoneBookSortedGroupArray& previous)
+    : mCollation(previous.mCollation)
+{
+    ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Constructor", [&] { Init(groups, everyone, &previous); });
 }
 
 PhoneBookSortedGroupArray::operator QList<AddressBookGroupRef>() const
@@ -58,7 +68,8 @@ QLocale PhoneBookSortedGroupArray::Collation() const
     return mCollation;
 }
 
-void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const PhoneBookSortedGroupArray* previous)
+void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const QList<AddressBookContactRef>& everyone,
+                                     const PhoneBookSortedGroupArray* previous)
 {
     ExceptionHandler::Guarded("PhoneBookSortedGroupArray.Init", [&] {
         mGroups.clear();
@@ -123,7 +134,7 @@ void PhoneBookSortedGroupArray::Init(QList<AddressBookGroupRef>& groups, const P
             }
             jobs.append(std::move(job));
         };
-        add(AddressBook::Current().People(), QString());
+        add(everyone, QString());
         for (const AddressBookGroupRef& group : mGroups)
             if (group)
                 add(group->contacts, group->name);

@@ -22,6 +22,10 @@ public:
     // that was made from the very contacts a new list is made from: after a change of a few
     // cards, only the lists holding them are sorted again.
     PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups, const PhoneBookSortedGroupArray& previous);
+    // The same with everyone's contacts given rather than read from the address book, so that
+    // it can be made on a thread aside from a load of the book.
+    PhoneBookSortedGroupArray(QList<AddressBookGroupRef>& groups, const QList<AddressBookContactRef>& everyone,
+                              const PhoneBookSortedGroupArray& previous);
 
     // The conversion to an array of groups, null entry 0 included.
     operator QList<AddressBookGroupRef>() const;
@@ -33,7 +37,8 @@ public:
     QLocale Collation() const;
 
 private:
-    void Init(QList<AddressBookGroupRef>& groups, const PhoneBookSortedGroupArray* previous);
+    void Init(QList<AddressBookGroupRef>& groups, const QList<AddressBookContactRef>& everyone,
+              const PhoneBookSortedGroupArray* previous);
     void MergeSort(qint32 lo, qint32 hi);
 
     QList<AddressBookGroupRef> mGroups;

@@ -1,5 +1,6 @@
 #include "phonebook/RefreshTimer.h"
 
+#include "phonebook/AddressBookSnapshot.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/SubsystemServices.h"
 
@@ -15,6 +16,16 @@ RefreshTimer::RefreshTimer() : ModeTimer(RefreshDelayMs, Mode::Off)
 void RefreshTimer::Action()
 {
     ExceptionHandler::Guarded("RefreshTimer.Action", [] {
+        // A snapshot built aside refreshes the views once it is in place.
+        if (Globals::NeedUpdate && Globals::UpdateAddressBookAside())
+            return;
+        Refresh();
+    });
+}
+
+void RefreshTimer::Refresh()
+{
+    ExceptionHandler::Guarded("RefreshTimer.Refresh", [] {
         SubsystemServices& services = SubsystemServices::Current();
         if (services.isMainWDOpen())
             services.UpdateAllPhoneBookViews();

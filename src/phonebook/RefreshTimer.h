@@ -11,4 +11,7 @@ public:
     RefreshTimer();
 
     void Action() override;
+    // What Action does once the snapshot is up to date: the Phone Book window (when open) and
+    // the status menu are refreshed from it.
+    static void Refresh();
 };

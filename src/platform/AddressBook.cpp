@@ -22,9 +22,11 @@
 #include <cstring>
 #include <cstdio>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -311,7 +313,7 @@ CardInFile ReadCard(const QString& path, const QString& absolutePath, const QStr
 } // namespace
 
 // What one file gave: its cards, ready to be put together with the other files' cards.
-struct AddressBook::CardFile {
+struct AddressBookCards::CardFile {
     struct GroupCard {
         QString name;
         QStringList members;
@@ -380,7 +382,7 @@ QVariant AddressBookContact::Value(const QString& name) const
     return {};
 }
 
-AddressBook::AddressBook(const QString& path) : m_path(path)
+AddressBook::AddressBook(const QString& path) : AddressBookCards(path)
 {
     m_lookForTheBook.setInterval(DirectoryWatch::LookAgainInterval);
     m_lookForTheBook.setTimerType(Qt::VeryCoarseTimer);
@@ -475,19 +477,20 @@ void AddressBook::CardNotAsHeld(const FileKey& key, const std::shared_ptr<const 
         stale->stamp = FileStamp();
         file->second = std::move(stale);
     }
+    ++m_generation;
     m_changedFiles.insert(key);
     m_loaded = false;
     emit Notification(DatabaseChangedNotification);
 }
 
-QString AddressBook::PathOf(const FileKey& key, const QString& folder) const
+QString AddressBookCards::PathOf(const FileKey& key, const QString& folder) const
 {
     if (folder.isEmpty())
         return m_path;
     return folder + u'/' + (key.collection.isEmpty() ? key.name : key.collection + u'/' + key.name);
 }
 
-void AddressBook::IndexIds()
+void AddressBookCards::IndexIds()
 {
     if (!m_byId.isEmpty() || m_people.isEmpty())
         return;
@@ -523,8 +526,21 @@ void AddressBook::Install(std::unique_ptr<AddressBook> book)
 
 void AddressBook::Load()
 {
-    if (m_loaded)
+    if (m_loaded || m_loadingAside)
         return;
+    if (m_changesAside && m_loadedOnce) {
+        LoadAside();
+        return;
+    }
+    bool listedAll = false;
+    const QList<FileKey> names = NamesToRead(listedAll);
+    Take(names, m_folder, listedAll);
+    TellOfTheWatchLimit();
+    TellOfTheBook();
+}
+
+QList<AddressBook::FileKey> AddressBook::NamesToRead(bool& listedAll)
+{
     m_loaded = true;
     m_loadedOnce = true;
 
@@ -556,9 +572,21 @@ void AddressBook::Load()
     }
     if (info.isDir() || info.exists())
         m_wasRead = true;
+    listedAll = m_listAll;
+    m_listAll = false;
+    m_changedFiles.clear();
+    m_changedCollections.clear();
+    m_folder = info.isDir() ? QDir(m_path).path() : QString();
+    return names;
+}
+
+std::vector<AddressBookCards::FileChange> AddressBookCards::Take(const QList<FileKey>& names, const QString& folder,
+                                                                 bool listedAll)
+{
     // The names come in reading order (listings are sorted, and collections are listed in
     // order), so the book's files are matched to those listed in one pass, however many.
-    if (m_listAll) {
+    if (listedAll) {
+        ++m_generation;
         auto name = names.cbegin();
         for (auto file = m_files.begin(); file != m_files.end();) {
             while (name != names.cend() && *name < file->first)
@@ -566,16 +594,81 @@ void AddressBook::Load()
             file = name != names.cend() && *name == file->first ? std::next(file) : m_files.erase(file);
         }
     }
-    const bool listedAll = m_listAll;
-    m_listAll = false;
-    m_changedFiles.clear();
-    m_changedCollections.clear();
-    m_folder = info.isDir() ? QDir(m_path).path() : QString();
-    const std::vector<FileChange> changes = ReadFiles(names, m_folder);
+    std::vector<FileChange> changes = ReadFiles(names, folder);
     if (listedAll || !AssembleChanges(changes))
         Assemble();
+    return changes;
+}
+
+bool AddressBook::UpToDate() const
+{
+    return m_loaded && !m_loadingAside;
+}
+
+void AddressBook::TakeChangesAside()
+{
+    m_changesAside = true;
+}
+
+void AddressBook::LoadAside()
+{
+    if (m_loadingAside)
+        return;
+    if (m_loaded) {
+        QMetaObject::invokeMethod(this, &AddressBook::LoadedAside, Qt::QueuedConnection);
+        return;
+    }
+    bool listedAll = false;
+    const QList<FileKey> names = NamesToRead(listedAll);
+    const bool announce = std::exchange(m_announceNextLoad, false);
     TellOfTheWatchLimit();
-    TellOfTheBook();
+    m_loadingAside = true;
+    // The worker changes a copy of its own: this thread reads the book's as it was meanwhile.
+    struct Result {
+        std::shared_ptr<AddressBookCards> cards;
+        bool changed = false;
+        std::exception_ptr failure;
+    };
+    const quint64 generation = m_generation;
+    auto cards = std::make_shared<AddressBookCards>(static_cast<const AddressBookCards&>(*this));
+    WorkerThreads::Start(
+        this,
+        [cards, names, folder = m_folder, listedAll] {
+            Result load{cards};
+            try {
+                load.changed = !cards->Take(names, folder, listedAll).empty() || listedAll;
+                cards->IndexIds();
+            } catch (...) {
+                load.failure = std::current_exception();
+            }
+            return load;
+        },
+        [this, generation, names, listedAll, announce](Result load) {
+            m_loadingAside = false;
+            if (load.failure || generation != m_generation) {
+                // Read again at the next load, against the book as it is now.
+                m_changedFiles.insert(names.cbegin(), names.cend());
+                m_listAll = m_listAll || listedAll;
+                m_loaded = false;
+                m_announceNextLoad = m_announceNextLoad || announce;
+            } else {
+                // The last load's files and cards are let go of on the worker: that is work
+                // over all of a large book. The copies of the task share one holder, so
+                // whichever copy ends last, they go there.
+                std::swap(static_cast<AddressBookCards&>(*this), *load.cards);
+                auto old = std::make_shared<std::shared_ptr<AddressBookCards>>(std::move(load.cards));
+                WorkerThreads::Start(this, [old] { old->reset(); return true; }, [](bool) {});
+            }
+            TellOfTheBook();
+            if (announce && load.changed && !load.failure)
+                emit Notification(DatabaseChangedNotification);
+            emit LoadedAside();
+            // Nobody may ask for the cards soon: a file that may have changed is read now.
+            if (m_announceNextLoad && !m_loaded && !load.failure)
+                LoadAside();
+            if (load.failure)
+                std::rethrow_exception(load.failure);
+        });
 }
 
 void AddressBook::LookAgain()
@@ -695,7 +788,7 @@ QList<AddressBook::FileKey> AddressBook::ListCollections(const std::set<QString>
     return names;
 }
 
-std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>& names, const QString& folder)
+std::vector<AddressBookCards::FileChange> AddressBookCards::ReadFiles(const QList<FileKey>& names, const QString& folder)
 {
     struct Job {
         FileKey name;
@@ -759,6 +852,7 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
     for (Job& job : jobs) {
         if (job.after == job.before)
             continue;
+        ++m_generation;
         if (job.sameCards) {
             job.at->second = std::move(job.after);
             continue;
@@ -780,8 +874,9 @@ std::vector<AddressBook::FileChange> AddressBook::ReadFiles(const QList<FileKey>
     return changes;
 }
 
-void AddressBook::Assemble()
+void AddressBookCards::Assemble()
 {
+    ++m_generation;
     m_people.clear();
     m_groups.clear();
     m_groupByName.clear();
@@ -862,12 +957,13 @@ void AddressBook::Assemble()
 // ones' places there, found by comparing pointers alone, and groups without a changed card stay
 // the very same objects, which lets readers see at once that they did not change. What readers
 // hold is never changed: lists are copied before they are written and changed groups are new.
-bool AddressBook::AssembleChanges(const std::vector<FileChange>& changes)
+bool AddressBookCards::AssembleChanges(const std::vector<FileChange>& changes)
 {
     if (changes.empty())
         return true;
     if (m_groupCards)
         return false;
+    ++m_generation;
     using Pointer = const AddressBookContact*;
     struct Replaced {
         Pointer first; // the first of the file's old cards, where they begin in m_people
@@ -983,6 +1079,14 @@ void AddressBook::MayHaveChanged(const QString& name)
         return;
     if (!m_loaded) {
         m_changedFiles.insert(key);
+        return;
+    }
+    if (m_changesAside || m_loadingAside) {
+        // Read by a load aside, which announces it where its cards differ.
+        m_changedFiles.insert(key);
+        m_loaded = false;
+        m_announceNextLoad = true;
+        LoadAside();
         return;
     }
     // Read at once, since nothing else will tell the views: only different cards are news.

@@ -51,6 +51,70 @@ public:
 };
 using AddressBookGroupRef = std::shared_ptr<const AddressBookGroup>;
 
+// What the address book has read and put together at one load: its files with what each gave,
+// and the cards, groups and user's card made of them. Only AddressBook uses it: a load aside
+// works on a copy of it, which the book takes in place of its own, whole, when the load is
+// over, so that readers get the cards of one load or of the next, never a part of one.
+class AddressBookCards {
+public:
+    struct CardFile;
+    // A card file by its collection (empty for the folder's own files, and for a book that
+    // is one file) and its name; in reading order, the folder's own files first.
+    struct FileKey {
+        QString collection;
+        QString name;
+
+        bool operator<(const FileKey& other) const
+        {
+            if (const int order = collection.compare(other.collection))
+                return order < 0;
+            return name < other.name;
+        }
+        bool operator==(const FileKey& other) const = default;
+        friend size_t qHash(const FileKey& key, size_t seed) { return qHashMulti(seed, key.collection, key.name); }
+    };
+    // A file read again whose content differs from what was read before; null where the file
+    // was not in the book before (before) or has left it (after).
+    struct FileChange {
+        std::shared_ptr<const CardFile> before, after;
+    };
+
+    // A card as the book holds it, and the file it was read from.
+    struct Record {
+        AddressBookContactRef contact;
+        FileKey file;
+    };
+
+    explicit AddressBookCards(const QString& path) : m_path(path) {}
+
+    // Reads the files of those names, as they were listed (every file of the book where
+    // listedAll, the others leaving it), and puts the cards together again; gives what changed.
+    std::vector<FileChange> Take(const QList<FileKey>& names, const QString& folder, bool listedAll);
+    std::vector<FileChange> ReadFiles(const QList<FileKey>& names, const QString& folder);
+    // The path of a file of the book, in the folder of the last load.
+    QString PathOf(const FileKey& key, const QString& folder) const;
+    void Assemble();
+    // Puts the changed files' new cards in the place of their old ones where that gives what
+    // Assemble would; false, with nothing changed, where it would not.
+    bool AssembleChanges(const std::vector<FileChange>& changes);
+    // Fills m_byId, the first card of each UID, when it is first needed after a load.
+    void IndexIds();
+
+    QString m_path;
+    // The files of the book, in reading order, with what was read from each.
+    std::map<FileKey, std::shared_ptr<const CardFile>> m_files;
+    QList<AddressBookContactRef> m_people;
+    QList<AddressBookGroupRef> m_groups;
+    // Where the group of each name is in m_groups (the first, if two share a name).
+    QHash<QString, qsizetype> m_groupByName;
+    bool m_groupCards = false; // some file holds a group card
+    AddressBookContactRef m_me;
+    QHash<QString, Record> m_byId;
+    // Counts the changes to what was read and put together, so that a load aside knows
+    // whether the book it started from is still the book's.
+    quint64 m_generation = 0;
+};
+
 // The user's address book: vCard files, read only. It is a .vcf file or a folder, at
 // $TELVANTA_ADDRESS_BOOK, else at GenericDataLocation/contacts. A folder's .vcf files are
 // read in name order, then those of its collections, the subfolders one level down as vdir
@@ -65,7 +129,7 @@ using AddressBookGroupRef = std::shared_ptr<const AddressBookGroup>;
 // (DirectoryWatch), which is said once, on standard error and through Notice. A book that
 // cannot be read, or is gone, is looked for every so often until it is back, which is said
 // when it happens, on standard error and through Notice, with the reason.
-class AddressBook : public QObject {
+class AddressBook : public QObject, private AddressBookCards {
     Q_OBJECT
 public:
     static inline const QString DatabaseChangedNotification =
@@ -116,6 +180,21 @@ public:
     // to look at where every folder is watched and the book can be read).
     void LookAgain();
 
+    // From the next load on, a load runs aside: a reader asking while changes wait starts it
+    // (LoadAside) and gets the cards of the last load meanwhile. The first load is waited
+    // for, as the book has nothing to give before it.
+    void TakeChangesAside();
+    // Whether the cards given are those of every change seen so far, no load waiting or
+    // running aside.
+    bool UpToDate() const;
+    // Reads what changed and puts the cards together again on a kept worker thread while this
+    // thread goes on; its cards take the place of the last load's whole when it is over, and
+    // LoadedAside is raised. Nothing more where a load runs aside already: it raises
+    // LoadedAside, and the changes seen meanwhile wait for the next load. Where the book
+    // changed here meanwhile (a dial read a card's file), the load is dropped and its changes
+    // wait for the next one.
+    void LoadAside();
+
 signals:
     // Raised on the main thread for each change of the files.
     void Notification(const QString& name);
@@ -124,55 +203,24 @@ signals:
     // by inotify (how many and why); when the book cannot be read (why), and when it can
     // again.
     void Notice(const QString& text);
+    // A load aside is over (LoadAside), its cards given from now on or, where it was dropped,
+    // the last load's still.
+    void LoadedAside();
 
 private:
-    struct CardFile;
-    // A card file by its collection (empty for the folder's own files, and for a book that
-    // is one file) and its name; in reading order, the folder's own files first.
-    struct FileKey {
-        QString collection;
-        QString name;
-
-        bool operator<(const FileKey& other) const
-        {
-            if (const int order = collection.compare(other.collection))
-                return order < 0;
-            return name < other.name;
-        }
-        bool operator==(const FileKey& other) const = default;
-        friend size_t qHash(const FileKey& key, size_t seed) { return qHashMulti(seed, key.collection, key.name); }
-    };
-    // A file read again whose content differs from what was read before; null where the file
-    // was not in the book before (before) or has left it (after).
-    struct FileChange {
-        std::shared_ptr<const CardFile> before, after;
-    };
-
-    // A card as the book holds it, and the file it was read from.
-    struct Record {
-        AddressBookContactRef contact;
-        FileKey file;
-    };
-
     void Load();
-    // The path of a file of the book, in the folder of the last load.
-    QString PathOf(const FileKey& key, const QString& folder) const;
     // A card read from its file for a dial (null: not there) is not the one the book holds:
     // that file is read again whole at the next load, and a change is announced.
     void CardNotAsHeld(const FileKey& key, const std::shared_ptr<const CardFile>& before);
-    std::vector<FileChange> ReadFiles(const QList<FileKey>& names, const QString& folder);
+    // Lists the files to read at this load and marks the book up to date; listedAll tells
+    // whether they are all of the book's.
+    QList<FileKey> NamesToRead(bool& listedAll);
     // Whether the folder's entry of that name is a collection now.
     bool IsCollection(const QString& name) const;
     // Takes the entries of those names as collections, or no longer, as they are now, and
     // gives the card files of those that are. Each is watched before it is listed, so that
     // no file added meanwhile goes unseen.
     QList<FileKey> ListCollections(const std::set<QString>& collections);
-    void Assemble();
-    // Puts the changed files' new cards in the place of their old ones where that gives what
-    // Assemble would; false, with nothing changed, where it would not.
-    bool AssembleChanges(const std::vector<FileChange>& changes);
-    // Fills m_byId, the first card of each UID, when it is first needed after a load.
-    void IndexIds();
     void Watch();
     void Changed(const QString& name);
     // A file that may have changed though its size and times are as before: it is read again
@@ -188,7 +236,6 @@ private:
     void TellOfTheBook();
     void Tell(const QString& text);
 
-    QString m_path;
     // The folder the book's files were read from at the last load; empty for a book that is
     // one file.
     QString m_folder;
@@ -199,15 +246,6 @@ private:
     std::set<QString> m_changedCollections;
     // The collections found at the last listing, each watched.
     std::set<QString> m_collections;
-    // The files of the book, in reading order, with what was read from each.
-    std::map<FileKey, std::shared_ptr<const CardFile>> m_files;
-    QList<AddressBookContactRef> m_people;
-    QList<AddressBookGroupRef> m_groups;
-    // Where the group of each name is in m_groups (the first, if two share a name).
-    QHash<QString, qsizetype> m_groupByName;
-    bool m_groupCards = false; // some file holds a group card
-    AddressBookContactRef m_me;
-    QHash<QString, Record> m_byId;
     std::unique_ptr<DirectoryWatch> m_watch;
     bool m_watchingFolder = false;
     bool m_toldOfTheWatchLimit = false;
@@ -224,4 +262,10 @@ private:
     bool m_wasRead = false;
     // A load has run, so the program listens to Notice.
     bool m_loadedOnce = false;
+    // Loads after the first run aside (TakeChangesAside).
+    bool m_changesAside = false;
+    bool m_loadingAside = false;
+    // Files that may have changed without a change being announced wait for the next load:
+    // it announces what it finds changed.
+    bool m_announceNextLoad = false;
 };

@@ -1,12 +1,17 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/AddressBookSnapshot.h"
+#include "platform/WorkerThreads.h"
 #include "shell/SubsystemServices.h"
 #include "support/QtPrinters.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <future>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -70,6 +75,8 @@ TEST_F(AddressBookRefresh, AFileChangeMarksStaleAndTheRebuildReplacesTheSnapshot
     EXPECT_TRUE(Globals::RefTimer->isActive());
 
     Globals::UpdateAddressBook();
+    EXPECT_EQ(Globals::Groups->Contacts(0), held) << "the new snapshot is built aside";
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Globals::NeedUpdate; }, 5000 * TELVANTA_TEST_TIME_SCALE));
     EXPECT_EQ(Globals::Groups->Contacts(0)->ContactCount(), 2);
     EXPECT_EQ(held->Name(0, false), "Old O") << "a reader's list stays valid and unchanged";
 }
@@ -160,4 +167,123 @@ TEST_F(AddressBookRefresh, ACardAddedToACollectionShowsAfterTheRefresh)
     EXPECT_EQ(all->Name(0, false), "Alpha A");
     EXPECT_EQ(all->Name(1, false), "Bravo B");
     EXPECT_EQ(all->Name(2, false), "Own O");
+}
+
+// The book's load and the sort of the new snapshot run on the kept worker threads: here the
+// worker is held, and the event loop still answers, with the old snapshot in place, until
+// the new one takes its place whole and the views are refreshed from it.
+TEST_F(AddressBookRefresh, TheEventLoopGoesOnWhileAChangeIsTakenOverAside)
+{
+    for (int i = 0; i < 40; ++i)
+        book.Write(QStringLiteral("c%1.vcf").arg(i), Card(QByteArray::number(i), "Name" + QByteArray::number(i) + ";N"));
+    Globals::RegisterABNotificationReceiver();
+    Globals::UpdateAddressBook();
+    const auto before = Globals::Groups;
+    ASSERT_EQ(before->Contacts(0)->ContactCount(), 40);
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QObject holder;
+    WorkerThreads::Start(&holder, [released] { return released.wait_for(std::chrono::minutes(1)); }, [](auto) {});
+    auto letGo = qScopeGuard([&] { release.set_value(); });
+
+    QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+    book.Write("added.vcf", Card("added", "Aardvark;A"));
+    ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+    windowOpen = true;
+    Globals::RefTimer->stop(); // the refresh, taken now rather than a second later
+    Globals::RefTimer->Action();
+    EXPECT_EQ(Globals::Groups, before) << "the snapshot is not built on the event loop";
+    EXPECT_TRUE(Globals::NeedUpdate);
+    EXPECT_TRUE(calls.isEmpty()) << "the views wait for the new snapshot";
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+    Globals::UpdateAddressBook(); // a reader meanwhile reads the snapshot there
+    EXPECT_EQ(Globals::Groups, before);
+    EXPECT_EQ(AddressBook::Current().People().size(), 40) << "the book gives its last load's cards meanwhile";
+
+    letGo.dismiss();
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Globals::NeedUpdate; }, 5000 * TELVANTA_TEST_TIME_SCALE));
+    const auto all = Globals::Groups->Contacts(0);
+    ASSERT_EQ(all->ContactCount(), 41);
+    EXPECT_EQ(all->Name(0, false), "Aardvark A");
+    EXPECT_EQ(AddressBook::Current().People().size(), 41);
+    EXPECT_EQ(calls, QStringList({"UpdateAllViews", "RefreshABmenu"})) << "refreshed once it is in place";
+    EXPECT_EQ(before->Contacts(0)->ContactCount(), 40) << "a reader's snapshot stays as it was";
+}
+
+// Five hundred changes in a row, with readers asking as they come: every snapshot put in
+// place is whole (sorted, each card in one of its two groups) and the last one is the book as
+// it ends.
+TEST_F(AddressBookRefresh, ABurstOfChangesEndsWithTheFinalStateAndNoSnapshotIsHalf)
+{
+    const auto cardOf = [](int n, const QByteArray& name) {
+        return Card("u" + QByteArray::number(n), name + ";N",
+                    "TEL:" + QByteArray::number(n) + "\nCATEGORIES:" + (n % 2 ? "Odd" : "Even") + "\n");
+    };
+    const auto nameOf = [](int n, int edit) { return QStringLiteral("Name%1x%2").arg(n, 4, 10, QChar(u'0')).arg(edit); };
+    std::map<int, QString> names; // the book as the test wrote it, by card
+    const auto write = [&](int n, int edit) {
+        names[n] = nameOf(n, edit);
+        book.Write(QStringLiteral("c%1.vcf").arg(n), cardOf(n, names[n].toUtf8()));
+    };
+    for (int n = 0; n < 100; ++n)
+        write(n, 0);
+    windowOpen = true;
+    Globals::RegisterABNotificationReceiver();
+    Globals::UpdateAddressBook();
+
+    const PhoneBookSortedGroupArray* lastSeen = nullptr;
+    int snapshots = 0;
+    const auto checkWhole = [&] {
+        const auto groups = Globals::Groups;
+        if (groups.get() == lastSeen)
+            return;
+        lastSeen = groups.get();
+        ++snapshots;
+        ASSERT_EQ(groups->GroupCount(), 3);
+        const auto all = groups->Contacts(0);
+        for (qint32 i = 1; i < all->ContactCount(); ++i)
+            ASSERT_LT(all->Name(i - 1, false), all->Name(i, false)) << "sorted";
+        ASSERT_EQ(groups->Contacts(1)->ContactCount() + groups->Contacts(2)->ContactCount(), all->ContactCount());
+    };
+    for (int i = 0; i < 500; ++i) {
+        const int n = 100 + i / 3;
+        switch (i % 3) {
+        case 0: write(n, 0); break;                               // a card added
+        case 1: write((i * 37) % n, i); break;                    // a card renamed
+        default:                                                  // a card removed
+            const int gone = names.begin()->first;
+            names.erase(gone);
+            QFile::remove(book.dir.filePath(QStringLiteral("c%1.vcf").arg(gone)));
+        }
+        if (i % 20 == 0) {
+            QCoreApplication::processEvents();
+            if (Globals::NeedUpdate)
+                Globals::UpdateAddressBook();
+            ASSERT_NO_FATAL_FAILURE(checkWhole());
+        }
+    }
+    QStringList expected;
+    for (const auto& [n, name] : names)
+        expected.append(name + QStringLiteral(" N"));
+    expected.sort();
+    const auto shown = [] {
+        QStringList shown;
+        const auto all = Globals::Groups->Contacts(0);
+        for (qint32 i = 0; i < all->ContactCount(); ++i)
+            shown.append(all->Name(i, false));
+        return shown;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            checkWhole();
+            return !Globals::NeedUpdate && !Globals::RefTimer->isActive() && shown() == expected;
+        },
+        20000 * TELVANTA_TEST_TIME_SCALE))
+        << shown().size() << " shown, " << expected.size() << " in the book";
+    ASSERT_NO_FATAL_FAILURE(checkWhole());
+    EXPECT_GT(snapshots, 1);
 }

@@ -230,6 +230,10 @@ TEST(AddressBookWatchLimitTimer, AFolderLookedAtAgainIsLookedAtByItselfAndTheLog
         book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL:1007\n"));
         const int bound = int(std::chrono::milliseconds(DirectoryWatch::LookAgainInterval).count()) * 3;
         ASSERT_TRUE(spy.wait(bound * TELVANTA_TEST_TIME_SCALE)) << c.name << ": looked at again every so often";
+        // With the receiver there, the change is read aside.
+        QSignalSpy loaded(&AddressBook::Current(), &AddressBook::LoadedAside);
+        AddressBook::Current().LoadAside();
+        ASSERT_TRUE(loaded.wait(5000 * TELVANTA_TEST_TIME_SCALE)) << c.name;
         EXPECT_EQ(AddressBook::Current().People().value(0)->phones.value(0).value, "1007") << c.name;
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/PhoneText.h"
 #include "platform/PropertyList.h"
 #include "platform/ScreenChangeWatch.h"
+#include "platform/WorkerThreads.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
@@ -47,6 +48,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScopeGuard>
+#include <future>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
@@ -871,6 +873,54 @@ TEST_F(PhoneBookWindowTest, SearchNarrowsTheContactsWhenItsTimerFires)
             ids << row.id;
         EXPECT_EQ(ids, c.ids);
     }
+}
+
+// A change taken over aside while a search narrows the list: the list shown afterwards is
+// the search over the new snapshot, with the search fields gathered along with it.
+TEST_F(PhoneBookWindowTest, ASearchGoesOnOverTheSnapshotOfAChangeTakenOverAside)
+{
+    Globals::RegisterABNotificationReceiver();
+    const auto unregister = qScopeGuard([] {
+        Globals::RefTimer.reset();
+        Globals::NotifReceiver.reset();
+    });
+    PhoneBookPlainWD* window = Open();
+    window->GroupList->setCurrentRow(1);
+    QTest::keyClicks(window->SearchField, "sm");
+    window->SearchPause->Action();
+    const auto ids = [window] {
+        QStringList ids;
+        for (const Row& row : Rows(window))
+            ids << row.id;
+        return ids;
+    };
+    ASSERT_EQ(ids(), QStringList({"anna", "anna"}));
+
+    QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+    QFile file(dir.filePath("book.vcf"));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smithers;Sam;;;\r\nUID:sam\r\nTEL;TYPE=CELL:+49 151 777\r\n"
+               "END:VCARD\r\n");
+    file.close();
+    ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+    // The kept worker thread held: the window goes on with what it shows until it is let go.
+    std::promise<void> release;
+    QObject holder;
+    WorkerThreads::Start(
+        &holder, [released = release.get_future().share()] { return released.wait_for(std::chrono::minutes(1)); },
+        [](auto) {});
+    auto letGo = qScopeGuard([&] { release.set_value(); });
+    Globals::RefTimer->stop();
+    Globals::RefTimer->Action();
+    QTest::qWait(20);
+    EXPECT_EQ(ids(), QStringList({"anna", "anna"}));
+    letGo.dismiss();
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals::NeedUpdate && ids().size() == 3; },
+                                5000 * TELVANTA_TEST_TIME_SCALE))
+        << ids().join(", ").toStdString();
+    EXPECT_EQ(ids(), QStringList({"anna", "anna", "sam"}));
+    EXPECT_EQ(window->SearchField->text(), "sm");
 }
 
 TEST_F(PhoneBookWindowTest, RecentCallsViewShowsTheNewestUpToTheLocationsLimit)
