@@ -1,6 +1,7 @@
 #include "app/StartupFixture.h"
 #include "phonebook/MyLocCocoaMenuItemMBS.h"
 #include "platform/PropertyList.h"
+#include "settings/SettingsState.h"
 
 #include <QMenu>
 
@@ -120,7 +121,7 @@ TEST_F(LocationItem, ChoosingTheCurrentLocationAgainIsWritten)
     ASSERT_TRUE(PropertyList::WriteFile(PreferencesDomain::FilePath(), QVariant::fromValue(domain)));
 
     Item(0)->trigger();
-    Preferences::Save();
+    SaveWritten();
 
     EXPECT_EQ(PreferencesDomain().Get("CurrentLocation").toInt(), 0);
     EXPECT_EQ(Preferences::cl, 0);
