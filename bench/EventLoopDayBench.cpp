@@ -31,7 +31,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <map>
+#include <thread>
 
 using namespace BookBench;
 
@@ -95,6 +97,21 @@ void RunLoopFor(int ms)
 bool RunLoopUntil(const std::function<bool()>& done, int ms)
 {
     return QTest::qWaitFor(done, ms);
+}
+
+// What another program does (a contacts program saving cards) runs on a thread of its own
+// while the loop goes on, as it would in that program: only what the program does with the
+// change is put down to the road.
+void OutsideTheProgram(const char* name, const std::function<void()>& work)
+{
+    watch.road = name;
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        work();
+        done = true;
+    });
+    RunLoopUntil([&] { return done.load(); }, 60000);
+    other.join();
 }
 
 bool WriteFile(const QString& path, const QByteArray& data)
@@ -243,7 +260,7 @@ int main(int argc, char** argv)
 
         // A card's name edited (and back the next time), as a contacts program saves it.
         const QString& path = files[(qsizetype(round) * 7919) % files.size()];
-        watch.Run("card edited", [&] {
+        OutsideTheProgram("card edited", [&] {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 return;
@@ -262,7 +279,7 @@ int main(int argc, char** argv)
 
         // Every fifth round a burst of 500 cards, added, and removed the next time.
         if (round % 5 == 4) {
-            watch.Run("burst of 500 cards", [&] {
+            OutsideTheProgram("burst of 500 cards", [&] {
                 for (int i = 0; i < 500; ++i) {
                     const QString card = burstFolder + QStringLiteral("/event-loop-day-%1.vcf").arg(i);
                     if (burstIn)
