@@ -11,6 +11,7 @@
 #include "support/ReadOnlyFolder.h"
 #include "support/PhoneBookWindowRecorder.h"
 #include "support/RecordingAlerts.h"
+#include "support/SlowFlush.h"
 #include "support/StandardErrorCapture.h"
 #include "support/StatusMenuRecorder.h"
 #include "support/TestFiles.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <chrono>
@@ -516,4 +518,57 @@ TEST_F(RecentCalls, AnotherCopysCallShowsAtOnceAndTheListKeepsItsLength)
     EXPECT_EQ(Names(), expected);
     WaitForTheWrite();
     EXPECT_EQ(RecentCallsFile::Read(path), Globals::RecentNumbers);
+}
+
+// A call's write whose flush is slow holds neither the event loop nor the calls added
+// meanwhile: the file is replaced whole only after the flush, another copy finds its lock
+// taken until then, and a call added meanwhile is written after it, nothing lost. The last
+// write of a run waits for the write under way.
+TEST_F(RecentCalls, ASlowFlushHoldsNeitherTheEventLoopNorTheCallsAddedMeanwhile)
+{
+    const QString folder = ProgramFolder::Make();
+    ASSERT_FALSE(folder.isEmpty());
+    Globals::AddRecent(0, "555", "main", "555", "");
+    WaitForTheWrite();
+    const QByteArray before = TestFiles::Read(RecentCallsFile::Path());
+    for (const bool atTheEnd : {false, true}) {
+        SCOPED_TRACE(atTheEnd ? "the run ends during the flush" : "the run goes on");
+        std::optional<SlowFlush> flush(std::in_place);
+        Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+        ASSERT_TRUE(flush->Reached());
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000 * TELVANTA_TEST_TIME_SCALE))
+            << "the event loop runs during the flush";
+        EXPECT_EQ(TestFiles::Read(RecentCallsFile::Path()), before) << "replaced only after the flush";
+        auto other = std::make_unique<AdvisoryLock>(AT_FDCWD, folder + '/' + RecentCallsFile::LockName);
+        EXPECT_EQ(other->TryLock(), AdvisoryLock::Outcome::Held) << "locked until the new file is in place";
+        Globals::AddRecent(2, "Shop", "work", "556", "S-1");
+        EXPECT_EQ(Names(), QStringList({"Shop", "Ann Lee", "555"}));
+        if (atTheEnd) {
+            std::thread release([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(AdvisoryLock::LastSaveWaitMs / 4));
+                flush->Release();
+            });
+            StandardErrorCapture errors;
+            Globals::SaveRecentCallsAtQuit();
+            release.join();
+            EXPECT_TRUE(errors.Text().isEmpty()) << errors.Text().toStdString();
+            EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+        } else {
+            flush->Release();
+            // The second call's write follows the first, in order: the last one holds both.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return RecentCallsFile::Read(RecentCallsFile::Path()) == Globals::RecentNumbers; },
+                5000 * TELVANTA_TEST_TIME_SCALE));
+        }
+        flush.reset();
+        WaitForTheWrite();
+        EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+        EXPECT_EQ(other->TryLock(), AdvisoryLock::Outcome::Taken) << "let go after the write";
+        other.reset();
+        Globals::RecentNumbers = RecentCallsFile::Decode(before);
+        Globals::SaveRecentCalls();
+        WaitForTheWrite();
+    }
 }
