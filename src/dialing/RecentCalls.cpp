@@ -7,13 +7,19 @@
 #include "dialing/RecentCallsRetry.h"
 #include "dialing/RecentCallsWatch.h"
 #include "dialing/StatusMenuView.h"
+#include "platform/AdvisoryLock.h"
+#include "platform/WriteInFlight.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace Globals {
 
@@ -28,6 +34,16 @@ QList<RecentCallEntry> stored;
 QPointer<RecentCallsWatch> watch;
 // While a write waits for another copy's lock.
 QPointer<RecentCallsRetry> retry;
+
+// The write under way on the writing thread. Until it is done no other write starts, so
+// the writes keep their order and none reads a file being replaced; one asked meanwhile
+// (writeAgain) follows it. The file's change noticed meanwhile (takeInAgain) may be this
+// write's own, and is looked at once stored holds what it wrote.
+std::shared_ptr<WriteInFlight> writing;
+bool writeAgain = false;
+bool takeInAgain = false;
+// While the last write of the run waits for the write under way: a failure is told by it.
+bool lastWriteWaits = false;
 
 constexpr char LockedReason[] = "another copy of Telvanta keeps it locked";
 
@@ -46,6 +62,10 @@ qsizetype Bound() { return Preferences::CurrentLocation().MenuRecentNumber; }
 void TakeIn()
 {
     ExceptionHandler::Guarded("Globals.TakeInRecentCalls", [] {
+        if (writing) {
+            takeInAgain = true;
+            return;
+        }
         const QString path = RecentCallsFile::Path();
         if (!path.isEmpty() && RecentCallsFile::TakeIn(path, RecentNumbers, stored, Bound))
             ShowChangedList();
@@ -159,9 +179,36 @@ void ReadRecentCalls()
     watch->Watch();
 }
 
+// What the write gave, for the event loop.
+struct WriteOutcome {
+    bool written = false;
+    QString problem;
+};
+
+// The write of prepared is done: stored follows what the file holds, and a failure is told.
+void Written(const QString& path, const RecentCallsFile::Prepared& prepared, const WriteOutcome& outcome)
+{
+    if (outcome.written) {
+        stored = prepared.written;
+        // The folder may have been made only now.
+        if (watch)
+            watch->Watch();
+        return;
+    }
+    // The file is left as it was, holding the other copy's calls that the list took in.
+    if (prepared.merged)
+        stored = prepared.theirs;
+    if (!lastWriteWaits)
+        NotWrittenAlert::Tell(path, outcome.problem);
+}
+
 void SaveRecentCalls()
 {
     ExceptionHandler::Guarded("Globals.SaveRecentCalls", [] {
+        if (writing) {
+            writeAgain = true;
+            return;
+        }
         // A folder removed during the run is made again, as the call log makes it.
         ProgramFolder::Failure failure;
         if (ProgramFolder::Make(&failure).isEmpty()) {
@@ -170,27 +217,40 @@ void SaveRecentCalls()
             return;
         }
         const QString path = RecentCallsFile::Path();
-        QString problem;
-        bool merged = false;
-        switch (RecentCallsFile::Save(path, RecentNumbers, stored, Bound(), &merged, &problem)) {
-        case RecentCallsFile::Saved::Written:
-            StopRetry();
-            if (merged)
-                ShowChangedList();
-            // The folder may have been made only now.
-            if (watch)
-                watch->Watch();
-            break;
-        case RecentCallsFile::Saved::Locked:
+        auto prepared = std::make_shared<RecentCallsFile::Prepared>();
+        if (RecentCallsFile::Prepare(path, RecentNumbers, stored, Bound(), -1, *prepared)
+            == RecentCallsFile::Saved::Locked) {
             RetryLater(path);
-            break;
-        case RecentCallsFile::Saved::Failed:
-            StopRetry();
-            NotWrittenAlert::Tell(path, problem);
-            break;
+            return;
         }
+        StopRetry();
+        // Another copy's calls come into the list at once; a call added while the write is
+        // under way goes before them.
+        if (prepared->merged) {
+            RecentNumbers = prepared->written;
+            ShowChangedList();
+        }
+        // The write and its flush are made on the writing thread, which lets the lock go
+        // once the new file is in place.
+        auto outcome = std::make_shared<WriteOutcome>();
+        std::shared_ptr<RecentCallsFile::Replacement> write = std::move(prepared->write);
+        writing = WriteInFlight::Start(
+            QCoreApplication::instance(),
+            [write, outcome] { outcome->written = write->Run(&outcome->problem); },
+            [path, prepared, outcome] {
+                writing.reset();
+                ExceptionHandler::Guarded("Globals.SaveRecentCalls", [&] {
+                    Written(path, *prepared, *outcome);
+                    if (std::exchange(takeInAgain, false))
+                        TakeIn();
+                    if (std::exchange(writeAgain, false))
+                        SaveRecentCalls();
+                });
+            });
     });
 }
+
+bool RecentCallsWriteUnderWay() { return writing != nullptr; }
 
 const RecentCallsRetry* WaitingRecentCallsWrite()
 {
@@ -205,6 +265,24 @@ void SaveRecentCallsAtQuit()
         // waits for the lock; with nothing lacking there is nothing to write, and neither a
         // lock held now nor a folder that cannot be made concerns this run.
         StopRetry();
+        QElapsedTimer waited;
+        waited.start();
+        if (writing) {
+            // Nothing follows the write under way but this last one, which reads the file it
+            // leaves; it is waited for no longer than another copy's lock.
+            writeAgain = false;
+            takeInAgain = false;
+            const std::shared_ptr<WriteInFlight> flight = writing;
+            lastWriteWaits = true;
+            const bool done = flight->Wait(std::chrono::milliseconds(AdvisoryLock::LastSaveWaitMs));
+            lastWriteWaits = false;
+            if (!done) {
+                NotWrittenAlert::TellAtEnd(RecentCallsFile::Path(),
+                                           QStringLiteral("an earlier write of it still waits for the disk"),
+                                           LostByTheLastWrite());
+                return;
+            }
+        }
         if (RecentCallsFile::Decode(RecentCallsFile::Encode(RecentNumbers)) == stored)
             return;
         const QString lost = LostByTheLastWrite();
@@ -215,8 +293,9 @@ void SaveRecentCallsAtQuit()
         }
         const QString path = RecentCallsFile::Path();
         QString problem;
+        const int waitMs = int(std::max<qint64>(AdvisoryLock::LastSaveWaitMs - waited.elapsed(), 0));
         // What another copy wrote comes into the list, which nothing shows any more.
-        switch (RecentCallsFile::Save(path, RecentNumbers, stored, Bound(), nullptr, &problem, true)) {
+        switch (RecentCallsFile::Save(path, RecentNumbers, stored, Bound(), nullptr, &problem, waitMs)) {
         case RecentCallsFile::Saved::Written:
             break;
         case RecentCallsFile::Saved::Locked:

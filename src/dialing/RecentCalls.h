@@ -35,13 +35,20 @@ void ClearRecentCalls();
 void ReadRecentCalls();
 
 // Writes the list to the "Recent Calls" file, replacing it, and makes the program folder
-// first when it is missing. What another copy of the program wrote there since this run
+// first when it is missing. The file is read and merged here, under the copies' lock; its
+// write and flush are made on the writing thread (WriteInFlight), which lets the lock go
+// once the new file is in place, and the outcome comes back on the event loop. While one
+// write is under way another is not started: it follows once the first is done. What another copy of the program wrote there since this run
 // read or wrote it is kept (RecentCallsFile::Save), and comes into the list and what shows
 // it. While another copy holds the file's lock, the list waits in memory and the write is
 // tried again until it goes through (RecentCallsRetry). A folder that cannot be made, a file
 // that cannot be written, or a lock held for long, leaves the previous file as it was and is
 // told (NotWrittenAlert).
 void SaveRecentCalls();
+
+// Whether a write of the file is under way on the writing thread: the list is in the file
+// once it is done (or told as not written).
+bool RecentCallsWriteUnderWay();
 
 // The write that waits for another copy's lock, until it has gone through or the user has
 // been told that it waits; null otherwise. Each of its timeouts is an attempt.

@@ -130,34 +130,61 @@ bool RecentCallsFile::Write(const QString& path, const QList<RecentCallEntry>& e
     return RegularFile::SaveWhole(path, Encode(entries), error);
 }
 
-RecentCallsFile::Saved RecentCallsFile::Save(const QString& path, QList<RecentCallEntry>& entries,
-                                             QList<RecentCallEntry>& stored, qsizetype bound, bool* merged,
-                                             QString* error, bool wait)
+RecentCallsFile::Saved RecentCallsFile::Prepare(const QString& path, const QList<RecentCallEntry>& entries,
+                                                const QList<RecentCallEntry>& stored, qsizetype bound, int waitMs,
+                                                Prepared& prepared)
 {
     // Another copy holds the lock only while it reads and writes the small file, unless it
     // is stopped or hangs: while the run goes on, the caller tries again later rather than
     // wait here.
-    AdvisoryLock lock(AT_FDCWD, QFileInfo(path).dir().filePath(LockName));
-    const AdvisoryLock::Outcome locked = wait ? lock.Lock(AdvisoryLock::LastSaveWaitMs) : lock.TryLock();
+    auto lock = std::make_unique<AdvisoryLock>(AT_FDCWD, QFileInfo(path).dir().filePath(LockName));
+    const AdvisoryLock::Outcome locked = waitMs >= 0 ? lock->Lock(waitMs) : lock->TryLock();
     if (locked == AdvisoryLock::Outcome::Held)
         return Saved::Locked;
-    // A lock file that cannot be made (a read-only folder) stops the write below as well,
-    // which then gives the reason.
+    // A lock file that cannot be made (a read-only folder) stops the write as well, which
+    // then gives the reason.
 
     // Compared as the file holds them: texts cut to what the format keeps.
     const QList<RecentCallEntry> ours = Decode(Encode(entries));
-    const QList<RecentCallEntry> theirs = Read(path);
+    prepared.theirs = Read(path);
     // A missing file has nothing of another copy's to keep.
-    const bool others = QFileInfo::exists(path) && theirs != stored;
-    const QList<RecentCallEntry> written = others ? RecentCallsMerge::Merged(stored, ours, theirs, bound) : ours;
-    if (!Write(path, others ? written : entries, error))
-        return Saved::Failed;
-    stored = written;
-    if (others)
-        entries = written;
-    if (merged)
-        *merged = others;
+    prepared.merged = QFileInfo::exists(path) && prepared.theirs != stored;
+    prepared.written = prepared.merged ? RecentCallsMerge::Merged(stored, ours, prepared.theirs, bound) : ours;
+    prepared.write = std::make_unique<Replacement>(std::move(lock), path, Encode(prepared.written));
     return Saved::Written;
+}
+
+RecentCallsFile::Saved RecentCallsFile::Save(const QString& path, QList<RecentCallEntry>& entries,
+                                             QList<RecentCallEntry>& stored, qsizetype bound, bool* merged,
+                                             QString* error, int waitMs)
+{
+    Prepared prepared;
+    if (Prepare(path, entries, stored, bound, waitMs, prepared) == Saved::Locked)
+        return Saved::Locked;
+    if (!prepared.write->Run(error))
+        return Saved::Failed;
+    stored = prepared.written;
+    if (prepared.merged)
+        entries = prepared.written;
+    if (merged)
+        *merged = prepared.merged;
+    return Saved::Written;
+}
+
+RecentCallsFile::Replacement::Replacement(std::unique_ptr<AdvisoryLock> lock, QString path, QByteArray bytes)
+    : lock(std::move(lock)), path(std::move(path)), bytes(std::move(bytes))
+{
+}
+
+// The lock goes with it: flock belongs to the open file, whichever thread closes it.
+RecentCallsFile::Replacement::~Replacement() = default;
+
+bool RecentCallsFile::Replacement::Run(QString* error)
+{
+    const bool written = RegularFile::SaveWhole(path, bytes, error);
+    // Only now may another copy read the file and write its own: it is whole, old or new.
+    lock.reset();
+    return written;
 }
 
 bool RecentCallsFile::TakeIn(const QString& path, QList<RecentCallEntry>& entries, QList<RecentCallEntry>& stored,

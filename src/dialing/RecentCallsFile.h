@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
+
+class AdvisoryLock;
 
 // The "Recent Calls" file that carries the recent calls from one run to the next:
 // big-endian, a 16-bit version (231), an 8-bit count, then per entry a type byte and
@@ -47,11 +50,49 @@ public:
     // written under an advisory lock on the file LockName beside it, which every copy takes
     // for that. Afterwards stored holds what was written, and entries too when another
     // copy's calls came in (merged, when given, says whether they did). Unless Written, both
-    // lists and the file stay as they were. Without wait nothing waits for the lock; with it
-    // (the last write of a run, when no later attempt comes) the lock is waited for as long
-    // as the last save of the settings waits for theirs.
+    // lists and the file stay as they were. With waitMs below zero nothing waits for the
+    // lock; else (the last write of a run, when no later attempt comes) the lock is waited
+    // for that long.
     static Saved Save(const QString& path, QList<RecentCallEntry>& entries, QList<RecentCallEntry>& stored,
-                      qsizetype bound, bool* merged, QString* error = nullptr, bool wait = false);
+                      qsizetype bound, bool* merged, QString* error = nullptr, int waitMs = -1);
+
+    // The write of a save made ready by Prepare: the bytes the file is to hold, written whole
+    // and synced, then put in the file's place, under the copies' lock, which is let go only
+    // then. Run touches nothing but what it holds, so it may run on another thread, where a
+    // slow flush keeps nothing else waiting.
+    class Replacement {
+    public:
+        Replacement(std::unique_ptr<AdvisoryLock> lock, QString path, QByteArray bytes);
+        ~Replacement();
+        Replacement(const Replacement&) = delete;
+        Replacement& operator=(const Replacement&) = delete;
+
+        // False when the file could not be written (the previous file left as it was), and
+        // then error gets the reason.
+        bool Run(QString* error);
+
+    private:
+        std::unique_ptr<AdvisoryLock> lock;
+        QString path;
+        QByteArray bytes;
+    };
+    // What Prepare made of a save.
+    struct Prepared {
+        // What the file holds once the write is done, and what it holds now.
+        QList<RecentCallEntry> written;
+        QList<RecentCallEntry> theirs;
+        // Whether another copy's calls came into written.
+        bool merged = false;
+        // Holds the copies' lock until it has run.
+        std::unique_ptr<Replacement> write;
+    };
+    // The part of Save that reads: the lock is taken (waited for waitMs, below zero not at
+    // all: Locked while another copy holds it), the file read again and merged as Save
+    // merges, and the write that is left to run made ready with the lock. Nothing else
+    // changes.
+    static Saved Prepare(const QString& path, const QList<RecentCallEntry>& entries,
+                         const QList<RecentCallEntry>& stored, qsizetype bound, int waitMs, Prepared& prepared);
+
     // Takes into entries what another copy wrote to the file at path since stored, without
     // writing, merged as Save merges (bound is asked for only then); stored then holds what
     // the file holds. A file that is missing, cannot be read or holds stored changes nothing.

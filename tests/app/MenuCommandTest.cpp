@@ -242,6 +242,8 @@ TEST_F(MenuCommand, ClearRecentCallsEmptiesTheListAndRefreshesOnlyTheViewsThatSh
             EXPECT_TRUE(statusMenu.recentItems.isEmpty());
             EXPECT_FALSE(statusMenu.clearListEnabled);
         }
+        // Handed to the writing thread at once.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); }, 5000 * TELVANTA_TEST_TIME_SCALE));
         EXPECT_TRUE(QFileInfo::exists(RecentCallsFile::Path()));
         EXPECT_TRUE(RecentCallsFile::Read(RecentCallsFile::Path()).isEmpty()) << "the file is emptied at once";
     }

@@ -11,6 +11,7 @@
 #include "support/ReadOnlyFolder.h"
 #include "support/PhoneBookWindowRecorder.h"
 #include "support/RecordingAlerts.h"
+#include "support/SlowFlush.h"
 #include "support/StandardErrorCapture.h"
 #include "support/StatusMenuRecorder.h"
 #include "support/TestFiles.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <chrono>
@@ -37,7 +39,25 @@ protected:
         QDir(FileLocations::ApplicationSupport() + "/Velnor").removeRecursively();
         QFile::remove(FileLocations::ApplicationSupport() + "/Velnor");
     }
-    void TearDown() override { Globals::RecentNumbers.clear(); }
+    void TearDown() override
+    {
+        WaitForTheWrite();
+        Globals::RecentNumbers.clear();
+    }
+
+    // The write under way on the writing thread is done, and its outcome taken in.
+    static void WaitForTheWrite()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); },
+                                    5000 * TELVANTA_TEST_TIME_SCALE));
+    }
+
+    // What the file holds once the writes asked for are done.
+    static QList<RecentCallEntry> OnDisk()
+    {
+        WaitForTheWrite();
+        return RecentCallsFile::Read(RecentCallsFile::Path());
+    }
 
     // Adds calls "Call 1" ... "Call count", so the newest is "Call count".
     static void AddCalls(int count)
@@ -251,7 +271,7 @@ TEST_F(RecentCalls, FolderThatCannotBeMadeIsLeftAloneAndToldOnce)
         if (!c.readOnly)
             ASSERT_TRUE(QFile::remove(c.blocked));
         Globals::AddRecent(0, "555", "main", "555", "");
-        EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers)
+        EXPECT_EQ(OnDisk(), Globals::RecentNumbers)
             << "the next call tries again";
         NotWrittenAlert::told = false;
     }
@@ -269,16 +289,16 @@ TEST_F(RecentCalls, SaveWritesWhatStartUpReadsBack)
     AddCalls(30);
     const QList<RecentCallEntry> saved = Globals::RecentNumbers;
     Globals::SaveRecentCalls();
-    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), saved);
+    EXPECT_EQ(OnDisk(), saved);
 }
 
 TEST_F(RecentCalls, EachCallIsOnDiskAsSoonAsItIsAdded)
 {
     ASSERT_FALSE(ProgramFolder::Make().isEmpty());
     Globals::AddRecent(0, "555", "main", "555", "");
-    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+    EXPECT_EQ(OnDisk(), Globals::RecentNumbers);
     Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
-    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+    EXPECT_EQ(OnDisk(), Globals::RecentNumbers);
     EXPECT_EQ(Globals::RecentNumbers.size(), 2);
 }
 
@@ -289,7 +309,7 @@ TEST_F(RecentCalls, SaveIntoAMissingFolderMakesItAgain)
     ScopedRecordingAlerts alerts;
     AddCalls(2);
     Globals::SaveRecentCalls();
-    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+    EXPECT_EQ(OnDisk(), Globals::RecentNumbers);
     QCoreApplication::processEvents();
     EXPECT_TRUE(alerts->requests.isEmpty());
 }
@@ -303,11 +323,14 @@ TEST_F(RecentCalls, CallsThatDoNotFitLeaveTheFileWholeAndAreToldOnce)
     NotWrittenAlert::told = false;
     ASSERT_FALSE(ProgramFolder::Make().isEmpty());
     Globals::AddRecent(0, "555", "main", "555", "");
+    WaitForTheWrite();
     const QByteArray before = TestFiles::Read(RecentCallsFile::Path());
     for (const rlim_t room : {rlim_t(0), rlim_t(8)}) {
         FullDisk disk(room);
         Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+        WaitForTheWrite();
     }
+    WaitForTheWrite();
     EXPECT_EQ(TestFiles::Read(RecentCallsFile::Path()), before);
     EXPECT_EQ(Names(), QStringList({"Ann Lee", "Ann Lee", "555"}));
 
@@ -319,7 +342,7 @@ TEST_F(RecentCalls, CallsThatDoNotFitLeaveTheFileWholeAndAreToldOnce)
         << alerts->requests[0].explanation.toStdString();
 
     Globals::AddRecent(0, "556", "main", "556", "");
-    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+    EXPECT_EQ(OnDisk(), Globals::RecentNumbers);
     NotWrittenAlert::told = false;
 }
 
@@ -336,6 +359,7 @@ TEST_F(RecentCalls, ALockHeldByAnotherCopyDelaysTheWriteUntilItIsFree)
         NotWrittenAlert::told = false;
     });
     Globals::AddRecent(0, "555", "main", "555", "");
+    WaitForTheWrite();
     const QList<RecentCallEntry> before = Globals::RecentNumbers;
     const int waitMs = 5000 * TELVANTA_TEST_TIME_SCALE;
     for (const bool heldForLong : {false, true}) {
@@ -348,7 +372,7 @@ TEST_F(RecentCalls, ALockHeldByAnotherCopyDelaysTheWriteUntilItIsFree)
 
         Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
         EXPECT_EQ(Globals::RecentNumbers.first().name, "Ann Lee");
-        EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), before) << "written only once free";
+        EXPECT_EQ(OnDisk(), before) << "written only once free";
         if (heldForLong) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts->requests.isEmpty(); }, waitMs));
             EXPECT_EQ(alerts->requests[0].error, "Your calls could not be recorded.");
@@ -357,14 +381,15 @@ TEST_F(RecentCalls, ALockHeldByAnotherCopyDelaysTheWriteUntilItIsFree)
                 << alerts->requests[0].explanation.toStdString();
         }
         QTest::qWait(RecentCallsRetry::IntervalMs * 3);
-        EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), before);
+        EXPECT_EQ(OnDisk(), before);
 
         other.reset();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return RecentCallsFile::Read(RecentCallsFile::Path()) == Globals::RecentNumbers; }, waitMs));
+            [&] { return OnDisk() == Globals::RecentNumbers; }, waitMs));
         EXPECT_EQ(alerts->requests.size(), heldForLong ? 1 : 0) << "told once at most";
         Globals::RecentNumbers = before;
         Globals::SaveRecentCalls();
+        WaitForTheWrite();
     }
 }
 
@@ -391,6 +416,7 @@ TEST_F(RecentCalls, TheLastWriteNamesTheCallsItCouldNotWriteAndNothingElse)
     {
         FullDisk disk(0);
         Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+        WaitForTheWrite();
     }
     EXPECT_EQ(Globals::WaitingRecentCallsWrite(), nullptr) << "the failure is told, not retried";
     AdvisoryLock other(AT_FDCWD, folder + '/' + RecentCallsFile::LockName);
@@ -414,6 +440,7 @@ TEST_F(RecentCalls, TheLastWriteWaitsForAnotherCopysLockOrNamesTheCallItCouldNot
     const QString folder = ProgramFolder::Make();
     ASSERT_FALSE(folder.isEmpty());
     Globals::AddRecent(0, "555", "main", "555", "");
+    WaitForTheWrite();
     const QList<RecentCallEntry> before = Globals::RecentNumbers;
     for (const bool freed : {true, false}) {
         SCOPED_TRACE(freed ? "freed within the wait" : "held past the wait");
@@ -436,11 +463,11 @@ TEST_F(RecentCalls, TheLastWriteWaitsForAnotherCopysLockOrNamesTheCallItCouldNot
         otherCopy.join();
 
         if (freed) {
-            EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+            EXPECT_EQ(OnDisk(), Globals::RecentNumbers);
             EXPECT_EQ(Globals::RecentNumbers.first().name, "Ann Lee");
             EXPECT_FALSE(said.contains("could not write")) << said.toStdString();
         } else {
-            EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), before);
+            EXPECT_EQ(OnDisk(), before);
             EXPECT_TRUE(said.contains("Telvanta: could not write " + RecentCallsFile::Path()
                                       + " (another copy of Telvanta keeps it locked).\nTelvanta: these "
                                         "calls are missing from the recent calls: Ann Lee 0170 1.\n"))
@@ -452,6 +479,7 @@ TEST_F(RecentCalls, TheLastWriteWaitsForAnotherCopysLockOrNamesTheCallItCouldNot
         other.reset();
         Globals::RecentNumbers = before;
         Globals::SaveRecentCalls();
+        WaitForTheWrite();
     }
 }
 
@@ -488,5 +516,59 @@ TEST_F(RecentCalls, AnotherCopysCallShowsAtOnceAndTheListKeepsItsLength)
     const QStringList expected{"Newest", "Lone Link", "Call 9", "Call 8", "Call 7", "Call 6",
                                "Call 5", "Call 4", "Call 3", "Call 2"};
     EXPECT_EQ(Names(), expected);
+    WaitForTheWrite();
     EXPECT_EQ(RecentCallsFile::Read(path), Globals::RecentNumbers);
+}
+
+// A call's write whose flush is slow holds neither the event loop nor the calls added
+// meanwhile: the file is replaced whole only after the flush, another copy finds its lock
+// taken until then, and a call added meanwhile is written after it, nothing lost. The last
+// write of a run waits for the write under way.
+TEST_F(RecentCalls, ASlowFlushHoldsNeitherTheEventLoopNorTheCallsAddedMeanwhile)
+{
+    const QString folder = ProgramFolder::Make();
+    ASSERT_FALSE(folder.isEmpty());
+    Globals::AddRecent(0, "555", "main", "555", "");
+    WaitForTheWrite();
+    const QByteArray before = TestFiles::Read(RecentCallsFile::Path());
+    for (const bool atTheEnd : {false, true}) {
+        SCOPED_TRACE(atTheEnd ? "the run ends during the flush" : "the run goes on");
+        std::optional<SlowFlush> flush(std::in_place);
+        Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+        ASSERT_TRUE(flush->Reached());
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000 * TELVANTA_TEST_TIME_SCALE))
+            << "the event loop runs during the flush";
+        EXPECT_EQ(TestFiles::Read(RecentCallsFile::Path()), before) << "replaced only after the flush";
+        auto other = std::make_unique<AdvisoryLock>(AT_FDCWD, folder + '/' + RecentCallsFile::LockName);
+        EXPECT_EQ(other->TryLock(), AdvisoryLock::Outcome::Held) << "locked until the new file is in place";
+        Globals::AddRecent(2, "Shop", "work", "556", "S-1");
+        EXPECT_EQ(Names(), QStringList({"Shop", "Ann Lee", "555"}));
+        if (atTheEnd) {
+            std::thread release([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(AdvisoryLock::LastSaveWaitMs / 4));
+                flush->Release();
+            });
+            StandardErrorCapture errors;
+            Globals::SaveRecentCallsAtQuit();
+            release.join();
+            EXPECT_TRUE(errors.Text().isEmpty()) << errors.Text().toStdString();
+            EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+        } else {
+            flush->Release();
+            // The second call's write follows the first, in order: the last one holds both.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return RecentCallsFile::Read(RecentCallsFile::Path()) == Globals::RecentNumbers; },
+                5000 * TELVANTA_TEST_TIME_SCALE));
+        }
+        flush.reset();
+        WaitForTheWrite();
+        EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+        EXPECT_EQ(other->TryLock(), AdvisoryLock::Outcome::Taken) << "let go after the write";
+        other.reset();
+        Globals::RecentNumbers = RecentCallsFile::Decode(before);
+        Globals::SaveRecentCalls();
+        WaitForTheWrite();
+    }
 }

@@ -542,6 +542,7 @@ TEST_F(StatusMenuActionTest, ClearListEmptiesTheCallsAndTheSubmenu)
         Globals::RecentNumbers = {{0, "555 0999", "main", "555 0999", ""}};
         QFile::remove(RecentCallsFile::Path());
         Globals::SaveRecentCalls();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); }, 5000 * TELVANTA_TEST_TIME_SCALE));
         ASSERT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()).size(), 1);
         Build();
         state().window->showsRecentCalls = recentView;
@@ -554,6 +555,7 @@ TEST_F(StatusMenuActionTest, ClearListEmptiesTheCallsAndTheSubmenu)
         QMenu* submenu = world->Find({"Recent Calls"})->menu();
         ASSERT_EQ(StatusMenuWorld::Shown(*submenu).size(), 2);
         EXPECT_FALSE(world->Find({"Recent Calls", "Clear List"})->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); }, 5000 * TELVANTA_TEST_TIME_SCALE));
         EXPECT_TRUE(RecentCallsFile::Read(RecentCallsFile::Path()).isEmpty());
     }
 }
