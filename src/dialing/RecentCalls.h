@@ -25,8 +25,9 @@ void AddRecent(qint32 type, const QString& name, const QString& location,
 // and has that item.
 void RefreshRecentsMenu();
 
-// Empties the list, shows it empty and writes the file at once, as the call that cleared
-// it may be the last thing the session does (the display gone, the program killed).
+// Empties the list, shows it empty and starts the file's write at once (on the writing
+// thread, as every write of it), as the call that cleared it may be the last thing the
+// session does; the end of a run waits for that write.
 void ClearRecentCalls();
 
 // Fills the list from the "Recent Calls" file, after what it holds, remembers what the
