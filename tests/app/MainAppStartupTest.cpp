@@ -455,8 +455,10 @@ TEST_F(StartupTest, TheRunsChangesReachTheDiskWithoutAQuit)
     MainApp& mainApp = MakeApp();
     ASSERT_FALSE(AskedToQuit([&] { mainApp.Open(); }));
 
-    // A call is on disk as soon as it is made: the session may end right after.
+    // A call is on its way to the disk as soon as it is made: the session may end right
+    // after. The write runs aside; nothing else has to happen for it to land.
     Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); }, 5000 * TELVANTA_TEST_TIME_SCALE));
     EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()),
               QList<RecentCallEntry>({{1, "Ann Lee", "mobile", "0170 1", "A-1"}}));
 
@@ -466,5 +468,6 @@ TEST_F(StartupTest, TheRunsChangesReachTheDiskWithoutAQuit)
         [] { return PreferencesDomain().Get("CurrentLocation").toInt() == 1; }, 5000));
 
     mainApp._EditClearRecentCalls_Action();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); }, 5000 * TELVANTA_TEST_TIME_SCALE));
     EXPECT_TRUE(RecentCallsFile::Read(RecentCallsFile::Path()).isEmpty());
 }

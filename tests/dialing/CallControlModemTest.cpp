@@ -439,6 +439,8 @@ TEST_F(CallControlModem, FailedCallIsToldAndLoggedWithTheLogAndRecentCallsWhole)
         EXPECT_EQ(state().LogRecords(), QStringList({"Dial +49 30 1234-5\t+493012345", c.reason}));
         EXPECT_EQ(Globals::RecentNumbers, QList<RecentCallEntry>{expected});
         Globals::SaveRecentCalls();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); },
+                                    5000 * TELVANTA_TEST_TIME_SCALE));
         EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), QList<RecentCallEntry>{expected});
 
         // The program is ready for the next call, on a modem that answers.
@@ -552,6 +554,7 @@ TEST_F(CallControlModem, ClipboardCallReachesTheModemTheLogAndTheRecentCalls)
     const RecentCallEntry expected{0, "+49 30 1234-5", "main", "+49 30 1234-5", ""};
     EXPECT_EQ(Globals::RecentNumbers, QList<RecentCallEntry>{expected});
     Globals::SaveRecentCalls();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); }, 5000 * TELVANTA_TEST_TIME_SCALE));
     EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), QList<RecentCallEntry>{expected});
 }
 
