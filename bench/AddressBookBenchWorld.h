@@ -165,6 +165,19 @@ inline void ProcessEvents()
     QCoreApplication::processEvents();
 }
 
+// A card file as another program reads and writes it, whole, in place.
+inline QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
 // The paths of the book's card files: the folder's own, then those of its collections.
 inline QStringList CardFiles(const QString& folder)
 {

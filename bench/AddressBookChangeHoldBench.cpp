@@ -52,18 +52,6 @@ private:
     double m_longest = 0;
 };
 
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-}
-
 QByteArray NewCard(int n)
 {
     return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:change-hold-" + QByteArray::number(n)
@@ -79,16 +67,16 @@ bool Change(QStringList& files, int kind, int n, const QString& folder)
     const qsizetype at = (qsizetype(n) * 7919) % files.size();
     switch (kind) {
     case 0:
-        return Write(added, NewCard(n));
+        return WriteFile(added, NewCard(n));
     case 1:
         return QFile::remove(added);
     case 2: {
-        QByteArray data = Read(files[at]);
+        QByteArray data = ReadFile(files[at]);
         const qsizetype name = data.indexOf("\nN:");
         if (name < 0)
             return false;
         data.insert(name + 3, "Edited");
-        return Write(files[at], data);
+        return WriteFile(files[at], data);
     }
     default: {
         QString renamed = files[at];

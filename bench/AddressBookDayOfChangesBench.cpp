@@ -55,18 +55,6 @@ void PrintMemoryAfter(int looks)
     std::fflush(stdout);
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-}
-
 // One change of round's kind to the card at files[at]: its name edited (and back the next
 // time), a card added, the card added before removed, the card's file renamed (and back).
 bool Change(QStringList& files, qsizetype at, int round, const QString& folder)
@@ -74,7 +62,7 @@ bool Change(QStringList& files, qsizetype at, int round, const QString& folder)
     const QString added = folder + QStringLiteral("/day-of-changes.vcf");
     switch (round % 4) {
     case 0: {
-        QByteArray data = Read(files[at]);
+        QByteArray data = ReadFile(files[at]);
         const qsizetype name = data.indexOf("\nN:");
         if (name < 0)
             return false;
@@ -82,10 +70,10 @@ bool Change(QStringList& files, qsizetype at, int round, const QString& folder)
             data.remove(name + 3, 7);
         else
             data.insert(name + 3, "Edited ");
-        return Write(files[at], data);
+        return WriteFile(files[at], data);
     }
     case 1:
-        return Write(added, "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:day-of-changes-" + QByteArray::number(round)
+        return WriteFile(added, "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:day-of-changes-" + QByteArray::number(round)
                                 + "\r\nN:Added;Card;;;\r\nFN:Card Added\r\nTEL;TYPE=CELL:+49 30 "
                                 + QByteArray::number(1000000 + round) + "\r\nEND:VCARD\r\n");
     case 2:

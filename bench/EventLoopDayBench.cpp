@@ -11,22 +11,14 @@
 //                                                       from $TELVANTA_BENCH_SECONDS)
 #include "AddressBookBenchWorld.h"
 
-#include "app/ErrorWD.h"
 #include "app/LocationSwitching.h"
 #include "app/MainApp.h"
-#include "app/MyEvents.h"
-#include "app/PluginAboutServices.h"
-#include "calendar/icalScheduleWD.h"
+#include "app/SubsystemInstall.h"
 #include "dialing/CallControl.h"
-#include "log/LogWD.h"
-#include "prefswindow/PreferencesSheets.h"
 #include "prefswindow/PreferencesWD.h"
-#include "setup/SetupWD.h"
 #include "shell/Menu.h"
-#include "sms/SMSsendWD.h"
 #include "support/PrivateBus.h"
 #include "support/SimulatedModem.h"
-#include "update/VersionCheckCron.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -114,12 +106,6 @@ void OutsideTheProgram(const char* name, const std::function<void()>& work)
     other.join();
 }
 
-bool WriteFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-}
-
 QByteArray Card(int number)
 {
     return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:event-loop-day-" + QByteArray::number(number)
@@ -144,22 +130,6 @@ void StoreSettings(const QString& port)
     Preferences::mainWDOpen = true;
     Preferences::Save();
     AppGlobals::isFirstRun = false;
-}
-
-void InstallSubsystems()
-{
-    ErrorWD::InstallServices();
-    MyEvents::InstallServices();
-    PhoneBookPlainWD::InstallServices();
-    LogWD::InstallServices();
-    SMSsendWD::InstallServices();
-    StatusMenu::InstallServices();
-    PreferencesWD::InstallServices();
-    PluginAboutServices::InstallServices();
-    VersionCheckCron::InstallServices();
-    PreferencesSheets::Install();
-    SetupWD::InstallServices();
-    icalScheduleWD::InstallServices();
 }
 
 double Percentile(std::vector<double> values, double share)

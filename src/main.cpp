@@ -1,22 +1,11 @@
 #include "app/Application.h"
-#include "app/ErrorWD.h"
 #include "app/LinkCheck.h"
 #include "app/MainApp.h"
-#include "app/MyEvents.h"
-#include "app/PluginAboutServices.h"
-#include "calendar/icalScheduleWD.h"
-#include "log/LogWD.h"
-#include "phonebook/PhoneBookPlainWD.h"
-#include "phonebook/StatusMenu.h"
+#include "app/SubsystemInstall.h"
 #include "platform/DisplaySession.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ThreadRoom.h"
-#include "prefswindow/PreferencesSheets.h"
-#include "prefswindow/PreferencesWD.h"
-#include "setup/SetupWD.h"
 #include "shell/Menu.h"
-#include "sms/SMSsendWD.h"
-#include "update/VersionCheckCron.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -52,18 +41,7 @@ int main(int argc, char** argv)
     Application::setOrganizationName(QStringLiteral("Velnor"));
     Application::setApplicationVersion(QStringLiteral(TELVANTA_SHORT_VERSION));
 
-    ErrorWD::InstallServices();
-    MyEvents::InstallServices();
-    PhoneBookPlainWD::InstallServices();
-    LogWD::InstallServices();
-    SMSsendWD::InstallServices();
-    StatusMenu::InstallServices();
-    PreferencesWD::InstallServices();
-    PluginAboutServices::InstallServices();
-    VersionCheckCron::InstallServices();
-    PreferencesSheets::Install();
-    SetupWD::InstallServices();
-    icalScheduleWD::InstallServices();
+    InstallSubsystems();
     MainApp mainApp(Menu::Shared());
 
     // Also while this launch waits for a running copy or shows that none answered.
