@@ -522,7 +522,14 @@ TEST_F(OnWaylandSession, ABusDialThatFindsNoModemAsksForAttentionAndShowsTheAler
     // Without a tray the start opens the Phone Book window; the user then turns to
     // another program.
     ASSERT_TRUE(QTest::qWaitFor([&] { return x11->ShownWindows() == 1; }, WaitMs));
-    x11->FocusNowhere();
+    // The window may still take the keyboard a moment after it shows (on a busy machine, after
+    // the user turned away): the user turns away until the keyboard stays away from it.
+    const QDeadlineTimer turnedAway(WaitMs);
+    do {
+        x11->FocusNowhere();
+        QTest::qWait(300);
+    } while (x11->FocusedWindow() != XCB_NONE && !turnedAway.hasExpired());
+    ASSERT_EQ(x11->FocusedWindow(), xcb_window_t(XCB_NONE));
 
     const QDBusMessage dial = bus->Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
 
