@@ -152,14 +152,6 @@ bool PreferencesDomain::Document(QByteArray& bytes, QString* problem) const
     return true;
 }
 
-PreferencesDomain::Saved PreferencesDomain::SaveChanges(const Merge& merge, bool wait,
-                                                        QString* problem, QString* keptAs)
-{
-    std::unique_ptr<Replacement> write;
-    const Saved prepared = PrepareChanges(merge, wait ? AdvisoryLock::LastSaveWaitMs : -1, problem, write);
-    return write ? write->Run(problem, keptAs) : prepared;
-}
-
 PreferencesDomain::Saved PreferencesDomain::PrepareChanges(const Merge& merge, int waitMs,
                                                            QString* problem,
                                                            std::unique_ptr<Replacement>& write)

@@ -53,13 +53,13 @@ public:
     // What the file is to hold, given what it holds now: the whole domain, or an invalid
     // QVariant where there is no file.
     using Merge = std::function<OrderedDict(const QVariant& stored)>;
-    // Saves what one copy of the program changed, in a file that other copies (and the
-    // user's editor) write too. Under a lock beside the file the file is read again and
+    // A save of what one copy of the program changed, in a file that other copies (and the
+    // user's editor) write too, made in two parts: PrepareChanges and its Replacement's Run. Under a lock beside the file the file is read again and
     // merge makes what it is to hold from it (such as PropertyListMerge::Merged of the
     // domain as this copy read or last saved it, and as it holds it now), so what another
     // copy saved since this one read it stays; nothing is written when that leaves the
     // file as it is. The lock is held by a copy only while it saves: Busy when it is held
-    // and wait is false; with wait, Failed once it has been held for 3 s. A lock that
+    // and not waited for; waited for, Failed once it has been held that long. A lock that
     // cannot be made does not stop the save. A file that could not be read now is neither
     // merged with nor written over: Failed, with the reason. A damaged file (the user's
     // editor, or one found so at the start) gets what merge makes of no file: once that is
@@ -67,9 +67,7 @@ public:
     // leads to) is kept as ".bad" beside it (or, when that name holds an earlier damaged
     // file, ".bad-" and the time), keptAs (when given) gets where, and the new file takes
     // its place; where either step fails, the damaged file stays where it was.
-    static Saved SaveChanges(const Merge& merge, bool wait, QString* problem = nullptr,
-                             QString* keptAs = nullptr);
-
+    //
     // The write of a save made ready by PrepareChanges: the bytes the file is to hold, written
     // whole and synced, and then put in the file's place, under the copies' lock, which is
     // held until the write is done or dropped. Run touches nothing but what it holds, so it
@@ -83,7 +81,7 @@ public:
         Replacement(const Replacement&) = delete;
         Replacement& operator=(const Replacement&) = delete;
 
-        // Written or Failed, with problem and keptAs as SaveChanges gives them.
+        // Written or Failed (with the reason in problem); keptAs gets where a damaged file was kept.
         Saved Run(QString* problem, QString* keptAs);
 
     private:
@@ -93,8 +91,8 @@ public:
         bool damaged;
         QString damage;
     };
-    // The part of SaveChanges that reads: under the lock the file is read again and merged.
-    // Busy and Failed as SaveChanges, the lock waited for waitMs (below zero: not at all,
+    // The part of a save that reads: under the lock the file is read again and merged. Busy
+    // and Failed as above, the lock waited for waitMs (below zero: not at all,
     // Busy when it is held); Written with write left empty where the file holds what merge
     // makes already; else Written with write holding the write that is left to run (its Run
     // gives the save's outcome), and with it the lock.

@@ -59,7 +59,7 @@ bool damageTold = false;
 // The domain as this run read it or last saved it, as memory holds it (with the defaults
 // and the ranges applied: those are not this run's changes). Other copies of the program
 // may save while this one runs: a save writes only what this run changed since
-// (SaveChanges).
+// (PreferencesDomain::PrepareChanges).
 OrderedDict lastStored;
 // The identities this run gave locations it read without one, for as long as the file
 // holds them so: such a location is found in the file by its name.

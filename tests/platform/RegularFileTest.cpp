@@ -250,8 +250,10 @@ TEST_F(RegularFileTest, DamagedSettingsGoPastAStrangerAtTheSpareName)
         ASSERT_TRUE(Place(kind, settings + ".bad")) << NameOf(kind);
         QString keptAs;
         WithinLimit(NameOf(kind), [&] {
-            PreferencesDomain::SaveChanges([](const QVariant&) { return OrderedDict(); }, false, nullptr,
-                                           &keptAs);
+            std::unique_ptr<PreferencesDomain::Replacement> write;
+            PreferencesDomain::PrepareChanges([](const QVariant&) { return OrderedDict(); }, -1, nullptr, write);
+            if (write)
+                write->Run(nullptr, &keptAs);
         });
         EXPECT_TRUE(keptAs.startsWith(settings + ".bad-"))
             << NameOf(kind) << ": " << keptAs.toStdString();
