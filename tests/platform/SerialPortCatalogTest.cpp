@@ -137,9 +137,11 @@ TEST_F(SerialPortCatalogTest, TheSystemsListIsMadeAsideAndADeviceThatCameOrWentI
     using Port = SerialPortCatalog::Port;
     SystemSerialPorts& kept = SystemSerialPorts::Kept();
     SerialByIdFolder byId;
-    // Devices the system lists, as it lists them: by their device paths.
+    // A device the system lists. It is listed by the modem's own link, which goes with the
+    // modem: the pseudo-terminal's number is free once the modem is gone, and this test's
+    // next terminal or another test's may take it at once.
     auto listedModem = std::make_unique<SimulatedModem>();
-    const QString listedPath = QFileInfo(listedModem->PortPath()).canonicalFilePath();
+    const QString listedPath = listedModem->PortPath();
     QMutex mutex;
     QStringList system = {listedPath};
     QSemaphore gate(1000);
