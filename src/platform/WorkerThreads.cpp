@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace WorkerThreads {
 
@@ -114,10 +115,13 @@ void Start(KeptThreads& threads, QObject* receiver, std::function<std::function<
         const std::lock_guard lock(delivery->mutex);
         delivery->courier = nullptr;
     });
-    auto run = [work = std::move(work), delivery] {
+    auto run = [work = std::move(work), delivery]() mutable {
         std::function<void()> result;
         try {
-            result = work();
+            // What the work holds is let go before its result is handed over, not after on
+            // this thread: the receiver may take the result as the sign that the work is over
+            // (a look that must not be piled on) and start the next at once.
+            result = std::exchange(work, nullptr)();
         } catch (...) {
             result = [failure = std::current_exception()] { std::rethrow_exception(failure); };
         }

@@ -157,6 +157,39 @@ TEST(WorkerThreads, StartRunsTheWorkAsideAndHandsItsResultOverOnTheReceiversThre
     EXPECT_EQ(doneThread, QThread::currentThread());
 }
 
+// What the work held is let go before its result is handed over: a receiver that takes the
+// result as the sign that the work is over (a folder's look that is not to be piled on) may
+// start the next at once. Here the worker is held back as the system may hold it just after
+// the hand-over.
+TEST(WorkerThreads, WhatTheWorkHeldIsLetGoBeforeItsResultIsHandedOver)
+{
+    QObject receiver;
+    std::atomic<bool> handedOver{false};
+    std::atomic<bool> letGoFirst{false};
+    const auto heldBack = [&] {
+        const QDeadlineTimer deadline(300 * TELVANTA_TEST_TIME_SCALE);
+        while (!handedOver && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        letGoFirst = !handedOver;
+    };
+    std::shared_ptr<const int> held(new int(0), [&](const int* value) {
+        heldBack();
+        delete value;
+    });
+    const std::weak_ptr<const int> watched = held;
+    bool letGoAtHandOver = false;
+    WorkerThreads::Start(
+        &receiver, [held]() { return *held; },
+        [&](int) {
+            letGoAtHandOver = watched.expired();
+            handedOver = true;
+        });
+    held.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.load(); }, 10000 * TELVANTA_TEST_TIME_SCALE));
+    EXPECT_TRUE(letGoAtHandOver);
+    EXPECT_TRUE(letGoFirst);
+}
+
 TEST(WorkerThreads, NothingIsHandedToAReceiverThatIsGone)
 {
     auto receiver = std::make_unique<QObject>();
