@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +25,30 @@ void Report(const QString& text)
 {
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
     std::fflush(stderr);
+}
+
+// The failure last told, until a save succeeds: a run on a file that cannot be read or
+// written says why once, not at every change of the day. Saves fail on the writing thread
+// too.
+QMutex notSavedMutex;
+QString notSavedTold;
+
+void ReportNotSaved(const QString& path, const QString& reason)
+{
+    const QString text = QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason);
+    {
+        const QMutexLocker lock(&notSavedMutex);
+        if (text == notSavedTold)
+            return;
+        notSavedTold = text;
+    }
+    Report(text);
+}
+
+void ReportSaved()
+{
+    const QMutexLocker lock(&notSavedMutex);
+    notSavedTold.clear();
 }
 
 bool Taken(const QString& path)
@@ -130,9 +155,11 @@ bool PreferencesDomain::Synchronize(QString* problem)
 {
     QByteArray bytes;
     QString reason;
-    if (Document(bytes, &reason) && RegularFile::SaveWhole(FilePath(), bytes, &reason))
+    if (Document(bytes, &reason) && RegularFile::SaveWhole(FilePath(), bytes, &reason)) {
+        ReportSaved();
         return true;
-    Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(FilePath(), reason));
+    }
+    ReportNotSaved(FilePath(), reason);
     if (problem)
         *problem = reason;
     return false;
@@ -163,7 +190,7 @@ PreferencesDomain::Saved PreferencesDomain::PrepareChanges(const Merge& merge, i
     const bool wait = waitMs >= 0;
     const AdvisoryLock::Outcome locked = wait ? lock->Lock(waitMs) : lock->TryLock();
     const auto fail = [&](const QString& reason) {
-        Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
+        ReportNotSaved(path, reason);
         if (problem)
             *problem = reason;
         return Saved::Failed;
@@ -183,8 +210,10 @@ PreferencesDomain::Saved PreferencesDomain::PrepareChanges(const Merge& merge, i
     const bool stored = now.found == Found::Read;
     const QVariant theirs = stored ? QVariant::fromValue(now.values) : QVariant();
     now.values = merge(theirs);
-    if (stored && PropertyListMerge::Same(QVariant::fromValue(now.values), theirs))
+    if (stored && PropertyListMerge::Same(QVariant::fromValue(now.values), theirs)) {
+        ReportSaved();
         return Saved::Written;
+    }
     QByteArray bytes;
     QString reason;
     if (!now.Document(bytes, &reason))
@@ -221,11 +250,12 @@ PreferencesDomain::Saved PreferencesDomain::Replacement::Run(QString* problem, Q
     // Only now may another copy read the file: it is whole, old or new.
     lock.reset();
     if (!written) {
-        Report(QStringLiteral("Telvanta: the settings could not be saved to %1 (%2).").arg(path, reason));
+        ReportNotSaved(path, reason);
         if (problem)
             *problem = reason;
         return Saved::Failed;
     }
+    ReportSaved();
     if (!damaged)
         return Saved::Written;
     Report(QStringLiteral("Telvanta: the settings file %1 was damaged (%2). It was kept as %3; the "

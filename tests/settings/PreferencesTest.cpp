@@ -721,20 +721,31 @@ TEST_F(PreferencesStore, AFileThatCouldNotBeReadIsNeitherMovedNorWrittenOver)
     Preferences::mainTop = 77;
     QStringList told;
     Preferences::NotSavedHandler = [&](const QString&, const QString& reason) { told << reason; };
-    {
-        NoFreeDescriptors limit;
-        Preferences::Save();
-        Preferences::Save();
-    }
-    Preferences::NotSavedHandler = nullptr;
+    const auto saveTwiceUnreadable = [] {
+        StandardErrorCapture errors;
+        {
+            NoFreeDescriptors limit;
+            Preferences::Save();
+            Preferences::Save();
+        }
+        return errors.Text();
+    };
+    const QString said = saveTwiceUnreadable();
     EXPECT_EQ(TestFiles::Read(DomainPath()), before);
     EXPECT_FALSE(QFile::exists(DomainPath() + ".bad"));
     EXPECT_EQ(told, QStringList{"it could not be read: Too many open files"}) << "told once";
+    EXPECT_EQ(said.count("could not be saved"), 1) << said.toStdString();
 
     Preferences::Save();
     const PreferencesDomain stored;
     EXPECT_EQ(stored.Get("PBWindowTop").toInt(), 77);
     EXPECT_EQ(stored.Get("Locations").toList().size(), 2);
+
+    // Once a save succeeded, the next failure is news again.
+    Preferences::mainTop = 78;
+    EXPECT_EQ(saveTwiceUnreadable().count("could not be saved"), 1);
+    EXPECT_EQ(told.size(), 2);
+    Preferences::NotSavedHandler = nullptr;
 }
 
 // A run whose file could not be read at its start runs on the defaults and takes them for
