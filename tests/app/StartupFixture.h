@@ -7,6 +7,7 @@
 #include "dialing/LogModule.h"
 #include "dialing/RecentCalls.h"
 #include "dialing/RecentCallsFile.h"
+#include "dialing/RecentCallsWatch.h"
 #include "platform/Bundle.h"
 #include "platform/FileLocations.h"
 #include "platform/PreferencesDomain.h"
@@ -46,6 +47,11 @@ inline void ResetApplicationState()
     Globals::myIcon() = QPixmap();
     LogModule::LogFile.clear();
     QDir(FileLocations::ApplicationSupport() + "/Velnor").removeRecursively();
+    // The watch of the recent calls' file lives as long as the application: an earlier
+    // test's start would take the next test's stored calls in before its settings.
+    const QObjectList children = QCoreApplication::instance()->children();
+    for (QObject* child : children)
+        delete dynamic_cast<RecentCallsWatch*>(child);
 }
 
 // Runs body as an event of the application's event loop, as the program runs its start-up,
