@@ -1,8 +1,10 @@
 #include "AppleEventFixture.h"
 #include "support/ScopedEnvironment.h"
+#include "support/RecordingMessageBox.h"
 #include "support/ShortAnswerTimeout.h"
 #include "support/SimulatedModem.h"
 
+#include <QScopeGuard>
 #include <functional>
 
 namespace {
@@ -157,6 +159,9 @@ TEST_F(AppleEventDial, HangUpAgreesWithTheWindowOnAModemCall)
         std::function<void(SimulatedModem&)> meanwhile;
     };
     const auto windowAtRest = [&] { return state().window->dialButtonStates.last() == 0; };
+    // The modem pulled out says so in a plain message box, which stays after the test.
+    RecordingMessageBox& boxes = RecordingMessageBox::Install();
+    const auto uninstall = qScopeGuard([] { RecordingMessageBox::Uninstall(); });
     const QList<Case> cases = {
         {"waiting for the modem's first answer", {}, false, [](SimulatedModem&) {}},
         {"dialled", {"OK\r\n"}, false,
@@ -199,6 +204,7 @@ TEST_F(AppleEventDial, HangUpAgreesWithTheWindowOnAModemCall)
             EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith('\x1b'); }, 5000));
         Globals::mainDialer.reset();
     }
+    EXPECT_EQ(boxes.shown, QStringList{"The modem was disconnected."});
 }
 
 } // namespace

@@ -30,6 +30,9 @@ TEST(LoneLinkRun, StaysWhileARecentCallsWriteWaitsForAnotherCopysLock)
         Globals::SaveRecentCalls();
     });
     const int waitMs = 5000 * TELVANTA_TEST_TIME_SCALE;
+    // A write an earlier test began is let finish: a call added meanwhile would wait for it,
+    // not for the lock.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); }, waitMs));
     for (const bool heldForLong : {false, true}) {
         SCOPED_TRACE(heldForLong ? "held for long" : "held for a moment");
         ScopedRecordingAlerts alerts;
