@@ -70,6 +70,9 @@ public:
     void TearDown() override
     {
         CloseAskWindows();
+        // A recent-calls write under way ends under this test's settings, not in a later
+        // test's event loop.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); }, 10000));
         app.reset();
         call.reset();
     }
