@@ -9,6 +9,13 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace {
+
+// How soon a write found on its way to the disk is looked at again.
+constexpr int WriteLookMs = 50;
+
+} // namespace
+
 LoneLinkRun::LoneLinkRun(std::function<void()> end, QObject* parent)
     : QObject(parent), m_end(std::move(end))
 {
@@ -26,12 +33,12 @@ bool LoneLinkRun::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void LoneLinkRun::LookSoon()
+void LoneLinkRun::LookAfter(int delayMs)
 {
     if (m_lookPending || m_ended)
         return;
     m_lookPending = true;
-    QTimer::singleShot(0, this, [this] { Look(false); });
+    QTimer::singleShot(delayMs, this, [this] { Look(false); });
 }
 
 void LoneLinkRun::Look(bool again)
@@ -39,8 +46,14 @@ void LoneLinkRun::Look(bool again)
     m_lookPending = false;
     if (const RecentCallsRetry* write = Globals::WaitingRecentCallsWrite())
         connect(write, &QTimer::timeout, this, &LoneLinkRun::LookSoon, Qt::UniqueConnection);
-    if (m_ended || Busy())
+    if (m_ended)
         return;
+    if (Busy()) {
+        // A write on its way to the disk says nothing when it is there.
+        if (Globals::RecentCallsWriteUnderWay())
+            LookAfter(WriteLookMs);
+        return;
+    }
     // What the moment that ended the call still has queued (an alert about it) is shown
     // before the second look.
     if (!again) {
@@ -55,7 +68,8 @@ void LoneLinkRun::Look(bool again)
 
 bool LoneLinkRun::Busy()
 {
-    if (CallSession::Current().UnderWay() || Globals::WaitingRecentCallsWrite())
+    if (CallSession::Current().UnderWay() || Globals::WaitingRecentCallsWrite()
+        || Globals::RecentCallsWriteUnderWay())
         return true;
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->windowType() != Qt::Desktop)
