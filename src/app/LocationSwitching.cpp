@@ -56,13 +56,12 @@ void TellLocationRemoved(const Location& left)
                         + left.LocationName + QStringLiteral(" was removed"));
     QTimer::singleShot(0, QCoreApplication::instance(), [name = left.LocationName, taken] {
         ExceptionHandler::Guarded("Globals.TellLocationRemoved", [&] {
-            Globals::ShowStandardConfirm(
-                2, QStringLiteral("Your current location was removed."),
+            Globals::CautionAlert(
+                QStringLiteral("Your current location was removed."),
                 QStringLiteral("The location \"%1\" was removed from the settings by another "
                                "copy of Telvanta or in the settings file. \"%2\" is the current "
                                "location now, and calls are dialled by its rules.")
-                    .arg(name, taken),
-                QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
+                    .arg(name, taken));
         });
     });
 }

@@ -172,10 +172,8 @@ void MainApp::Open()
         m_startingUp = true;
 
         if (!HelpBook().IsRegistered()) {
-            Globals::ShowStandardConfirm(2, QStringLiteral("Help was not successfully registered."),
-                                         QStringLiteral("Please verify that your Telvanta copy is not corrupted."),
-                                         QStringLiteral("OK"), QString(), QString(), false, 1, 2,
-                                         false, true);
+            Globals::CautionAlert(QStringLiteral("Help was not successfully registered."),
+                                  QStringLiteral("Please verify that your Telvanta copy is not corrupted."));
         }
         if (!Globals::isTiger()) {
             Refuse(QStringLiteral("This application needs MacOS X 10.4 or later."),
@@ -287,15 +285,14 @@ void MainApp::ReportMissingLock()
     const QString problem = m_instance.LockProblem();
     if (problem.isEmpty())
         return;
-    Globals::ShowStandardConfirm(
-        2, QStringLiteral("Telvanta cannot tell whether another copy of it is running."),
+    Globals::CautionAlert(
+        QStringLiteral("Telvanta cannot tell whether another copy of it is running."),
         QStringLiteral("No single-instance lock could be made (%1). Until that is mended, "
                        "each start of Telvanta runs as a copy of its own, with a Phone Book "
                        "and a status menu of its own, and a link opened later is dialled by a "
                        "copy of its own. Remove or give back to your user what stands at "
                        "these names, then quit Telvanta and start it again.")
-            .arg(problem),
-        QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
+            .arg(problem));
 }
 
 void MainApp::RefuseSecondCopy()

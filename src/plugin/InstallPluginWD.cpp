@@ -107,10 +107,9 @@ void InstallPluginWD::InstallBTN_Action()
                                          QStringLiteral("OK"), QString(), QString(), false, 1, 2,
                                          false, true);
         } else {
-            Globals::ShowStandardConfirm(
-                2, QStringLiteral("An error occurred during the Plug-In installation."),
-                QStringLiteral("Please try reinstalling it again."), QStringLiteral("OK"),
-                QString(), QString(), false, 1, 2, false, true);
+            Globals::CautionAlert(
+                QStringLiteral("An error occurred during the Plug-In installation."),
+                QStringLiteral("Please try reinstalling it again."));
         }
     });
 }

@@ -820,13 +820,12 @@ void ShowDamagedFileReplacedNotice(const QString& keptAs)
     // for the event loop, so nothing that follows the save waits for the user.
     QTimer::singleShot(0, QCoreApplication::instance(), [keptAs] {
         ExceptionHandler::Guarded("Preferences.ShowDamagedFileReplacedNotice", [&keptAs] {
-            Globals::ShowStandardConfirm(
-                2, QStringLiteral("Your settings file was damaged."),
+            Globals::CautionAlert(
+                QStringLiteral("Your settings file was damaged."),
                 QStringLiteral("The settings file could not be read when Telvanta saved the "
                                "settings. It has been kept as\n%1\n\nThe settings in use are "
                                "those of the running Telvanta; they have been saved in its place.")
-                    .arg(keptAs),
-                QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
+                    .arg(keptAs));
         });
     });
 }
@@ -912,13 +911,12 @@ void ShowDamagedFileNotice(const QString& problem)
                      qUtf8Printable(path), qUtf8Printable(problem));
         std::fflush(stderr);
         damageTold = true;
-        Globals::ShowStandardConfirm(
-            2, QStringLiteral("Your settings could not be read."),
+        Globals::CautionAlert(
+            QStringLiteral("Your settings could not be read."),
             QStringLiteral("The settings file\n%1\nis damaged (%2). Telvanta starts with new "
                            "settings, as at its first launch. When they are saved, the damaged "
                            "file is kept beside them, with \".bad\" added to its name.")
-                .arg(path, problem),
-            QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
+                .arg(path, problem));
     });
 }
 
@@ -933,13 +931,12 @@ void ShowUnreadableFileNotice(const QString& problem)
         std::fflush(stderr);
         // The saves that find it still unreadable fail with this reason: told once.
         notSavedTold = true;
-        Globals::ShowStandardConfirm(
-            2, QStringLiteral("Your settings could not be read."),
+        Globals::CautionAlert(
+            QStringLiteral("Your settings could not be read."),
             QStringLiteral("Telvanta could not read \"%1\" (%2). The file is left as it is. "
                            "Telvanta runs on its default settings and saves your changes into "
                            "the file once it can read it.")
-                .arg(path, problem),
-            QStringLiteral("OK"), QString(), QString(), false, 1, 2, false, true);
+                .arg(path, problem));
     });
 }
 

@@ -54,6 +54,12 @@ qint32 ShowStandardConfirm(qint32 alertType, const QString& error, const QString
     });
 }
 
+void CautionAlert(const QString& error, const QString& explanation)
+{
+    ShowStandardConfirm(2, error, explanation, QStringLiteral("OK"), QString(), QString(), false, 1, 2,
+                        false, true);
+}
+
 void ErrorAlert(const QString& error, const QString& explanation)
 {
     ExceptionHandler::Guarded("Globals.ErrorAlert", [&] {

@@ -22,6 +22,9 @@ qint32 ShowStandardConfirm(qint32 alertType, const QString& error, const QString
 // A movable stop alert with one button under the system's caption.
 void ErrorAlert(const QString& error, const QString& explanation);
 
+// A movable caution alert with one button, "OK".
+void CautionAlert(const QString& error, const QString& explanation);
+
 // Brings the window to the front and makes it the active one.
 void SelectWindow(QWidget* window);
 

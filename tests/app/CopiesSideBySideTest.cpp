@@ -64,16 +64,7 @@ protected:
         return QTest::qWaitFor([&] { return modem.CommandLines().count(DialLine) == times; }, WaitMs);
     }
 
-    QDBusMessage Call(const QString& method)
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(BusName, DBusService::ObjectPath,
-                                                           DBusService::Interface, method);
-        QDBusPendingCallWatcher watcher(client.asyncCall(call));
-        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
-        if (!watcher.isFinished())
-            finished.wait(WaitMs);
-        return watcher.reply();
-    }
+    QDBusMessage Call(const QString& method) { return CallProgram(client, method); }
 
     QString SettingsPath() const { return home.path() + "/config/com.velnorware.telvanta.plist"; }
 

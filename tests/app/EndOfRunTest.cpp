@@ -73,14 +73,9 @@ protected:
     // Another program dials over the bus: the call becomes a recent call.
     void DialAnnLee()
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(BusName, DBusService::ObjectPath,
-                                                           DBusService::Interface, "Dial");
-        call.setArguments({"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
-        QDBusPendingCallWatcher watcher(client.asyncCall(call));
-        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
-        if (!watcher.isFinished())
-            finished.wait(WaitMs);
-        EXPECT_EQ(watcher.reply().arguments(), QList<QVariant>{true}) << watcher.reply().errorMessage().toStdString();
+        const QDBusMessage reply =
+            CallProgram(client, "Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
+        EXPECT_EQ(reply.arguments(), QList<QVariant>{true}) << reply.errorMessage().toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().count(DialLine) == 1; }, WaitMs))
             << modem.Received().toStdString();
     }

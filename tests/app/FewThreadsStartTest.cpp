@@ -49,16 +49,7 @@ protected:
 
     bool NameTaken() const { return client.interface()->isServiceRegistered(BusName).value(); }
 
-    QDBusMessage Call(const QString& method)
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(BusName, DBusService::ObjectPath,
-                                                           DBusService::Interface, method);
-        QDBusPendingCallWatcher watcher(client.asyncCall(call, ProgramWaitMs));
-        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
-        if (!watcher.isFinished())
-            finished.wait(ProgramWaitMs + 1000);
-        return watcher.reply();
-    }
+    QDBusMessage Call(const QString& method) { return CallProgram(client, method); }
 
     QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
     PrivateBus bus;

@@ -90,14 +90,7 @@ protected:
 
     QDBusMessage Call(const QString& method, const QList<QVariant>& arguments = {})
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(BusName, DBusService::ObjectPath,
-                                                           DBusService::Interface, method);
-        call.setArguments(arguments);
-        QDBusPendingCallWatcher watcher(client.asyncCall(call));
-        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
-        if (!watcher.isFinished())
-            finished.wait(WaitMs);
-        return watcher.reply();
+        return CallProgram(client, method, arguments);
     }
 
     gid_t group = 0;

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "AppleEventFixture.h"
+#include "platform/DBusService.h"
 #include "platform/PreferencesDomain.h"
 #include "platform/SerialPortCatalog.h"
 #include "settings/SettingsState.h"
 #include "support/TestPaths.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
 
@@ -13,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,6 +28,21 @@
 
 // How long a test waits at most for the program to start, answer or end.
 inline constexpr int ProgramWaitMs = 10000 * TELVANTA_TEST_TIME_SCALE;
+
+// Calls the running program's bus service over client and gives its reply (an error reply
+// where none came in time), while this process's event loop goes on.
+inline QDBusMessage CallProgram(const QDBusConnection& client, const QString& method,
+                                const QList<QVariant>& arguments = {})
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.velnorware.telvanta"),
+                                                       DBusService::ObjectPath, DBusService::Interface, method);
+    call.setArguments(arguments);
+    QDBusPendingCallWatcher watcher(client.asyncCall(call, ProgramWaitMs));
+    QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+    if (!watcher.isFinished())
+        finished.wait(ProgramWaitMs + 1000);
+    return watcher.reply();
+}
 
 // The built program, run as a user would start it: offscreen, in a home of its own.
 class ProgramRun {

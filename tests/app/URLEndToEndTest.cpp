@@ -68,14 +68,7 @@ public:
     // Calls the program and answers its reply, while this process's event loop goes on.
     QDBusMessage Call(const QString& method, const QList<QVariant>& arguments = {})
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(BusName, DBusService::ObjectPath,
-                                                           DBusService::Interface, method);
-        call.setArguments(arguments);
-        QDBusPendingCallWatcher watcher(client.asyncCall(call));
-        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
-        if (!watcher.isFinished())
-            finished.wait(WaitMs);
-        return watcher.reply();
+        return CallProgram(client, method, arguments);
     }
 
     const QString address;
