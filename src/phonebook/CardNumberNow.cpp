@@ -55,14 +55,14 @@ std::optional<QString> NumberInCard(const CardPhone& phone, const AddressBookCon
 void CardNumberNow(const CardPhone& phone, const QString& nameText, std::function<void(const QString& number)> then)
 {
     ExceptionHandler::Guarded("Globals.CardNumberNow", [&] {
-        if (phone.uniqueId.isEmpty()) {
+        if (phone.card.uniqueId.isEmpty()) {
             then(phone.shown);
             return;
         }
         // Compared with the card even where the book was read again since the change: the
         // row or item chosen may still show the number as it was before.
         AddressBook::Current().RecordFromItsFile(
-            phone.uniqueId, [phone, nameText, then = std::move(then)](const AddressBook::CardNow& now) {
+            phone.card, [phone, nameText, then = std::move(then)](const AddressBook::CardNow& now) {
                 ExceptionHandler::Guarded("Globals.CardNumberNow", [&] {
                     if (!now.answered) {
                         TellNoAnswer(nameText);
@@ -87,7 +87,7 @@ void DialCardPhone(const CardPhone& phone, qint32 kind, const QString& name, con
         if (ModemBusy())
             return;
         if (DialNumber(nameText, DialStringOf(number)))
-            AddRecent(kind, name, label, number, phone.uniqueId);
+            AddRecent(kind, name, label, number, phone.card.uniqueId);
         else
             ModemError();
     });

@@ -12,10 +12,10 @@ namespace Globals {
 // phones is its label and its place among the card's phones of that label: a card may
 // have two "mobile" numbers, and either may be edited.
 struct CardPhone {
-    QString uniqueId; // the card's; empty for a number of no card
-    QString label;    // as the card holds it
-    qint32 place = 0; // 0 for the card's first phone of that label
-    QString shown;    // the number as it was shown
+    AddressBookCardKey card; // its UID empty for a number of no card
+    QString label;           // as the card holds it
+    qint32 place = 0;        // 0 for the card's first phone of that label
+    QString shown;           // the number as it was shown
 };
 
 // The place of phones[index] among the phones of its label.

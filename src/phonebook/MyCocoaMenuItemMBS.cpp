@@ -75,8 +75,12 @@ void ShowInPhoneBook(qint32 groupRow, const QString& number,
     }
 }
 
-// The same road as the Phone Book window's card button: the card's own vCard file.
-void OpenCard(const QString& personID) { AddressBookCardLink::Open(personID); }
+// The same road as the Phone Book window's card button: the card's own vCard file, where the
+// item knows it, else that of the first card of its ID.
+void OpenCard(const QString& personID, const QString& personFile = {})
+{
+    AddressBookCardLink::Open(personID, personFile);
+}
 
 } // namespace
 
@@ -111,6 +115,8 @@ void MyCocoaMenuItemMBS::TakeValuesOf(const MyCocoaMenuItemMBS& newer)
     Group = newer.Group;
     Type = newer.Type;
     personID = newer.personID;
+    personFile = newer.personFile;
+    personPlace = newer.personPlace;
     PhoneLabel = newer.PhoneLabel;
     LabelPlace = newer.LabelPlace;
 }
@@ -206,11 +212,12 @@ void MyCocoaMenuItemMBS::ContactActions()
     // The card may have changed since the menu was built: it is dialled as its file holds it,
     // once that is read.
     if (Current().menuActionDial && !Globals::ModemBusy())
-        Globals::DialCardPhone({personID, PhoneLabel, LabelPlace, PhoneNumber}, Type, name, label);
+        Globals::DialCardPhone({{personID, personFile, personPlace}, PhoneLabel, LabelPlace, PhoneNumber}, Type,
+                               name, label);
     if (Current().menuActionClip)
         QGuiApplication::clipboard()->setText(PhoneNumber);
     if (Current().menuActionCard)
-        OpenCard(personID);
+        OpenCard(personID, personFile);
     if (Current().menuActionSchedule)
         Globals::ShowiCalEvent(nameText, PhoneNumber);
     if (Current().menuActionSMS)

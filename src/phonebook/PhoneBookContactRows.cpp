@@ -63,6 +63,8 @@ iListBoxRow PhoneBookContactRows::MakeRow(qint32 index) const
     }
     if (j < phones) {
         row.setData(IDColumn, CardFileRole, card->sourceFile);
+        if (card->placeInFile != 0)
+            row.setData(IDColumn, CardPlaceRole, card->placeInFile);
         row.setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
     }
     return row;

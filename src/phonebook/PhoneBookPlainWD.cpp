@@ -66,6 +66,7 @@ constexpr int NumberColumn = PhoneBookContactRows::NumberColumn;
 constexpr int KindColumn = PhoneBookContactRows::KindColumn;
 constexpr int IDColumn = PhoneBookContactRows::IDColumn;
 constexpr int CardFileRole = PhoneBookContactRows::CardFileRole;
+constexpr int CardPlaceRole = PhoneBookContactRows::CardPlaceRole;
 
 const QString ConnectionClosed = QStringLiteral("Connection closed.");
 
@@ -833,34 +834,42 @@ void PhoneBookPlainWD::DialBTN_Action()
             label = QStringLiteral("main");
             number = DialField->text();
         }
+        // The call is the one asked for now: the row's card, its name and what the field holds
+        // are taken here, whatever is selected or typed while the card is read.
+        const QString dialString = DialField->text();
         const bool recent = (GroupList->currentRow() > 0 && !GroupList->selectedItems().isEmpty()) || row < 0;
         if (row < 0 || GroupList->currentRow() <= 0) {
-            DialFieldNumber(name, label, number, kind, ID, recent);
+            DialFieldNumber(name, label, number, dialString, kind, ID, recent);
             return;
         }
         // The card may have changed since the list showed it (a folder inotify does not
-        // watch, a refresh still waiting): the field takes its number as it is now, and
-        // rewrites it into its dial string, once the card's file is read. A recent call keeps
-        // the number it was made to.
+        // watch, a refresh still waiting): once its file is read, its number as it is now is
+        // dialled, rewritten into its dial string, and the field shows it where it still
+        // shows what was asked for. A recent call keeps the number it was made to.
         Globals::CardNumberNow(
             CardPhoneOfRow(row), name + QStringLiteral(" (") + label + QStringLiteral(")"),
-            [window = QPointer<PhoneBookPlainWD>(this), name, label, number, kind, ID, recent](const QString& now) {
+            [window = QPointer<PhoneBookPlainWD>(this), name, label, number, dialString, kind, ID,
+             recent](const QString& now) {
                 // A call begun while the card was read (a second click) goes on undisturbed.
                 if (!window || Globals::ModemBusy())
                     return;
-                if (now != number) {
+                if (now == number) {
+                    window->DialFieldNumber(name, label, now, dialString, kind, ID, recent);
+                    return;
+                }
+                if (window->DialField->text() == dialString) {
                     window->DialField->TextIsClean = false;
                     window->DialField->setText(now);
                 }
-                window->DialFieldNumber(name, label, now, kind, ID, recent);
+                window->DialFieldNumber(name, label, now, Globals::DialStringOf(now.toUpper()), kind, ID, recent);
             });
     });
 }
 
 void PhoneBookPlainWD::DialFieldNumber(const QString& name, const QString& label, const QString& number,
-                                       qint32 kind, const QString& ID, bool recent)
+                                       const QString& dialString, qint32 kind, const QString& ID, bool recent)
 {
-    if (!Globals::DialNumber(name + QStringLiteral(" (") + label + QStringLiteral(")"), DialField->text())) {
+    if (!Globals::DialNumber(name + QStringLiteral(" (") + label + QStringLiteral(")"), dialString)) {
         Globals::ModemError();
         return;
     }
@@ -905,7 +914,9 @@ Globals::CardPhone PhoneBookPlainWD::CardPhoneOfRow(qint32 row)
         if (before->text(IDColumn) == ID && before->text(LabelColumn) == label)
             ++place;
     }
-    return {ID, label, place, selected->text(NumberColumn)};
+    const AddressBookCardKey card{ID, selected->data(IDColumn, CardFileRole).toString(),
+                                  selected->data(IDColumn, CardPlaceRole).toInt()};
+    return {card, label, place, selected->text(NumberColumn)};
 }
 
 qint32 PhoneBookPlainWD::GetRelatedContactRow(qint32 row)

@@ -100,10 +100,11 @@ public:
     void DialField_TextChange();
     bool DialField_KeyDown(const QString& key);
     void DialBTN_Action();
-    // Dials what the dial field holds as the call to name (label), the number of a row or what
-    // was typed, and puts it in Recent Calls where recent says so.
-    void DialFieldNumber(const QString& name, const QString& label, const QString& number, qint32 kind,
-                         const QString& ID, bool recent);
+    // Dials dialString, what the dial field held when the call was asked for (or the card's
+    // number as it is now), as the call to name (label), the number of a row or what was
+    // typed, and puts it in Recent Calls where recent says so.
+    void DialFieldNumber(const QString& name, const QString& label, const QString& number,
+                         const QString& dialString, qint32 kind, const QString& ID, bool recent);
     void GroupList_Change();
     void SmartSplitter1_Open();
     void SmartSplitter1_Moved(int distance);

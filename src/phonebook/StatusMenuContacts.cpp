@@ -194,6 +194,8 @@ private:
             item->setTag(StatusMenuTag::Header);
             // What the item stands for, the card, whatever it is called by then.
             item->personID = contact->uniqueId;
+            item->personFile = contact->sourceFile;
+            item->personPlace = contact->placeInFile;
             auto* phones = NewSubmenu(container);
             FillWhenShown(phones, [contact, kind, g = m_g](QMenu& menu) {
                 // The card's item of the shown menu by then: an update keeps the one shown.
@@ -222,6 +224,8 @@ private:
         item.Group = g;
         item.Type = kind;
         item.personID = contact.uniqueId;
+        item.personFile = contact.sourceFile;
+        item.personPlace = contact.placeInFile;
     }
 
     Images m_images;

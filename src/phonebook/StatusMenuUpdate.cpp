@@ -40,10 +40,13 @@ QString Key(const QAction& action, qsizetype separators)
     const qint32 tag = item->tag();
     if (tag == StatusMenuTag::RecentCall)
         return QStringLiteral("recent") + Gap + item->Title() + Gap + item->PhoneNumber + Gap + item->personID;
+    // Two cards may share an identity (two collections of one account): where each is tells
+    // them apart.
+    const QString card = item->personID + Gap + item->personFile + Gap + QString::number(item->personPlace);
     if (!item->personID.isEmpty() && tag == StatusMenuTag::ContactPhone)
-        return QStringLiteral("card") + Gap + item->personID;
+        return QStringLiteral("card") + Gap + card;
     if (!item->personID.isEmpty() && tag == StatusMenuTag::Header)
-        return QStringLiteral("card of numbers") + Gap + item->personID;
+        return QStringLiteral("card of numbers") + Gap + card;
     if (!item->personID.isEmpty() && tag > 0)
         return QStringLiteral("phone") + Gap + item->PhoneLabel + Gap + QString::number(item->LabelPlace);
     return QStringLiteral("command") + Gap + QString::number(tag) + Gap + item->Title();

@@ -222,7 +222,7 @@ std::optional<FileCards> ReadFile(const QString& path, QStringList& complaints, 
 }
 
 std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, const QString& derivedId,
-                                                const QString& sourceFile)
+                                                const QString& sourceFile, qint32 placeInFile)
 {
     auto contact = std::make_shared<AddressBookContact>();
     contact->lastName = card.lastName;
@@ -246,6 +246,7 @@ std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, c
         contact->phones.append({phone.label, phone.value});
     contact->uniqueId = card.uid.isEmpty() ? derivedId : card.uid;
     contact->sourceFile = sourceFile;
+    contact->placeInFile = placeInFile;
     if (card.isCompany)
         contact->personFlags = 1;
     return contact;
@@ -273,24 +274,26 @@ struct CardInFile {
     bool complete = false;
 };
 
-// The card of uniqueId in the file at path (named absolutePath in its cards), read in pieces
-// and only as far as that card's end; a read told to stop ends after the piece under way.
-CardInFile ReadCard(const QString& path, const QString& absolutePath, const QString& uniqueId,
-                    const std::atomic<bool>& stop)
+// The card known by key in the file at path (named key.sourceFile in its cards), read in
+// pieces and only as far as that card's end; a read told to stop ends after the piece under
+// way.
+CardInFile ReadCard(const QString& path, const AddressBookCardKey& key, const std::atomic<bool>& stop)
 {
     RegularFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {nullptr, true};
     VCardReader reader;
     qsizetype checked = 0;
+    // The cards of the UID met so far: the one wanted is at its place among them.
+    qint32 met = 0;
     const auto find = [&](const QList<VCardReader::Card>& cards) -> AddressBookContactRef {
         for (; checked < cards.size(); ++checked) {
             const VCardReader::Card& card = cards[checked];
             if (card.isGroup)
                 continue;
-            const QString derivedId = card.uid.isEmpty() ? DerivedId(absolutePath, checked) : QString();
-            if ((card.uid.isEmpty() ? derivedId : card.uid) == uniqueId)
-                return MakeContact(card, derivedId, absolutePath);
+            const QString derivedId = card.uid.isEmpty() ? DerivedId(key.sourceFile, checked) : QString();
+            if ((card.uid.isEmpty() ? derivedId : card.uid) == key.uniqueId && met++ == key.placeInFile)
+                return MakeContact(card, derivedId, key.sourceFile, key.placeInFile);
         }
         return nullptr;
     };
@@ -354,6 +357,8 @@ struct AddressBookCards::CardFile {
         const QList<VCardReader::Card>& cards = read->cards;
         if (cards.isEmpty() && !read->heldNothing)
             file->complaints.append(QStringLiteral("no vCard found in the address book file %1").arg(path));
+        // The cards of each UID met so far, where the file holds several cards.
+        QHash<QString, qint32> met;
         for (qsizetype i = 0; i < cards.size(); ++i) {
             const VCardReader::Card& card = cards[i];
             if (card.isGroup) {
@@ -362,10 +367,12 @@ struct AddressBookCards::CardFile {
                 continue;
             }
             QString derivedId;
-            if (card.uid.isEmpty()) {
+            qint32 placeInFile = 0;
+            if (card.uid.isEmpty())
                 derivedId = DerivedId(absolutePath, i);
-            }
-            AddressBookContactRef contact = MakeContact(card, derivedId, absolutePath);
+            else if (cards.size() > 1)
+                placeInFile = met[card.uid]++;
+            AddressBookContactRef contact = MakeContact(card, derivedId, absolutePath, placeInFile);
             file->contacts.append(contact);
             file->categories.append(card.categories);
             if (card.isMe && !file->me)
@@ -422,12 +429,12 @@ AddressBookContactRef AddressBook::RecordForUniqueId(const QString& uniqueId)
     return m_byId.value(uniqueId).contact;
 }
 
-void AddressBook::RecordFromItsFile(const QString& uniqueId, std::function<void(const CardNow&)> done)
+void AddressBook::RecordFromItsFile(const AddressBookCardKey& card, std::function<void(const CardNow&)> done)
 {
     Load();
     IndexIds();
-    const auto found = m_byId.constFind(uniqueId);
-    if (found == m_byId.cend()) {
+    const Record* found = Find(card);
+    if (!found) {
         QMetaObject::invokeMethod(this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
         return;
     }
@@ -454,8 +461,8 @@ void AddressBook::RecordFromItsFile(const QString& uniqueId, std::function<void(
     limit->start(CardReadTimeLimit);
     WorkerThreads::Start(
         CardReads(), this,
-        [path = PathOf(key, m_folder), sourceFile = known->sourceFile, uniqueId, dial] {
-            return ReadCard(path, sourceFile, uniqueId, dial->stop);
+        [path = PathOf(key, m_folder), card = AddressBookCardKey::Of(*known), dial] {
+            return ReadCard(path, card, dial->stop);
         },
         [this, key, known, before, dial, limit = QPointer<QTimer>(limit)](const CardInFile& read) {
             if (read.complete && !(read.card && *read.card == *known))
@@ -495,13 +502,31 @@ void AddressBookCards::IndexIds()
     if (!m_byId.isEmpty() || m_people.isEmpty())
         return;
     m_byId.reserve(m_people.size());
+    m_repeatedIds.clear();
     // The files in reading order hold the cards in the order of m_people.
     for (const auto& [key, file] : m_files) {
         for (const AddressBookContactRef& contact : file->contacts) {
             if (!m_byId.contains(contact->uniqueId))
                 m_byId.insert(contact->uniqueId, {contact, key});
+            else
+                m_repeatedIds.insert(contact->uniqueId, {contact, key});
         }
     }
+}
+
+const AddressBookCards::Record* AddressBookCards::Find(const AddressBookCardKey& key) const
+{
+    const auto first = m_byId.constFind(key.uniqueId);
+    if (first == m_byId.cend())
+        return nullptr;
+    if (key.IsOf(*first->contact))
+        return &*first;
+    for (auto other = m_repeatedIds.constFind(key.uniqueId);
+         other != m_repeatedIds.cend() && other.key() == key.uniqueId; ++other) {
+        if (key.IsOf(*other->contact))
+            return &*other;
+    }
+    return nullptr;
 }
 
 QString AddressBook::DefaultPath()
@@ -882,6 +907,7 @@ void AddressBookCards::Assemble()
     m_groupByName.clear();
     m_me.reset();
     m_byId.clear();
+    m_repeatedIds.clear();
 
     // One pass over the files: the people, the user's card, the group cards, and each
     // category's cards in order, the categories in the order they first appear.
@@ -1033,6 +1059,7 @@ bool AddressBookCards::AssembleChanges(const std::vector<FileChange>& changes)
         }
     }
     m_byId.clear();
+    m_repeatedIds.clear();
     return true;
 }
 

@@ -31,6 +31,9 @@ public:
     QString uniqueId;
     // The vCard file the card was read from.
     QString sourceFile;
+    // Its place among the cards of its UID in that file, 0 for the first: an exported file
+    // may hold two versions of one card, each a card of its own.
+    qint32 placeInFile = 0;
     // Bit 0 set: the card is shown as a company (X-ABShowAs:COMPANY, or KIND:org).
     std::optional<qint32> personFlags;
 
@@ -41,6 +44,24 @@ public:
     bool operator==(const AddressBookContact& other) const = default;
 };
 using AddressBookContactRef = std::shared_ptr<const AddressBookContact>;
+
+// What a card is known by: its UID and where it is. Two collections synced from one account
+// hold cards of one UID, and so does an export that holds a card twice; each is a card of its
+// own, with numbers of its own.
+struct AddressBookCardKey {
+    QString uniqueId;
+    QString sourceFile;     // as AddressBookContact::sourceFile
+    qint32 placeInFile = 0; // as AddressBookContact::placeInFile
+
+    static AddressBookCardKey Of(const AddressBookContact& card)
+    {
+        return {card.uniqueId, card.sourceFile, card.placeInFile};
+    }
+    bool IsOf(const AddressBookContact& card) const
+    {
+        return card.uniqueId == uniqueId && card.sourceFile == sourceFile && card.placeInFile == placeInFile;
+    }
+};
 
 // A group of the address book: a group card (KIND:group with MEMBER) or a category
 // (CATEGORIES) that cards share; a group card and a category of the same name are one group.
@@ -97,8 +118,11 @@ public:
     // Puts the changed files' new cards in the place of their old ones where that gives what
     // Assemble would; false, with nothing changed, where it would not.
     bool AssembleChanges(const std::vector<FileChange>& changes);
-    // Fills m_byId, the first card of each UID, when it is first needed after a load.
+    // Fills m_byId, the first card of each UID, and m_repeatedIds, the others, when they
+    // are first needed after a load.
     void IndexIds();
+    // The card known by key, or null (IndexIds first).
+    const Record* Find(const AddressBookCardKey& key) const;
 
     QString m_path;
     // The files of the book, in reading order, with what was read from each.
@@ -110,6 +134,8 @@ public:
     bool m_groupCards = false; // some file holds a group card
     AddressBookContactRef m_me;
     QHash<QString, Record> m_byId;
+    // The cards of a UID that another card before them holds too: few in any book.
+    QMultiHash<QString, Record> m_repeatedIds;
     // Counts the changes to what was read and put together, so that a load aside knows
     // whether the book it started from is still the book's.
     quint64 m_generation = 0;
@@ -144,6 +170,7 @@ public:
     QList<AddressBookGroupRef> Groups();
     // The user's own card: the first card marked X-TELVANTA-ME (value not 0/false/no).
     AddressBookContactRef Me();
+    // The first card of that UID, in reading order.
     AddressBookContactRef RecordForUniqueId(const QString& uniqueId);
     // How long a dial waits at most for a card's file to be read: a file system whose server
     // does not answer holds a read in the kernel for as long as it likes.
@@ -158,15 +185,15 @@ public:
         // answer): nothing is known of the card.
         bool answered = true;
     };
-    // The card of that ID as its file holds it now, for a dial, handed to done on this
+    // The card known by card as its file holds it now, for a dial, handed to done on this
     // thread from its event loop (never from within this call, nor once the book is gone).
-    // The file the book read it from is read again on a thread aside, whatever its stamp
-    // says (where a network or FUSE file system keeps attributes for a while, opening the
-    // file is what makes it ask the server again), and only as far as the card: a file of any
-    // size takes no longer than the cards before it. Where the card is not as the book holds
-    // it, its file is read again whole at the next load, and a change is announced. The rest
-    // of the book waits for its next look.
-    void RecordFromItsFile(const QString& uniqueId, std::function<void(const CardNow&)> done);
+    // Its file is read again on a thread aside, whatever its stamp says (where a network or
+    // FUSE file system keeps attributes for a while, opening the file is what makes it ask
+    // the server again), and only as far as the card, the one at its place among the file's
+    // cards of its UID: a file of any size takes no longer than the cards before it. Where
+    // the card is not as the book holds it, its file is read again whole at the next load,
+    // and a change is announced. The rest of the book waits for its next look.
+    void RecordFromItsFile(const AddressBookCardKey& card, std::function<void(const CardNow&)> done);
 
     // Where the address book is looked for.
     static QString DefaultPath();

@@ -257,7 +257,12 @@ TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumber
     book.Write("friends/c.vcf", Card("c", "Gamma;C", "TEL;TYPE=CELL:555\nTEL;TYPE=CELL:666\n"));
     AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
     ASSERT_EQ(AddressBook::Current().People().size(), 3);
-    EXPECT_EQ(CardNumberNow({"a", "work", 0, "100"}), "100") << "nothing changed";
+    // A phone of a card in the collection "friends", as a row shows it.
+    const auto phone = [&](const QString& uniqueId, const QString& label, qint32 place, const QString& shown) {
+        return Globals::CardPhone{
+            {uniqueId, book.dir.filePath("friends/" + uniqueId + ".vcf")}, label, place, shown};
+    };
+    EXPECT_EQ(CardNumberNow(phone("a", "work", 0, "100")), "100") << "nothing changed";
 
     book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL;TYPE=WORK:1007\nTEL;TYPE=HOME:200\n"));
     // The second mobile number edited, the third removed.
@@ -268,18 +273,18 @@ TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumber
         Globals::CardPhone phone;
         std::optional<QString> dialled;
     } cases[] = {
-        {{"a", "work", 0, "100"}, "1007"},                   // the number edited
-        {{"a", "home", 0, "200"}, "200"},                    // another number of the card, as it was
-        {{"b", "mobile", 0, "111"}, "111"},                  // the first of a label, as it was
-        {{"b", "mobile", 1, "222"}, "+99 333 3333"},         // the second of the label, edited
-        {{"b", "mobile", 2, "444"}, std::nullopt},           // the third, gone
-        {{"c", "mobile", 1, "666"}, "666"},                  // one before it gone: found by its number
-        {{"a", "fax", 0, "300"}, std::nullopt},              // a label the card no longer has
-        {{"gone", "work", 0, "100"}, std::nullopt},          // a card no longer in the book
-        {{"", "main", 0, "555"}, "555"},                     // a number typed, of no card
+        {phone("a", "work", 0, "100"), "1007"},              // the number edited
+        {phone("a", "home", 0, "200"), "200"},               // another number of the card, as it was
+        {phone("b", "mobile", 0, "111"), "111"},             // the first of a label, as it was
+        {phone("b", "mobile", 1, "222"), "+99 333 3333"},    // the second of the label, edited
+        {phone("b", "mobile", 2, "444"), std::nullopt},      // the third, gone
+        {phone("c", "mobile", 1, "666"), "666"},             // one before it gone: found by its number
+        {phone("a", "fax", 0, "300"), std::nullopt},         // a label the card no longer has
+        {phone("gone", "work", 0, "100"), std::nullopt},     // a card no longer in the book
+        {{{}, "main", 0, "555"}, "555"},                     // a number typed, of no card
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.phone.uniqueId.toStdString() + ' ' + c.phone.label.toStdString() + ' '
+        SCOPED_TRACE(c.phone.card.uniqueId.toStdString() + ' ' + c.phone.label.toStdString() + ' '
                      + std::to_string(c.phone.place));
         EXPECT_EQ(CardNumberNow(c.phone), c.dialled);
     }

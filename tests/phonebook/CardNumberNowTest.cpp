@@ -69,12 +69,15 @@ TEST(CardNumberNow, ACardOnAFolderLookedAtAgainIsDialledAsItsFileHoldsItNow)
         Globals::CardPhone phone;
         std::optional<QString> dialled;
     } cases[] = {
-        {{"a", "other", 0, "100"}, "107"},        // written anew with as many bytes
-        {{"b", "other", 0, "200"}, std::nullopt}, // its file gone
-        {{"c", "other", 0, "300"}, std::nullopt}, // its file holds another card; it stands elsewhere
+        // written anew with as many bytes
+        {{{"a", book.dir.filePath("a.vcf")}, "other", 0, "100"}, "107"},
+        // its file gone
+        {{{"b", book.dir.filePath("b.vcf")}, "other", 0, "200"}, std::nullopt},
+        // its file holds another card; it stands elsewhere
+        {{{"c", book.dir.filePath("c.vcf")}, "other", 0, "300"}, std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.phone.uniqueId.toStdString());
+        SCOPED_TRACE(c.phone.card.uniqueId.toStdString());
         EXPECT_EQ(CardNumberNow(c.phone), c.dialled);
     }
 }
@@ -103,10 +106,11 @@ TEST(CardNumberNow, ACardEditedBehindAFuseMountIsDialledAsItsFileHoldsItNow)
     const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
     AddressBook::Install(std::make_unique<AddressBook>(dir.filePath("mounted")));
     ASSERT_EQ(AddressBook::Current().People().size(), 1);
-    ASSERT_EQ(CardNumberNow({"a", "other", 0, "100"}), "100");
+    const Globals::CardPhone phone{{"a", dir.filePath("mounted/a.vcf")}, "other", 0, "100"};
+    ASSERT_EQ(CardNumberNow(phone), "100");
 
     write(Card("a", "Alpha;A", "TEL:107\n"));
-    EXPECT_EQ(CardNumberNow({"a", "other", 0, "100"}), "107");
+    EXPECT_EQ(CardNumberNow(phone), "107");
 }
 
 // A server that stops answering holds a read of the card's file in the kernel for as long as
@@ -151,7 +155,7 @@ TEST(CardNumberNow, AServerThatDoesNotAnswerIsToldAndTheProgramGoesOn)
     tick.start(100);
     QElapsedTimer waited;
     waited.start();
-    const CardNumberFound found = FindCardNumberNow({"a", "other", 0, "100"});
+    const CardNumberFound found = FindCardNumberNow({{"a", dir.filePath("mounted/a.vcf")}, "other", 0, "100"});
     EXPECT_EQ(found.number, std::nullopt);
     EXPECT_EQ(found.told, QStringLiteral("The address book %1 does not answer.").arg(dir.filePath("mounted")));
     EXPECT_LT(waited.elapsed(), std::chrono::milliseconds(AddressBook::CardReadTimeLimit).count() * 3);
@@ -173,7 +177,7 @@ TEST(CardNumberNow, AHugeCardFileIsReadOnlyAsFarAsTheCard)
 
     for (int dial = 0; dial < 2; ++dial) {
         const qint64 before = BytesRead();
-        EXPECT_EQ(CardNumberNow({"a", "other", 0, "100"}), "100");
+        EXPECT_EQ(CardNumberNow({{"a", book.dir.filePath("a.vcf")}, "other", 0, "100"}), "100");
         EXPECT_LT(BytesRead() - before, 4 * 1024 * 1024);
     }
 }

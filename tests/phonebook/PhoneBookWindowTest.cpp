@@ -1,5 +1,6 @@
 #include "dialing/CallControl.h"
 #include "dialing/CallStatus.h"
+#include "dialing/LogModule.h"
 #include "dialing/RecentCalls.h"
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/DialButton.h"
@@ -26,6 +27,7 @@
 #include "support/FakeSoundOutput.h"
 #include "support/FixedScreenAreas.h"
 #include "support/FixedWindowPlacement.h"
+#include "support/FuseBindMount.h"
 #include "support/PhoneBookWindowPlace.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
@@ -39,6 +41,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -144,6 +147,26 @@ protected:
     static QString DialStringOf(const QString& number)
     {
         return Globals::ParsePrefix(Globals::CleanNumber(number), Preferences::cl);
+    }
+
+    // The call log's lines without their date and time fields.
+    static QStringList LogRecords()
+    {
+        QStringList records;
+        for (const QString& line : LogModule::LogGet().split('\n', Qt::SkipEmptyParts))
+            records.append(line.section('\t', 2));
+        return records;
+    }
+
+    // Writes each file of a folder book, name leading through a collection where it has one.
+    static void WriteBook(const QString& folder, const QList<std::pair<QString, QByteArray>>& files)
+    {
+        for (const auto& [name, text] : files) {
+            QFile file(folder + '/' + name);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        }
     }
 
     QTemporaryDir dir;
@@ -503,6 +526,140 @@ TEST_F(PhoneBookWindowTest, ARowOfACardEditedAMomentAgoIsDialledAsItIsNow)
         }
         Globals::mainDialer.reset();
         delete window;
+    }
+}
+
+// One contact in two collections synced from one account, or an export that holds two
+// versions of a card: two cards of one UID. Both are listed, and each row dials its own card's
+// number, read again from that card's own place, under its own name, by the Dial button and by
+// Dial Now alike.
+TEST_F(PhoneBookWindowTest, TwoCardsOfOneUidAreListedAndEachDialsItsOwnNumber)
+{
+    const auto card = [](const QByteArray& name, const QByteArray& number) {
+        return "BEGIN:VCARD\nVERSION:3.0\nUID:dana\nN:" + name + ";Dana;;;\nTEL;TYPE=CELL:" + number
+               + "\nEND:VCARD\n";
+    };
+    const struct {
+        const char* what;
+        QList<std::pair<QString, QByteArray>> files;
+        QString holds444, holds555; // the names of the two cards
+    } cases[] = {
+        {"two collections",
+         {{"personal/dana.vcf", card("Personal", "+99 444 4444")}, {"work/dana.vcf", card("Work", "+99 555 5555")}},
+         "Dana Personal", "Dana Work"},
+        {"one exported file", {{"dana.vcf", card("Old", "+99 444 4444") + card("New", "+99 555 5555")}},
+         "Dana Old", "Dana New"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_NO_FATAL_FAILURE(WriteBook(folder.path(), c.files));
+        AddressBook::Install(std::make_unique<AddressBook>(folder.path()));
+        // Let go of before its folder goes.
+        const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
+        Globals::NeedUpdate = true;
+        Globals::RecentNumbers.clear();
+        LogModule::LogClear();
+        PhoneBookPlainWD* window = Open();
+        window->GroupList->setCurrentRow(1);
+        QStringList rows;
+        for (const Row& row : Rows(window))
+            rows << row.name + " " + row.number;
+        QStringList listed{c.holds444 + " +99 444 4444", c.holds555 + " +99 555 5555"};
+        listed.sort();
+        rows.sort();
+        EXPECT_EQ(rows, listed);
+
+        const struct {
+            QString name, number;
+            bool dialNow;
+        } dials[] = {
+            {c.holds555, "+99 555 5555", false},
+            {c.holds444, "+99 444 4444", false},
+            {c.holds555, "+99 555 5555", true},
+            {c.holds444, "+99 444 4444", true},
+        };
+        QStringList logged;
+        for (const auto& dial : dials) {
+            SCOPED_TRACE((dial.name + (dial.dialNow ? " by Dial Now" : " by Return")).toStdString());
+            const qsizetype before = Globals::RecentNumbers.size();
+            window->List->SetListIndex(RowOf(window, dial.number));
+            if (dial.dialNow)
+                window->DialNow();
+            else
+                QTest::keyClick(window->List, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Globals::RecentNumbers.size() > before || !alerts->requests.isEmpty(); },
+                                        5000 * TELVANTA_TEST_TIME_SCALE));
+            EXPECT_TRUE(alerts->requests.isEmpty());
+            EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{1, dial.name, "mobile", dial.number, "dana"}));
+            logged << "Dial " + dial.name + " (mobile)\t" + DialStringOf(dial.number);
+            EXPECT_EQ(LogRecords(), logged);
+            Globals::mainDialer.reset();
+            CallSession::Current().Enter(CallSession::State::Idle);
+        }
+        delete window;
+    }
+}
+
+// The book on a share that answers slowly: the user picks Anna, presses Return, and moves down
+// to Bert before Anna's card is read. The call is the one asked for: Anna, with her number as
+// her card holds it when the read comes in, while the field goes on showing Bert's, where the
+// user now stands. The share's server is held still (a FUSE mount whose server is stopped) for
+// as long as the test needs.
+TEST_F(PhoneBookWindowTest, TheCardPickedIsDialledThoughTheSelectionMovesWhileItIsRead)
+{
+    QTemporaryDir share;
+    ASSERT_TRUE(share.isValid());
+    const QString served = share.filePath("served");
+    const auto card = [](const QByteArray& uid, const QByteArray& name, const QByteArray& number) {
+        return "BEGIN:VCARD\nVERSION:3.0\nUID:" + uid + "\nN:" + name + ";;;\nTEL;TYPE=CELL:" + number
+               + "\nEND:VCARD\n";
+    };
+    ASSERT_NO_FATAL_FAILURE(WriteBook(served, {{"anna.vcf", card("anna", "Alpha;Anna", "+99 111 1111")},
+                                               {"bert.vcf", card("bert", "Beta;Bert", "+99 222 2222")}}));
+    FuseBindMount mount(served, share.filePath("mounted"), 0);
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Why().toStdString();
+    const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
+    AddressBook::Install(std::make_unique<AddressBook>(share.filePath("mounted")));
+    PhoneBookPlainWD* window = Open();
+    const auto close = qScopeGuard([window] { delete window; });
+    window->GroupList->setCurrentRow(1);
+
+    const struct {
+        const char* what;
+        QByteArray annaMeanwhile; // what Anna's file is given while it is read; empty: nothing
+        QString dialled;
+    } cases[] = {
+        {"her card as it was", {}, "+99 111 1111"},
+        {"her card edited on the server meanwhile", card("anna", "Alpha;Anna", "+99 111 7777"), "+99 111 7777"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Globals::RecentNumbers.clear();
+        LogModule::LogClear();
+        window->List->SetListIndex(RowOf(window, "+99 111 1111"));
+        window->List->setFocus();
+        ASSERT_TRUE(mount.Stall());
+        QTest::keyClick(window->List, Qt::Key_Return);
+        QTest::keyClick(window->List, Qt::Key_Down);
+        ASSERT_EQ(window->List->ListIndex(), RowOf(window, "+99 222 2222"));
+        ASSERT_EQ(window->DialField->text(), DialStringOf("+99 222 2222"));
+        if (!c.annaMeanwhile.isEmpty())
+            ASSERT_NO_FATAL_FAILURE(WriteBook(served, {{"anna.vcf", c.annaMeanwhile}}));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Globals::RecentNumbers.isEmpty()) << "nothing is dialled before the card is read";
+        mount.Resume();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals::RecentNumbers.isEmpty() || !alerts->requests.isEmpty(); },
+                                    5000 * TELVANTA_TEST_TIME_SCALE));
+        EXPECT_TRUE(alerts->requests.isEmpty());
+        ASSERT_EQ(Globals::RecentNumbers.size(), 1);
+        EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{1, "Anna Alpha", "mobile", c.dialled, "anna"}));
+        EXPECT_EQ(LogRecords(), QStringList{"Dial Anna Alpha (mobile)\t" + DialStringOf(c.dialled)});
+        EXPECT_EQ(window->DialField->text(), DialStringOf("+99 222 2222")) << "the field shows the row moved to";
+        Globals::mainDialer.reset();
+        CallSession::Current().Enter(CallSession::State::Idle);
     }
 }
 

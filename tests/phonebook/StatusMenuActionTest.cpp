@@ -11,9 +11,12 @@
 #include "support/VisualOrder.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QTimer>
@@ -328,6 +331,87 @@ TEST_F(StatusMenuActionTest, AnItemReadBeforeARebuildCarriesOutTheClick)
         emit world->Menu()->aboutToShow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(item.isNull(), !c.stillShown);
+    }
+}
+
+// One contact in two collections synced from one account, or an export that holds two
+// versions of a card: two cards of one UID, each with an item of its own that dials its own
+// card's number under its own name. An item the panel read before a rebuild goes on standing
+// for its own card, also where a rename put the two cards in the other order.
+TEST_F(StatusMenuActionTest, TwoCardsOfOneUidEachDialTheirOwnNumber)
+{
+    const auto card = [](const QByteArray& name, const QByteArray& number) {
+        return "BEGIN:VCARD\nVERSION:3.0\nUID:dana\nN:" + name + ";Dana;;;\nTEL;TYPE=CELL:" + number
+               + "\nEND:VCARD\n";
+    };
+    const struct {
+        const char* what;
+        QList<std::pair<QString, QByteArray>> files;
+        QString holds444, holds555; // the names of the two cards
+        // The file of the card holding 444 with that card renamed, so that it moves past the
+        // other card in the menu.
+        std::pair<QString, QByteArray> renamed;
+    } cases[] = {
+        {"two collections",
+         {{"personal/dana.vcf", card("Personal", "+99 444 4444")}, {"work/dana.vcf", card("Work", "+99 555 5555")}},
+         "Dana Personal", "Dana Work",
+         {"personal/dana.vcf", card("Zorn", "+99 444 4444")}},
+        {"one exported file", {{"dana.vcf", card("Old", "+99 444 4444") + card("New", "+99 555 5555")}},
+         "Dana Old", "Dana New",
+         {"dana.vcf", card("Able", "+99 444 4444") + card("New", "+99 555 5555")}},
+    };
+    const auto write = [](const QTemporaryDir& folder, const std::pair<QString, QByteArray>& file) {
+        QFile out(folder.filePath(file.first));
+        QDir().mkpath(QFileInfo(out).path());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file.second);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        for (const auto& file : c.files)
+            ASSERT_NO_FATAL_FAILURE(write(folder, file));
+        AddressBook::Install(std::make_unique<AddressBook>(folder.path()));
+        // Let go of before its folder goes.
+        const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
+        Globals::NeedUpdate = true;
+        Fresh();
+        Globals::RecentNumbers.clear();
+        SetFlags(location(), false, true, false, false, false, false);
+        Build();
+
+        QStringList dialled;
+        for (const auto& [name, number] : {std::pair{c.holds555, QString("+99 555 5555")},
+                                           std::pair{c.holds444, QString("+99 444 4444")}}) {
+            SCOPED_TRACE(name.toStdString());
+            MyCocoaMenuItemMBS* item = world->Item({"All", name});
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            dialled << DialLine(name + " (main)", number);
+            EXPECT_TRUE(AfterTheCardIsRead([&] { return Dialled() == dialled; }));
+            EXPECT_EQ(Dialled(), dialled);
+            EXPECT_EQ(Globals::RecentNumbers.value(0), (RecentCallEntry{1, name, "main", number, "dana"}));
+            Globals::mainDialer.reset();
+        }
+
+        // Read by the panel, then renamed past the other card before the click.
+        QPointer<MyCocoaMenuItemMBS> item = world->Item({"All", c.holds444});
+        ASSERT_TRUE(item);
+        QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+        ASSERT_NO_FATAL_FAILURE(write(folder, c.renamed));
+        ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+        Globals::NeedUpdate = true;
+        Globals::RefreshStatusMenu(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(item) << "the item the panel read is still there";
+        item->trigger();
+        EXPECT_TRUE(AfterTheCardIsRead([&] { return Dialled().size() == dialled.size() + 1; }));
+        ASSERT_EQ(Dialled().size(), dialled.size() + 1);
+        EXPECT_TRUE(Dialled().last().endsWith('\t' + Globals::ParsePrefix(Globals::CleanNumber("+99 444 4444"), 0)))
+            << Dialled().last().toStdString();
+        EXPECT_EQ(Globals::RecentNumbers.value(0).number, "+99 444 4444");
+        EXPECT_TRUE(alerts->requests.isEmpty());
+        Globals::mainDialer.reset();
     }
 }
 
