@@ -181,3 +181,22 @@ TEST(CardNumberNow, AHugeCardFileIsReadOnlyAsFarAsTheCard)
         EXPECT_LT(BytesRead() - before, 4 * 1024 * 1024);
     }
 }
+
+// An export that holds two versions of a card, with another card between them: each version
+// is found at its place among the file's cards of that UID, never the first in its stead. A
+// version whose place the file no longer has is told, and nothing is dialled.
+TEST(CardNumberNow, TwoCardsOfOneUidInAFileAreEachReadAtTheirPlace)
+{
+    AddressBookFolder book;
+    book.Write("dana.vcf", Card("dana", "Old;Dana", "TEL:444\n") + Card("x", "Other;O", "TEL:900\n")
+                               + Card("dana", "New;Dana", "TEL:555\n"));
+    ASSERT_EQ(AddressBook::Current().People().size(), 3);
+    const QString file = book.dir.filePath("dana.vcf");
+    EXPECT_EQ(CardNumberNow({{"dana", file, 0}, "other", 0, "444"}), "444");
+    EXPECT_EQ(CardNumberNow({{"dana", file, 1}, "other", 0, "555"}), "555");
+
+    book.Write("dana.vcf", Card("dana", "New;Dana", "TEL:555\n"));
+    const CardNumberFound found = FindCardNumberNow({{"dana", file, 1}, "other", 0, "555"});
+    EXPECT_EQ(found.number, std::nullopt);
+    EXPECT_EQ(found.told, "The number of Name (label) has changed.");
+}
