@@ -70,13 +70,38 @@ QString UserName(uid_t user)
 }
 
 // The process ID that the lock file at path names; empty when the file cannot be read or
-// names none.
-std::optional<qint64> PidIn(const QString& path)
+// names none. Anybody may leave anything in a lock folder: only a regular file is read, as
+// lstat saw it (seen), since a FIFO would hold the open or the read until someone wrote to
+// it, and a link is never followed, since it may lead to a file of this user's or to a
+// FIFO elsewhere. The open follows no link and waits for nothing, in case the entry was
+// swapped since it was looked at, and no more is read than a lock holds.
+std::optional<qint64> PidIn(const QString& path, const struct stat& seen)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!S_ISREG(seen.st_mode))
         return std::nullopt;
-    return PortLock::PidOf(file.read(kMaxLockFileSize));
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened {};
+    QByteArray content;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        content.resize(kMaxLockFileSize);
+        qsizetype got = 0;
+        while (got < content.size()) {
+            const ssize_t part = ::read(fd, content.data() + got, size_t(content.size() - got));
+            if (part < 0 && errno == EINTR)
+                continue;
+            if (part <= 0)
+                break;
+            got += part;
+        }
+        content.truncate(got);
+    }
+    ::close(fd);
+    if (!S_ISREG(opened.st_mode))
+        return std::nullopt;
+    return PortLock::PidOf(content);
 }
 
 } // namespace
@@ -126,11 +151,12 @@ std::optional<PortLock::Holder> PortLock::HeldByOther(const QString& systemLocat
     for (const QString& folder : Folders()) {
         for (const QString& name : names) {
             const QString path = QDir(folder).filePath(name);
-            QFileInfo info(path);
-            if (!info.exists())
+            // Whatever stands there, a link that leads nowhere included.
+            struct stat entry {};
+            if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
                 continue;
             // A lock that cannot be read still marks the port as someone's.
-            const std::optional<qint64> pid = PidIn(path);
+            const std::optional<qint64> pid = PidIn(path, entry);
             if (!pid)
                 return Holder {path, 0};
             if (*pid != qint64(::getpid()) && Running(*pid))
@@ -149,7 +175,7 @@ std::optional<PortLock::Leftover> PortLock::LeftBehind(const QString& systemLoca
             struct stat file {};
             if (::lstat(QFile::encodeName(path).constData(), &file) != 0)
                 continue;
-            const std::optional<qint64> pid = PidIn(path);
+            const std::optional<qint64> pid = PidIn(path, file);
             if (!pid || *pid == qint64(::getpid()) || Running(*pid) || MayRemove(path, file))
                 continue;
             return Leftover {path, *pid, UserName(file.st_uid)};

@@ -14,7 +14,8 @@ public:
     struct Holder {
         QString lockFile;
         // The live process that the lock names; 0 when the file names no process that
-        // could be checked (empty, unreadable, garbled), which is respected all the same.
+        // could be checked (empty, unreadable, garbled, or no regular file at all: a link,
+        // a FIFO, a folder), which is respected all the same.
         qint64 pid = 0;
     };
 

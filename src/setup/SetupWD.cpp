@@ -287,7 +287,7 @@ int SetupWD::CreatePages()
     QWidget* page = column.NewPage(mainPanel);
     column.Text(page, "StaticText2",
               QStringLiteral("Welcome to the Telvanta Setup Assistant.\n\nTelvanta can dial phone numbers "
-                             "for you from your contacts in your Address Book.\n\nThis Asstistant will "
+                             "for you from your contacts in your Address Book.\n\nThis Assistant will "
                              "guide you through the basic setup and configuration of Telvanta for optimum "
                              "performance.\n\nAfter completing the basic setup you can configure additional "
                              "options using the Telvanta preferences.\n\nTo start the Setup Assistant, press "
@@ -382,7 +382,7 @@ int SetupWD::CreatePages()
     // 5 Phone numbers handling.
     page = column.NewPage(mainPanel);
     column.Text(page, "StaticText9",
-              QStringLiteral("ll mobile phones, as oppose to standard phone lines, always accept numbers "
+              QStringLiteral("All mobile phones, as opposed to standard phone lines, always accept numbers "
                              "in the long form variant, so you could choose to prefix numbers with "
                              "international dialing codes (eg. +39 for Italy) to make it easier to sync with "
                              "a mobile device such as a cell phone.\n\nHowever this long format is often not "

@@ -6,6 +6,7 @@
 #include "support/PrivateBus.h"
 #include "support/SimulatedModem.h"
 #include "support/TestFiles.h"
+#include "support/WaitingFifo.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -65,21 +67,14 @@ uid_t OwnerOf(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_uid : uid_t(-1);
 }
 
-// The program, run by a user who is not root, is asked over the bus to dial while the
-// modem's port is locked by root's lock file in a sticky lock folder, which that user may
-// not remove.
-class ModemPortLockEndToEnd : public ::testing::Test {
+// The program, run in a home of the test's, is asked over a bus of the test's to dial
+// while a lock file stands for the modem's port in a lock folder of the test's.
+class ModemPortLock : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!OtherUser::Available())
-            GTEST_SKIP() << "needs root to leave a lock file of root's and to run the program as another user";
         if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        const passwd* user = ::getpwuid(OtherUser::kUser);
-        if (!user)
-            GTEST_SKIP() << "the system has no user " << OtherUser::kUser;
-        group = user->pw_gid;
         ASSERT_TRUE(bus.IsRunning());
         client = bus.Connect();
         ASSERT_TRUE(client.isConnected());
@@ -93,10 +88,27 @@ protected:
         return CallProgram(client, method, arguments);
     }
 
-    gid_t group = 0;
     PrivateBus bus{PrivateBus::Users::Any};
     QDBusConnection client{QString()};
     PortLockFolder locks;
+};
+
+// The same, with the program run by a user who is not root: root's lock file in a sticky
+// lock folder is one that user may not remove.
+class ModemPortLockEndToEnd : public ModemPortLock {
+protected:
+    void SetUp() override
+    {
+        if (!OtherUser::Available())
+            GTEST_SKIP() << "needs root to leave a lock file of root's and to run the program as another user";
+        const passwd* user = ::getpwuid(OtherUser::kUser);
+        if (!user)
+            GTEST_SKIP() << "the system has no user " << OtherUser::kUser;
+        group = user->pw_gid;
+        ModemPortLock::SetUp();
+    }
+
+    gid_t group = 0;
 };
 
 // A run under sudo that was killed left root's lock file: nothing is dialled, the port is
@@ -156,7 +168,8 @@ TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRe
         ASSERT_EQ(OwnerOf(lock), 0u);
 
         ProgramRun running(home);
-        running.RunAs(OtherUser::kUser, group);
+        if (const QString why = running.RunAs(OtherUser::kUser, group); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
         running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
         if (c.folder == locks.Path())
@@ -193,6 +206,67 @@ TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRe
         EXPECT_EQ(hangUp.arguments(), QList<QVariant>{false}) << "no call runs";
         EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
         // Whatever the run would have sent the modem, it has sent by its end.
+        const QList<QByteArray> lines = modem.CommandLines();
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("ATD"); }))
+            << modem.Received().toStdString();
+    }
+}
+
+// Any user may leave a FIFO in the lock folder under the port's lock name, or a link to
+// one: a dial that opened it to read would wait for a writer that never comes, with the
+// whole program and its SIGTERM. The dial is refused instead, telling the file as a lock
+// that names no process, and the program goes on answering and ends when asked.
+TEST_F(ModemPortLock, AFifoOrALinkToOneAsTheLockIsToldAndTheProgramAnswers)
+{
+    enum class Standing { Fifo, LinkToAFifo };
+    for (const Standing standing : {Standing::Fifo, Standing::LinkToAFifo}) {
+        SCOPED_TRACE(standing == Standing::Fifo ? "a FIFO" : "a link to a FIFO");
+        SimulatedModem modem;
+        modem.Answer("AT&F", {"OK\r\n"});
+        const QString device = QFileInfo(modem.PortPath()).canonicalFilePath();
+        QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
+        StoreModemSettings(home, modem.PortPath(), [&](Location& location) {
+            location.modemPortName = modem.PortPath();
+            location.LogEvents = true;
+        });
+        ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+        ASSERT_TRUE(QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        const QString lock = QDir(locks.Path()).filePath(PortLock::FileNames(device).constFirst());
+        const QString fifoPath = standing == Standing::Fifo ? lock : home.path() + "/fifo";
+        // Should the program wait on it after all, it is let go once the test has given up.
+        WaitingFifo fifo(fifoPath, std::chrono::milliseconds(3 * WaitMs));
+        ASSERT_TRUE(fifo.Made());
+        if (standing == Standing::LinkToAFifo)
+            ASSERT_TRUE(QFile::link(fifoPath, lock));
+        const auto removeLink = qScopeGuard([&] {
+            if (standing == Standing::LinkToAFifo)
+                QFile::remove(lock);
+        });
+
+        ProgramRun running(home);
+        running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
+        running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+        running.SetEnvironment("TELVANTA_LOCK_DIRS", locks.Path());
+        running.Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NameTaken() || !running.Running(); }, WaitMs));
+        ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
+
+        const QDBusMessage dial = Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
+        ASSERT_EQ(dial.type(), QDBusMessage::ReplyMessage) << dial.errorMessage().toStdString();
+        EXPECT_EQ(dial.arguments(), QList<QVariant>{false});
+        const QString log = QString::fromUtf8(TestFiles::Read(home.path() + "/data/Velnor/Telvanta/Telvanta.log"));
+        for (const QString& words : {QString("is in use by another application."),
+                                     QString("The lock file %1 marks the port as in use but names no process "
+                                             "that can be checked.")
+                                         .arg(lock)})
+            EXPECT_TRUE(log.contains(words)) << words.toStdString() << "\nin the log:\n" << log.toStdString();
+
+        const QDBusMessage hangUp = Call("HangUp");
+        ASSERT_EQ(hangUp.type(), QDBusMessage::ReplyMessage) << hangUp.errorMessage().toStdString();
+        EXPECT_EQ(hangUp.arguments(), QList<QVariant>{false}) << "no call runs";
+        EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
+        EXPECT_FALSE(fifo.Held()) << "the program waited on the FIFO";
         const QList<QByteArray> lines = modem.CommandLines();
         EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("ATD"); }))
             << modem.Received().toStdString();

@@ -11,7 +11,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,10 +26,14 @@
 #include <csignal>
 #include <functional>
 #include <grp.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
-// How long a test waits at most for the program to start, answer or end.
-inline constexpr int ProgramWaitMs = 10000 * TELVANTA_TEST_TIME_SCALE;
+// How long a test waits at most for the program to start, answer or end: on a machine
+// busy with other work (a load of several times its processors) a start of the program
+// has taken over 10 s. Only a test that fails waits that long.
+inline constexpr int ProgramWaitMs = 30000 * TELVANTA_TEST_TIME_SCALE;
 
 // Calls the running program's bus service over client and gives its reply (an error reply
 // where none came in time), while this process's event loop goes on.
@@ -84,20 +90,27 @@ public:
     }
 
     // Runs the program as another user (the test runs as root): the child takes the user's
-    // group and no other groups, then the user, before the program is run.
-    void RunAs(uid_t user, gid_t group)
+    // group and no other groups, then the user, before the program is run. The build may
+    // lie where no other user can reach it (a project cloned into root's home, mode 0700),
+    // so the program runs from a copy of the bundle in a temporary folder of the run's own
+    // that every user may read. Gives why the other user cannot run it (a test skips with
+    // that reason), or nothing when it can.
+    [[nodiscard]] QString RunAs(uid_t user, gid_t group)
     {
+        if (const QString why = CopyBundle(); !why.isEmpty())
+            return why;
         process.setChildProcessModifier([user, group] {
             // Only system calls between the fork and the run; never the program as root.
             if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
                 ::_exit(127);
         });
+        return {};
     }
 
     void Start(const QStringList& arguments = {})
     {
-        process.start(TestPaths::AppDir() + "/Contents/MacOS/Telvanta", arguments);
-        ASSERT_TRUE(process.waitForStarted(ProgramWaitMs));
+        process.start(appDir + "/Contents/MacOS/Telvanta", arguments);
+        ASSERT_TRUE(process.waitForStarted(ProgramWaitMs)) << process.errorString().toStdString();
     }
 
     // Everything the program wrote on standard error so far.
@@ -130,8 +143,45 @@ public:
     }
 
 private:
+    // Copies the bundle, its Resources and all, into bundleCopy with every folder on the way
+    // open to other users; gives why not, or nothing once it is there.
+    QString CopyBundle()
+    {
+        bundleCopy = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/telvanta-bundle-XXXXXX");
+        if (!bundleCopy->isValid())
+            return "no temporary folder for a copy of the program: " + bundleCopy->errorString();
+        for (QDir up(bundleCopy->path()); !up.isRoot(); up.cdUp()) {
+            struct stat status {};
+            if (up.path() != bundleCopy->path()
+                && (::stat(QFile::encodeName(up.path()).constData(), &status) != 0 || !(status.st_mode & S_IXOTH)))
+                return "other users cannot reach the temporary folder " + up.path() + " for a copy of the program";
+        }
+        const QDir from(TestPaths::AppDir());
+        const QString to = bundleCopy->path() + "/" + from.dirName();
+        const auto copy = [](const QFileInfo& source, const QString& target) {
+            if (source.isDir())
+                return QDir().mkpath(target) && ::chmod(QFile::encodeName(target).constData(), 0755) == 0;
+            const mode_t mode = source.isExecutable() ? 0755 : 0644;
+            return QFile::copy(source.filePath(), target) && ::chmod(QFile::encodeName(target).constData(), mode) == 0;
+        };
+        if (!copy(QFileInfo(from.path()), to) || ::chmod(QFile::encodeName(bundleCopy->path()).constData(), 0755) != 0)
+            return "the program could not be copied to " + to;
+        QDirIterator entries(from.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QFileInfo source(entries.next());
+            const QString target = to + "/" + from.relativeFilePath(source.filePath());
+            if (!copy(source, target))
+                return "the program could not be copied to " + target;
+        }
+        appDir = to;
+        return {};
+    }
+
     QProcess process;
     QString errors;
+    QString appDir = TestPaths::AppDir();
+    std::unique_ptr<QTemporaryDir> bundleCopy;
 };
 
 // An X display of the test's own, which the test can take away as a crashed X server or a

@@ -9,7 +9,6 @@
 #include "support/PrivateBus.h"
 #include "support/RestartPanels.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -98,12 +97,10 @@ TEST_F(AroundCallMpris, ASilentPlayerHoldsNothingUpAndTheOthersArePaused)
     FakeMprisPlayer& music = StartPlayer("Playing");
     FakeMprisPlayer silent(bus.Connect(), "silentplayer", "Playing", FakeMprisPlayer::Silent);
     ASSERT_TRUE(silent.Registered());
-    QElapsedTimer clock;
-    clock.start();
 
     Globals::iTunesPause();
 
-    EXPECT_LT(clock.elapsed(), 500) << "the pause waited for the players";
+    EXPECT_FALSE(Globals::iTunesWasPaused) << "the pause waited for the silent player's time";
     EXPECT_TRUE(QTest::qWaitFor([&] { return music.PlaybackStatus() == "Paused"; }, kWaitMs));
     // The flag comes once the silent player has had its time.
     EXPECT_TRUE(QTest::qWaitFor([&] { return Globals::iTunesWasPaused; }, kWaitMs));

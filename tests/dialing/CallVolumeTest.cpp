@@ -6,11 +6,11 @@
 #include "support/StandInPrograms.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -174,13 +174,12 @@ TEST_F(CallVolumeTest, AHungPactlHoldsUpNeitherTheDialNorTheEventLoop)
 {
     StandInPrograms programs;
     programs.Write("pactl", "exec sleep 30");
-    QElapsedTimer clock;
-    clock.start();
     Globals::SetCallVolume();
-    bool turned = false;
-    QTimer::singleShot(0, [&] { turned = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return turned; }, 500));
-    EXPECT_LT(clock.elapsed(), 500);
+    // The loop's next turn comes while pactl still hangs, not once it is given up.
+    std::optional<bool> settingAtTheTurn;
+    QTimer::singleShot(0, [&] { settingAtTheTurn = Globals::CallVolumeBeingSet(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settingAtTheTurn.has_value(); }, 10000));
+    EXPECT_TRUE(*settingAtTheTurn) << "the event loop turned only once pactl was given up";
     // Once pactl is given up the volume counts as unavailable, and nothing is put back.
     EXPECT_TRUE(QTest::qWaitFor([] { return !Globals::CallVolumeChanged; }, 10000));
 }

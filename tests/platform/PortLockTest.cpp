@@ -1,10 +1,16 @@
 #include "platform/PortLock.h"
 #include "support/PortLockFolder.h"
+#include "support/WaitingFifo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +86,72 @@ TEST(PortLockTest, OnlyALiveProcessOtherThanThisOneHoldsThePort)
         QFile::remove(path);
     }
     EXPECT_FALSE(PortLock::HeldByOther(device).has_value()) << "no lock, no holder";
+}
+
+// What another user leaves in the shared lock folder in place of a lock file: it is never
+// opened through a link nor waited on, and it keeps the port all the same, told with its
+// path, since it names no process that can be checked.
+TEST(PortLockTest, WhatIsNoRegularFileHoldsThePortUnreadAndIsNeverWaitedOn)
+{
+    PortLockFolder locks;
+    QTemporaryDir elsewhere;
+    const QString device = "/dev/ttyUSB7";
+    const QString path = QDir(locks.Path()).filePath(PortLock::FileNames(device).constLast());
+    const auto fifoAt = [](const QString& at) {
+        return std::make_unique<WaitingFifo>(at, std::chrono::milliseconds(3000 * TELVANTA_TEST_TIME_SCALE));
+    };
+    struct Case {
+        const char* what;
+        // Puts it in place; gives the FIFO that a reader could wait on, if any.
+        std::function<std::unique_ptr<WaitingFifo>()> make;
+    };
+    const QList<Case> cases = {
+        {"a FIFO", [&] { return fifoAt(path); }},
+        {"a link to a FIFO",
+         [&] {
+             auto fifo = fifoAt(elsewhere.filePath("fifo"));
+             EXPECT_TRUE(QFile::link(elsewhere.filePath("fifo"), path));
+             return fifo;
+         }},
+        {"a link to a lock of a running program",
+         [&] {
+             locks.Lock(device, PortLockFolder::Plain(locks.Running()), elsewhere.path());
+             EXPECT_TRUE(QFile::link(QDir(elsewhere.path()).filePath(QFileInfo(path).fileName()), path));
+             return nullptr;
+         }},
+        {"a link that leads nowhere",
+         [&] {
+             EXPECT_TRUE(QFile::link(elsewhere.filePath("missing"), path));
+             return nullptr;
+         }},
+        {"a folder",
+         [&] {
+             EXPECT_TRUE(QDir().mkdir(path));
+             return nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<WaitingFifo> fifo = c.make();
+        if (fifo)
+            ASSERT_TRUE(fifo->Made());
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+        const std::optional<PortLock::Holder> holder = PortLock::HeldByOther(device);
+        ASSERT_TRUE(holder.has_value());
+        EXPECT_EQ(holder->pid, 0) << "no process that can be checked";
+        EXPECT_EQ(holder->lockFile, path);
+        EXPECT_FALSE(PortLock::LeftBehind(device).has_value());
+        if (fifo)
+            EXPECT_FALSE(fifo->Held()) << "the lock was read from a FIFO, which waits for a writer";
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0) << "it is left where it is";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        if (!QFile::remove(path))
+            QDir().rmdir(path);
+    }
 }
 
 TEST(PortLockTest, TheSystemsFoldersUnlessTestsNameOthers)

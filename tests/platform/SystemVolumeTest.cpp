@@ -140,10 +140,11 @@ TEST(SystemVolumeTest, AHungSoundServerHoldsNothingUp)
     clock.start();
     volume.Volume([&](std::optional<double> value) { read = value; });
     volume.SetVolume(0.5, [&](bool result) { set = result; });
-    bool turned = false;
-    QTimer::singleShot(0, [&] { turned = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return turned; }, 500));
-    EXPECT_LT(clock.elapsed(), 500) << "the event loop turns while pactl hangs";
+    // The loop's next turn comes while pactl still hangs, not once it is given up.
+    std::optional<bool> answeredAtTheTurn;
+    QTimer::singleShot(0, [&] { answeredAtTheTurn = read.has_value(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answeredAtTheTurn.has_value(); }, 10000));
+    EXPECT_FALSE(*answeredAtTheTurn) << "the event loop turned only once pactl was given up";
 
     // The hung pactl is given up, and the requests after it go on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 10000));

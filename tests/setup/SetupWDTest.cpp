@@ -71,10 +71,13 @@ TEST_F(SetupWindow, OpensOnTheIntroductionWithTheLayoutsChoices)
     EXPECT_TRUE(window->menuActionShowCHK->isChecked());
     EXPECT_FALSE(window->menuActionClipCHK->isChecked());
 
-    // The system's texts, typos included, as plain text.
+    // The pages' texts, spelt right, as plain text.
+    auto* text2 = window->findChild<QLabel*>("StaticText2");
+    ASSERT_NE(text2, nullptr);
+    EXPECT_TRUE(text2->text().contains("\n\nThis Assistant will guide you through the basic setup"));
     auto* text9 = window->findChild<QLabel*>("StaticText9");
     ASSERT_NE(text9, nullptr);
-    EXPECT_TRUE(text9->text().startsWith("ll mobile phones, as oppose to"));
+    EXPECT_TRUE(text9->text().startsWith("All mobile phones, as opposed to standard phone lines, always accept"));
     EXPECT_EQ(text9->textFormat(), Qt::PlainText);
     EXPECT_EQ(window->findChild<QLabel*>("StaticText13")->text(), "My International Country Code is: +");
 

@@ -94,11 +94,18 @@ protected:
     void SetUp() override { Preferences::doNotShowAIMdialog = true; }
     void TearDown() override { Preferences::doNotShowAIMdialog = false; }
 
-    QPointer<SMSsendWD> Send(const QString& message)
+    // The window, shown with message typed in.
+    QPointer<SMSsendWD> Compose(const QString& message)
     {
         QPointer<SMSsendWD> window = new SMSsendWD("Ann", "+15550123");
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         QTest::keyClicks(window->SMSmessageEDT, message);
+        return window;
+    }
+
+    QPointer<SMSsendWD> Send(const QString& message)
+    {
+        QPointer<SMSsendWD> window = Compose(message);
         QTest::mouseClick(window->SendBTN, Qt::LeftButton);
         return window;
     }
@@ -109,13 +116,16 @@ protected:
 
 TEST_F(SMSHandOver, SendDoesNotWaitForAHungXdgMime)
 {
-    // A desktop database that takes 3 s to answer.
-    programs.Write("xdg-mime", "sleep 3\necho chat.desktop");
+    // A desktop database that takes seconds to answer: a click that waited for it would
+    // take as long.
+    constexpr int HangMs = 3000;
+    programs.Write("xdg-mime", "sleep " + QByteArray::number(HangMs / 1000) + "\necho chat.desktop");
     programs.Write("xdg-open", "printf '%s' \"$1\" > \"$0.got\"");
+    QPointer<SMSsendWD> window = Compose("Hi");
     QElapsedTimer clock;
     clock.start();
-    QPointer<SMSsendWD> window = Send("Hi");
-    EXPECT_LT(clock.elapsed(), 500) << "Send returned to the event loop at once";
+    QTest::mouseClick(window->SendBTN, Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), HangMs) << "Send returned to the event loop before xdg-mime answered";
     EXPECT_FALSE(window->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Released(window); }, 15000));
     EXPECT_EQ(programs.Got("xdg-open"), "aim:goim?screenname=%2B15550123&message=Hi");
