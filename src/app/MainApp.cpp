@@ -607,8 +607,8 @@ bool MainApp::DialRequest(const AppleEventRequest::DialParameters& dial)
 
 bool MainApp::HangUpRequest()
 {
-    const CallSession& call = CallSession::Current();
-    if (call.Busy() || !call.UnderWay())
+    // The call the window shows as running is ended, also while its modem is being set up.
+    if (!CallSession::Current().HangUpPossible())
         return false;
     Globals::HangUpPhone();
     return true;

@@ -51,6 +51,14 @@ bool tonePanelDue = false;
 enum class CallPause { None, Asked, CallEnded };
 CallPause callPause = CallPause::None;
 
+// The call line of the call being set up, written once its number has gone out: a call cut
+// off or failed before that is logged only as what happened to it.
+struct CallLine {
+    QString label;
+    QString dialString;
+};
+std::optional<CallLine> callLineDue;
+
 // Why the last dial request failed, for the alert that its caller shows.
 enum class DialFailure { Port, SoundOutput, TooLong, NothingToDial };
 DialFailure lastFailure = DialFailure::Port;
@@ -123,9 +131,31 @@ void HangUpDialer()
     }
 }
 
-// What a call's end settles about answers still to come from other programs.
+// The call's number has gone out: its line goes into the call log when the location the
+// call was made for logs calls.
+void LogCallLine(const Dialer& dialer)
+{
+    const std::optional<CallLine> line = std::exchange(callLineDue, std::nullopt);
+    if (line && dialer.CallLocation().LogCalls)
+        LogModule::LogCall(line->label, line->dialString);
+}
+
+// A new dialler for the call being set up.
+void NewDialer()
+{
+    mainDialer.reset(new Dialer);
+    Dialer* dialer = mainDialer.get();
+    QObject::connect(dialer, &Dialer::DialStarted, dialer, [dialer] {
+        if (dialer == mainDialer.get())
+            LogCallLine(*dialer);
+    });
+}
+
+// What a call's end settles about answers still to come from other programs, and about a
+// call line still waiting for its number to go out.
 void CallEnds()
 {
+    callLineDue.reset();
     tonePanelDue = false;
     if (callPause == CallPause::Asked)
         callPause = CallPause::CallEnded;
@@ -234,7 +264,7 @@ bool DialNumber(const QString& label, const QString& dialString)
         // go (its call was hung up as that call required) and the new call opens its own.
         if (!mainDialer || !session.KeepsDialer()
             || !mainDialer->GoesOnInto(CurrentLocation(), dialString)) {
-            mainDialer.reset(new Dialer);
+            NewDialer();
             session.DialerReplaced();
         }
 
@@ -253,6 +283,7 @@ bool DialNumber(const QString& label, const QString& dialString)
         if (CurrentLocation().changeVolume)
             SetCallVolume();
 
+        callLineDue = CallLine{label, dialString};
         AroundCallActions& actions = AroundCallActions::Current();
         callPause = CallPause::None;
         if (CurrentLocation().pauseiTunesIfPlaying) {
@@ -276,9 +307,6 @@ bool DialNumber(const QString& label, const QString& dialString)
                 return false;
             }
         }
-
-        if (CurrentLocation().LogCalls)
-            LogModule::LogCall(label, dialString);
 
         if (modem) {
             ShowModemCall(dialString);

@@ -20,14 +20,15 @@ struct DialerRelease {
     void operator()(Dialer* dialer) const;
 };
 
-// A call is being set up or hung up (CallSession::Busy); dial requests are turned away
-// meanwhile.
+// A call is being set up (until its number has gone out) or hung up (CallSession::Busy);
+// dial requests are turned away meanwhile.
 bool ModemBusy();
 // The dialler of the current or last call, at most one.
 extern std::unique_ptr<Dialer, DialerRelease> mainDialer;
 
 // Starts a call of dialString, which the caller has already cleaned and rewritten as it
-// chose; label names the call in the call log. A running call is hung up first. False
+// chose; label names the call in the call log, once the number has gone out (the dial
+// command has left the port, or the tones play). A running call is hung up first. False
 // when the modem port cannot be opened (the status line says so for 5 s), or when
 // dialString holds nothing a telephone can dial; the caller reports it. Callers test
 // ModemBusy() first.

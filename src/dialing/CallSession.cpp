@@ -20,11 +20,6 @@ void CallSession::Enter(State next)
     emit StateChanged(state);
 }
 
-bool CallSession::ModemCallRuns() const
-{
-    return modemCall && UnderWay() && !Busy();
-}
-
 std::optional<SerialPortCatalog::Port> CallSession::ResolvePort(const Location& location)
 {
     port = Globals::LocationPort(location);

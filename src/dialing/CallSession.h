@@ -31,13 +31,25 @@ public:
 
     State CurrentState() const { return state; }
     void Enter(State next);
-    // A call is being set up or hung up: dial and hang-up requests are turned away.
-    bool Busy() const { return state == State::OpeningPort || state == State::HangingUp; }
+    // A call is being set up (its port opened, its modem set up, until its number goes out)
+    // or hung up: dial requests are turned away, so the call the user started is neither
+    // cut off nor replaced before it has dialled.
+    bool Busy() const
+    {
+        return state == State::OpeningPort || state == State::Initialising
+               || state == State::HangingUp;
+    }
     // A call runs or its tones play, from the request to the end of its hang-up.
     bool UnderWay() const { return state != State::Idle; }
-    // A modem call runs past its port's opening and is not being hung up: the user may hang
-    // it up (the status menu's "Hang up" item, the hang-up key). Tone calls have no such end.
-    bool ModemCallRuns() const;
+    // A call runs past its port's opening and is not being hung up: a hang-up ends it, also
+    // while its modem is still being set up, when dial requests are turned away.
+    bool HangUpPossible() const
+    {
+        return UnderWay() && state != State::OpeningPort && state != State::HangingUp;
+    }
+    // A modem call that a hang-up can end: the user may hang it up (the status menu's "Hang
+    // up" item, the hang-up key). Tone calls have no such end.
+    bool ModemCallRuns() const { return modemCall && HangUpPossible(); }
 
     // The stored port of the call's location as the system has it now, kept as this call's
     // port; empty without a modem and while the named port is not connected.

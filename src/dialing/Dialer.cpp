@@ -289,8 +289,10 @@ void Dialer::Dial(const QString& number)
                 connect(output, &SoundOutput::finished, this, &Dialer::TonesFinished,
                         Qt::UniqueConnection);
             }
-            if (dtmf->isPlaying())
+            if (dtmf->isPlaying()) {
                 CallSession::Current().Enter(CallSession::State::Dialling);
+                emit DialStarted();
+            }
             return;
         }
         dialInProgress = true;
@@ -484,6 +486,7 @@ void Dialer::SendDialCommand()
                           * 1000
                       + AnswerTimeoutMs);
         }
+        emit DialStarted();
     });
 }
 

@@ -78,6 +78,11 @@ public:
     // The words the user is told for an error answer of the modem or the phone.
     static QString ErrorAnswerWords(const QString& answer);
 
+signals:
+    // The call's number has gone out: the dial command has left the port, or the touch
+    // tones play.
+    void DialStarted();
+
 private:
     // What the dialler waits for from the modem; each wait ends in time.
     enum class Awaiting {

@@ -5,15 +5,21 @@
 #include "platform/DBusService.h"
 #include "platform/SingleInstance.h"
 #include "platform/SerialPortCatalog.h"
+#include "support/FakeHotKeyRegistrar.h"
 #include "support/FakeNotifications.h"
+#include "support/ShortAnswerTimeout.h"
+#include "support/SimulatedModem.h"
 
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QScopeGuard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QSignalSpy>
+#include <functional>
 
 namespace {
 
@@ -37,6 +43,9 @@ protected:
     void TearDown() override
     {
         AppleEventFixture::CloseAskWindows();
+        Globals::SetProgramHotKeys(nullptr);
+        QGuiApplication::clipboard()->clear();
+        qunsetenv("TELVANTA_SERIAL_PORTS");
         Globals::EventHandler.reset();
         client.reset();
         QDBusConnection::disconnectFromBus(ClientName);
@@ -67,8 +76,64 @@ protected:
         return QTest::qWaitFor([&] { return NameTaken(); }, 10000);
     }
 
+    // The answer of a method that answers a Boolean.
+    std::optional<bool> Answer(const QString& method, const QList<QVariant>& arguments = {})
+    {
+        const QDBusMessage reply = Call(method, arguments);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
+            ADD_FAILURE() << method.toStdString() << ": " << reply.errorMessage().toStdString();
+            return std::nullopt;
+        }
+        return reply.arguments().first().toBool();
+    }
+
+    // The started application with its Services requests listened to, and the program's
+    // dial and hang-up keys on a fake desktop.
+    void StartWithHotKeys()
+    {
+        MakeApp().Open();
+        ASSERT_TRUE(NameTakenSoon());
+        MyEvents::Start();
+        registrar = new FakeHotKeyRegistrar;
+        Globals::SetProgramHotKeys(
+            std::make_unique<HotKeys>(std::unique_ptr<HotKeyRegistrar>(registrar)));
+        HotKeys& keys = Globals::ProgramHotKeys();
+        const quint32 signature = HotKeys::Signature(MyEvents::HotKeySignature);
+        ASSERT_TRUE(keys.Register('D', HotKeys::OptionShiftCommand, signature, MyEvents::DialClipboardKey));
+        ASSERT_TRUE(keys.Register('H', HotKeys::OptionShiftCommand, signature, MyEvents::HangUpKey));
+    }
+
+    void Press(QChar key) const { registrar->Press(key, HotKeys::OptionShiftCommand); }
+
+    // The current location's modem is line, found by its row as a user's port is.
+    static bool UseModem(const SimulatedModem& line)
+    {
+        qputenv("TELVANTA_SERIAL_PORTS", line.PortPath().toLocal8Bit());
+        Location& location = Preferences::CurrentLocation();
+        location.modemPortName.clear();
+        location.modemPort = 0;
+        const QList<SerialPortCatalog::Port> ports = SerialPortCatalog::Ports();
+        for (qsizetype i = 0; i < ports.size(); ++i) {
+            if (ports.at(i).systemLocation == line.PortPath())
+                location.modemPort = qint32(i) + 2;
+        }
+        return location.modemPort >= 2;
+    }
+
+    static bool SettingUp()
+    {
+        return CallSession::Current().CurrentState() == CallSession::State::Initialising;
+    }
+
     std::unique_ptr<QDBusConnection> client;
+    FakeHotKeyRegistrar* registrar = nullptr;
 };
+
+// Long enough for what a request sent to reach the modem.
+constexpr int kSettleMs = (4 * SimulatedModem::kChunkGapMs + 200) * TELVANTA_TEST_TIME_SCALE;
+const QString First = "5550001";
+const QString Second = "5550002";
+const RecentCallEntry FirstCall{0, "First", "main", First, ""};
 
 TEST_F(AppleEventDBus, RequestsOverTheBusReachTheStartedApplication)
 {
@@ -177,6 +242,124 @@ TEST_F(AppleEventDBus, RequestsOverTheBusReachTheStartedApplication)
     EXPECT_EQ(Call("Dial", {"666", "", "", "", 0, false, false}).arguments(), QList<QVariant>{false});
     EXPECT_EQ(call->LogRecords(), QStringList{"Dial 555\t9,555"});
     EXPECT_TRUE(alerts->requests.isEmpty());
+}
+
+// While the modem of a call is being set up, a dial request from outside the windows is
+// turned away, whichever road it takes: nothing is dialled or recorded, the Phone Book
+// window is left alone, and the call goes on until the user hangs it up. The modem here
+// does not answer its set-up at all, so every request finds it being set up.
+TEST_F(AppleEventDBus, RequestsWhileTheModemIsSetUpAreTurnedAway)
+{
+    StartWithHotKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    ScopedRecordingAttention attention;
+    // The user, not the modem's time for an answer, ends each call.
+    const ShortAnswerTimeout patient(60000);
+    Preferences::CurrentLocation().LogEvents = true;
+    std::optional<CallControlState> call;
+
+    const QString link = Prefix + "action=dial&name=Second&phone=" + Second;
+    struct Road {
+        const char* what;
+        std::function<std::optional<bool>()> request;
+        // What the road answers the program that asked; none where it answers nothing.
+        std::optional<bool> answer;
+    };
+    const QList<Road> roads = {
+        {"Dial", [&] { return Answer("Dial", {Second, "Second", "", "", 0, true, false}); }, false},
+        // A Services request is performed whether or not it dialled.
+        {"DialNumber, the Services request", [&] { return Answer("DialNumber", {Second}); }, true},
+        {"GetURL of a link that dials", [&] { return Answer("GetURL", {link}); }, false},
+        {"GetURL of a tel: link", [&] { return Answer("GetURL", {"tel:" + Second}); }, false},
+        {"a link handed over by a later launch",
+         [&]() -> std::optional<bool> {
+             app->OpenLink(link);
+             return std::nullopt;
+         },
+         std::nullopt},
+        {"the dial hot key",
+         [&]() -> std::optional<bool> {
+             QGuiApplication::clipboard()->setText(Second);
+             Press('D');
+             return std::nullopt;
+         },
+         std::nullopt},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        call.reset();
+        call.emplace();
+        alerts->requests.clear();
+        SimulatedModem modem;
+        modem.Answer("AT&F", {});
+        ASSERT_TRUE(UseModem(modem));
+        ASSERT_EQ(Answer("Dial", {First, "First", "", "", 0, true, false}), true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == 1; }, 10000));
+        ASSERT_TRUE(SettingUp());
+
+        EXPECT_EQ(road.request(), road.answer);
+        QTest::qWait(kSettleMs);
+
+        EXPECT_TRUE(SettingUp()) << "the call goes on";
+        EXPECT_EQ(modem.CommandLines().size(), 1) << "nothing more went to the modem";
+        EXPECT_FALSE(modem.Received().contains('\x1b')) << "the call was not cut off";
+        EXPECT_EQ(modem.OpenedElsewhere(), 1);
+        EXPECT_EQ(Globals::RecentNumbers, QList<RecentCallEntry>{FirstCall});
+        EXPECT_TRUE(call->LogRecords().isEmpty());
+        EXPECT_TRUE(call->window->dialFieldText.isEmpty());
+        EXPECT_TRUE(alerts->requests.isEmpty());
+        EXPECT_TRUE(AppleEventFixture::AskWindows().isEmpty());
+
+        // The user's own hang-up ends the call that never dialled, and the log says only that.
+        Press('H');
+        EXPECT_FALSE(CallSession::Current().UnderWay());
+        EXPECT_EQ(call->LogRecords(), QStringList{"Connection closed."});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith('\x1b'); }, 10000));
+    }
+}
+
+// A second dial one third into a set-up that the modem answers late (as a phone or a USB
+// modem after a reset does) is turned away; the first number goes out once the modem has
+// answered, and only it is logged and kept. Once the call runs, a dial ends it and dials.
+TEST_F(AppleEventDBus, ASecondDialDuringALateSetUpLeavesTheFirstCallToDial)
+{
+    StartWithHotKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    ScopedRecordingAttention attention;
+    Preferences::CurrentLocation().LogEvents = true;
+    CallControlState call;
+    const int lateMs = 1500 * TELVANTA_TEST_TIME_SCALE;
+    SimulatedModem modem;
+    modem.AnswerAfter("AT&F", lateMs, {"OK\r\n"});
+    modem.Answer("ATD", {});
+    ASSERT_TRUE(UseModem(modem));
+
+    ASSERT_EQ(Answer("Dial", {First, "First", "", "", 0, true, false}), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == 1; }, 10000));
+    QTest::qWait(lateMs / 3);
+    ASSERT_TRUE(SettingUp());
+    EXPECT_EQ(Answer("Dial", {Second, "Second", "", "", 0, true, false}), false);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == 2; }, lateMs + 10000));
+    QTest::qWait(kSettleMs);
+    const QList<QByteArray> lines = modem.CommandLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.first().startsWith("AT&F"));
+    EXPECT_EQ(lines.last(), "ATDT" + First.toLatin1() + "\r");
+    EXPECT_FALSE(modem.Received().contains('\x1b'));
+    EXPECT_EQ(call.LogRecords(), QStringList{"Dial First\t" + First});
+    EXPECT_EQ(Globals::RecentNumbers, QList<RecentCallEntry>{FirstCall});
+
+    const QString third = "5550003";
+    modem.Answer("AT&F", {"OK\r\n"});
+    EXPECT_EQ(Answer("Dial", {third, "Third", "", "", 0, true, false}), true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith("ATDT" + third.toLatin1() + "\r"); },
+                                10000));
+    EXPECT_EQ(call.LogRecords(),
+              QStringList({"Dial First\t" + First, "DialRequest canceled.", "Dial Third\t" + third}));
+    EXPECT_EQ(Globals::RecentNumbers,
+              QList<RecentCallEntry>({{0, "Third", "main", third, ""}, FirstCall}));
+    Globals::HangUpPhone();
 }
 
 TEST_F(AppleEventDBus, ANumberTooLongToDialIsRefusedAtOnce)

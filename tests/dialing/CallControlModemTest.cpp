@@ -135,8 +135,11 @@ TEST_F(CallControlModem, CallRunsFromTheDialToTheModemsAnswer)
         ASSERT_TRUE(Globals::DialNumber("Anna Berg (work)", "0301234"));
         EXPECT_EQ(lookedAt, 1);
 
-        // Calling: the button hangs up, the menu can hang up, the feedback runs.
-        EXPECT_FALSE(Globals::ModemBusy());
+        // Calling: the button hangs up, the menu can hang up, the feedback runs. Until the
+        // modem has taken its set-up and the number has gone out, other requests are
+        // turned away and the call is not in the log.
+        EXPECT_TRUE(Globals::ModemBusy());
+        EXPECT_TRUE(state().LogRecords().isEmpty());
         EXPECT_EQ(window().enabledHistory, QList<bool>({false, true}));
         EXPECT_EQ(window().dialButtonStates, QList<qint32>{4});
         EXPECT_TRUE(menu().hangUpMenuEnabled);
@@ -144,7 +147,6 @@ TEST_F(CallControlModem, CallRunsFromTheDialToTheModemsAnswer)
         EXPECT_TRUE(Globals::MenuIconChanger->isActive());
         ASSERT_NE(Globals::sf, nullptr);
         EXPECT_TRUE(Globals::sf->isActive());
-        EXPECT_EQ(state().LogRecords(), QStringList{"Dial Anna Berg (work)\t0301234"});
 
         Globals::sf->Action();
         Globals::sf->Action();
@@ -190,6 +192,7 @@ TEST_F(CallControlModem, ModemCallWithTheWindowClosedRunsOnTheStatusItemOnly)
     EXPECT_NE(Globals::MenuIconChanger, nullptr);
     EXPECT_EQ(Globals::sf, nullptr);
     EXPECT_TRUE(menu().hangUpMenuEnabled);
+    ASSERT_TRUE(WaitForReceivedEnding("ATDT0301234\r"));
     EXPECT_FALSE(Globals::ModemBusy());
 
     Globals::HangUpPhone("Connection closed.");
@@ -241,6 +244,56 @@ TEST_F(CallControlModem, RequestDuringACallHangsItUpFirst)
     EXPECT_EQ(window().statusTexts, QStringList{"idle"});
     EXPECT_EQ(modem.OpenedElsewhere(), 1);
     EXPECT_TRUE(menu().hangUpMenuEnabled);
+}
+
+// A call goes into the log once its number has gone out. One that ends while its modem is
+// being set up is logged as what ended it, and a modem slow to take its set-up holds the
+// call's line back until it has.
+TEST_F(CallControlModem, ACallEndedBeforeItsDialCommandIsLoggedAsWhatEndedIt)
+{
+    const ShortAnswerTimeout shortWait;
+    // Slower than the program, sooner than the time the modem has for its answer.
+    const int lateMs = Dialer::AnswerTimeoutMs / 2;
+    const auto late = [lateMs](SimulatedModem& line) { line.AnswerAfter("AT&F", lateMs, {"OK\r\n"}); };
+    const auto nothing = [](SimulatedModem&) {};
+    struct Case {
+        const char* what;
+        std::function<void(SimulatedModem&)> arrange;
+        std::function<void(SimulatedModem&)> whileSettingUp;
+        QStringList log;
+    };
+    const QList<Case> cases = {
+        {"the user hangs up", late,
+         [](SimulatedModem&) { Globals::HangUpPhone(QStringLiteral("Connection closed.")); },
+         {"Connection closed."}},
+        {"a modem that never answers", [](SimulatedModem& line) { line.Answer("AT&F", {}); },
+         nothing, {"The modem does not answer."}},
+        {"a modem that refuses its set-up",
+         [](SimulatedModem& line) { line.Answer("AT&F", {"ERROR\r\n"}); }, nothing, {"ERROR."}},
+        {"a modem pulled out", late, [](SimulatedModem& line) { line.Replug(); },
+         {"The modem was disconnected."}},
+        {"a modem that answers late", late, nothing, {"Dial Anna\t111"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        SimulatedModem line;
+        UseLine(line);
+        line.Answer("ATD", {});
+        c.arrange(line);
+
+        ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line.CommandLines().size() == 1; }, kWaitMs));
+        EXPECT_TRUE(state().LogRecords().isEmpty()) << "nothing has been dialled yet";
+        c.whileSettingUp(line);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return CallSession::Current().CurrentState() != CallSession::State::Initialising; },
+            Dialer::AnswerTimeoutMs + kWaitMs));
+
+        EXPECT_EQ(state().LogRecords(), c.log);
+        if (CallSession::Current().UnderWay())
+            Globals::HangUpPhone();
+    }
 }
 
 TEST_F(CallControlModem, KeptPortServesCallAfterCallOfItsOwnPortOnly)
@@ -390,23 +443,24 @@ TEST_F(CallControlModem, FailedCallIsToldAndLoggedWithTheLogAndRecentCallsWhole)
         std::function<void()> whileCalling;
         QString reason;
         bool alert; // also told in a box, since the window may be closed
+        bool dialled; // the number went out, so the call is in the log
     };
     const QList<Case> cases = {
         {"a modem that never answers", [&] { modem.Answer("AT&F", {}); }, [] {},
-         "The modem does not answer.", false},
+         "The modem does not answer.", false, false},
         {"a modem that answers with CR only", [&] { modem.Answer("AT&F", {"OK\r"}); }, [] {},
-         "The modem does not answer.", false},
+         "The modem does not answer.", false, false},
         {"a modem pulled out mid-call", [&] { modem.Answer("ATD", {}); },
          [&] {
              ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == 2; }, kWaitMs));
              modem.Replug();
          },
-         "The modem was disconnected.", true},
+         "The modem was disconnected.", true, true},
         {"a phone without network", [&] {
              location().isMobile = true;
              modem.Answer("ATD", {"+CME ERROR: 30\r\n"});
          },
-         [] {}, "No network service.", false},
+         [] {}, "No network service.", false, true},
     };
     const ShortAnswerTimeout shortWait;
     const RecentCallEntry expected{0, "+49 30 1234-5", "main", "+49 30 1234-5", ""};
@@ -436,7 +490,9 @@ TEST_F(CallControlModem, FailedCallIsToldAndLoggedWithTheLogAndRecentCallsWhole)
         EXPECT_EQ(Globals::sf, nullptr);
         EXPECT_FALSE(menu().hangUpMenuEnabled);
         EXPECT_EQ(messages->shown, c.alert ? QStringList{c.reason} : QStringList());
-        EXPECT_EQ(state().LogRecords(), QStringList({"Dial +49 30 1234-5\t+493012345", c.reason}));
+        const QStringList dialled = c.dialled ? QStringList{"Dial +49 30 1234-5\t+493012345"} : QStringList();
+        EXPECT_EQ(state().LogRecords(), dialled + QStringList{c.reason});
+        // The user asked for the number: it is a recent call, whether or not it went out.
         EXPECT_EQ(Globals::RecentNumbers, QList<RecentCallEntry>{expected});
         Globals::SaveRecentCalls();
         EXPECT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); },

@@ -22,6 +22,29 @@ constexpr int kSlowMs = 800 * TELVANTA_TEST_TIME_SCALE;
 using State = CallSession::State;
 using Reason = std::optional<QString>;
 
+// Requests are turned away from the port's opening until the number has gone out, and while
+// the line is hung up; the user may hang a modem call up from its modem's set-up on.
+TEST(CallSessionStates, BusyFromTheRequestToTheDialAndDuringTheHangUp)
+{
+    const struct {
+        State state;
+        bool busy;
+        bool modemCallRuns;
+    } steps[] = {
+        {State::OpeningPort, true, false}, {State::Initialising, true, true},
+        {State::Dialling, false, true},    {State::WaitingForUser, false, true},
+        {State::HangingUp, true, false},   {State::Idle, false, false},
+    };
+    CallSession& session = CallSession::Current();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(int(step.state));
+        session.Enter(step.state);
+        EXPECT_EQ(session.Busy(), step.busy);
+        EXPECT_EQ(Globals::ModemBusy(), step.busy);
+        EXPECT_EQ(session.ModemCallRuns(), step.modemCallRuns);
+    }
+}
+
 // The call's owner on the road of real calls against a modem that takes time.
 class CallSessionModem : public ModemCall {
 protected:
@@ -60,12 +83,15 @@ TEST_F(CallSessionModem, OneStateRunsFromTheRequestToTheHangUp)
     modem.Answer("ATD", {});
     ASSERT_TRUE(Globals::DialNumber("Anna", "5550199"));
     EXPECT_EQ(States(changes), QList<State>({State::OpeningPort, State::Initialising}));
-    EXPECT_FALSE(Globals::ModemBusy());
+    // The modem is being set up: the call is the user's to hang up, nobody else's to cut off.
+    EXPECT_TRUE(Globals::ModemBusy());
+    EXPECT_TRUE(session.ModemCallRuns());
     EXPECT_TRUE(session.UnderWay());
     ASSERT_TRUE(session.Port().has_value());
     EXPECT_EQ(session.Port()->systemLocation, modem.PortPath());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.CurrentState() == State::Dialling; }, kWaitMs));
+    EXPECT_FALSE(Globals::ModemBusy());
     changes.clear();
     Globals::HangUpPhone();
     EXPECT_EQ(States(changes), QList<State>({State::HangingUp, State::Idle}));
