@@ -818,6 +818,10 @@ void PhoneBookPlainWD::DialBTN_Action()
             Globals::HangUpPhone(ConnectionClosed);
             return;
         }
+        // A window opened while a modem is set up shows the button at rest: a press then is
+        // turned away like Return, since dialling would cut off the call being set up.
+        if (Globals::ModemBusy())
+            return;
         QString name, label, number, ID;
         qint32 kind = 0;
         const qint32 row = List->ListIndex();

@@ -993,6 +993,14 @@ TEST_F(PhoneBookWindowTest, ModemBusyRefusesReturnAndTheDialButtonHangsUpWhileAC
     CallSession::Current().Enter(CallSession::State::OpeningPort);
     QTest::keyClick(window->DialField, Qt::Key_Return);
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+    // A window opened while the modem is set up shows the button at rest: its press is turned
+    // away as Return is, and the call being set up goes on.
+    CallSession::Current().Enter(CallSession::State::Initialising);
+    window->List->SetListIndex(-1);
+    window->DialField->setText("5550002");
+    window->DialBTN->Press();
+    EXPECT_TRUE(Globals::RecentNumbers.isEmpty()) << "a press during the set-up dialled";
+    EXPECT_EQ(CallSession::Current().CurrentState(), CallSession::State::Initialising);
     CallSession::Current().Enter(CallSession::State::Idle);
 
     window->DialBTN->State(4);
