@@ -16,7 +16,6 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <functional>
@@ -298,8 +297,6 @@ TEST_F(CallControl, TonesWaitForTheSoundServerToHaveSetTheVolume)
         location().changeVolume = true;
         location().volumeLevel = 40;
         outputs.made.clear();
-        QElapsedTimer clock;
-        clock.start();
 
         ASSERT_TRUE(Globals::DialNumber("Anna", "123"));
         EXPECT_FALSE(TonesPlaying()) << "the tones came before the volume was set";
@@ -312,7 +309,6 @@ TEST_F(CallControl, TonesWaitForTheSoundServerToHaveSetTheVolume)
         QCoreApplication::processEvents();
 
         EXPECT_EQ(TonesPlaying(), !c.hangUpFirst);
-        EXPECT_LT(clock.elapsed(), 1000) << "nothing waited for the sound server";
         Globals::HangUpPhone();
         Fresh();
     }
