@@ -245,8 +245,9 @@ PreferencesDomain::Saved PreferencesDomain::PrepareChanges(const Merge& merge, i
     if (locked == AdvisoryLock::Outcome::Held)
         return fail(QStringLiteral("another copy of Telvanta keeps it locked"));
     // Taken before the file is read, so that a change made while it is read shows.
-    const FileStamp mergedFrom = Stamp(path);
+    const FileStamp stamp = Stamp(path);
     PreferencesDomain now(path);
+    const PreferencesDomain read = now;
     QByteArray bytes;
     QString reason;
     if (Remade(merge, now, bytes, reason) == Saved::Failed)
@@ -257,20 +258,21 @@ PreferencesDomain::Saved PreferencesDomain::PrepareChanges(const Merge& merge, i
     }
     if (!FolderMade(path, &reason))
         return fail(reason);
-    write = std::make_unique<Replacement>(std::move(lock), merge, mergedFrom, bytes,
-                                          now.found == Found::Damaged, now.readProblem);
+    write = std::make_unique<Replacement>(std::move(lock), merge, stamp, read.found, read.values, read.readProblem,
+                                          bytes);
     return Saved::Written;
 }
 
-PreferencesDomain::Replacement::Replacement(std::unique_ptr<AdvisoryLock> lock, Merge merge, FileStamp mergedFrom,
-                                            QByteArray bytes, bool damaged, QString damage)
+PreferencesDomain::Replacement::Replacement(std::unique_ptr<AdvisoryLock> lock, Merge merge, FileStamp stamp,
+                                            Found found, OrderedDict values, QString damage, QByteArray bytes)
     : lock(std::move(lock))
     , path(FilePath())
     , merge(std::move(merge))
-    , mergedFrom(mergedFrom)
-    , bytes(std::move(bytes))
-    , damaged(damaged)
+    , stamp(stamp)
+    , found(found)
+    , values(std::move(values))
     , damage(std::move(damage))
+    , bytes(std::move(bytes))
 {
 }
 
@@ -280,9 +282,18 @@ PreferencesDomain::Replacement::~Replacement() = default;
 PreferencesDomain::Replacement::Remerged PreferencesDomain::Replacement::MergeAgain(QString* error)
 {
     const FileStamp now = Stamp(path);
-    if (mergedFrom.ProvesUnchanged(now))
+    if (stamp.ProvesUnchanged(now))
         return Remerged::No;
+    stamp = now;
     PreferencesDomain read(path);
+    // A stamp too young to prove anything, or a file written again as it was: a merge
+    // again would make the same (but for identities given afresh).
+    if (read.found == found && read.readProblem == damage
+        && PropertyListMerge::Same(QVariant::fromValue(read.values), QVariant::fromValue(values)))
+        return Remerged::No;
+    found = read.found;
+    values = read.values;
+    damage = read.readProblem;
     QByteArray remade;
     QString problem;
     if (Remade(merge, read, remade, problem) == Saved::Failed) {
@@ -290,16 +301,9 @@ PreferencesDomain::Replacement::Remerged PreferencesDomain::Replacement::MergeAg
             *error = problem;
         return Remerged::Failed;
     }
-    const bool damagedNow = read.found == Found::Damaged;
-    mergedFrom = now;
-    // A stamp too young to prove anything, or a file written again as it was.
-    if (remade == bytes && damagedNow == damaged)
-        return Remerged::No;
     if (remade.isEmpty())
         return Remerged::Written;
     bytes = remade;
-    damaged = damagedNow;
-    damage = read.readProblem;
     return Remerged::Again;
 }
 
@@ -321,7 +325,7 @@ PreferencesDomain::Saved PreferencesDomain::Replacement::Run(QString* problem, Q
             remerged = MergeAgain(error);
             if (remerged != Remerged::No)
                 return false;
-            if (!damaged)
+            if (found != Found::Damaged)
                 return true;
             badPath = KeepAside(target, error);
             return !badPath.isEmpty();
@@ -347,7 +351,7 @@ PreferencesDomain::Saved PreferencesDomain::Replacement::Run(QString* problem, Q
         return Saved::Failed;
     }
     ReportSaved();
-    if (!damaged)
+    if (found != Found::Damaged)
         return Saved::Written;
     Report(QStringLiteral("Telvanta: the settings file %1 was damaged (%2). It was kept as %3; the "
                           "settings of the running program are saved in its place.")

@@ -80,10 +80,11 @@ public:
     // holds, so it may run on another thread, where a slow flush keeps nothing else waiting.
     class Replacement {
     public:
-        // mergedFrom: the file as it was when merge made bytes of it. damaged: the file is
-        // damaged (damage says how), kept aside once bytes are on disk.
-        Replacement(std::unique_ptr<AdvisoryLock> lock, Merge merge, FileStamp mergedFrom, QByteArray bytes,
-                    bool damaged = false, QString damage = {});
+        // The file as merge made bytes of it: its stamp, taken before it was read, and what
+        // was read (found, values; damage says how a damaged file is damaged, and such a
+        // file is kept aside once bytes are on disk).
+        Replacement(std::unique_ptr<AdvisoryLock> lock, Merge merge, FileStamp stamp, Found found,
+                    OrderedDict values, QString damage, QByteArray bytes);
         ~Replacement();
         Replacement(const Replacement&) = delete;
         Replacement& operator=(const Replacement&) = delete;
@@ -100,10 +101,11 @@ public:
         std::unique_ptr<AdvisoryLock> lock;
         QString path;
         Merge merge;
-        FileStamp mergedFrom;
-        QByteArray bytes;
-        bool damaged;
+        FileStamp stamp;
+        Found found;
+        OrderedDict values;
         QString damage;
+        QByteArray bytes;
     };
     // The part of a save that reads: under the lock the file is read again and merged. Busy
     // and Failed as above, the lock waited for waitMs (below zero: not at all,

@@ -1149,7 +1149,7 @@ TEST_F(PreferencesStore, TheLastSaveWaitsForTheWriteUnderWay)
 }
 
 // The user's editor, which takes no lock, saves the file while a save of the program is
-// being flushed (Work renamed Office): before its new file takes the editor's place, the save
+// being flushed (Work renamed Office, Cabin added): before its new file takes the editor's place, the save
 // finds the file is no longer the one it merged from and merges again from what the editor
 // saved, so the file keeps both changes, and memory follows it. The file was saved long
 // before, so that only a change shows it is another file: the editor writes over it, or puts
@@ -1174,6 +1174,10 @@ TEST_F(PreferencesStore, AnEditorsSaveDuringTheFlushIsMergedAgainBeforeTheFileIs
             QByteArray edited = TestFiles::Read(DomainPath());
             ASSERT_TRUE(edited.contains("<string>Work</string>"));
             edited.replace("<string>Work</string>", "<string>Office</string>");
+            // A location typed in without an identity: it gets one as it is merged.
+            const qsizetype end = edited.lastIndexOf("</array>");
+            ASSERT_GE(end, 0);
+            edited.insert(end, "<dict><key>LocationName</key><string>Cabin</string></dict>");
             const QString written = inPlace ? DomainPath() : DomainPath() + "~";
             TestFiles::Write(written, edited);
             if (!inPlace)
@@ -1186,7 +1190,9 @@ TEST_F(PreferencesStore, AnEditorsSaveDuringTheFlushIsMergedAgainBeforeTheFileIs
         EXPECT_EQ(StoredLocation(stored, 0).Value("LocationName").toString(), "Home");
         EXPECT_EQ(StoredLocation(stored, 0).Value("DialPrefix").toString(), "9");
         EXPECT_EQ(StoredLocation(stored, 1).Value("LocationName").toString(), "Office");
-        ASSERT_EQ(Preferences::Locations.size(), 2);
+        EXPECT_EQ(StoredLocation(stored, 2).Value("LocationName").toString(), "Cabin");
+        EXPECT_FALSE(StoredLocation(stored, 2).Value("LocationID").toString().isEmpty());
+        ASSERT_EQ(Preferences::Locations.size(), 3);
         EXPECT_EQ(Preferences::Locations[1]->LocationName, "Office");
         EXPECT_EQ(Preferences::Locations[0]->DialPrefix, "9");
     }
