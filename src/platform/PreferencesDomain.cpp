@@ -319,7 +319,8 @@ PreferencesDomain::Saved PreferencesDomain::Replacement::Run(QString* problem, Q
     Remerged remerged = Remerged::No;
     bool written = false;
     // The user's editor may save the file again and again while a slow disk flushes each new
-    // file: a save that never finds the file still is told as not made, and tried again.
+    // file: a save that never finds the file still is told as failed, as one that could not
+    // write, and the next change tries again.
     for (int round = 0;; ++round) {
         const auto replacing = [&](QString* error) {
             remerged = MergeAgain(error);
