@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -296,7 +297,15 @@ PreferencesDomain::Replacement::Remerged PreferencesDomain::Replacement::MergeAg
     damage = read.readProblem;
     QByteArray remade;
     QString problem;
-    if (Remade(merge, read, remade, problem) == Saved::Failed) {
+    // On the writing thread nothing may leave the write: a merge that fails is a save that
+    // failed, told as such, and the next change tries again.
+    Saved remerged = Saved::Failed;
+    try {
+        remerged = Remade(merge, read, remade, problem);
+    } catch (const std::exception& failure) {
+        problem = QStringLiteral("it could not be merged: %1").arg(QString::fromLocal8Bit(failure.what()));
+    }
+    if (remerged == Saved::Failed) {
         if (error)
             *error = problem;
         return Remerged::Failed;
