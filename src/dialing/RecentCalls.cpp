@@ -235,7 +235,7 @@ void SaveRecentCalls()
         auto outcome = std::make_shared<WriteOutcome>();
         std::shared_ptr<RecentCallsFile::Replacement> write = std::move(prepared->write);
         writing = WriteInFlight::Start(
-            QCoreApplication::instance(),
+            QCoreApplication::instance(), path,
             [write, outcome] { outcome->written = write->Run(&outcome->problem); },
             [path, prepared, outcome] {
                 writing.reset();

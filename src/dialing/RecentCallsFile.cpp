@@ -3,6 +3,7 @@
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCallsMerge.h"
 #include "platform/AdvisoryLock.h"
+#include "platform/LeftoverTemporaries.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -181,6 +182,9 @@ RecentCallsFile::Replacement::~Replacement() = default;
 
 bool RecentCallsFile::Replacement::Run(QString* error)
 {
+    // Under the lock no other copy's write is under way: a temporary file beside the file is
+    // what a write cut off (a copy killed during its flush) left.
+    LeftoverTemporaries::Remove(path);
     const bool written = RegularFile::SaveWhole(path, bytes, error);
     // Only now may another copy read the file and write its own: it is whole, old or new.
     lock.reset();

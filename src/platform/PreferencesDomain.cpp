@@ -2,6 +2,7 @@
 
 #include "platform/AdvisoryLock.h"
 #include "platform/Bundle.h"
+#include "platform/LeftoverTemporaries.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyListMerge.h"
 #include "platform/RegularFile.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -100,6 +102,24 @@ QString Followed(const QString& path)
     return info.isSymLink() ? info.canonicalFilePath() : path;
 }
 
+// What stands at path now, through a link.
+FileStamp Stamp(const QString& path)
+{
+    const timespec lookedAt = FileStamp::Now();
+    return FileStamp::At(AT_FDCWD, QFile::encodeName(path).constData(), 0, lookedAt);
+}
+
+bool FolderMade(const QString& path, QString* problem)
+{
+    if (QDir().mkpath(QFileInfo(path).absolutePath()))
+        return true;
+    *problem = QStringLiteral("its folder could not be made");
+    return false;
+}
+
+// How many times a save merges again from a file that changed before it took its place.
+constexpr int MergeRounds = 4;
+
 } // namespace
 
 QString PreferencesDomain::FilePath()
@@ -110,7 +130,16 @@ QString PreferencesDomain::FilePath()
 
 PreferencesDomain::PreferencesDomain()
 {
-    const QString path = FilePath();
+    Read(FilePath());
+}
+
+PreferencesDomain::PreferencesDomain(const QString& path)
+{
+    Read(path);
+}
+
+void PreferencesDomain::Read(const QString& path)
+{
     if (!QFileInfo::exists(path))
         return;
     RegularFile file(path);
@@ -155,7 +184,8 @@ bool PreferencesDomain::Synchronize(QString* problem)
 {
     QByteArray bytes;
     QString reason;
-    if (Document(bytes, &reason) && RegularFile::SaveWhole(FilePath(), bytes, &reason)) {
+    if (FolderMade(FilePath(), &reason) && Document(bytes, &reason)
+        && RegularFile::SaveWhole(FilePath(), bytes, &reason)) {
         ReportSaved();
         return true;
     }
@@ -167,16 +197,32 @@ bool PreferencesDomain::Synchronize(QString* problem)
 
 bool PreferencesDomain::Document(QByteArray& bytes, QString* problem) const
 {
-    if (!QDir().mkpath(QFileInfo(FilePath()).absolutePath())) {
-        *problem = QStringLiteral("its folder could not be made");
-        return false;
-    }
     QBuffer document;
     document.open(QIODevice::WriteOnly);
     if (!PropertyList::Write(document, QVariant::fromValue(values), problem))
         return false;
     bytes = document.data();
     return true;
+}
+
+PreferencesDomain::Saved PreferencesDomain::Remade(const Merge& merge, PreferencesDomain& now, QByteArray& bytes,
+                                                   QString& problem)
+{
+    bytes.clear();
+    // Neither merged with nor written over: the save is tried again later.
+    if (now.found == Found::Unreadable) {
+        problem = QStringLiteral("it could not be read: %1").arg(now.readProblem);
+        return Saved::Failed;
+    }
+    // The damaged file (the user's editor, or one found so at the start) has nothing to
+    // merge with: the settings in use replace it whole, and it is kept aside only once they
+    // are on disk.
+    const bool stored = now.found == Found::Read;
+    const QVariant theirs = stored ? QVariant::fromValue(now.values) : QVariant();
+    now.values = merge(theirs);
+    if (stored && PropertyListMerge::Same(QVariant::fromValue(now.values), theirs))
+        return Saved::Written;
+    return now.Document(bytes, &problem) ? Saved::Written : Saved::Failed;
 }
 
 PreferencesDomain::Saved PreferencesDomain::PrepareChanges(const Merge& merge, int waitMs,
@@ -199,56 +245,115 @@ PreferencesDomain::Saved PreferencesDomain::PrepareChanges(const Merge& merge, i
         return Saved::Busy;
     if (locked == AdvisoryLock::Outcome::Held)
         return fail(QStringLiteral("another copy of Telvanta keeps it locked"));
-    PreferencesDomain now;
-    // Neither merged with nor written over: the save is tried again later.
-    if (now.found == Found::Unreadable)
-        return fail(QStringLiteral("it could not be read: %1").arg(now.readProblem));
-    // The damaged file (the user's editor, or one found so at the start) has nothing to
-    // merge with: the settings in use replace it whole, and it is kept aside only once they
-    // are on disk.
-    const bool damaged = now.found == Found::Damaged;
-    const bool stored = now.found == Found::Read;
-    const QVariant theirs = stored ? QVariant::fromValue(now.values) : QVariant();
-    now.values = merge(theirs);
-    if (stored && PropertyListMerge::Same(QVariant::fromValue(now.values), theirs)) {
+    // Taken before the file is read, so that a change made while it is read shows.
+    const FileStamp stamp = Stamp(path);
+    PreferencesDomain now(path);
+    const PreferencesDomain read = now;
+    QByteArray bytes;
+    QString reason;
+    if (Remade(merge, now, bytes, reason) == Saved::Failed)
+        return fail(reason);
+    if (bytes.isEmpty()) {
         ReportSaved();
         return Saved::Written;
     }
-    QByteArray bytes;
-    QString reason;
-    if (!now.Document(bytes, &reason))
+    if (!FolderMade(path, &reason))
         return fail(reason);
-    write = std::make_unique<Replacement>(std::move(lock), bytes, damaged, now.readProblem);
+    write = std::make_unique<Replacement>(std::move(lock), merge, stamp, read.found, read.values, read.readProblem,
+                                          bytes);
     return Saved::Written;
 }
 
-PreferencesDomain::Replacement::Replacement(std::unique_ptr<AdvisoryLock> lock, QByteArray bytes,
-                                            bool damaged, QString damage)
+PreferencesDomain::Replacement::Replacement(std::unique_ptr<AdvisoryLock> lock, Merge merge, FileStamp stamp,
+                                            Found found, OrderedDict values, QString damage, QByteArray bytes)
     : lock(std::move(lock))
     , path(FilePath())
-    , bytes(std::move(bytes))
-    , damaged(damaged)
+    , merge(std::move(merge))
+    , stamp(stamp)
+    , found(found)
+    , values(std::move(values))
     , damage(std::move(damage))
+    , bytes(std::move(bytes))
 {
 }
 
 // The lock goes with it: flock belongs to the open file, whichever thread closes it.
 PreferencesDomain::Replacement::~Replacement() = default;
 
+PreferencesDomain::Replacement::Remerged PreferencesDomain::Replacement::MergeAgain(QString* error)
+{
+    const FileStamp now = Stamp(path);
+    if (stamp.ProvesUnchanged(now))
+        return Remerged::No;
+    stamp = now;
+    PreferencesDomain read(path);
+    // A stamp too young to prove anything, or a file written again as it was: a merge
+    // again would make the same (but for identities given afresh).
+    if (read.found == found && read.readProblem == damage
+        && PropertyListMerge::Same(QVariant::fromValue(read.values), QVariant::fromValue(values)))
+        return Remerged::No;
+    found = read.found;
+    values = read.values;
+    damage = read.readProblem;
+    QByteArray remade;
+    QString problem;
+    // On the writing thread nothing may leave the write: a merge that fails is a save that
+    // failed, told as such, and the next change tries again.
+    Saved remerged = Saved::Failed;
+    try {
+        remerged = Remade(merge, read, remade, problem);
+    } catch (const std::exception& failure) {
+        problem = QStringLiteral("it could not be merged: %1").arg(QString::fromLocal8Bit(failure.what()));
+    }
+    if (remerged == Saved::Failed) {
+        if (error)
+            *error = problem;
+        return Remerged::Failed;
+    }
+    if (remade.isEmpty())
+        return Remerged::Written;
+    bytes = remade;
+    return Remerged::Again;
+}
+
 PreferencesDomain::Saved PreferencesDomain::Replacement::Run(QString* problem, QString* keptAs)
 {
     // A link is followed, as the new file replaces the one it leads to.
     const QString target = Followed(path);
+    // Under the lock no other copy's write is under way: a temporary file beside the settings
+    // is what a write cut off (a copy killed during its flush) left.
+    LeftoverTemporaries::Remove(path);
     QString badPath;
     QString reason;
-    const auto keepAside = [&](QString* error) {
-        badPath = KeepAside(target, error);
-        return !badPath.isEmpty();
-    };
-    const bool written =
-        RegularFile::SaveWhole(path, bytes, &reason, damaged ? keepAside : std::function<bool(QString*)>());
+    Remerged remerged = Remerged::No;
+    bool written = false;
+    // The user's editor may save the file again and again while a slow disk flushes each new
+    // file: a save that never finds the file still is told as failed, as one that could not
+    // write, and the next change tries again.
+    for (int round = 0;; ++round) {
+        const auto replacing = [&](QString* error) {
+            remerged = MergeAgain(error);
+            if (remerged != Remerged::No)
+                return false;
+            if (found != Found::Damaged)
+                return true;
+            badPath = KeepAside(target, error);
+            return !badPath.isEmpty();
+        };
+        written = RegularFile::SaveWhole(path, bytes, &reason, replacing);
+        if (remerged != Remerged::Again)
+            break;
+        if (round == MergeRounds) {
+            reason = QStringLiteral("it changed again each time it was merged");
+            break;
+        }
+    }
     // Only now may another copy read the file: it is whole, old or new.
     lock.reset();
+    if (remerged == Remerged::Written) {
+        ReportSaved();
+        return Saved::Written;
+    }
     if (!written) {
         ReportNotSaved(path, reason);
         if (problem)
@@ -256,7 +361,7 @@ PreferencesDomain::Saved PreferencesDomain::Replacement::Run(QString* problem, Q
         return Saved::Failed;
     }
     ReportSaved();
-    if (!damaged)
+    if (found != Found::Damaged)
         return Saved::Written;
     Report(QStringLiteral("Telvanta: the settings file %1 was damaged (%2). It was kept as %3; the "
                           "settings of the running program are saved in its place.")

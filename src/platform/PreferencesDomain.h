@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileStamp.h"
 #include "platform/OrderedDict.h"
 
 #include <QByteArray>
@@ -51,7 +52,8 @@ public:
         Failed,
     };
     // What the file is to hold, given what it holds now: the whole domain, or an invalid
-    // QVariant where there is no file.
+    // QVariant where there is no file. A save may call it again, on the writing thread, when
+    // the file changed before the new one took its place: it touches only what it holds.
     using Merge = std::function<OrderedDict(const QVariant& stored)>;
     // A save of what one copy of the program changed, in a file that other copies (and the
     // user's editor) write too, made in two parts: PrepareChanges and its Replacement's Run. Under a lock beside the file the file is read again and
@@ -70,13 +72,19 @@ public:
     //
     // The write of a save made ready by PrepareChanges: the bytes the file is to hold, written
     // whole and synced, and then put in the file's place, under the copies' lock, which is
-    // held until the write is done or dropped. Run touches nothing but what it holds, so it
-    // may run on another thread, where a slow flush keeps nothing else waiting.
+    // held until the write is done or dropped. The user's editor takes no lock: just before
+    // the new file takes the old one's place, the file is looked at again (its identity, size
+    // and times), and where it is no longer the one merged from, what it holds now is read
+    // and merged again, and that is written in its stead. Temporary files that writes cut
+    // off before left beside the file are removed first. Run touches nothing but what it
+    // holds, so it may run on another thread, where a slow flush keeps nothing else waiting.
     class Replacement {
     public:
-        // damaged: the file is damaged (damage says how), kept aside once bytes are on disk.
-        Replacement(std::unique_ptr<AdvisoryLock> lock, QByteArray bytes, bool damaged = false,
-                    QString damage = {});
+        // The file as merge made bytes of it: its stamp, taken before it was read, and what
+        // was read (found, values; damage says how a damaged file is damaged, and such a
+        // file is kept aside once bytes are on disk).
+        Replacement(std::unique_ptr<AdvisoryLock> lock, Merge merge, FileStamp stamp, Found found,
+                    OrderedDict values, QString damage, QByteArray bytes);
         ~Replacement();
         Replacement(const Replacement&) = delete;
         Replacement& operator=(const Replacement&) = delete;
@@ -85,11 +93,19 @@ public:
         Saved Run(QString* problem, QString* keptAs);
 
     private:
+        // Whether the file is still the one merged from; where it is not, it is merged again
+        // and remerged tells what came of that.
+        enum class Remerged { No, Written, Again, Failed };
+        Remerged MergeAgain(QString* error);
+
         std::unique_ptr<AdvisoryLock> lock;
         QString path;
-        QByteArray bytes;
-        bool damaged;
+        Merge merge;
+        FileStamp stamp;
+        Found found;
+        OrderedDict values;
         QString damage;
+        QByteArray bytes;
     };
     // The part of a save that reads: under the lock the file is read again and merged. Busy
     // and Failed as above, the lock waited for waitMs (below zero: not at all,
@@ -100,9 +116,16 @@ public:
                                 std::unique_ptr<Replacement>& write);
 
 private:
+    explicit PreferencesDomain(const QString& path);
+    void Read(const QString& path);
+
     // The domain's bytes as the file holds them; false, with the reason, where it cannot be
     // written.
     bool Document(QByteArray& bytes, QString* problem) const;
+    // What merge makes of the file as now holds it, into now's values: Written with bytes
+    // left empty where the file holds that already, else with the bytes to write; Failed,
+    // with the reason, where the file could not be read or the bytes not made.
+    static Saved Remade(const Merge& merge, PreferencesDomain& now, QByteArray& bytes, QString& problem);
 
     OrderedDict values;
     Found found = Found::Nothing;

@@ -48,7 +48,7 @@ bool WriteAll(QFileDevice& file, const QByteArray& bytes)
 
 } // namespace
 
-std::atomic<void (*)()> RegularFile::BeforeSync{nullptr};
+std::atomic<void (*)(const QString& path)> RegularFile::BeforeSync{nullptr};
 
 RegularFile::RegularFile(const QString& path)
     : QFile(path)
@@ -95,8 +95,8 @@ bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QSt
         file.cancelWriting();
         return Fail(error, problem);
     }
-    if (void (*const beforeSync)() = BeforeSync.load())
-        beforeSync();
+    if (void (*const beforeSync)(const QString&) = BeforeSync.load())
+        beforeSync(path);
     // Some file systems report a failed write only when the data reaches the disk.
     if (::fsync(file.handle()) != 0) {
         const QString problem = SystemError();

@@ -39,9 +39,9 @@ public:
     // record began, so the next record starts on a line of its own; error gets the reason.
     static bool AppendWhole(const QString& path, const QByteArray& record, QString* error = nullptr);
 
-    // Called by SaveWhole on the writing thread just before each flush, when set: tests hold
-    // a write there, as a slow disk would.
-    static std::atomic<void (*)()> BeforeSync;
+    // Called by SaveWhole on the writing thread just before each flush, with the path being
+    // saved, when set: tests hold a write there, as a slow disk would.
+    static std::atomic<void (*)(const QString& path)> BeforeSync;
 
 private:
     QString path;

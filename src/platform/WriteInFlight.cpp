@@ -3,26 +3,33 @@
 #include "platform/KeptThreads.h"
 #include "platform/WorkerThreads.h"
 
+#include <QHash>
 #include <utility>
 
 namespace {
 
-// The thread that writes the program's files. Its end waits a moment for a write still in
-// flight, so a file being replaced is rarely left to a temporary file.
-KeptThreads& Writer()
+// The thread that writes file, made when the file is first written. Each one's end waits a
+// moment for a write still in flight, so a file being replaced is rarely left to a
+// temporary file.
+KeptThreads& Writer(const QString& file)
 {
-    static KeptThreads writer(1);
-    return writer;
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<KeptThreads>> writers;
+    const std::lock_guard lock(mutex);
+    std::shared_ptr<KeptThreads>& writer = writers[file];
+    if (!writer)
+        writer = std::make_shared<KeptThreads>(1);
+    return *writer;
 }
 
 } // namespace
 
-std::shared_ptr<WriteInFlight> WriteInFlight::Start(QObject* receiver, std::function<void()> write,
-                                                    std::function<void()> done)
+std::shared_ptr<WriteInFlight> WriteInFlight::Start(QObject* receiver, const QString& file,
+                                                    std::function<void()> write, std::function<void()> done)
 {
     auto flight = std::make_shared<WriteInFlight>();
     flight->done = std::move(done);
-    WorkerThreads::Start(Writer(), receiver, [flight, write = std::move(write)] {
+    WorkerThreads::Start(Writer(file), receiver, [flight, write = std::move(write)] {
         write();
         {
             const std::lock_guard lock(flight->mutex);

@@ -402,18 +402,41 @@ OrderedDict DomainInMemory()
     return domain;
 }
 
+// What a save merges this run's changes from, taken as it begins: the merge may be made
+// again on the writing thread, where the user's editor saved the file meanwhile, and then
+// reads nothing but this.
+struct MergeBase {
+    // Memory, and the domain as this run last read or saved it.
+    OrderedDict mine;
+    OrderedDict lastStored;
+    QSet<QString> readWithoutIdentity;
+    // The identities of the locations in memory, and the place of the current one.
+    QStringList identities;
+    qsizetype current = 0;
+    // Whether the user chose the current location since this run last read or saved.
+    bool mineChose = false;
+};
+
+QStringList Identities()
+{
+    QStringList identities;
+    for (const LocationRef& location : std::as_const(Locations))
+        identities.append(Checked::Deref(location).identity);
+    return identities;
+}
+
 // Where the current location is in the merged list: where the location current in memory
 // went, or, where the merge removed it, the nearest one after it in memory that stayed
 // (before it where none after it did); -1 when none stayed.
-qsizetype CurrentPlace(const LocationsMerge::Result& merged)
+qsizetype CurrentPlace(const LocationsMerge::Result& merged, const QStringList& identities, qsizetype current)
 {
-    for (qsizetype i = cl; i < Locations.size(); ++i) {
-        const qsizetype place = merged.knownAs.indexOf(Checked::Deref(Locations.at(i)).identity);
+    for (qsizetype i = current; i < identities.size(); ++i) {
+        const qsizetype place = merged.knownAs.indexOf(identities.at(i));
         if (place >= 0)
             return place;
     }
-    for (qsizetype i = std::min<qsizetype>(cl, Locations.size()) - 1; i >= 0; --i) {
-        const qsizetype place = merged.knownAs.indexOf(Checked::Deref(Locations.at(i)).identity);
+    for (qsizetype i = std::min<qsizetype>(current, identities.size()) - 1; i >= 0; --i) {
+        const qsizetype place = merged.knownAs.indexOf(identities.at(i));
         if (place >= 0)
             return place;
     }
@@ -428,16 +451,16 @@ bool MineChose() { return choiceMade || CurrentLocation().identity != storedChoi
 // or saved, the one the file names where its index changed since (another copy's choice),
 // found the same way, or this copy's where that one was removed; nothing (the file keeps what it holds) where the file
 // names none of its locations, as an older file may: reading it makes the first current.
-std::optional<qsizetype> ChosenPlace(const LocationsMerge::Result& merged,
+std::optional<qsizetype> ChosenPlace(const MergeBase& base, const LocationsMerge::Result& merged,
                                      const OrderedDict& theirs)
 {
-    const qsizetype own = CurrentPlace(merged);
-    const bool ownStays = own >= 0 && merged.knownAs.at(own) == CurrentLocation().identity;
+    const qsizetype own = CurrentPlace(merged, base.identities, base.current);
+    const bool ownStays = own >= 0 && merged.knownAs.at(own) == base.identities.value(base.current);
     // An index that still reads as this copy read it is nobody's choice: where locations
     // were added or removed before it (an editor's paste), it names another location now.
     const bool fileChose = !PropertyListMerge::Same(theirs.Value(kCurrentLocation),
-                                                    lastStored.Value(kCurrentLocation));
-    if (!MineChose() && (fileChose || !ownStays)) {
+                                                    base.lastStored.Value(kCurrentLocation));
+    if (!base.mineChose && (fileChose || !ownStays)) {
         const QVariant named = theirs.Value(kCurrentLocation);
         const qint32 index = IsNumber(named) ? ToInt32(named) : -1;
         if (index < 0 || index >= merged.placesOfTheirs.size())
@@ -518,7 +541,7 @@ void FollowStoredLocations(const LocationsMerge::Result& merged, const OrderedDi
     const qint32 index = IsNumber(named) ? ToInt32(named) : -1;
     const qint32 current = index >= 0 && index < list.size()
                                ? index
-                               : qint32(std::max<qsizetype>(CurrentPlace(merged), 0));
+                               : qint32(std::max<qsizetype>(CurrentPlace(merged, Identities(), cl), 0));
     if (list == Locations && current == cl)
         return;
     cl = current;
@@ -528,22 +551,23 @@ void FollowStoredLocations(const LocationsMerge::Result& merged, const OrderedDi
         LocationsChangedHandler(left, leftNow);
 }
 
-// The domain the file is to hold: what this run changed since lastStored, put into what the
-// file holds now (stored), the locations merged by their identities.
-OrderedDict MergedDomain(const OrderedDict& mine, const QVariant& stored,
+// The domain the file is to hold: what this run changed since it last read or saved, put
+// into what the file holds now (stored), the locations merged by their identities.
+OrderedDict MergedDomain(const MergeBase& base, const QVariant& stored,
                          std::optional<LocationsMerge::Result>& locations)
 {
-    OrderedDict merged = PropertyListMerge::Merged(QVariant::fromValue(lastStored),
+    const OrderedDict& mine = base.mine;
+    OrderedDict merged = PropertyListMerge::Merged(QVariant::fromValue(base.lastStored),
                                                    QVariant::fromValue(mine), stored)
                              .value<OrderedDict>();
     const OrderedDict theirs = IsDictionary(stored) ? stored.value<OrderedDict>() : OrderedDict();
     std::optional<qsizetype> chosen;
     if (IsArray(theirs.Value(kLocations))) {
-        locations = LocationsMerge::Merged(lastStored.Value(kLocations).toList(),
+        locations = LocationsMerge::Merged(base.lastStored.Value(kLocations).toList(),
                                            mine.Value(kLocations).toList(),
-                                           theirs.Value(kLocations).toList(), readWithoutIdentity);
+                                           theirs.Value(kLocations).toList(), base.readWithoutIdentity);
         merged.Insert(kLocations, locations->locations);
-        chosen = ChosenPlace(*locations, theirs);
+        chosen = ChosenPlace(base, *locations, theirs);
         if (chosen)
             merged.Insert(kCurrentLocation, qint32(*chosen));
         else if (theirs.Has(kCurrentLocation))
@@ -560,7 +584,7 @@ OrderedDict MergedDomain(const OrderedDict& mine, const QVariant& stored,
         merged.Insert(kLocations, WithIdentities(*locations));
         if (!chosen)
             merged.Insert(kCurrentLocation,
-                          qint32(std::max<qsizetype>(CurrentPlace(*locations), 0)));
+                          qint32(std::max<qsizetype>(CurrentPlace(*locations, base.identities, base.current), 0)));
     }
     return merged;
 }
@@ -721,8 +745,9 @@ void SaveDomain(bool last)
         auto made = std::make_shared<SaveMade>();
         made->domain = domain;
         made->choice = CurrentLocation().identity;
-        const PreferencesDomain::Merge merge = [&made, &domain](const QVariant& theirs) {
-            made->stored = MergedDomain(domain, theirs, made->locations);
+        const MergeBase base{domain, lastStored, readWithoutIdentity, Identities(), cl, MineChose()};
+        const PreferencesDomain::Merge merge = [made, base](const QVariant& theirs) {
+            made->stored = MergedDomain(base, theirs, made->locations);
             return made->stored;
         };
         // While the program runs, a save that meets another copy's save comes again soon,
@@ -757,7 +782,7 @@ void SaveDomain(bool last)
         auto outcome = std::make_shared<WriteOutcome>();
         std::shared_ptr<PreferencesDomain::Replacement> replacement = std::move(write);
         writing = WriteInFlight::Start(
-            QCoreApplication::instance(),
+            QCoreApplication::instance(), PreferencesDomain::FilePath(),
             [replacement, outcome] {
                 outcome->saved = replacement->Run(&outcome->problem, &outcome->keptAs);
             },

@@ -5,6 +5,8 @@
 #include "dialing/RecentCallsRetry.h"
 #include "platform/AdvisoryLock.h"
 #include "platform/FileLocations.h"
+#include "platform/PreferencesDomain.h"
+#include "settings/Preferences.h"
 #include "shell/ProjectResources.h"
 #include "support/CurrentLocationScope.h"
 #include "support/FullDisk.h"
@@ -571,4 +573,51 @@ TEST_F(RecentCalls, ASlowFlushHoldsNeitherTheEventLoopNorTheCallsAddedMeanwhile)
         Globals::SaveRecentCalls();
         WaitForTheWrite();
     }
+}
+
+// Only the settings' folder is on a slow disk: a call's write of the recent calls waits for
+// no flush of the settings, and the end of the run names the settings alone as what still
+// waits for its disk.
+TEST_F(RecentCalls, AWriteWaitsOnlyForEarlierWritesOfItsOwnFile)
+{
+    ASSERT_FALSE(ProgramFolder::Make().isEmpty());
+    const auto settingsBack = qScopeGuard([] {
+        Preferences::ChangedHandler = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([] { return !Preferences::SaveUnderWay(); }, 5000 * TELVANTA_TEST_TIME_SCALE));
+        Preferences::mainTop = 0;
+        QFile::remove(PreferencesDomain::FilePath());
+    });
+    Preferences::ChangedHandler = [] {};
+    std::optional<SlowFlush> settingsDisk(std::in_place, PreferencesDomain::FilePath());
+    Preferences::mainTop = 5;
+    Preferences::Save();
+    ASSERT_TRUE(settingsDisk->Reached());
+
+    Globals::AddRecent(1, "Zoe", "home", "5551234", "Z-1");
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); }, 5000 * TELVANTA_TEST_TIME_SCALE))
+        << "the call's write waits behind the settings' flush";
+    EXPECT_EQ(RecentCallsFile::Read(RecentCallsFile::Path()), Globals::RecentNumbers);
+
+    Preferences::ChangedHandler = nullptr;
+    StandardErrorCapture errors;
+    Preferences::SaveLast();
+    Globals::SaveRecentCallsAtQuit();
+    const QString told = errors.Text();
+    EXPECT_TRUE(told.contains(PreferencesDomain::FilePath() + " (an earlier save of it still waits for the disk)"))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("Recent Calls")) << told.toStdString();
+    EXPECT_FALSE(told.contains("Zoe")) << told.toStdString();
+    settingsDisk.reset();
+}
+
+// A write cut off (the program killed during its flush) left its temporary file beside
+// "Recent Calls": the next write, under the copies' lock, removes it.
+TEST_F(RecentCalls, AWriteRemovesTheTemporaryFileACutOffWriteLeft)
+{
+    ASSERT_FALSE(ProgramFolder::Make().isEmpty());
+    const QString leftover = RecentCallsFile::Path() + ".DBULDD";
+    TestFiles::Write(leftover, QByteArray("\x00\xe7", 2));
+    Globals::AddRecent(0, "555", "main", "555", "");
+    EXPECT_EQ(OnDisk(), Globals::RecentNumbers);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
 }

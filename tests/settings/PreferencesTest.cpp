@@ -14,6 +14,7 @@
 #include "support/TestFiles.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -1145,6 +1146,72 @@ TEST_F(PreferencesStore, TheLastSaveWaitsForTheWriteUnderWay)
     const PreferencesDomain stored;
     EXPECT_EQ(stored.Get("PBWindowTop").toInt(), 8);
     EXPECT_EQ(stored.Get("PBWindowLeft").toInt(), 9);
+}
+
+// The user's editor, which takes no lock, saves the file while a save of the program is
+// being flushed (Work renamed Office, Cabin added): before its new file takes the editor's place, the save
+// finds the file is no longer the one it merged from and merges again from what the editor
+// saved, so the file keeps both changes, and memory follows it. The file was saved long
+// before, so that only a change shows it is another file: the editor writes over it, or puts
+// a new file in its place as most editors do.
+TEST_F(PreferencesStore, AnEditorsSaveDuringTheFlushIsMergedAgainBeforeTheFileIsReplaced)
+{
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "the editor writes over the file" : "the editor puts a new file in its place");
+        ResetSettings();
+        StoreTwoLocationsAndRead();
+        {
+            QFile saved(DomainPath());
+            ASSERT_TRUE(saved.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(saved.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        Preferences::ChangedHandler = [] {};
+        {
+            SlowFlush disk;
+            Preferences::Locations[0]->DialPrefix = "9";
+            Preferences::Save();
+            ASSERT_TRUE(disk.Reached());
+            QByteArray edited = TestFiles::Read(DomainPath());
+            ASSERT_TRUE(edited.contains("<string>Work</string>"));
+            edited.replace("<string>Work</string>", "<string>Office</string>");
+            // A location typed in without an identity: it gets one as it is merged.
+            const qsizetype end = edited.lastIndexOf("</array>");
+            ASSERT_GE(end, 0);
+            edited.insert(end, "<dict><key>LocationName</key><string>Cabin</string></dict>");
+            const QString written = inPlace ? DomainPath() : DomainPath() + "~";
+            TestFiles::Write(written, edited);
+            if (!inPlace)
+                ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(DomainPath()).constData()), 0);
+            disk.Release();
+            WaitForTheWrites();
+        }
+        Preferences::ChangedHandler = nullptr;
+        const PreferencesDomain stored;
+        EXPECT_EQ(StoredLocation(stored, 0).Value("LocationName").toString(), "Home");
+        EXPECT_EQ(StoredLocation(stored, 0).Value("DialPrefix").toString(), "9");
+        EXPECT_EQ(StoredLocation(stored, 1).Value("LocationName").toString(), "Office");
+        EXPECT_EQ(StoredLocation(stored, 2).Value("LocationName").toString(), "Cabin");
+        EXPECT_FALSE(StoredLocation(stored, 2).Value("LocationID").toString().isEmpty());
+        ASSERT_EQ(Preferences::Locations.size(), 3);
+        EXPECT_EQ(Preferences::Locations[1]->LocationName, "Office");
+        EXPECT_EQ(Preferences::Locations[0]->DialPrefix, "9");
+    }
+}
+
+// A write cut off (the program killed during its flush) left its temporary file beside the
+// settings: the next save, under the copies' lock, removes it.
+TEST_F(PreferencesStore, ASaveRemovesTheTemporaryFileACutOffWriteLeft)
+{
+    StoreTwoLocationsAndRead();
+    const QString leftover = DomainPath() + ".DBULDD";
+    TestFiles::Write(leftover, "<?xml version=\"1.0\"");
+    const QString kept = DomainPath() + ".bad";
+    TestFiles::Write(kept, "kept");
+    Preferences::mainTop = 12;
+    SaveWritten();
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(PreferencesDomain().Get("PBWindowTop").toInt(), 12);
 }
 
 } // namespace

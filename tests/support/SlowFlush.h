@@ -6,15 +6,21 @@
 #include <QDeadlineTimer>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 // A disk whose flush waits until the test lets it go on: each write reaching its flush says
-// so and waits there.
+// so and waits there. Given a path, only that file's writes are slow, as where its folder is
+// on a slow disk and the others are not.
 class SlowFlush {
 public:
-    SlowFlush()
+    explicit SlowFlush(QString only = {})
+        : only(std::move(only))
     {
         held = this;
-        RegularFile::BeforeSync = [] { held->Hold(); };
+        RegularFile::BeforeSync = [](const QString& path) {
+            if (held->only.isEmpty() || path == held->only)
+                held->Hold();
+        };
     }
     ~SlowFlush()
     {
@@ -54,6 +60,7 @@ public:
 
 private:
     static inline SlowFlush* held = nullptr;
+    const QString only;
     std::mutex mutex;
     std::condition_variable changed;
     int reached = 0;
