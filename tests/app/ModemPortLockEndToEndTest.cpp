@@ -88,6 +88,41 @@ protected:
         return CallProgram(client, method, arguments);
     }
 
+    // A home whose settings dial through the modem at port, by its stored name as a modem that
+    // once answered leaves it, and log every event.
+    static void MakeHome(const QTemporaryDir& home, const QString& port)
+    {
+        StoreModemSettings(home, port, [&](Location& location) {
+            location.modemPortName = port;
+            location.LogEvents = true;
+        });
+        ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+        ASSERT_TRUE(QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    // Starts the program and asks it to dial once it has taken its name on the bus.
+    void StartAndDial(ProgramRun& running, QDBusMessage& dial)
+    {
+        running.Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NameTaken() || !running.Running(); }, WaitMs));
+        ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
+        dial = Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
+        ASSERT_EQ(dial.type(), QDBusMessage::ReplyMessage) << dial.errorMessage().toStdString();
+    }
+
+    // The program still answers, has no call to hang up, ends when asked, and has sent the
+    // modem no dial command by then.
+    void ExpectAnsweringAndNothingDialled(ProgramRun& running, const SimulatedModem& modem)
+    {
+        const QDBusMessage hangUp = Call("HangUp");
+        ASSERT_EQ(hangUp.type(), QDBusMessage::ReplyMessage) << hangUp.errorMessage().toStdString();
+        EXPECT_EQ(hangUp.arguments(), QList<QVariant>{false}) << "no call runs";
+        EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
+        const QList<QByteArray> lines = modem.CommandLines();
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("ATD"); }))
+            << modem.Received().toStdString();
+    }
+
     PrivateBus bus{PrivateBus::Users::Any};
     QDBusConnection client{QString()};
     PortLockFolder locks;
@@ -149,14 +184,9 @@ TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRe
         ASSERT_EQ(::chmod(QFile::encodeName(device).constData(), 0666), 0);
 
         QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
-        // The port by its stored name, as a modem that once answered leaves it: the rows of
-        // the system's ports that the other user's run lists need not be the test's.
-        StoreModemSettings(home, modem.PortPath(), [&](Location& location) {
-            location.modemPortName = modem.PortPath();
-            location.LogEvents = true;
-        });
-        ASSERT_TRUE(QDir(home.path()).mkdir("run"));
-        ASSERT_TRUE(QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // The port by its stored name: the rows of the system's ports that the other user's
+        // run lists need not be the test's.
+        ASSERT_NO_FATAL_FAILURE(MakeHome(home, modem.PortPath()));
         ASSERT_TRUE(GiveAll(home.path()));
 
         const qint64 pid = c.holder == Holder::Ended ? PortLockFolder::Ended() : locks.Running();
@@ -176,13 +206,8 @@ TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRe
             running.SetEnvironment("TELVANTA_LOCK_DIRS", locks.Path());
         else
             running.UnsetEnvironment("TELVANTA_LOCK_DIRS");
-        running.Start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return NameTaken() || !running.Running(); }, WaitMs));
-        ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
-
-        const QDBusMessage dial = Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
-
-        ASSERT_EQ(dial.type(), QDBusMessage::ReplyMessage) << dial.errorMessage().toStdString();
+        QDBusMessage dial;
+        ASSERT_NO_FATAL_FAILURE(StartAndDial(running, dial));
         EXPECT_EQ(dial.arguments(), QList<QVariant>{false});
         // The call log keeps what the alert says.
         const QString log = QString::fromUtf8(TestFiles::Read(home.path() + "/data/Velnor/Telvanta/Telvanta.log"));
@@ -201,14 +226,8 @@ TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRe
         EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(pid)) << "the lock file is left as it was";
         EXPECT_EQ(OwnerOf(lock), 0u);
 
-        const QDBusMessage hangUp = Call("HangUp");
-        ASSERT_EQ(hangUp.type(), QDBusMessage::ReplyMessage) << hangUp.errorMessage().toStdString();
-        EXPECT_EQ(hangUp.arguments(), QList<QVariant>{false}) << "no call runs";
-        EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
         // Whatever the run would have sent the modem, it has sent by its end.
-        const QList<QByteArray> lines = modem.CommandLines();
-        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("ATD"); }))
-            << modem.Received().toStdString();
+        ASSERT_NO_FATAL_FAILURE(ExpectAnsweringAndNothingDialled(running, modem));
     }
 }
 
@@ -225,12 +244,7 @@ TEST_F(ModemPortLock, AFifoOrALinkToOneAsTheLockIsToldAndTheProgramAnswers)
         modem.Answer("AT&F", {"OK\r\n"});
         const QString device = QFileInfo(modem.PortPath()).canonicalFilePath();
         QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
-        StoreModemSettings(home, modem.PortPath(), [&](Location& location) {
-            location.modemPortName = modem.PortPath();
-            location.LogEvents = true;
-        });
-        ASSERT_TRUE(QDir(home.path()).mkdir("run"));
-        ASSERT_TRUE(QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_NO_FATAL_FAILURE(MakeHome(home, modem.PortPath()));
 
         const QString lock = QDir(locks.Path()).filePath(PortLock::FileNames(device).constFirst());
         const QString fifoPath = standing == Standing::Fifo ? lock : home.path() + "/fifo";
@@ -248,12 +262,8 @@ TEST_F(ModemPortLock, AFifoOrALinkToOneAsTheLockIsToldAndTheProgramAnswers)
         running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
         running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
         running.SetEnvironment("TELVANTA_LOCK_DIRS", locks.Path());
-        running.Start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return NameTaken() || !running.Running(); }, WaitMs));
-        ASSERT_TRUE(running.Running()) << running.Errors().toStdString();
-
-        const QDBusMessage dial = Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
-        ASSERT_EQ(dial.type(), QDBusMessage::ReplyMessage) << dial.errorMessage().toStdString();
+        QDBusMessage dial;
+        ASSERT_NO_FATAL_FAILURE(StartAndDial(running, dial));
         EXPECT_EQ(dial.arguments(), QList<QVariant>{false});
         const QString log = QString::fromUtf8(TestFiles::Read(home.path() + "/data/Velnor/Telvanta/Telvanta.log"));
         for (const QString& words : {QString("is in use by another application."),
@@ -262,14 +272,8 @@ TEST_F(ModemPortLock, AFifoOrALinkToOneAsTheLockIsToldAndTheProgramAnswers)
                                          .arg(lock)})
             EXPECT_TRUE(log.contains(words)) << words.toStdString() << "\nin the log:\n" << log.toStdString();
 
-        const QDBusMessage hangUp = Call("HangUp");
-        ASSERT_EQ(hangUp.type(), QDBusMessage::ReplyMessage) << hangUp.errorMessage().toStdString();
-        EXPECT_EQ(hangUp.arguments(), QList<QVariant>{false}) << "no call runs";
-        EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
+        ASSERT_NO_FATAL_FAILURE(ExpectAnsweringAndNothingDialled(running, modem));
         EXPECT_FALSE(fifo.Held()) << "the program waited on the FIFO";
-        const QList<QByteArray> lines = modem.CommandLines();
-        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("ATD"); }))
-            << modem.Received().toStdString();
     }
 }
 

@@ -535,19 +535,15 @@ TEST_F(PhoneBookWindowTest, ARowOfACardEditedAMomentAgoIsDialledAsItIsNow)
 // Dial Now alike.
 TEST_F(PhoneBookWindowTest, TwoCardsOfOneUidAreListedAndEachDialsItsOwnNumber)
 {
-    const auto card = [](const QByteArray& name, const QByteArray& number) {
-        return "BEGIN:VCARD\nVERSION:3.0\nUID:dana\nN:" + name + ";Dana;;;\nTEL;TYPE=CELL:" + number
-               + "\nEND:VCARD\n";
-    };
     const struct {
         const char* what;
         QList<std::pair<QString, QByteArray>> files;
         QString holds444, holds555; // the names of the two cards
     } cases[] = {
         {"two collections",
-         {{"personal/dana.vcf", card("Personal", "+99 444 4444")}, {"work/dana.vcf", card("Work", "+99 555 5555")}},
+         {{"personal/dana.vcf", DanaCard("Personal", "+99 444 4444")}, {"work/dana.vcf", DanaCard("Work", "+99 555 5555")}},
          "Dana Personal", "Dana Work"},
-        {"one exported file", {{"dana.vcf", card("Old", "+99 444 4444") + card("New", "+99 555 5555")}},
+        {"one exported file", {{"dana.vcf", DanaCard("Old", "+99 444 4444") + DanaCard("New", "+99 555 5555")}},
          "Dana Old", "Dana New"},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include "platform/PhoneText.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
+#include "support/AddressBookFile.h"
 #include "support/RecordingDesktopServices.h"
 #include "support/VisualOrder.h"
 
@@ -340,10 +341,6 @@ TEST_F(StatusMenuActionTest, AnItemReadBeforeARebuildCarriesOutTheClick)
 // for its own card, also where a rename put the two cards in the other order.
 TEST_F(StatusMenuActionTest, TwoCardsOfOneUidEachDialTheirOwnNumber)
 {
-    const auto card = [](const QByteArray& name, const QByteArray& number) {
-        return "BEGIN:VCARD\nVERSION:3.0\nUID:dana\nN:" + name + ";Dana;;;\nTEL;TYPE=CELL:" + number
-               + "\nEND:VCARD\n";
-    };
     const struct {
         const char* what;
         QList<std::pair<QString, QByteArray>> files;
@@ -353,12 +350,12 @@ TEST_F(StatusMenuActionTest, TwoCardsOfOneUidEachDialTheirOwnNumber)
         std::pair<QString, QByteArray> renamed;
     } cases[] = {
         {"two collections",
-         {{"personal/dana.vcf", card("Personal", "+99 444 4444")}, {"work/dana.vcf", card("Work", "+99 555 5555")}},
+         {{"personal/dana.vcf", DanaCard("Personal", "+99 444 4444")}, {"work/dana.vcf", DanaCard("Work", "+99 555 5555")}},
          "Dana Personal", "Dana Work",
-         {"personal/dana.vcf", card("Zorn", "+99 444 4444")}},
-        {"one exported file", {{"dana.vcf", card("Old", "+99 444 4444") + card("New", "+99 555 5555")}},
+         {"personal/dana.vcf", DanaCard("Zorn", "+99 444 4444")}},
+        {"one exported file", {{"dana.vcf", DanaCard("Old", "+99 444 4444") + DanaCard("New", "+99 555 5555")}},
          "Dana Old", "Dana New",
-         {"dana.vcf", card("Able", "+99 444 4444") + card("New", "+99 555 5555")}},
+         {"dana.vcf", DanaCard("Able", "+99 444 4444") + DanaCard("New", "+99 555 5555")}},
     };
     const auto write = [](const QTemporaryDir& folder, const std::pair<QString, QByteArray>& file) {
         QFile out(folder.filePath(file.first));

@@ -19,3 +19,10 @@ inline void InstallAddressBookFile(const QTemporaryDir& dir, const QByteArray& c
     file.close();
     AddressBook::Install(std::make_unique<AddressBook>(path));
 }
+
+// A card of the UID "dana", as one contact kept in two synced collections, or twice in one
+// export, is held: the cards share the UID and differ in name and number.
+inline QByteArray DanaCard(const QByteArray& name, const QByteArray& number)
+{
+    return "BEGIN:VCARD\nVERSION:3.0\nUID:dana\nN:" + name + ";Dana;;;\nTEL;TYPE=CELL:" + number + "\nEND:VCARD\n";
+}
