@@ -48,10 +48,10 @@ void BringToFront() { Attention::Current().BringToFront(); }
 void ShowPhoneBookWindow() { SubsystemServices::Current().ShowPhoneBookWindow(); }
 
 // Selects a group-list row in the Phone Book window, then the first contact-list row that
-// holds the number with a matching ID, scrolled to the top, and puts the caret at the end
+// holds the number with a matching card, scrolled to the top, and puts the caret at the end
 // of the dial field. No matching row leaves the list without a selection.
 void ShowInPhoneBook(qint32 groupRow, const QString& number,
-                     const std::function<bool(const QString& id)>& idMatches)
+                     const std::function<bool(const AddressBookCardKey& card)>& cardMatches)
 {
     ShowPhoneBookWindow();
     PhoneBookSelectionView* window = PhoneBookSelectionView::Current();
@@ -67,7 +67,7 @@ void ShowInPhoneBook(qint32 groupRow, const QString& number,
         if (window->ListCell(row, PhoneBookSelectionView::NumberColumn)
                     .compare(number, Qt::CaseInsensitive) != 0)
             continue;
-        if (!idMatches(window->ListCell(row, PhoneBookSelectionView::IDColumn)))
+        if (!cardMatches(window->ListRowCard(row)))
             continue;
         window->SelectListRowAtTop(row);
         window->FocusDialFieldAtEnd();
@@ -204,8 +204,11 @@ void MyCocoaMenuItemMBS::ContactActions()
     const QString nameText = name + " (" + label + ")";
 
     if (Current().menuActionShow) {
-        ShowInPhoneBook(Group + 1, PhoneNumber, [this](const QString& id) {
-            return id.compare(personID, Qt::CaseInsensitive) == 0;
+        // Where the item and the row both know where their card is, that decides too.
+        ShowInPhoneBook(Group + 1, PhoneNumber, [this](const AddressBookCardKey& card) {
+            return card.uniqueId.compare(personID, Qt::CaseInsensitive) == 0
+                   && (card.sourceFile.isEmpty() || personFile.isEmpty()
+                       || (card.sourceFile == personFile && card.placeInFile == personPlace));
         });
         BringToFront();
     }
@@ -228,8 +231,8 @@ void MyCocoaMenuItemMBS::RecentCallActions()
 {
     const QString& title = Title();
     if (Current().menuActionShow) {
-        ShowInPhoneBook(0, PhoneNumber, [this](const QString& id) {
-            return id.isEmpty() || id.compare(personID, Qt::CaseInsensitive) == 0;
+        ShowInPhoneBook(0, PhoneNumber, [this](const AddressBookCardKey& card) {
+            return card.uniqueId.isEmpty() || card.uniqueId.compare(personID, Qt::CaseInsensitive) == 0;
         });
         BringToFront();
     }

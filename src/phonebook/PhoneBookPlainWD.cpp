@@ -918,9 +918,7 @@ Globals::CardPhone PhoneBookPlainWD::CardPhoneOfRow(qint32 row)
         if (before->text(IDColumn) == ID && before->text(LabelColumn) == label)
             ++place;
     }
-    const AddressBookCardKey card{ID, selected->data(IDColumn, CardFileRole).toString(),
-                                  selected->data(IDColumn, CardPlaceRole).toInt()};
-    return {card, label, place, selected->text(NumberColumn)};
+    return {ListRowCard(row), label, place, selected->text(NumberColumn)};
 }
 
 qint32 PhoneBookPlainWD::GetRelatedContactRow(qint32 row)
@@ -1263,6 +1261,15 @@ qint32 PhoneBookPlainWD::ListRowCount() const { return List->topLevelItemCount()
 QString PhoneBookPlainWD::ListCell(qint32 row, qint32 column) const
 {
     return List->cellText(row, column);
+}
+
+AddressBookCardKey PhoneBookPlainWD::ListRowCard(qint32 row) const
+{
+    const iListBoxRow* item = List->topLevelItem(row);
+    if (!item)
+        return {};
+    return {item->text(IDColumn), item->data(IDColumn, CardFileRole).toString(),
+            item->data(IDColumn, CardPlaceRole).toInt()};
 }
 
 void PhoneBookPlainWD::SelectListRowAtTop(qint32 row)

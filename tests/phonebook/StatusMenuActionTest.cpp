@@ -9,6 +9,7 @@
 #include "settings/NumberCleaning.h"
 #include "support/AddressBookFile.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/TestFiles.h"
 #include "support/VisualOrder.h"
 
 #include <QClipboard>
@@ -50,6 +51,12 @@ public:
     QString ListCell(qint32 row, qint32 column) const override
     {
         return rows.value(group).at(row).at(column);
+    }
+    // A row's card: its ID, then its file and place where the row gives them.
+    AddressBookCardKey ListRowCard(qint32 row) const override
+    {
+        const QStringList& cells = rows.value(group).at(row);
+        return {cells.at(IDColumn), cells.value(IDColumn + 1), cells.value(IDColumn + 2).toInt()};
     }
     void SelectListRowAtTop(qint32 row) override { events << QStringLiteral("select %1").arg(row); }
     void FocusDialFieldAtEnd() override { events << "focus"; }
@@ -409,6 +416,38 @@ TEST_F(StatusMenuActionTest, TwoCardsOfOneUidEachDialTheirOwnNumber)
         EXPECT_EQ(Globals::RecentNumbers.value(0).number, "+99 444 4444");
         EXPECT_TRUE(alerts->requests.isEmpty());
         Globals::mainDialer.reset();
+    }
+}
+
+// One contact in two collections with one number: Show selects the row of the item's own
+// card, not the first row that holds its ID and number.
+TEST_F(StatusMenuActionTest, ShowSelectsTheRowOfTheItemsOwnCard)
+{
+    QTemporaryDir folder;
+    for (const auto& [file, name] : {std::pair{"personal/dana.vcf", "Personal"}, std::pair{"work/dana.vcf", "Work"}}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(folder.filePath(file)).path()));
+        TestFiles::Write(folder.filePath(file), DanaCard(name, "+99 444 4444"));
+    }
+    AddressBook::Install(std::make_unique<AddressBook>(folder.path()));
+    const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
+    Globals::NeedUpdate = true;
+    Fresh();
+    SetFlags(location(), true, false, false, false, false, false);
+    Build();
+
+    // The window lists the two cards' rows in the order of their items.
+    const QList<MyCocoaMenuItemMBS*> items = {world->Item({"All", "Dana Personal"}), world->Item({"All", "Dana Work"})};
+    ASSERT_FALSE(items.contains(nullptr));
+    ASSERT_NE(items[0]->personFile, items[1]->personFile);
+    window->rows[1].clear();
+    for (const MyCocoaMenuItemMBS* item : items)
+        window->rows[1].append({"Dana", "mobile", "+99 444 4444", "1", "dana", item->personFile, "0"});
+
+    for (qint32 row = 0; row < items.size(); ++row) {
+        SCOPED_TRACE(items[row]->Title().toStdString());
+        events().clear();
+        items[row]->trigger();
+        EXPECT_TRUE(events().contains(QStringLiteral("select %1").arg(row))) << events().join(", ").toStdString();
     }
 }
 
