@@ -329,6 +329,8 @@ TEST_F(AppleEventDBus, ASecondDialDuringALateSetUpLeavesTheFirstCallToDial)
     Preferences::CurrentLocation().LogEvents = true;
     CallControlState call;
     const int lateMs = 1500 * TELVANTA_TEST_TIME_SCALE;
+    // Late, yet well within the time the modem is given to answer, however slow the run.
+    const ShortAnswerTimeout patient(lateMs + 5000 * TELVANTA_TEST_TIME_SCALE);
     SimulatedModem modem;
     modem.AnswerAfter("AT&F", lateMs, {"OK\r\n"});
     modem.Answer("ATD", {});
