@@ -84,24 +84,13 @@ std::optional<qint64> PidIn(const QString& path, const struct stat& seen)
     if (fd < 0)
         return std::nullopt;
     struct stat opened {};
-    QByteArray content;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
-        content.resize(kMaxLockFileSize);
-        qsizetype got = 0;
-        while (got < content.size()) {
-            const ssize_t part = ::read(fd, content.data() + got, size_t(content.size() - got));
-            if (part < 0 && errno == EINTR)
-                continue;
-            if (part <= 0)
-                break;
-            got += part;
-        }
-        content.truncate(got);
-    }
-    ::close(fd);
-    if (!S_ISREG(opened.st_mode))
+    QFile file;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return std::nullopt;
-    return PortLock::PidOf(content);
+    }
+    return PortLock::PidOf(file.read(kMaxLockFileSize));
 }
 
 } // namespace
