@@ -4,6 +4,7 @@
 #include "app/LocationSwitching.h"
 #include "app/WindowOpeners.h"
 #include "dialing/CallControl.h"
+#include "dialing/CallSession.h"
 #include "dialing/CallStatus.h"
 #include "dialing/RecentCalls.h"
 #include "phonebook/AddressBookCardLink.h"
@@ -52,6 +53,7 @@
 #include <QMoveEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -402,9 +404,19 @@ void PhoneBookPlainWD::Open()
         setWindowTitle(QStringLiteral("Phone Book - ") + CurrentLocation().LocationName);
         UpdateAllViews();
         Globals::SetStatusIdle();
+        FollowRunningCall();
         CheckReduced();
         Preferences::Changed();
     });
+}
+
+void PhoneBookPlainWD::FollowRunningCall()
+{
+    if (!CallSession::Current().ModemCallRuns())
+        return;
+    // The call's animation shows its next frame at its next tick.
+    DialBTN->State(4);
+    DialBTN->setEnabled(true);
 }
 
 void PhoneBookPlainWD::SetKeyboardOrder()
@@ -618,6 +630,7 @@ void PhoneBookPlainWD::UpdateAllViews()
             Globals::UpdateAddressBook();
         UpdateGroupsView();
         UpdateView();
+        const QScopedValueRollback<bool> restoring(m_refreshRestoresGroup, true);
         RestoreSelectedGroup();
     });
 }
@@ -767,7 +780,8 @@ void PhoneBookPlainWD::DialField_TextChange()
             DialField->setText(dialString);
             DialField->setCursorPosition(static_cast<int>(dialString.size()));
         }
-        DialBTN->setEnabled(!DialField->text().isEmpty());
+        // A running modem call can be hung up from the window whatever the field holds.
+        DialBTN->setEnabled(!DialField->text().isEmpty() || CallSession::Current().ModemCallRuns());
     });
 }
 
@@ -818,8 +832,8 @@ void PhoneBookPlainWD::DialBTN_Action()
             Globals::HangUpPhone(ConnectionClosed);
             return;
         }
-        // A window opened while a modem is set up shows the button at rest: a press then is
-        // turned away like Return, since dialling would cut off the call being set up.
+        // A press at rest while a modem is set up or hung up is turned away like Return:
+        // dialling would cut off the call being set up.
         if (Globals::ModemBusy())
             return;
         QString name, label, number, ID;
@@ -1095,7 +1109,9 @@ void PhoneBookPlainWD::GroupList_Change()
         }
         Preferences::currentGroup = r;
         Preferences::Changed();
-        DialField->setText(QString());
+        // The user's own choice of a group starts another number.
+        if (!m_refreshRestoresGroup)
+            DialField->setText(QString());
         SearchField->setEnabled(r >= 1);
         if (r == 0)
             UpdateRecentView();

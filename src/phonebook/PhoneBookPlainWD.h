@@ -179,10 +179,16 @@ private:
     void SetListColumnWidths();
     void UpdateToolbarItems();
     void OpenCard(bool edit);
+    // A window opened while a modem call runs offers the call's Hang up at once, as the
+    // window the call was dialled from does.
+    void FollowRunningCall();
     // Checks the Location drop-down's item of the current location, and only that one.
     void CheckCurrentLocationItem(QMenu* menu);
 
     MenuHandlers m_menuCommands;
+    // Set while a refresh selects the stored group again: that is no choice of the user's,
+    // and what they typed stays.
+    bool m_refreshRestoresGroup = false;
     // What searchFIlter is tested on: the searched fields of the shown list.
     std::optional<ContactSearchFields> m_searchFields;
     bool m_hideOnSuspend = false;

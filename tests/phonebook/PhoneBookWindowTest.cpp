@@ -989,8 +989,8 @@ TEST_F(PhoneBookWindowTest, ModemBusyRefusesReturnAndTheDialButtonHangsUpWhileAC
     CallSession::Current().Enter(CallSession::State::OpeningPort);
     QTest::keyClick(window->DialField, Qt::Key_Return);
     EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
-    // A window opened while the modem is set up shows the button at rest: its press is turned
-    // away as Return is, and the call being set up goes on.
+    // A press of the button at rest while the modem is set up is turned away as Return is,
+    // and the call being set up goes on.
     CallSession::Current().Enter(CallSession::State::Initialising);
     window->List->SetListIndex(-1);
     window->DialField->setText("5550002");
