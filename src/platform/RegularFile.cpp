@@ -86,8 +86,8 @@ bool Followed(const QString& path, QByteArray& target, QString* error)
 }
 
 // Whether the file at target may be replaced: nothing stands there, or a regular file that
-// this user may write (as QSaveFile had it, a file made read-only is left as it is). status
-// gets what stands there, zeroes for nothing.
+// this user may write (one the user made read-only is left as it is, though its folder would
+// let the rename through). status gets what stands there, zeroes for nothing.
 bool Replaceable(const QByteArray& target, struct stat& status, QString* error)
 {
     status = {};

@@ -1259,7 +1259,9 @@ TEST_F(PreferencesStore, SavesGoOnBesideAProcessThatKeepsOpeningFilesInTheSettin
 {
     StoreTwoLocationsAndRead();
     const QByteArray folder = QFile::encodeName(QFileInfo(DomainPath()).absolutePath());
-    const QByteArray copy = QFile::encodeName(DomainPath() + ".backup");
+    // Copies the user keeps, which the tool opens (and makes again) most often.
+    const QByteArray copies[] = {QFile::encodeName(DomainPath() + ".backup"), QFile::encodeName(DomainPath() + ".before"),
+                                 QFile::encodeName(DomainPath() + ".orig01")};
     const pid_t indexer = ::fork();
     ASSERT_GE(indexer, 0);
     if (indexer == 0) {
@@ -1267,9 +1269,13 @@ TEST_F(PreferencesStore, SavesGoOnBesideAProcessThatKeepsOpeningFilesInTheSettin
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         alignas(dirent64) char entries[4096];
         for (;;) {
-            const int kept = ::open(copy.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-            if (kept >= 0)
-                ::close(kept);
+            for (int round = 0; round < 64; ++round) {
+                for (const QByteArray& copy : copies) {
+                    const int kept = ::open(copy.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+                    if (kept >= 0)
+                        ::close(kept);
+                }
+            }
             const int listed = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             for (ssize_t size; listed >= 0 && (size = ::getdents64(listed, entries, sizeof entries)) > 0;) {
                 for (ssize_t at = 0; at < size;) {
@@ -1288,7 +1294,8 @@ TEST_F(PreferencesStore, SavesGoOnBesideAProcessThatKeepsOpeningFilesInTheSettin
     const auto end = qScopeGuard([&] {
         ::kill(indexer, SIGKILL);
         ::waitpid(indexer, nullptr, 0);
-        QFile::remove(QFile::decodeName(copy));
+        for (const QByteArray& copy : copies)
+            QFile::remove(QFile::decodeName(copy));
     });
     for (int save = 1; save <= 100; ++save) {
         UsersCopies::Leftover(DomainPath(), "<?xml");
