@@ -182,9 +182,11 @@ RecentCallsFile::Replacement::~Replacement() = default;
 
 bool RecentCallsFile::Replacement::Run(QString* error)
 {
-    // Under the lock no other copy's write is under way: a temporary file beside the file is
-    // what a write cut off (a copy killed during its flush) left.
-    LeftoverTemporaries::Remove(path);
+    // Under the lock no other copy's write is under way: a temporary file of the program's
+    // beside the file is what a write cut off (a copy killed during its flush) left. Without
+    // the lock, one may be another copy's write under way.
+    if (lock && lock->IsLocked())
+        LeftoverTemporaries::Remove(path);
     const bool written = RegularFile::SaveWhole(path, bytes, error);
     // Only now may another copy read the file and write its own: it is whole, old or new.
     lock.reset();

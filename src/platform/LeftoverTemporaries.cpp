@@ -1,11 +1,9 @@
 #include "platform/LeftoverTemporaries.h"
 
-#include "platform/FileStamp.h"
+#include "platform/RegularFile.h"
+#include "platform/TemporaryName.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -14,68 +12,28 @@
 
 namespace {
 
-// The part a write adds to the file's name: a dot and six letters or digits.
-constexpr qsizetype TemporaryPart = 7;
-
-bool IsLetterOrDigit(QChar c)
+// Whether what stands at name in folder is a file that only a write of this program can
+// have left there: a regular file (not a link, which is not followed) of this user's, and the
+// only name of its file.
+bool LeftByAWrite(int folder, const char* name)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-}
-
-// Whether nothing else holds the open file fd open: a write lease is given only then. Where
-// leases cannot be had, a file left unchanged for long is taken as nobody's.
-bool NobodyHoldsIt(int fd, const struct stat& status)
-{
-    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        return true;
-    }
-    if (errno == EAGAIN || errno == EBUSY)
-        return false;
-    const timespec now = FileStamp::Now();
-    return now.tv_sec - status.st_mtim.tv_sec
-           > std::chrono::seconds(LeftoverTemporaries::UnchangedFor).count();
-}
-
-// Removes name from folder when it is a regular file that nothing holds open, and still the
-// file looked at.
-void RemoveIfLeft(int folder, const char* name)
-{
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return;
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && NobodyHoldsIt(fd, status)) {
-        struct stat there {};
-        if (::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == status.st_dev
-            && there.st_ino == status.st_ino)
-            ::unlinkat(folder, name, 0);
-    }
-    ::close(fd);
+    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+           && status.st_uid == ::geteuid() && status.st_nlink == 1;
 }
 
 } // namespace
 
-bool LeftoverTemporaries::IsTemporaryOf(const QString& name, const QString& fileName)
-{
-    if (fileName.isEmpty() || name.size() != fileName.size() + TemporaryPart || !name.startsWith(fileName)
-        || name.at(fileName.size()) != u'.')
-        return false;
-    for (qsizetype i = fileName.size() + 1; i < name.size(); ++i) {
-        if (!IsLetterOrDigit(name.at(i)))
-            return false;
-    }
-    return true;
-}
-
 void LeftoverTemporaries::Remove(const QString& path)
 {
-    // Through a link, the writes replace the file it leads to, and write beside that one.
-    const QFileInfo named(path);
-    const QFileInfo file(named.isSymLink() ? named.canonicalFilePath() : path);
-    const QString fileName = file.fileName();
-    const int folder = ::open(QFile::encodeName(file.absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString target = RegularFile::Target(path);
+    if (target.isEmpty())
+        return;
+    // Taken apart as it stands: a link's ".." is not the folder above it in the path.
+    const QByteArray whole = QFile::encodeName(target);
+    const qsizetype slash = whole.lastIndexOf('/');
+    const QByteArray fileName = whole.mid(slash + 1);
+    const int folder = ::open(slash <= 0 ? "/" : whole.left(slash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return;
     const int listed = ::dup(folder);
@@ -86,8 +44,8 @@ void LeftoverTemporaries::Remove(const QString& path)
         const dirent* entry = ::readdir(listing.get());
         if (!entry)
             break;
-        if (IsTemporaryOf(QFile::decodeName(entry->d_name), fileName))
-            RemoveIfLeft(folder, entry->d_name);
+        if (TemporaryName::IsOf(entry->d_name, fileName) && LeftByAWrite(folder, entry->d_name))
+            ::unlinkat(folder, entry->d_name, 0);
     }
     ::close(folder);
 }

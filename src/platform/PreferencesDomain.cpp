@@ -94,14 +94,6 @@ QString KeepAside(const QString& target, QString* error)
     return {};
 }
 
-// The file a save replaces: through a symbolic link, the one it leads to, as QSaveFile
-// writes it.
-QString Followed(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() ? info.canonicalFilePath() : path;
-}
-
 // What stands at path now, through a link.
 FileStamp Stamp(const QString& path)
 {
@@ -280,13 +272,17 @@ PreferencesDomain::Replacement::Replacement(std::unique_ptr<AdvisoryLock> lock, 
 // The lock goes with it: flock belongs to the open file, whichever thread closes it.
 PreferencesDomain::Replacement::~Replacement() = default;
 
-PreferencesDomain::Replacement::Remerged PreferencesDomain::Replacement::MergeAgain(QString* error)
+PreferencesDomain::Replacement::Remerged PreferencesDomain::Replacement::MergeAgain(const QString& target,
+                                                                                   QString* error)
 {
-    const FileStamp now = Stamp(path);
+    // The file as it stands where the new one is about to go: where a link was made or
+    // changed meanwhile, the file it leads to now, which is another file unless it is the
+    // one merged from, moved.
+    const FileStamp now = Stamp(target);
     if (stamp.ProvesUnchanged(now))
         return Remerged::No;
     stamp = now;
-    PreferencesDomain read(path);
+    PreferencesDomain read(target);
     // A stamp too young to prove anything, or a file written again as it was: a merge
     // again would make the same (but for identities given afresh).
     if (read.found == found && read.readProblem == damage
@@ -318,11 +314,14 @@ PreferencesDomain::Replacement::Remerged PreferencesDomain::Replacement::MergeAg
 
 PreferencesDomain::Saved PreferencesDomain::Replacement::Run(QString* problem, QString* keptAs)
 {
-    // A link is followed, as the new file replaces the one it leads to.
-    const QString target = Followed(path);
-    // Under the lock no other copy's write is under way: a temporary file beside the settings
-    // is what a write cut off (a copy killed during its flush) left.
-    LeftoverTemporaries::Remove(path);
+    // Under the lock no other copy's write is under way: a temporary file of the program's
+    // beside the settings is what a write cut off (a copy killed during its flush) left.
+    // Without the lock, one may be another copy's write under way.
+    if (lock && lock->IsLocked())
+        LeftoverTemporaries::Remove(path);
+    // Where the new file goes, as SaveWhole finds it just before the rename: through a link,
+    // the file it leads to at that moment.
+    QString target;
     QString badPath;
     QString reason;
     Remerged remerged = Remerged::No;
@@ -331,8 +330,9 @@ PreferencesDomain::Saved PreferencesDomain::Replacement::Run(QString* problem, Q
     // file: a save that never finds the file still is told as failed, as one that could not
     // write, and the next change tries again.
     for (int round = 0;; ++round) {
-        const auto replacing = [&](QString* error) {
-            remerged = MergeAgain(error);
+        const auto replacing = [&](const QString& replaced, QString* error) {
+            target = replaced;
+            remerged = MergeAgain(target, error);
             if (remerged != Remerged::No)
                 return false;
             if (found != Found::Damaged)

@@ -74,10 +74,12 @@ public:
     // whole and synced, and then put in the file's place, under the copies' lock, which is
     // held until the write is done or dropped. The user's editor takes no lock: just before
     // the new file takes the old one's place, the file is looked at again (its identity, size
-    // and times), and where it is no longer the one merged from, what it holds now is read
-    // and merged again, and that is written in its stead. Temporary files that writes cut
-    // off before left beside the file are removed first. Run touches nothing but what it
-    // holds, so it may run on another thread, where a slow flush keeps nothing else waiting.
+    // and times) where the path leads at that moment, through a link made meanwhile too, and
+    // where it is no longer the one merged from, what it holds now is read and merged again,
+    // and that is written in its stead. Where the lock is held, the temporary files that
+    // writes cut off before left beside the file are removed first (LeftoverTemporaries).
+    // Run touches nothing but what it holds, so it may run on another thread, where a slow
+    // flush keeps nothing else waiting.
     class Replacement {
     public:
         // The file as merge made bytes of it: its stamp, taken before it was read, and what
@@ -93,10 +95,11 @@ public:
         Saved Run(QString* problem, QString* keptAs);
 
     private:
-        // Whether the file is still the one merged from; where it is not, it is merged again
-        // and remerged tells what came of that.
+        // Whether the file at target, the one the new file is about to replace, is still the
+        // one merged from; where it is not, it is merged again and remerged tells what came
+        // of that.
         enum class Remerged { No, Written, Again, Failed };
-        Remerged MergeAgain(QString* error);
+        Remerged MergeAgain(const QString& target, QString* error);
 
         std::unique_ptr<AdvisoryLock> lock;
         QString path;

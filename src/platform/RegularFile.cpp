@@ -1,9 +1,13 @@
 #include "platform/RegularFile.h"
 
-#include <QSaveFile>
+#include "platform/TemporaryName.h"
+
+#include <QDir>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +50,158 @@ bool WriteAll(QFileDevice& file, const QByteArray& bytes)
     return true;
 }
 
+// How many links a path may lead through, as the system allows (SYMLOOP_MAX on Linux).
+constexpr int MaxLinks = 40;
+
+// How often a save follows its file to another folder before it gives up: a file that moves
+// again each time its new version has been written beside it.
+constexpr int MaxMoves = 4;
+
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray NameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// RegularFile::Target on the file system's own bytes.
+bool Followed(const QString& path, QByteArray& target, QString* error)
+{
+    target = QFile::encodeName(path);
+    if (!target.startsWith('/'))
+        target = QFile::encodeName(QDir::currentPath()) + '/' + target;
+    for (int links = 0; links <= MaxLinks; ++links) {
+        QByteArray text(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(target.constData(), text.data(), size_t(text.size()));
+        // No link there: nothing, a file, or what the open that follows tells of.
+        if (size < 0)
+            return true;
+        if (size == text.size())
+            return Fail(error, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
+        text.truncate(size);
+        target = text.startsWith('/') ? text : FolderOf(target) + '/' + text;
+    }
+    return Fail(error, QString::fromLocal8Bit(std::strerror(ELOOP)));
+}
+
+// Whether the file at target may be replaced: nothing stands there, or a regular file that
+// this user may write (one the user made read-only is left as it is, though its folder would
+// let the rename through). status gets what stands there, zeroes for nothing.
+bool Replaceable(const QByteArray& target, struct stat& status, QString* error)
+{
+    status = {};
+    if (::stat(target.constData(), &status) != 0) {
+        status = {};
+        return true;
+    }
+    if (!S_ISREG(status.st_mode))
+        return Fail(error, NotRegular);
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return Fail(error, QStringLiteral("Existing file %1 is not writable").arg(QFile::decodeName(target)));
+    return true;
+}
+
+// The new version of a file, written beside it under a temporary name of the program's own.
+// Made so that no link is followed and nothing that stood under the name is used, and
+// removed again unless it took the file's place.
+class Temporary {
+public:
+    Temporary() = default;
+    ~Temporary()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        if (!name.isEmpty())
+            ::unlinkat(folder, name.constData(), 0);
+        if (folder >= 0)
+            ::close(folder);
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    // Made in target's folder, with target's permissions (status; zeroes where nothing
+    // stands there, and then as any new file of the user's).
+    bool Make(const QByteArray& target, const struct stat& status, QString* error)
+    {
+        folder = ::open(FolderOf(target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return Fail(error, SystemError());
+        const bool existing = status.st_nlink > 0;
+        // Until it has the old file's permissions, no one else may read what it holds.
+        const mode_t mode = existing ? 0600 : 0666;
+        for (int tries = 0; descriptor < 0 && tries < 16; ++tries) {
+            const QByteArray candidate = TemporaryName::For(NameOf(target));
+            descriptor = ::openat(folder, candidate.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+            if (descriptor >= 0)
+                name = candidate;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (descriptor < 0)
+            return Fail(error, SystemError());
+        // A file system without permissions (FAT) refuses them; the file is written all the same.
+        if (existing)
+            ::fchmod(descriptor, status.st_mode & 0777);
+        return true;
+    }
+
+    // Writes all of bytes, in as many writes as it takes. A write that stops short (the disk
+    // filled up) is followed by one that fails and so gives the reason.
+    bool WriteAll(const QByteArray& bytes, QString* error)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return Fail(error, SystemError());
+            if (written == 0)
+                return Fail(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+            done += written;
+        }
+        return true;
+    }
+
+    // Flushes it to the disk and closes it. Some file systems report a failed write only
+    // when the data reaches the disk, or only when the file is closed (NFS).
+    bool Sync(QString* error)
+    {
+        const bool synced = ::fsync(descriptor) == 0;
+        const QString problem = synced ? QString() : SystemError();
+        const bool closed = ::close(descriptor) == 0;
+        descriptor = -1;
+        if (!synced)
+            return Fail(error, problem);
+        return closed || Fail(error, SystemError());
+    }
+
+    // Whether target lies in the folder this file was made in.
+    bool Beside(const QByteArray& target) const
+    {
+        struct stat there {};
+        struct stat here {};
+        return ::stat(FolderOf(target).constData(), &there) == 0 && ::fstat(folder, &here) == 0
+               && there.st_dev == here.st_dev && there.st_ino == here.st_ino;
+    }
+
+    // Takes target's place; only where Beside(target).
+    bool Replace(const QByteArray& target, QString* error)
+    {
+        if (::renameat(folder, name.constData(), folder, NameOf(target).constData()) != 0)
+            return Fail(error, SystemError());
+        name.clear();
+        return true;
+    }
+
+private:
+    int folder = -1;
+    int descriptor = -1;
+    QByteArray name;
+};
+
 } // namespace
 
 std::atomic<void (*)(const QString& path)> RegularFile::BeforeSync{nullptr};
@@ -82,34 +238,43 @@ bool RegularFile::open(OpenMode mode)
 }
 
 bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QString* error,
-                            const std::function<bool(QString* error)>& replacing)
+                            const std::function<bool(const QString& target, QString* error)>& replacing)
 {
-    struct stat target {};
-    if (::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode))
-        return Fail(error, NotRegular);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Fail(error, file.errorString());
-    if (!WriteAll(file, contents)) {
-        const QString problem = file.errorString();
-        file.cancelWriting();
-        return Fail(error, problem);
-    }
+    QByteArray target;
+    struct stat status {};
+    if (!Followed(path, target, error) || !Replaceable(target, status, error))
+        return false;
+    auto file = std::make_unique<Temporary>();
+    if (!file->Make(target, status, error) || !file->WriteAll(contents, error))
+        return false;
     if (void (*const beforeSync)(const QString&) = BeforeSync.load())
         beforeSync(path);
-    // Some file systems report a failed write only when the data reaches the disk.
-    if (::fsync(file.handle()) != 0) {
-        const QString problem = SystemError();
-        file.cancelWriting();
-        return Fail(error, problem);
-    }
-    if (replacing && !replacing(error)) {
-        file.cancelWriting();
+    if (!file->Sync(error))
         return false;
+    // The flush may have been long: the new file replaces whatever path leads to now. A link
+    // made meanwhile into another folder (maybe on another disk) is followed there, and the
+    // bytes are written and synced beside the file it leads to before they take its place.
+    for (int moves = 0;; ++moves) {
+        if (!Followed(path, target, error) || !Replaceable(target, status, error))
+            return false;
+        if (file->Beside(target))
+            break;
+        if (moves == MaxMoves)
+            return Fail(error, QStringLiteral("it moved to another folder each time it was written"));
+        auto moved = std::make_unique<Temporary>();
+        if (!moved->Make(target, status, error) || !moved->WriteAll(contents, error) || !moved->Sync(error))
+            return false;
+        file = std::move(moved);
     }
-    if (!file.commit())
-        return Fail(error, file.errorString());
-    return true;
+    if (replacing && !replacing(QFile::decodeName(target), error))
+        return false;
+    return file->Replace(target, error);
+}
+
+QString RegularFile::Target(const QString& path, QString* error)
+{
+    QByteArray target;
+    return Followed(path, target, error) ? QFile::decodeName(target) : QString();
 }
 
 bool RegularFile::AppendWhole(const QString& path, const QByteArray& record, QString* error)

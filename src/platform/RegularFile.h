@@ -22,25 +22,34 @@ public:
     // so a caller can tell a folder from other refusals.
     const struct stat& Status() const { return status; }
 
-    // Replaces the file at path (links followed) with contents, whole or not at all: the
-    // bytes go to a temporary file beside it, and only once every one of them is written
-    // and synced does that file take the old one's place. Every write is checked as it
-    // happens (a buffered QSaveFile commits a file whose last write failed, leaving it
-    // short or empty), and on any failure the temporary file is dropped, the old file
-    // stays as it was and error gets the reason. What stands at the path must be nothing
-    // or a regular file. replacing, when given, runs once the new file is on disk and just
-    // before it takes the old one's place (to keep the old one aside); when it fails, with
-    // its reason in error, the new file is dropped.
+    // Replaces the file at path with contents, whole or not at all: the bytes go to a file
+    // made beside it under a name of the program's own (TemporaryName), which nothing else
+    // may stand under, and only once every one of them is written and synced does that file
+    // take the old one's place, keeping the old one's permissions. Every write is checked as
+    // it happens. The file replaced is the one path leads to just before the rename, links
+    // followed: a link made or changed meanwhile (a dotfiles manager adopting the file) stays
+    // a link, and where the file it leads to now lies in another folder, the bytes are
+    // written and synced beside that one first. On any failure the new file is removed, the
+    // old file stays as it was and error gets the reason. What stands there must be nothing
+    // or a regular file. replacing, when given, runs once the new file is on disk, just
+    // before it takes the old one's place, with the path of the file it replaces (to look at
+    // it again, or keep it aside); when it fails, with its reason in error, the new file is
+    // dropped.
     static bool SaveWhole(const QString& path, const QByteArray& contents, QString* error = nullptr,
-                          const std::function<bool(QString* error)>& replacing = {});
+                          const std::function<bool(const QString& target, QString* error)>& replacing = {});
+
+    // The file path leads to at this moment: each symbolic link followed (a relative one from
+    // the link's folder), path itself where no link stands there. Empty, with the reason in
+    // error, where the links go round or on too far.
+    static QString Target(const QString& path, QString* error = nullptr);
 
     // Appends record to the end of the file at path, made when missing, as one record:
     // whole or not at all. A write that stops short (a full disk) is cut back to where the
     // record began, so the next record starts on a line of its own; error gets the reason.
     static bool AppendWhole(const QString& path, const QByteArray& record, QString* error = nullptr);
 
-    // Called by SaveWhole on the writing thread just before each flush, with the path being
-    // saved, when set: tests hold a write there, as a slow disk would.
+    // Called by SaveWhole on the writing thread just before it flushes the new file, with the
+    // path being saved, when set: tests hold a write there, as a slow disk would.
     static std::atomic<void (*)(const QString& path)> BeforeSync;
 
 private:

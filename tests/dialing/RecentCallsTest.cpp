@@ -17,6 +17,7 @@
 #include "support/StandardErrorCapture.h"
 #include "support/StatusMenuRecorder.h"
 #include "support/TestFiles.h"
+#include "support/UsersCopies.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -611,13 +612,17 @@ TEST_F(RecentCalls, AWriteWaitsOnlyForEarlierWritesOfItsOwnFile)
 }
 
 // A write cut off (the program killed during its flush) left its temporary file beside
-// "Recent Calls": the next write, under the copies' lock, removes it.
-TEST_F(RecentCalls, AWriteRemovesTheTemporaryFileACutOffWriteLeft)
+// "Recent Calls": the next write, under the copies' lock, removes it, and nothing the user
+// keeps there.
+TEST_F(RecentCalls, AWriteRemovesWhatACutOffWriteLeftAndNothingOfTheUsers)
 {
     ASSERT_FALSE(ProgramFolder::Make().isEmpty());
-    const QString leftover = RecentCallsFile::Path() + ".DBULDD";
-    TestFiles::Write(leftover, QByteArray("\x00\xe7", 2));
     Globals::AddRecent(0, "555", "main", "555", "");
+    ASSERT_EQ(OnDisk(), Globals::RecentNumbers);
+    const UsersCopies copies(RecentCallsFile::Path());
+    const QString leftover = UsersCopies::Leftover(RecentCallsFile::Path(), QByteArray("\x00\xe7", 2));
+    Globals::AddRecent(1, "Ann Lee", "mobile", "0170 1", "A-1");
     EXPECT_EQ(OnDisk(), Globals::RecentNumbers);
     EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(copies.Lost(), QStringList());
 }

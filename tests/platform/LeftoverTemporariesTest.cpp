@@ -1,78 +1,85 @@
 #include "platform/LeftoverTemporaries.h"
+#include "platform/TemporaryName.h"
 
 #include "support/TestFiles.h"
+#include "support/UsersCopies.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 const QString Name = "com.velnorware.telvanta.plist";
 
-TEST(LeftoverTemporaries, OnlyTheFilesOwnTemporaryNamesAreTaken)
+// The program's temporary names are its own: hidden, the file's name, the program's mark and
+// random letters, never the same twice; no name a person gives a copy has that form, nor do
+// the names earlier builds and other programs wrote under.
+TEST(TemporaryName, OnlyTheProgramsOwnNamesAreTaken)
 {
-    struct Case {
-        const char* name;
-        bool temporary;
-    };
-    const Case cases[] = {
-        {"com.velnorware.telvanta.plist.DBULDD", true},
-        {"com.velnorware.telvanta.plist.aB3xY9", true},
-        {"com.velnorware.telvanta.plist", false},
-        {"com.velnorware.telvanta.plist.lock", false},
-        {"com.velnorware.telvanta.plist.bad", false},
-        {"com.velnorware.telvanta.plist.bad-20261215", false},
-        {"com.velnorware.telvanta.plist.DBULD", false},
-        {"com.velnorware.telvanta.plist.DBULDDX", false},
-        {"com.velnorware.telvanta.plist.DB-LDD", false},
-        {"com.velnorware.telvanta.plistXDBULDD", false},
-        {"com.velnorware.telvanta.dock.plist.DBULDD", false},
-        {".com.velnorware.telvanta.plist.DBULDD", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(LeftoverTemporaries::IsTemporaryOf(c.name, Name), c.temporary) << c.name;
+    const QByteArray file = QFile::encodeName(Name);
+    QSet<QByteArray> made;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray name = TemporaryName::For(file);
+        EXPECT_TRUE(name.startsWith("." + file + ".telvanta-save-")) << name.constData();
+        EXPECT_TRUE(TemporaryName::IsOf(name, file)) << name.constData();
+        EXPECT_FALSE(TemporaryName::IsOf(name, "Recent Calls")) << name.constData();
+        made.insert(name);
+    }
+    EXPECT_EQ(made.size(), 20);
+
+    for (const char* name : {"com.velnorware.telvanta.plist", "com.velnorware.telvanta.plist.DBULDD",
+                             "com.velnorware.telvanta.plist.backup", "com.velnorware.telvanta.plist.orig01",
+                             "com.velnorware.telvanta.plist.lock", "com.velnorware.telvanta.plist.bad",
+                             ".com.velnorware.telvanta.plist.telvanta-save-", ".com.velnorware.telvanta.plist.telvanta-save-abc",
+                             ".com.velnorware.telvanta.plist.telvanta-save-4fQx9bZk2LmPx",
+                             ".com.velnorware.telvanta.plist.telvanta-save-4fQx9b-k2LmP",
+                             ".com.velnorware.telvanta.plist.telvanta-save-4fQx9bZk2LmP.backup",
+                             "com.velnorware.telvanta.plist.telvanta-save-4fQx9bZk2LmP",
+                             ".com.velnorware.telvanta.dock.plist.telvanta-save-4fQx9bZk2LmP"})
+        EXPECT_FALSE(TemporaryName::IsOf(name, file)) << name;
+    EXPECT_TRUE(TemporaryName::IsOf(".com.velnorware.telvanta.plist.telvanta-save-4fQx9bZk2LmP", file));
+
+    // However long the file's name, its temporary's fits in a folder, and is known as its own.
+    const QByteArray longName(300, 'n');
+    const QByteArray temporary = TemporaryName::For(longName);
+    EXPECT_LE(temporary.size(), 255);
+    EXPECT_TRUE(TemporaryName::IsOf(temporary, longName));
 }
 
 // Beside the file: what cut-off writes of it left goes; the file, the copies' lock, a kept
-// damaged file, another file's temporary, and whatever under such a name is no file a write
-// left (a link, a folder) or is still being written, stay.
+// damaged file, another file's temporary, a leftover of an earlier build's writes and every
+// copy the user keeps stay, and so does whatever under the program's own form no write of it
+// left: a link, a folder, a second name of another file, another user's file.
 TEST(LeftoverTemporaries, RemovesWhatCutOffWritesOfTheFileLeftAndNothingElse)
 {
     QTemporaryDir folder;
-    QTemporaryDir elsewhere;
-    ASSERT_TRUE(folder.isValid() && elsewhere.isValid());
+    ASSERT_TRUE(folder.isValid());
     const QDir dir(folder.path());
     const auto at = [&](const QString& name) { return dir.filePath(name); };
-    for (const QString& name : {Name, Name + ".lock", Name + ".bad", Name + ".DBULDD", Name + ".Qwerty",
-                                Name + ".HELDOP", QStringLiteral("Recent Calls.ABCDEF"), Name + ".ABCDEFG"})
+    for (const QString& name : {Name, Name + ".lock", Name + ".bad"})
         TestFiles::Write(at(name), "x");
-    const QString linkedTo = QDir(elsewhere.path()).filePath("target");
-    TestFiles::Write(linkedTo, "theirs");
-    ASSERT_TRUE(QFile::link(linkedTo, at(Name + ".LINKED")));
-    ASSERT_TRUE(dir.mkdir(Name + ".FOLDER"));
-    // A write under way, as the user's editor may make under such a name.
-    const int held = ::open(QFile::encodeName(at(Name + ".HELDOP")).constData(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
+    const UsersCopies copies(at(Name));
+    const QString left = UsersCopies::Leftover(at(Name), "<?xml");
+    const QString leftAgain = UsersCopies::Leftover(at(Name), "");
+    const QString othersLeft = UsersCopies::Leftover(at("Recent Calls"), "");
+    const QString folderOfTheForm = at(QFile::decodeName(TemporaryName::For(QFile::encodeName(Name))));
+    ASSERT_TRUE(QDir().mkdir(folderOfTheForm));
 
     LeftoverTemporaries::Remove(at(Name));
-    ::close(held);
 
-    EXPECT_FALSE(QFileInfo::exists(at(Name + ".DBULDD")));
-    EXPECT_FALSE(QFileInfo::exists(at(Name + ".Qwerty")));
-    for (const QString& name : {Name, Name + ".lock", Name + ".bad", Name + ".HELDOP", QStringLiteral("Recent Calls.ABCDEF"),
-                                Name + ".ABCDEFG", Name + ".FOLDER"})
-        EXPECT_TRUE(QFileInfo::exists(at(name))) << name.toStdString();
-    EXPECT_TRUE(QFileInfo(at(Name + ".LINKED")).isSymLink());
-    EXPECT_EQ(TestFiles::Read(linkedTo), "theirs");
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_FALSE(QFileInfo::exists(leftAgain));
+    EXPECT_EQ(copies.Lost(), QStringList());
+    for (const QString& kept : {at(Name), at(Name + ".lock"), at(Name + ".bad"), othersLeft, folderOfTheForm})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
 }
 
 // Through a link to the file, its writes replace the file the link leads to, beside which
-// they leave their temporary files: those go, and nothing beside the link.
+// they leave their temporary files: those go, and nothing else, beside the link or the file.
 TEST(LeftoverTemporaries, ThroughALinkTheFolderOfTheFileItLeadsToIsCleared)
 {
     QTemporaryDir home;
@@ -82,13 +89,15 @@ TEST(LeftoverTemporaries, ThroughALinkTheFolderOfTheFileItLeadsToIsCleared)
     const QString link = QDir(home.path()).filePath(Name);
     TestFiles::Write(real, "x");
     ASSERT_TRUE(QFile::link(real, link));
-    TestFiles::Write(real + ".DBULDD", "left");
-    TestFiles::Write(link + ".DBULDD", "not beside the file written");
+    const UsersCopies copies(real);
+    const QString left = UsersCopies::Leftover(real, "left");
+    const QString besideTheLink = UsersCopies::Leftover(link, "not beside the file written");
 
     LeftoverTemporaries::Remove(link);
 
-    EXPECT_FALSE(QFileInfo::exists(real + ".DBULDD"));
-    EXPECT_TRUE(QFileInfo::exists(link + ".DBULDD"));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(copies.Lost(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(besideTheLink));
     EXPECT_TRUE(QFileInfo::exists(real));
 }
 

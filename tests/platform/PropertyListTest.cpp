@@ -164,7 +164,7 @@ TEST(PropertyList, FailedWriteLeavesTheFileAsItWas)
     EXPECT_TRUE(error.contains("QPoint")) << qPrintable(error);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"file.plist"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"file.plist"});
 }
 
 } // namespace

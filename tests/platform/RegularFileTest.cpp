@@ -12,6 +12,8 @@
 #include "platform/PreferencesDomain.h"
 #include "support/TestFiles.h"
 #include "platform/PropertyList.h"
+#include "platform/RegularFile.h"
+#include "platform/TemporaryName.h"
 #include "plugin/AddressBookPlugin.h"
 #include "shell/ErrorException.h"
 #include "shell/TextResource.h"
@@ -27,11 +29,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -235,6 +241,175 @@ TEST_F(RegularFileTest, WhatIsNoRegularFileCountsAsAFileThatCannotBeOpened)
             Clear(damaged);
         }
     }
+}
+
+// What a test does while a save's new file is being flushed, as a slow disk gives others
+// time to: once, at the next save.
+std::function<void()> duringFlush;
+
+class DuringFlush {
+public:
+    explicit DuringFlush(std::function<void()> act)
+    {
+        duringFlush = std::move(act);
+        RegularFile::BeforeSync = [](const QString&) {
+            if (const std::function<void()> act = std::exchange(duringFlush, nullptr))
+                act();
+        };
+    }
+    ~DuringFlush()
+    {
+        RegularFile::BeforeSync = nullptr;
+        duringFlush = nullptr;
+    }
+    DuringFlush(const DuringFlush&) = delete;
+    DuringFlush& operator=(const DuringFlush&) = delete;
+};
+
+std::set<QString> Entries(const QString& folder)
+{
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return {names.begin(), names.end()};
+}
+
+mode_t Permissions(const QString& path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 07777;
+}
+
+// The new version is written beside the file under a name of the program's own, which a
+// later save can tell from the user's copies, and no name of it is left once it is in place.
+TEST(SaveWhole, TheNewVersionIsWrittenUnderTheProgramsOwnName)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Recent Calls");
+    TestFiles::Write(path, "old");
+    std::set<QString> whileFlushed;
+    {
+        const DuringFlush look([&] { whileFlushed = Entries(folder.path()); });
+        ASSERT_TRUE(RegularFile::SaveWhole(path, "new"));
+    }
+    ASSERT_EQ(whileFlushed.size(), 2u);
+    EXPECT_TRUE(whileFlushed.count("Recent Calls"));
+    const QString temporary = *std::find_if(whileFlushed.begin(), whileFlushed.end(),
+                                            [](const QString& name) { return name != "Recent Calls"; });
+    EXPECT_TRUE(TemporaryName::IsOf(QFile::encodeName(temporary), "Recent Calls")) << temporary.toStdString();
+    EXPECT_EQ(Entries(folder.path()), std::set<QString>{"Recent Calls"});
+    EXPECT_EQ(TestFiles::Read(path), "new");
+}
+
+// A link made or changed while the new file is flushed (a dotfiles manager adopting the file)
+// stays a link: the new version replaces the file it leads to at the moment of the rename,
+// written beside that one (with its permissions) where it lies in another folder, and nothing
+// is left where it was first written. Links that go round are told, not written over.
+TEST(SaveWhole, ALinkMadeDuringTheFlushStaysALinkAndTheFileItLeadsToIsReplaced)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QDir& root)> before;
+        std::function<void(const QDir& root)> during;
+        // What each folder holds afterwards, and where the new version is.
+        std::map<QString, std::set<QString>> folders;
+        QString replaced;
+        mode_t mode;
+    };
+    const auto link = [](const QString& to, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()), 0) << at.toStdString();
+    };
+    const auto move = [](const QString& from, const QString& to) {
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    const auto file = [](const QString& at, mode_t mode) {
+        TestFiles::Write(at, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), mode), 0);
+    };
+    const std::vector<Case> cases = {
+        {"the file adopted into another folder, a link in its place",
+         [&](const QDir& root) { file(root.filePath("home/f"), 0640); },
+         [&](const QDir& root) {
+             move(root.filePath("home/f"), root.filePath("dotA/f"));
+             link(root.filePath("dotA/f"), root.filePath("home/f"));
+         },
+         {{"home", {"f"}}, {"dotA", {"f"}}, {"dotB", {}}}, "dotA/f", 0640},
+        {"the file copied to another disk and linked there",
+         [&](const QDir& root) { file(root.filePath("home/f"), 0604); },
+         [&](const QDir& root) {
+             ASSERT_TRUE(QFile::copy(root.filePath("home/f"), root.filePath("dotA/f")));
+             ASSERT_EQ(::chmod(QFile::encodeName(root.filePath("dotA/f")).constData(), 0604), 0);
+             ASSERT_TRUE(QFile::remove(root.filePath("home/f")));
+             link(root.filePath("dotA/f"), root.filePath("home/f"));
+         },
+         {{"home", {"f"}}, {"dotA", {"f"}}, {"dotB", {}}}, "dotA/f", 0604},
+        {"a link turned to a file in another folder",
+         [&](const QDir& root) {
+             file(root.filePath("dotA/f"), 0600);
+             file(root.filePath("dotB/f"), 0644);
+             link(root.filePath("dotA/f"), root.filePath("home/f"));
+         },
+         [&](const QDir& root) {
+             ASSERT_TRUE(QFile::remove(root.filePath("home/f")));
+             link(root.filePath("dotB/f"), root.filePath("home/f"));
+         },
+         {{"home", {"f"}}, {"dotA", {"f"}}, {"dotB", {"f"}}}, "dotB/f", 0644},
+        {"the file kept under another name beside a link",
+         [&](const QDir& root) { file(root.filePath("home/f"), 0640); },
+         [&](const QDir& root) {
+             move(root.filePath("home/f"), root.filePath("home/f.real"));
+             link("f.real", root.filePath("home/f"));
+         },
+         {{"home", {"f", "f.real"}}, {"dotA", {}}, {"dotB", {}}}, "home/f.real", 0640},
+        {"a relative link to a link",
+         [&](const QDir& root) { file(root.filePath("home/f"), 0640); },
+         [&](const QDir& root) {
+             move(root.filePath("home/f"), root.filePath("dotA/f"));
+             link("../dotA/f", root.filePath("dotB/g"));
+             link("../dotB/g", root.filePath("home/f"));
+         },
+         {{"home", {"f"}}, {"dotA", {"f"}}, {"dotB", {"g"}}}, "dotA/f", 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        const QDir root(temporary.path());
+        for (const char* folder : {"home", "dotA", "dotB"})
+            ASSERT_TRUE(root.mkdir(folder));
+        c.before(root);
+        const QString path = root.filePath("home/f");
+        const QString linkedBefore = QFileInfo(path).symLinkTarget();
+        QString reason;
+        {
+            const DuringFlush adopt([&] { c.during(root); });
+            EXPECT_TRUE(RegularFile::SaveWhole(path, "new", &reason)) << reason.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link stays";
+        EXPECT_EQ(TestFiles::Read(root.filePath(c.replaced)), "new");
+        EXPECT_EQ(Permissions(root.filePath(c.replaced)), c.mode);
+        for (const auto& [folder, names] : c.folders)
+            EXPECT_EQ(Entries(root.filePath(folder)), names) << folder.toStdString();
+        if (!linkedBefore.isEmpty() && linkedBefore != QFileInfo(root.filePath(c.replaced)).absoluteFilePath())
+            EXPECT_EQ(TestFiles::Read(linkedBefore), "old") << "the file the link led to before is left as it was";
+    }
+
+    SCOPED_TRACE("links that go round");
+    QTemporaryDir temporary;
+    const QDir root(temporary.path());
+    const QString path = root.filePath("f");
+    TestFiles::Write(path, "old");
+    QString reason;
+    {
+        const DuringFlush loop([&] {
+            ASSERT_TRUE(QFile::remove(path));
+            link("g", path);
+            link("f", root.filePath("g"));
+        });
+        EXPECT_FALSE(RegularFile::SaveWhole(path, "new", &reason));
+    }
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ELOOP)));
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), root.filePath("g"));
+    EXPECT_EQ(Entries(root.path()), (std::set<QString>{"f", "g"}));
 }
 
 // A damaged settings file is kept aside past whatever stands at the first spare name.

@@ -12,6 +12,7 @@
 #include "support/RecordingAlerts.h"
 #include "support/StandardErrorCapture.h"
 #include "support/TestFiles.h"
+#include "support/UsersCopies.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,9 +30,11 @@
 #include <mutex>
 #include <thread>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -898,7 +902,7 @@ TEST_F(PreferencesStore, FailedSaveKeepsThePreviousFile)
     Preferences::Save();
     const QByteArray before = TestFiles::Read(DomainPath());
     ASSERT_FALSE(before.isEmpty());
-    const QStringList filesBefore = QFileInfo(DomainPath()).dir().entryList(QDir::Files);
+    const QStringList filesBefore = QFileInfo(DomainPath()).dir().entryList(QDir::Files | QDir::Hidden);
 
     for (int i = 0; i < 50; ++i)
         Preferences::Locations.append(Unusual(1 + i % 2));
@@ -915,7 +919,7 @@ TEST_F(PreferencesStore, FailedSaveKeepsThePreviousFile)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(TestFiles::Read(DomainPath()), before);
-    EXPECT_EQ(QFileInfo(DomainPath()).dir().entryList(QDir::Files), filesBefore);
+    EXPECT_EQ(QFileInfo(DomainPath()).dir().entryList(QDir::Files | QDir::Hidden), filesBefore);
     EXPECT_NE(message.find("could not be saved"), std::string::npos) << message;
 }
 
@@ -1199,19 +1203,153 @@ TEST_F(PreferencesStore, AnEditorsSaveDuringTheFlushIsMergedAgainBeforeTheFileIs
 }
 
 // A write cut off (the program killed during its flush) left its temporary file beside the
-// settings: the next save, under the copies' lock, removes it.
-TEST_F(PreferencesStore, ASaveRemovesTheTemporaryFileACutOffWriteLeft)
+// settings: the next save, under the copies' lock, removes it, and nothing the user keeps
+// there, through a link beside the file it leads to as well.
+TEST_F(PreferencesStore, ASaveRemovesWhatACutOffWriteLeftAndNothingOfTheUsers)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "the settings file is a link into a folder of dotfiles" : "the settings file");
+        ResetSettings();
+        QTemporaryDir dotfiles;
+        StoreTwoLocationsAndRead();
+        QString file = DomainPath();
+        if (linked) {
+            file = dotfiles.filePath("telvanta.plist");
+            ASSERT_TRUE(QFile::rename(DomainPath(), file));
+            ASSERT_TRUE(QFile::link(file, DomainPath()));
+        }
+        const QString leftover = UsersCopies::Leftover(file, "<?xml version=\"1.0\"");
+        {
+            const UsersCopies copies(file);
+            const QString kept = file + ".bad";
+            TestFiles::Write(kept, "kept");
+            Preferences::mainTop = 12;
+            SaveWritten();
+            EXPECT_FALSE(QFileInfo::exists(leftover));
+            EXPECT_EQ(copies.Lost(), QStringList());
+            EXPECT_TRUE(QFileInfo::exists(kept));
+            EXPECT_EQ(PreferencesDomain().Get("PBWindowTop").toInt(), 12);
+            EXPECT_EQ(QFileInfo(DomainPath()).isSymLink(), linked);
+        }
+        QFile::remove(DomainPath());
+    }
+}
+
+// Where the copies' lock cannot be had, a save still writes, but a temporary file beside the
+// settings may be another copy's write under way: none is removed.
+TEST_F(PreferencesStore, WithoutTheCopiesLockNoTemporaryFileIsRemoved)
 {
     StoreTwoLocationsAndRead();
-    const QString leftover = DomainPath() + ".DBULDD";
-    TestFiles::Write(leftover, "<?xml version=\"1.0\"");
-    const QString kept = DomainPath() + ".bad";
-    TestFiles::Write(kept, "kept");
-    Preferences::mainTop = 12;
+    const QString lock = DomainPath() + ".lock";
+    QFile::remove(lock);
+    ASSERT_TRUE(QDir().mkdir(lock));
+    const QString underWay = UsersCopies::Leftover(DomainPath(), "<?xml");
+    Preferences::mainTop = 13;
     SaveWritten();
-    EXPECT_FALSE(QFileInfo::exists(leftover));
-    EXPECT_TRUE(QFileInfo::exists(kept));
-    EXPECT_EQ(PreferencesDomain().Get("PBWindowTop").toInt(), 12);
+    EXPECT_EQ(PreferencesDomain().Get("PBWindowTop").toInt(), 13);
+    EXPECT_TRUE(QFileInfo::exists(underWay));
+    QFile::remove(underWay);
+    QDir().rmdir(lock);
+}
+
+// A file indexer, a backup or a sync tool keeps opening every file in the settings folder as
+// it appears, the program's temporary files and the user's copies among them: no look of the
+// program at such a file brings a signal, so the program goes on through save after save.
+TEST_F(PreferencesStore, SavesGoOnBesideAProcessThatKeepsOpeningFilesInTheSettingsFolder)
+{
+    StoreTwoLocationsAndRead();
+    const QByteArray folder = QFile::encodeName(QFileInfo(DomainPath()).absolutePath());
+    // Copies the user keeps, which the tool opens (and makes again) most often.
+    const QByteArray copies[] = {QFile::encodeName(DomainPath() + ".backup"), QFile::encodeName(DomainPath() + ".before"),
+                                 QFile::encodeName(DomainPath() + ".orig01")};
+    const pid_t indexer = ::fork();
+    ASSERT_GE(indexer, 0);
+    if (indexer == 0) {
+        // System calls only, on buffers of its own, until the test ends it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        alignas(dirent64) char entries[4096];
+        for (;;) {
+            for (int round = 0; round < 64; ++round) {
+                for (const QByteArray& copy : copies) {
+                    const int kept = ::open(copy.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+                    if (kept >= 0)
+                        ::close(kept);
+                }
+            }
+            const int listed = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            for (ssize_t size; listed >= 0 && (size = ::getdents64(listed, entries, sizeof entries)) > 0;) {
+                for (ssize_t at = 0; at < size;) {
+                    const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+                    const int opened = ::openat(listed, entry->d_name,
+                                                O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+                    if (opened >= 0)
+                        ::close(opened);
+                    at += entry->d_reclen;
+                }
+            }
+            if (listed >= 0)
+                ::close(listed);
+        }
+    }
+    const auto end = qScopeGuard([&] {
+        ::kill(indexer, SIGKILL);
+        ::waitpid(indexer, nullptr, 0);
+        for (const QByteArray& copy : copies)
+            QFile::remove(QFile::decodeName(copy));
+    });
+    for (int save = 1; save <= 100; ++save) {
+        UsersCopies::Leftover(DomainPath(), "<?xml");
+        Preferences::mainTop = save;
+        SaveWritten();
+    }
+    EXPECT_EQ(PreferencesDomain().Get("PBWindowTop").toInt(), 100);
+}
+
+// A dotfiles manager adopts the settings file while a save is being flushed (stow --adopt:
+// the file moved into its folder, or copied to another disk, and a link put in its place),
+// or points the settings at its own version: the link stays, and the file it leads to gets
+// the change, merged again with what that version holds where it is another file.
+TEST_F(PreferencesStore, ALinkMadeDuringTheFlushStaysALinkAndTheFileItLeadsToHoldsTheChange)
+{
+    enum class Adopted { Moved, Copied, TheirOwn };
+    for (const Adopted adopted : {Adopted::Moved, Adopted::Copied, Adopted::TheirOwn}) {
+        SCOPED_TRACE(adopted == Adopted::Moved    ? "moved into the dotfiles"
+                     : adopted == Adopted::Copied ? "copied to another disk"
+                                                  : "the dotfiles' own version");
+        ResetSettings();
+        StoreTwoLocationsAndRead();
+        QTemporaryDir dotfiles;
+        const QString target = dotfiles.filePath("telvanta.plist");
+        if (adopted == Adopted::TheirOwn) {
+            QByteArray theirs = TestFiles::Read(DomainPath());
+            ASSERT_TRUE(theirs.contains("<string>Work</string>"));
+            theirs.replace("<string>Work</string>", "<string>Office</string>");
+            TestFiles::Write(target, theirs);
+        }
+        Preferences::ChangedHandler = [] {};
+        {
+            SlowFlush disk;
+            Preferences::mainLeft = 300;
+            Preferences::Save();
+            ASSERT_TRUE(disk.Reached());
+            if (adopted == Adopted::Moved)
+                ASSERT_TRUE(QFile::rename(DomainPath(), target));
+            if (adopted == Adopted::Copied)
+                ASSERT_TRUE(QFile::copy(DomainPath(), target));
+            QFile::remove(DomainPath());
+            ASSERT_TRUE(QFile::link(target, DomainPath()));
+            disk.Release();
+            WaitForTheWrites();
+        }
+        Preferences::ChangedHandler = nullptr;
+        EXPECT_EQ(QFileInfo(DomainPath()).symLinkTarget(), target) << "the link stays";
+        const PreferencesDomain stored;
+        EXPECT_EQ(stored.Get("PBWindowLeft").toInt(), 300);
+        EXPECT_EQ(PropertyList::ReadFile(target)->value<OrderedDict>().Value("PBWindowLeft").toInt(), 300);
+        EXPECT_EQ(StoredLocation(stored, 1).Value("LocationName").toString(),
+                  adopted == Adopted::TheirOwn ? "Office" : "Work");
+        QFile::remove(DomainPath());
+    }
 }
 
 } // namespace
