@@ -195,7 +195,7 @@ void Report(const Case& measured)
 {
     std::vector<double> trips = measured.roundTrips;
     std::sort(trips.begin(), trips.end());
-    std::printf("%-22s %8.1f ms CPU/fetch %8.1f ms round trip (median, max %.1f)  %6.2f MB  %6lld items"
+    std::printf("%-22s %8.1f ms CPU/fetch %8.1f ms round trip (median, max %.1f)  %7.3f MB  %6lld items"
                 "  icon-data %lld  icon-name %lld\n",
                 measured.name, measured.cpuMs / std::max(1, measured.fetches), trips[trips.size() / 2],
                 trips.back(), double(measured.bytes) / 1e6, qlonglong(measured.count.items),
