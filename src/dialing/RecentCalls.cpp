@@ -110,13 +110,13 @@ QString LostByTheLastWrite()
 constexpr qint32 RecentCallTag = -50;
 
 // The submenu's picture for an entry's kind; none for a kind outside 0 to 3.
-QImage KindImage(qint32 type)
+QIcon KindImage(qint32 type)
 {
     switch (type) {
-    case 0: return ProjectResources::TypedPic().toImage();
-    case 1: return ProjectResources::PersonPic().toImage();
-    case 2: return ProjectResources::CompanyPic().toImage();
-    case 3: return ProjectResources::MePic().toImage();
+    case 0: return ProjectResources::TypedMenuPic();
+    case 1: return ProjectResources::PersonMenuPic();
+    case 2: return ProjectResources::CompanyMenuPic();
+    case 3: return ProjectResources::MeMenuPic();
     default: return {};
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -9,13 +8,17 @@
 // action reads back when the item is picked.
 struct RecentCallMenuItem {
     QString title;
-    QImage image; // null for a kind that has no picture
+    QIcon image; // one icon for every call of its kind; null for a kind that has no picture
     bool enabled = true;
     qint32 tag = 0;
     QString PhoneNumber;
     QString personID;
 
-    friend bool operator==(const RecentCallMenuItem&, const RecentCallMenuItem&) = default;
+    friend bool operator==(const RecentCallMenuItem& a, const RecentCallMenuItem& b)
+    {
+        return a.title == b.title && a.image.cacheKey() == b.image.cacheKey() && a.enabled == b.enabled
+               && a.tag == b.tag && a.PhoneNumber == b.PhoneNumber && a.personID == b.personID;
+    }
 };
 
 // What call control and its feedback ask of the menu-bar status item and its menu. The

@@ -8,7 +8,6 @@
 #include "shell/SubsystemServices.h"
 
 #include <QMenu>
-#include <QPixmap>
 #include <memory>
 
 bool StatusMenu::Available() const
@@ -52,7 +51,7 @@ void StatusMenu::SetRecentCallsSubmenu(const QList<RecentCallMenuItem>& items,
     for (const RecentCallMenuItem& entry : items) {
         auto* item = new MyCocoaMenuItemMBS(entry.title, entry.tag, submenu.get());
         if (!entry.image.isNull())
-            item->setIcon(QIcon(QPixmap::fromImage(entry.image)));
+            item->setIcon(entry.image);
         item->setEnabled(entry.enabled);
         item->PhoneNumber = entry.PhoneNumber;
         item->personID = entry.personID;

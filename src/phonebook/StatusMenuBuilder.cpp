@@ -125,7 +125,7 @@ void AddCommands(QMenu& menu)
         menu.addSeparator();
         auto* recent = new MyCocoaMenuItemMBS(QStringLiteral("Recent Calls"), StatusMenuTag::Header,
                                               &menu);
-        recent->setIcon(QIcon(ProjectResources::RecallPic()));
+        recent->setIcon(ProjectResources::RecallMenuPic());
         RecentCallsMenu = recent;
         RefreshRecentsMenu();
         menu.addAction(recent);
@@ -162,8 +162,8 @@ void RefreshStatusMenu(bool withApplicationItem)
 
         // The same images at every build: an entry kept by an update shows no change.
         static const StatusMenuContacts::Images images{
-            QIcon(ProjectResources::PersonPic()), QIcon(ProjectResources::CompanyPic()),
-            QIcon(ProjectResources::GroupPic()), QIcon(ProjectResources::MePic())};
+            ProjectResources::PersonMenuPic(), ProjectResources::CompanyMenuPic(), ProjectResources::GroupMenuPic(),
+            ProjectResources::MeMenuPic()};
         if (!statusItem->Menu()) {
             statusItem->SetImage(ProjectResources::PhonePic());
             statusItem->SetAlternateImage(ProjectResources::PhoneAltPic());

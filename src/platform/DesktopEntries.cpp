@@ -81,14 +81,20 @@ bool DesktopEntries::Write(const QString& fileName, const QByteArray& contents)
 
 bool DesktopEntries::WriteIcon(const QString& fileName, const QByteArray& png)
 {
-    const QString data = DataFolder();
     QBuffer buffer;
     buffer.setData(png);
     const QSize size = QImageReader(&buffer).size();
-    if (data.isEmpty() || !size.isValid())
-        return false;
-    const QString folder = data + QStringLiteral("/icons/hicolor/%1x%2/apps").arg(size.width()).arg(size.height());
-    return QDir().mkpath(folder) && RegularFile::SaveWhole(folder + QLatin1Char('/') + fileName, png);
+    const QString folder = size.isValid() ? IconFolder(size) : QString();
+    return !folder.isEmpty() && QDir().mkpath(folder)
+           && RegularFile::SaveWhole(folder + QLatin1Char('/') + fileName, png);
+}
+
+QString DesktopEntries::IconFolder(const QSize& size) const
+{
+    const QString data = DataFolder();
+    if (data.isEmpty())
+        return {};
+    return data + QStringLiteral("/icons/hicolor/%1x%2/apps").arg(size.width()).arg(size.height());
 }
 
 bool DesktopEntries::Remove(const QString& fileName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
     // where an entry's Icon key finds it by name; written whole as Write writes an entry.
     // False when it was not written, or png is no picture.
     virtual bool WriteIcon(const QString& fileName, const QByteArray& png);
+    // The folder of the user's own hicolor icons of size, where WriteIcon puts them
+    // ($XDG_DATA_HOME/icons/hicolor/16x16/apps); empty when the user has no data folder.
+    virtual QString IconFolder(const QSize& size) const;
     // Deletes the entry; false when it is still there afterwards.
     virtual bool Remove(const QString& fileName);
     // Makes the entry the preferred handler of mimeType ("x-scheme-handler/tel").

@@ -6,7 +6,11 @@
 #include <QActionEvent>
 #include <QMenu>
 
-ExportedMenu::ExportedMenu() : m_copy(std::make_unique<QMenu>()) {}
+ExportedMenu::ExportedMenu() : m_copy(std::make_unique<QMenu>())
+{
+    m_nudge.setSeparator(true);
+    m_nudge.setVisible(false);
+}
 
 ExportedMenu::~ExportedMenu() { Release(); }
 
@@ -24,16 +28,54 @@ void ExportedMenu::Follow(QMenu* source, QMenu* copy)
     connect(source, &QObject::destroyed, this, &ExportedMenu::Forget);
     // The panel asks before it shows a menu; the menu may fill itself then.
     connect(copy, &QMenu::aboutToShow, source, [source] { emit source->aboutToShow(); });
-    connect(copy, &QMenu::aboutToHide, source, [source] { emit source->aboutToHide(); });
+    connect(copy, &QMenu::aboutToHide, source, [this, source, copy] { Closed(source, copy); });
     const QList<QAction*> actions = source->actions();
     for (QAction* action : actions)
         copy->addAction(CopyOfAction(action, copy));
 }
 
+void ExportedMenu::Closed(QMenu* source, QMenu* copy)
+{
+    emit source->aboutToHide();
+    QAction* item = m_actions.value(source->menuAction());
+    if (copy == m_copy.get() || !item || item->menu() != copy)
+        return;
+    QMenu*& standIn = m_standIns[copy];
+    if (!standIn) {
+        standIn = new QMenu(m_copy.get());
+        connect(standIn, &QMenu::aboutToShow, source, [this, source, copy] { Reopened(source, copy); });
+    }
+    m_closed.insert(copy);
+    item->setMenu(standIn);
+}
+
+void ExportedMenu::Reopened(QMenu* source, QMenu* copy)
+{
+    QAction* item = m_actions.value(source->menuAction());
+    if (!m_closed.remove(copy) || !item || item->menu() != m_standIns.value(copy))
+        return;
+    item->setMenu(copy);
+    emit source->aboutToShow();
+    // A panel reads a submenu again when told that it changed; the tray tells that only as
+    // items come and go.
+    copy->addAction(&m_nudge);
+    copy->removeAction(&m_nudge);
+}
+
+// The submenu that stands under its item in the copy: an empty one while it is closed.
+QMenu* ExportedMenu::Shown(QMenu* copy) const
+{
+    return m_closed.contains(copy) ? m_standIns.value(copy) : copy;
+}
+
 void ExportedMenu::Forget(QObject* source)
 {
-    if (QMenu* copy = m_menus.take(source); copy && copy != m_copy.get())
+    if (QMenu* copy = m_menus.take(source); copy && copy != m_copy.get()) {
+        m_closed.remove(copy);
+        if (QMenu* standIn = m_standIns.take(copy))
+            standIn->deleteLater();
         copy->deleteLater();
+    }
     if (QAction* copy = m_actions.take(source))
         Drop(copy);
 }
@@ -48,12 +90,16 @@ void ExportedMenu::Release()
         if (it.value() != m_copy.get())
             it.value()->deleteLater();
     }
+    for (QMenu* standIn : std::as_const(m_standIns))
+        standIn->deleteLater();
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         disconnect(it.key(), nullptr, this, nullptr);
         Drop(it.value());
     }
     m_menus.clear();
     m_actions.clear();
+    m_standIns.clear();
+    m_closed.clear();
 }
 
 QMenu* ExportedMenu::CopyOfMenu(QMenu* source)
@@ -92,7 +138,7 @@ void ExportedMenu::Update(const QAction& source, QAction& copy)
     copy.setCheckable(source.isCheckable());
     copy.setChecked(source.isChecked());
     QMenu* submenu = source.menu();
-    copy.setMenu(submenu ? CopyOfMenu(submenu) : nullptr);
+    copy.setMenu(submenu ? Shown(CopyOfMenu(submenu)) : nullptr);
 }
 
 void ExportedMenu::Drop(QAction* copy)

@@ -1,6 +1,7 @@
 #include "platform/TrayStatusItem.h"
 
 #include "platform/ExportedMenu.h"
+#include "platform/PanelPictures.h"
 #include "platform/StatusNotifierHostWatch.h"
 #include "platform/XEmbedTrayWatch.h"
 
@@ -19,10 +20,13 @@ TrayStatusItem::TrayStatusItem()
     // menu as soon as it is given; one for an X11 tray does not.
     auto exported = std::make_unique<ExportedMenu>();
     m_tray->setContextMenu(exported->Copy());
-    if (exported->Copy()->platformMenu())
+    if (exported->Copy()->platformMenu()) {
         m_exported = std::move(exported);
-    else
+        // The panel finds the items' pictures by their names.
+        PanelPictures::Install();
+    } else {
         m_tray->setContextMenu(nullptr);
+    }
     // Qt took the D-Bus route because a host was there as the icon was made: that holds
     // until the watcher's own answer comes.
     m_hosts = new StatusNotifierHostWatch(QDBusConnection::sessionBus(), m_exported != nullptr, this);

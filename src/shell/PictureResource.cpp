@@ -1,6 +1,7 @@
 #include "shell/PictureResource.h"
 
 #include "platform/Bundle.h"
+#include "platform/PanelPictures.h"
 #include "shell/PictureIconEngine.h"
 
 #include <QDir>
@@ -61,4 +62,13 @@ const QIcon& PictureResource::Icon()
         drawings.append(twice);
     icon = PictureIconEngine::Icon(drawings);
     return icon;
+}
+
+const QIcon& PictureResource::MenuIcon()
+{
+    if (!menuIcon.isNull() || Get().isNull())
+        return menuIcon;
+    menuIcon = PanelPictures::Icon(QStringLiteral("telvanta-") + QFileInfo(fileName).completeBaseName(), FilePath(),
+                                   picture);
+    return menuIcon;
 }

@@ -20,6 +20,11 @@ public:
     // has one. Kept like the picture; null while the picture cannot be loaded.
     const QIcon& Icon();
 
+    // The picture as the icon of a status-menu item: drawn as the picture, and called
+    // "telvanta-<base name>" once it stands among the user's icons, where a panel that shows
+    // the menu itself finds it by that name (PanelPictures). Kept like the picture.
+    const QIcon& MenuIcon();
+
     // The file that holds the picture: "<base name>.png" in the Resources folder.
     QString FilePath() const;
 
@@ -30,4 +35,5 @@ private:
     bool transparent;
     QPixmap picture;
     QIcon icon;
+    QIcon menuIcon;
 };

@@ -50,14 +50,25 @@ TELVANTA_ICON(Phone3Pic, "Phone3Pic.tiff")
 TELVANTA_ICON(Phone3AltPic, "Phone3AltPic.tiff")
 TELVANTA_ICON(PhonePic, "PhonePic.tiff")
 TELVANTA_ICON(PhoneAltPic, "PhoneAltPic.tiff")
-TELVANTA_PICTURE(CompanyPic, "CompanyPic.tiff", false)
-TELVANTA_PICTURE(GroupPic, "GroupPic.tiff", false)
-TELVANTA_PICTURE(MePic, "MePic.tiff", false)
-TELVANTA_PICTURE(PersonPic, "PersonPic.tiff", false)
-TELVANTA_PICTURE(RecallPic, "RecallPic.tiff", false)
-TELVANTA_PICTURE(TypedPic, "TypedPic.tiff", false)
+// The pictures of the status menu's items are also its items' icons, from the same cell.
+#define TELVANTA_MENU_PICTURE(Name, MenuName, FileName)               \
+    static PictureResource& Name##Cell()                              \
+    {                                                                 \
+        static PictureResource cell(QStringLiteral(FileName), false); \
+        return cell;                                                  \
+    }                                                                 \
+    const QPixmap& Name() { return Name##Cell().Get(); }              \
+    const QIcon& MenuName() { return Name##Cell().MenuIcon(); }
+
+TELVANTA_MENU_PICTURE(CompanyPic, CompanyMenuPic, "CompanyPic.tiff")
+TELVANTA_MENU_PICTURE(GroupPic, GroupMenuPic, "GroupPic.tiff")
+TELVANTA_MENU_PICTURE(MePic, MeMenuPic, "MePic.tiff")
+TELVANTA_MENU_PICTURE(PersonPic, PersonMenuPic, "PersonPic.tiff")
+TELVANTA_MENU_PICTURE(RecallPic, RecallMenuPic, "RecallPic.tiff")
+TELVANTA_MENU_PICTURE(TypedPic, TypedMenuPic, "TypedPic.tiff")
 
 #undef TELVANTA_PICTURE
+#undef TELVANTA_MENU_PICTURE
 
 const QByteArray& GSMCharSet()
 {

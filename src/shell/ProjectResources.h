@@ -46,6 +46,14 @@ const QPixmap& MePic(); // row icon of the user's own card
 const QPixmap& PersonPic(); // row icon of a person's card
 const QPixmap& RecallPic(); // icon of the Recent Calls row and item
 const QPixmap& TypedPic(); // icon of a recent call from a typed or pasted number
+// The same six pictures as the icons of the status menu's items (PictureResource::MenuIcon),
+// which a panel that shows the menu itself finds by name among the user's icons.
+const QIcon& CompanyMenuPic();
+const QIcon& GroupMenuPic();
+const QIcon& MeMenuPic();
+const QIcon& PersonMenuPic();
+const QIcon& RecallMenuPic();
+const QIcon& TypedMenuPic();
 
 // The characters an SMS may carry, as big-endian 16-bit character codes.
 const QByteArray& GSMCharSet();

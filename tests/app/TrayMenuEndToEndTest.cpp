@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 #include "support/DBusMenuLabels.h"
+#include "support/DBusSignalCount.h"
 #include "support/FakeStatusNotifierWatcher.h"
 #include "support/FuseBindMount.h"
 #include "support/PrivateBus.h"
@@ -64,6 +65,37 @@ LayoutItem ReadItem(const QDBusArgument& argument)
     return item;
 }
 
+// The first item labelled label in the layout, or none.
+const LayoutItem* Find(const LayoutItem& layout, const QString& label)
+{
+    if (layout.properties.value("label").toString() == label)
+        return &layout;
+    for (const LayoutItem& child : layout.children) {
+        if (const LayoutItem* found = Find(child, label))
+            return found;
+    }
+    return nullptr;
+}
+
+// Every item of the layout below its root.
+QList<const LayoutItem*> Items(const LayoutItem& layout)
+{
+    QList<const LayoutItem*> items;
+    for (const LayoutItem& child : layout.children) {
+        items.append(&child);
+        items.append(Items(child));
+    }
+    return items;
+}
+
+QList<int> Ids(const QList<LayoutItem>& items)
+{
+    QList<int> ids;
+    for (const LayoutItem& item : items)
+        ids.append(item.id);
+    return ids;
+}
+
 // The desktop's panel as it reads the program's tray menu over the bus.
 class Panel {
 public:
@@ -116,10 +148,30 @@ public:
     }
 
     // A click on the item, as the panel reports it.
-    QDBusMessage Click(const QString& menu, int id)
+    QDBusMessage Click(const QString& menu, int id) { return Event(menu, id, QStringLiteral("clicked")); }
+
+    // An event of the item ("opened", "closed", "clicked"), as the panel reports it.
+    QDBusMessage Event(const QString& menu, int id, const QString& event)
     {
-        return Call(menu, Interface, "Event",
-                    {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+        return Call(menu, Interface, "Event", {id, event, QVariant::fromValue(QDBusVariant(0)), 0u});
+    }
+
+    void AboutToShow(const QString& menu, int id) { Call(menu, Interface, "AboutToShow", {id}); }
+
+    // The whole menu as GNOME's AppIndicator extension reads it after every change.
+    LayoutItem WholeMenu(const QString& menu)
+    {
+        const QDBusMessage reply =
+            Call(menu, Interface, "GetLayout", {0, -1, QStringList{"type", "children-display"}});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+            return {};
+        return ReadItem(reply.arguments().at(1).value<QDBusArgument>());
+    }
+
+    // Counts the menu's LayoutUpdated signals, by which a panel learns to read it again.
+    std::unique_ptr<DBusSignalCount> LayoutUpdates(const QString& menu)
+    {
+        return std::make_unique<DBusSignalCount>(bus, item, menu, Interface, "LayoutUpdated");
     }
 
 private:
@@ -225,6 +277,80 @@ TEST_F(TrayMenuEndToEnd, AClickOnAnItemReadBeforeTheBookChangedIsCarriedOut)
         << "the menu takes the new card";
     ASSERT_FALSE(PhoneBookShows());
     EXPECT_EQ(panel->Click(menu, contact).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
+}
+
+// The panel gets the items' pictures by name, from the user's icons where the program put
+// them, never a picture's bytes: those would be encoded anew at every look.
+TEST_F(TrayMenuEndToEnd, ThePanelFindsTheItemsPicturesByName)
+{
+    const int all = panel->Labels(menu).key("All");
+    ASSERT_NE(all, 0);
+    LayoutItem layout;
+    const auto named = [&](const QString& label, const QString& picture) {
+        const LayoutItem* item = Find(layout, label);
+        return item && item->properties.value("icon-name").toString() == picture;
+    };
+    // The pictures are put in place aside, one after the other, once the program started.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            layout = panel->WholeMenu(menu);
+            return named("Ny__full", "telvanta-PersonPic") && named("All", "telvanta-GroupPic")
+                   && named("Recent Calls", "telvanta-RecallPic");
+        },
+        WaitMs))
+        << "a contact's, a group's and the recent calls' pictures go by their names";
+    for (const LayoutItem* item : Items(layout))
+        EXPECT_FALSE(item->properties.contains("icon-data")) << item->properties.value("label").toString().toStdString();
+
+    for (const QString picture : {"PersonPic", "GroupPic", "RecallPic"}) {
+        QFile installed(home.path() + "/data/icons/hicolor/16x16/apps/telvanta-" + picture + ".png");
+        QFile bundled(TestPaths::AppDir() + "/Contents/Resources/" + picture + ".png");
+        ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << installed.fileName().toStdString();
+        ASSERT_TRUE(bundled.open(QIODevice::ReadOnly));
+        EXPECT_EQ(installed.readAll(), bundled.readAll()) << picture.toStdString();
+    }
+}
+
+// The panel opens "All", closes it, and reads the whole menu: "All" holds no items. About to
+// show again, it holds them, under the numbers the panel read before, and the panel is told to
+// read the menu again. A click on an item the panel read is carried out, whether the panel
+// tells it before or after the submenu's close.
+TEST_F(TrayMenuEndToEnd, AClosedSubmenuHoldsNoItemsUntilItIsAboutToShowAgain)
+{
+    const QMap<int, QString> labels = panel->Labels(menu);
+    const int all = labels.key("All");
+    const int contact = labels.key("Ny__full");
+    ASSERT_NE(all, 0);
+    ASSERT_NE(contact, 0);
+    panel->Event(menu, all, "opened");
+    const LayoutItem* shown = nullptr;
+    LayoutItem open = panel->WholeMenu(menu);
+    ASSERT_TRUE(shown = Find(open, "All"));
+    ASSERT_EQ(shown->children.size(), Names.size());
+
+    panel->Event(menu, all, "closed");
+    LayoutItem closed = panel->WholeMenu(menu);
+    const LayoutItem* empty = Find(closed, "All");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->id, all);
+    EXPECT_TRUE(empty->children.isEmpty());
+    EXPECT_EQ(empty->properties.value("children-display").toString(), "submenu") << "it still opens";
+
+    const auto updates = panel->LayoutUpdates(menu);
+    ASSERT_TRUE(updates->listening);
+    panel->AboutToShow(menu, all);
+    panel->Event(menu, all, "opened");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return updates->count > 0; }, WaitMs)) << "the panel is told to read it again";
+    LayoutItem reopened = panel->WholeMenu(menu);
+    const LayoutItem* again = Find(reopened, "All");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Ids(again->children), Ids(shown->children));
+
+    // Clicked, then closed, as the panel tells it when the user picks an item.
+    ASSERT_FALSE(PhoneBookShows());
+    EXPECT_EQ(panel->Click(menu, contact).type(), QDBusMessage::ReplyMessage);
+    panel->Event(menu, all, "closed");
     EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
 }
 

@@ -159,10 +159,10 @@ TEST_F(RecentCalls, SubmenuShowsTheFirstEntriesWithTheirKindPictures)
                               {1, "Beyond", "home", "8", "B-1"}};
     Globals::RefreshRecentsMenu();
     const QList<RecentCallMenuItem> expected = {
-        {"555 12 (main)", ProjectResources::TypedPic().toImage(), true, -50, "555 12", ""},
-        {"Ann (mobile)", ProjectResources::PersonPic().toImage(), true, -50, "0170 1", "A-1"},
-        {"Shop (work)", ProjectResources::CompanyPic().toImage(), true, -50, "555", "S-1"},
-        {"Me (home)", ProjectResources::MePic().toImage(), true, -50, "030 1", "M-1"},
+        {"555 12 (main)", ProjectResources::TypedMenuPic(), true, -50, "555 12", ""},
+        {"Ann (mobile)", ProjectResources::PersonMenuPic(), true, -50, "0170 1", "A-1"},
+        {"Shop (work)", ProjectResources::CompanyMenuPic(), true, -50, "555", "S-1"},
+        {"Me (home)", ProjectResources::MeMenuPic(), true, -50, "030 1", "M-1"},
     };
     EXPECT_EQ(menu.recentItems, expected);
     EXPECT_TRUE(menu.clearListEnabled);

@@ -124,6 +124,61 @@ TEST_F(ExportedMenuTest, AHiddenItemStillAnswersAClickOnItsCopy)
     EXPECT_EQ(chosen.count(), 1);
 }
 
+// The panel opens "All" and closes it again: the copy shows it empty (a panel reads the whole
+// menu after every change), and about to show again it is the same copy, with the same
+// items (the numbers the panel knows them by), and what came to the menu meanwhile. A click
+// on an item the panel showed still reaches the menu's own, also one the panel tells after
+// the close; the top level never closes.
+TEST_F(ExportedMenuTest, AClosedSubmenuStandsEmptyUntilItIsAboutToShowAgain)
+{
+    exported.SetSource(menu.get());
+    QAction* allItem = exported.Copy()->actions().at(5);
+    QMenu* copiedGroup = allItem->menu();
+    emit copiedGroup->aboutToShow();
+    const QList<QAction*> shownItems = copiedGroup->actions();
+    ASSERT_EQ(Items(*copiedGroup), QStringList({"Ny__full", "Tom && Jerry"}));
+
+    QSignalSpy chosen(group->actions().at(1), &QAction::triggered);
+    // The tray hands a click on through the event loop.
+    QMetaObject::invokeMethod(shownItems.at(1), &QAction::trigger, Qt::QueuedConnection);
+    QSignalSpy hidden(group, &QMenu::aboutToHide);
+    emit copiedGroup->aboutToHide();
+    EXPECT_EQ(hidden.count(), 1) << "the menu learns that its submenu closed";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(chosen.count(), 1) << "the click told before the close";
+    shownItems.at(1)->trigger();
+    EXPECT_EQ(chosen.count(), 2) << "a click told after the close";
+    QMenu* standIn = allItem->menu();
+    ASSERT_NE(standIn, nullptr) << "the item still opens a submenu";
+    EXPECT_NE(standIn, copiedGroup);
+    EXPECT_TRUE(Items(*standIn).isEmpty());
+    EXPECT_EQ(group->actions().size(), 2) << "the menu keeps its items for the screen";
+    EXPECT_EQ(Items(*exported.Copy()).at(5), "All >");
+
+    group->addAction("Zoë_late");
+    group->actions().at(0)->setText("Ny_fuller");
+    EXPECT_TRUE(Items(*allItem->menu()).isEmpty()) << "closed, it stays empty as the menu changes";
+
+    QSignalSpy shown(group, &QMenu::aboutToShow);
+    emit standIn->aboutToShow();
+    EXPECT_EQ(shown.count(), 1) << "the menu may fill itself again";
+    ASSERT_EQ(allItem->menu(), copiedGroup);
+    EXPECT_EQ(Items(*copiedGroup), QStringList({"Ny__fuller", "Tom && Jerry", "Zoë__late"}));
+    EXPECT_EQ(copiedGroup->actions().mid(0, 2), shownItems) << "the items the panel was shown are kept";
+
+    // Closed and opened again, as often as the user likes.
+    emit copiedGroup->aboutToHide();
+    EXPECT_EQ(allItem->menu(), standIn);
+    emit standIn->aboutToShow();
+    EXPECT_EQ(allItem->menu(), copiedGroup);
+    EXPECT_EQ(Items(*copiedGroup).size(), 3);
+
+    emit exported.Copy()->aboutToHide();
+    EXPECT_EQ(Items(*exported.Copy()).size(), 6);
+    EXPECT_EQ(allItem->menu(), copiedGroup);
+}
+
 TEST_F(ExportedMenuTest, ANewMenuOrNoneLeavesNothingOfTheOldOne)
 {
     exported.SetSource(menu.get());

@@ -1,4 +1,5 @@
 #include "platform/Bundle.h"
+#include "platform/PanelPictures.h"
 #include "shell/PictureResource.h"
 #include "shell/ProjectResources.h"
 #include "shell/TextResource.h"
@@ -11,6 +12,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace PR = ProjectResources;
@@ -133,6 +135,32 @@ TEST(ProjectResources, StatusPicturesAreSharpAtEveryScaleOfTheTray)
             const QImage image = shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
             EXPECT_EQ(image.copy(QRect(tray.at, drawing.size())), drawing);
         }
+    }
+}
+
+// The status menu's items show the Phone Book's pictures: each item's icon draws its
+// picture pixel for pixel, shared by every item, and is named for the panel by the picture.
+TEST(ProjectResources, MenuItemsShowTheirPicturesUnderThePicturesNames)
+{
+    const struct {
+        const char* name;
+        const QPixmap& (*picture)();
+        const QIcon& (*icon)();
+    } cases[] = {
+        {"CompanyPic", PR::CompanyPic, PR::CompanyMenuPic}, {"GroupPic", PR::GroupPic, PR::GroupMenuPic},
+        {"MePic", PR::MePic, PR::MeMenuPic},                {"PersonPic", PR::PersonPic, PR::PersonMenuPic},
+        {"RecallPic", PR::RecallPic, PR::RecallMenuPic},    {"TypedPic", PR::TypedPic, PR::TypedMenuPic},
+    };
+    PanelPictures::Install();
+    for (const auto& c : cases) {
+        const QIcon& icon = c.icon();
+        ASSERT_FALSE(icon.isNull()) << c.name;
+        EXPECT_EQ(&c.icon(), &icon) << c.name;
+        EXPECT_EQ(icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                  c.picture().toImage().convertToFormat(QImage::Format_ARGB32))
+            << c.name;
+        const QString name = QStringLiteral("telvanta-") + c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return icon.name() == name; }, 30000)) << c.name;
     }
 }
 

@@ -1,0 +1,136 @@
+#include "platform/PanelPictures.h"
+#include "support/ScopedEnvironment.h"
+#include "support/StandardErrorCapture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <algorithm>
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+// A picture of 16 x 16 pixels that no other picture has, as a PNG file in folder.
+QString PictureFile(const QTemporaryDir& folder, const QString& name, QRgb colour)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    image.setPixel(3, 5, qRgba(10, 20, 30, 128));
+    const QString path = folder.filePath(name + ".png");
+    image.save(path, "PNG");
+    return path;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QImage Drawn(const QIcon& icon) { return icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+} // namespace
+
+// Each picture goes among the user's icons of its size, where the panel looks a name up: a
+// file that is missing is written, one that holds the same bytes is left as it is, one that
+// holds others is replaced. From then on the icon is called by its name and draws as before.
+TEST(PanelPictures, APictureIsCalledByItsNameOnceItStandsAmongTheUsersIcons)
+{
+    QTemporaryDir home;
+    ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    const QString folder = home.filePath("data/icons/hicolor/16x16/apps/");
+    struct Case {
+        QString name;
+        QRgb colour;
+        QByteArray before; // the file that stands there already; none when empty
+    };
+    const QString other = PictureFile(home, "other", qRgb(0, 0, 255));
+    QList<Case> cases{{"telvanta-test-missing", qRgb(255, 0, 0), {}},
+                      {"telvanta-test-same", qRgb(0, 255, 0), {}},
+                      {"telvanta-test-other", qRgb(255, 255, 0), Bytes(other)}};
+    QList<QString> files;
+    QList<QIcon> icons;
+    const QDateTime old = QDateTime::currentDateTimeUtc().addYears(-3);
+    for (Case& c : cases) {
+        files.append(PictureFile(home, c.name, c.colour));
+        if (c.name.endsWith("same"))
+            c.before = Bytes(files.last());
+        if (!c.before.isEmpty()) {
+            ASSERT_TRUE(Write(folder + c.name + ".png", c.before));
+            QFile placed(folder + c.name + ".png");
+            ASSERT_TRUE(placed.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(placed.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        icons.append(PanelPictures::Icon(c.name, files.last(), QPixmap(files.last())));
+    }
+
+    PanelPictures::Install();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(cases.cbegin(), cases.cend(),
+                               [](const Case& c) { return PanelPictures::Installed(c.name); });
+        },
+        WaitMs));
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases.at(i);
+        SCOPED_TRACE(c.name.toStdString());
+        const QString installed = folder + c.name + ".png";
+        EXPECT_EQ(Bytes(installed), Bytes(files.at(i)));
+        if (c.name.endsWith("same"))
+            EXPECT_EQ(QFileInfo(installed).lastModified().toUTC(), old) << "a file that holds the picture is left";
+        EXPECT_EQ(icons.at(i).name(), c.name);
+        EXPECT_EQ(Drawn(icons.at(i)), QImage(files.at(i)).convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // A picture whose icon is made later goes in place as well.
+    const QString late = PictureFile(home, "telvanta-test-late", qRgb(9, 9, 9));
+    const QIcon lateIcon = PanelPictures::Icon("telvanta-test-late", late, QPixmap(late));
+    ASSERT_TRUE(QTest::qWaitFor([] { return PanelPictures::Installed("telvanta-test-late"); }, WaitMs));
+    EXPECT_EQ(Bytes(folder + "telvanta-test-late.png"), Bytes(late));
+    EXPECT_EQ(lateIcon.name(), "telvanta-test-late");
+}
+
+// Where the user's icons cannot be written, the icon keeps no name, so the panel gets the
+// picture itself, and standard error says why, once.
+TEST(PanelPictures, APictureThatCannotBePutInPlaceIsSentItselfAndToldOnce)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(Write(home.filePath("blocked/icons"), "not a folder"));
+    ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", home.filePath("blocked").toUtf8());
+    StandardErrorCapture errors;
+    const QString first = PictureFile(home, "telvanta-test-blocked-1", qRgb(1, 2, 3));
+    const QString second = PictureFile(home, "telvanta-test-blocked-2", qRgb(4, 5, 6));
+    const QIcon firstIcon = PanelPictures::Icon("telvanta-test-blocked-1", first, QPixmap(first));
+    const QIcon secondIcon = PanelPictures::Icon("telvanta-test-blocked-2", second, QPixmap(second));
+    PanelPictures::Install();
+    // Pictures go in place one after the other: once a later one stands, both are done.
+    environment.Set("XDG_DATA_HOME", home.filePath("open").toUtf8());
+    const QString open = PictureFile(home, "telvanta-test-open", qRgb(7, 8, 9));
+    const QIcon openIcon = PanelPictures::Icon("telvanta-test-open", open, QPixmap(open));
+    ASSERT_TRUE(QTest::qWaitFor([] { return PanelPictures::Installed("telvanta-test-open"); }, WaitMs));
+
+    EXPECT_FALSE(PanelPictures::Installed("telvanta-test-blocked-1"));
+    EXPECT_FALSE(PanelPictures::Installed("telvanta-test-blocked-2"));
+    EXPECT_TRUE(firstIcon.name().isEmpty());
+    EXPECT_TRUE(secondIcon.name().isEmpty());
+    EXPECT_EQ(Drawn(firstIcon), QImage(first).convertToFormat(QImage::Format_ARGB32));
+    const QString told = errors.Text();
+    EXPECT_EQ(told.count("tray menu's pictures"), 1) << told.toStdString();
+    EXPECT_TRUE(told.contains(home.filePath("blocked/icons"))) << told.toStdString();
+    EXPECT_EQ(openIcon.name(), "telvanta-test-open");
+}
