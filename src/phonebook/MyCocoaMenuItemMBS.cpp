@@ -207,7 +207,7 @@ void MyCocoaMenuItemMBS::ContactActions()
         // Where the item and the row both know their card, that decides too.
         ShowInPhoneBook(Group + 1, PhoneNumber, [this](const QString& id, const AddressBookContactRef& card) {
             return id.compare(personID, Qt::CaseInsensitive) == 0
-                   && (!card || !personCard || card == personCard || card->Identity() == personCard->Identity());
+                   && (!card || !personCard || card->Identity() == personCard->Identity());
         });
         BringToFront();
     }
