@@ -6,6 +6,8 @@
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 
+#include <algorithm>
+
 namespace Globals {
 
 namespace {
@@ -52,10 +54,46 @@ std::optional<QString> NumberInCard(const CardPhone& phone, const AddressBookCon
     return atPlace->value;
 }
 
+AddressBookContactRef PickedCard(const CardPhone& phone, const QList<AddressBookContactRef>& versions)
+{
+    const AddressBookContact& listed = *phone.card;
+    for (const AddressBookContactRef& version : versions) {
+        if (version->SameContent(listed))
+            return version;
+    }
+    // The one version that qualifies; none leaves it to the next test, and more than one
+    // ends the search, since either might be the one listed.
+    const auto only = [&](const auto& qualifies) -> std::optional<AddressBookContactRef> {
+        AddressBookContactRef one;
+        for (const AddressBookContactRef& version : versions) {
+            if (!qualifies(*version))
+                continue;
+            if (one)
+                return AddressBookContactRef();
+            one = version;
+        }
+        return one ? std::optional(one) : std::nullopt;
+    };
+    if (listed.namesakesInFile == 1) {
+        if (const auto named = only([&](const AddressBookContact& version) { return version.SameName(listed); }))
+            return *named;
+    }
+    const auto holding = only([&](const AddressBookContact& version) {
+        return std::any_of(version.phones.cbegin(), version.phones.cend(), [&](const AddressBookContact::Phone& now) {
+            return now.label == phone.label && now.value == phone.shown;
+        });
+    });
+    if (holding)
+        return *holding;
+    if (versions.size() == 1 && listed.versionsInFile == 1)
+        return versions.first();
+    return nullptr;
+}
+
 void CardNumberNow(const CardPhone& phone, const QString& nameText, std::function<void(const QString& number)> then)
 {
     ExceptionHandler::Guarded("Globals.CardNumberNow", [&] {
-        if (phone.card.uniqueId.isEmpty()) {
+        if (!phone.card) {
             then(phone.shown);
             return;
         }
@@ -68,7 +106,8 @@ void CardNumberNow(const CardPhone& phone, const QString& nameText, std::functio
                         TellNoAnswer(nameText);
                         return;
                     }
-                    const std::optional<QString> number = now.card ? NumberInCard(phone, *now.card) : std::nullopt;
+                    const AddressBookContactRef card = PickedCard(phone, now.versions);
+                    const std::optional<QString> number = card ? NumberInCard(phone, *card) : std::nullopt;
                     if (!number) {
                         TellNumberGone(nameText);
                         return;
@@ -87,7 +126,7 @@ void DialCardPhone(const CardPhone& phone, qint32 kind, const QString& name, con
         if (ModemBusy())
             return;
         if (DialNumber(nameText, DialStringOf(number)))
-            AddRecent(kind, name, label, number, phone.card.uniqueId);
+            AddRecent(kind, name, label, number, phone.card ? phone.card->uniqueId : QString());
         else
             ModemError();
     });

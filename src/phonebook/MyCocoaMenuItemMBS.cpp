@@ -48,10 +48,11 @@ void BringToFront() { Attention::Current().BringToFront(); }
 void ShowPhoneBookWindow() { SubsystemServices::Current().ShowPhoneBookWindow(); }
 
 // Selects a group-list row in the Phone Book window, then the first contact-list row that
-// holds the number with a matching card, scrolled to the top, and puts the caret at the end
-// of the dial field. No matching row leaves the list without a selection.
+// holds the number with a matching ID and card (null for a row of no card), scrolled to the
+// top, and puts the caret at the end of the dial field. No matching row leaves the list
+// without a selection.
 void ShowInPhoneBook(qint32 groupRow, const QString& number,
-                     const std::function<bool(const AddressBookCardKey& card)>& cardMatches)
+                     const std::function<bool(const QString& id, const AddressBookContactRef& card)>& cardMatches)
 {
     ShowPhoneBookWindow();
     PhoneBookSelectionView* window = PhoneBookSelectionView::Current();
@@ -67,7 +68,7 @@ void ShowInPhoneBook(qint32 groupRow, const QString& number,
         if (window->ListCell(row, PhoneBookSelectionView::NumberColumn)
                     .compare(number, Qt::CaseInsensitive) != 0)
             continue;
-        if (!cardMatches(window->ListRowCard(row)))
+        if (!cardMatches(window->ListCell(row, PhoneBookSelectionView::IDColumn), window->ListRowCard(row)))
             continue;
         window->SelectListRowAtTop(row);
         window->FocusDialFieldAtEnd();
@@ -115,8 +116,7 @@ void MyCocoaMenuItemMBS::TakeValuesOf(const MyCocoaMenuItemMBS& newer)
     Group = newer.Group;
     Type = newer.Type;
     personID = newer.personID;
-    personFile = newer.personFile;
-    personPlace = newer.personPlace;
+    personCard = newer.personCard;
     PhoneLabel = newer.PhoneLabel;
     LabelPlace = newer.LabelPlace;
 }
@@ -204,23 +204,21 @@ void MyCocoaMenuItemMBS::ContactActions()
     const QString nameText = name + " (" + label + ")";
 
     if (Current().menuActionShow) {
-        // Where the item and the row both know where their card is, that decides too.
-        ShowInPhoneBook(Group + 1, PhoneNumber, [this](const AddressBookCardKey& card) {
-            return card.uniqueId.compare(personID, Qt::CaseInsensitive) == 0
-                   && (card.sourceFile.isEmpty() || personFile.isEmpty()
-                       || (card.sourceFile == personFile && card.placeInFile == personPlace));
+        // Where the item and the row both know their card, that decides too.
+        ShowInPhoneBook(Group + 1, PhoneNumber, [this](const QString& id, const AddressBookContactRef& card) {
+            return id.compare(personID, Qt::CaseInsensitive) == 0
+                   && (!card || !personCard || card->Identity() == personCard->Identity());
         });
         BringToFront();
     }
     // The card may have changed since the menu was built: it is dialled as its file holds it,
     // once that is read.
     if (Current().menuActionDial && !Globals::ModemBusy())
-        Globals::DialCardPhone({{personID, personFile, personPlace}, PhoneLabel, LabelPlace, PhoneNumber}, Type,
-                               name, label);
+        Globals::DialCardPhone({personCard, PhoneLabel, LabelPlace, PhoneNumber}, Type, name, label);
     if (Current().menuActionClip)
         QGuiApplication::clipboard()->setText(PhoneNumber);
     if (Current().menuActionCard)
-        OpenCard(personID, personFile);
+        OpenCard(personID, personCard ? personCard->sourceFile : QString());
     if (Current().menuActionSchedule)
         Globals::ShowiCalEvent(nameText, PhoneNumber);
     if (Current().menuActionSMS)
@@ -231,8 +229,8 @@ void MyCocoaMenuItemMBS::RecentCallActions()
 {
     const QString& title = Title();
     if (Current().menuActionShow) {
-        ShowInPhoneBook(0, PhoneNumber, [this](const AddressBookCardKey& card) {
-            return card.uniqueId.isEmpty() || card.uniqueId.compare(personID, Qt::CaseInsensitive) == 0;
+        ShowInPhoneBook(0, PhoneNumber, [this](const QString& id, const AddressBookContactRef&) {
+            return id.isEmpty() || id.compare(personID, Qt::CaseInsensitive) == 0;
         });
         BringToFront();
     }

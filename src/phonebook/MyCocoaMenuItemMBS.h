@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AddressBook.h"
+
 #include <QAction>
 #include <QString>
 
@@ -33,9 +35,9 @@ public:
     qint32 Group = 0;    // the snapshot entry it stands under (0 = all contacts)
     qint32 Type = 0;     // 1 a person, 2 a company, 3 the user's own card
     QString personID;    // the card's unique ID, or empty
-    // Where a contact's card is (AddressBookCardKey): another card may hold its unique ID.
-    QString personFile;
-    qint32 personPlace = 0;
+    // A contact's card as the item listed it: its file and what it holds tell it from the
+    // other cards that may hold its unique ID.
+    AddressBookContactRef personCard;
     // A contact's phone: its label in the card and its place among the card's phones of
     // that label, which find it in the card as it is at the dial.
     QString PhoneLabel;

@@ -62,9 +62,7 @@ iListBoxRow PhoneBookContactRows::MakeRow(qint32 index) const
                     m_contacts->Name(place.entry, !m_look.lastNameFirst));
     }
     if (j < phones) {
-        row.setData(IDColumn, CardFileRole, card->sourceFile);
-        if (card->placeInFile != 0)
-            row.setData(IDColumn, CardPlaceRole, card->placeInFile);
+        row.setData(IDColumn, CardRole, QVariant::fromValue(card));
         row.setTextAlignment(LabelColumn, Qt::AlignRight | Qt::AlignVCenter);
     }
     return row;

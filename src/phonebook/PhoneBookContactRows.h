@@ -19,10 +19,9 @@ public:
     static constexpr qint32 NumberColumn = 2;
     static constexpr qint32 KindColumn = 3;
     static constexpr qint32 IDColumn = 4;
-    // The vCard file of a contact row's card, kept with its ID, and, where that file holds
-    // several cards of the ID, the card's place among them (none for the first).
-    static constexpr int CardFileRole = Qt::UserRole + 1;
-    static constexpr int CardPlaceRole = Qt::UserRole + 2;
+    // A contact row's card as the row shows it (an AddressBookContactRef), kept with its ID:
+    // another card, in another collection or in the same file, may hold the ID.
+    static constexpr int CardRole = Qt::UserRole + 1;
 
     // How the rows read: the name order, the user's own card and the pictures.
     struct Look {

@@ -67,8 +67,7 @@ constexpr int LabelColumn = PhoneBookContactRows::LabelColumn;
 constexpr int NumberColumn = PhoneBookContactRows::NumberColumn;
 constexpr int KindColumn = PhoneBookContactRows::KindColumn;
 constexpr int IDColumn = PhoneBookContactRows::IDColumn;
-constexpr int CardFileRole = PhoneBookContactRows::CardFileRole;
-constexpr int CardPlaceRole = PhoneBookContactRows::CardPlaceRole;
+constexpr int CardRole = PhoneBookContactRows::CardRole;
 
 const QString ConnectionClosed = QStringLiteral("Connection closed.");
 
@@ -1032,9 +1031,9 @@ void PhoneBookPlainWD::OpenCard(bool edit)
                                   const qint32 row = List->ListIndex();
                                   if (row < 0)
                                       return;
-                                  const iListBoxRow* item = List->topLevelItem(row);
-                                  AddressBookCardLink::Open(item->text(IDColumn),
-                                                            item->data(IDColumn, CardFileRole).toString());
+                                  const AddressBookContactRef card = ListRowCard(row);
+                                  AddressBookCardLink::Open(List->topLevelItem(row)->text(IDColumn),
+                                                            card ? card->sourceFile : QString());
                               });
 }
 
@@ -1279,13 +1278,10 @@ QString PhoneBookPlainWD::ListCell(qint32 row, qint32 column) const
     return List->cellText(row, column);
 }
 
-AddressBookCardKey PhoneBookPlainWD::ListRowCard(qint32 row) const
+AddressBookContactRef PhoneBookPlainWD::ListRowCard(qint32 row) const
 {
     const iListBoxRow* item = List->topLevelItem(row);
-    if (!item)
-        return {};
-    return {item->text(IDColumn), item->data(IDColumn, CardFileRole).toString(),
-            item->data(IDColumn, CardPlaceRole).toInt()};
+    return item ? item->data(IDColumn, CardRole).value<AddressBookContactRef>() : nullptr;
 }
 
 void PhoneBookPlainWD::SelectListRowAtTop(qint32 row)

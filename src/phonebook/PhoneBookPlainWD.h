@@ -137,7 +137,7 @@ public:
     void ClearSearch() override;
     qint32 ListRowCount() const override;
     QString ListCell(qint32 row, qint32 column) const override;
-    AddressBookCardKey ListRowCard(qint32 row) const override;
+    AddressBookContactRef ListRowCard(qint32 row) const override;
     void SelectListRowAtTop(qint32 row) override;
     void FocusDialFieldAtEnd() override;
 

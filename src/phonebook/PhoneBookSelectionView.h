@@ -28,9 +28,10 @@ public:
 
     virtual qint32 ListRowCount() const = 0;
     virtual QString ListCell(qint32 row, qint32 column) const = 0;
-    // The card of a contact row: another card, in another collection or further on in the
-    // same file, may hold its ID and its number.
-    virtual AddressBookCardKey ListRowCard(qint32 row) const = 0;
+    // The card of a contact row as the row shows it, null for a row of no card (a recent
+    // call): another card, in another collection or in the same file, may hold its ID and its
+    // number.
+    virtual AddressBookContactRef ListRowCard(qint32 row) const = 0;
     // Selects a row of the contact list, which puts its number into the dial field, and
     // scrolls the list so that the row is its first visible one.
     virtual void SelectListRowAtTop(qint32 row) = 0;

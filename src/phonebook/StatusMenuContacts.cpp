@@ -187,15 +187,14 @@ private:
         item->setIcon(image);
         AppGlobals::ABMenuItems.append(item);
         if (contact->phones.size() == 1) {
-            SetPhone(*item, *contact, 0, kind, m_g);
+            SetPhone(*item, contact, 0, kind, m_g);
         } else {
             // A contact's numbers are made when its submenu is first about to show: most
             // of a large book's are never opened.
             item->setTag(StatusMenuTag::Header);
             // What the item stands for, the card, whatever it is called by then.
             item->personID = contact->uniqueId;
-            item->personFile = contact->sourceFile;
-            item->personPlace = contact->placeInFile;
+            item->personCard = contact;
             auto* phones = NewSubmenu(container);
             FillWhenShown(phones, [contact, kind, g = m_g](QMenu& menu) {
                 // The card's item of the shown menu by then: an update keeps the one shown.
@@ -203,7 +202,7 @@ private:
                 const qint32 header = card ? card->Handle() : StatusMenuTag::Header;
                 for (qsizetype i = 0; i < contact->phones.size(); ++i) {
                     auto* phoneItem = new MyCocoaMenuItemMBS(contact->phones.at(i).label, header, &menu);
-                    SetPhone(*phoneItem, *contact, i, kind, g);
+                    SetPhone(*phoneItem, contact, i, kind, g);
                     AppGlobals::ABMenuItems.append(phoneItem);
                     menu.addAction(phoneItem);
                 }
@@ -213,19 +212,18 @@ private:
         return item;
     }
 
-    static void SetPhone(MyCocoaMenuItemMBS& item, const AddressBookContact& contact, qsizetype index,
+    static void SetPhone(MyCocoaMenuItemMBS& item, const AddressBookContactRef& contact, qsizetype index,
                          qint32 kind, qint32 g)
     {
-        const AddressBookContact::Phone& phone = contact.phones.at(index);
+        const AddressBookContact::Phone& phone = contact->phones.at(index);
         item.PhoneNumber = phone.value;
         item.PhoneLabel = phone.label;
-        item.LabelPlace = Globals::PlaceAmongLabel(contact.phones, index);
+        item.LabelPlace = Globals::PlaceAmongLabel(contact->phones, index);
         item.SetToolTipDetail(PhoneText::ShownLeftToRight(phone.value));
         item.Group = g;
         item.Type = kind;
-        item.personID = contact.uniqueId;
-        item.personFile = contact.sourceFile;
-        item.personPlace = contact.placeInFile;
+        item.personID = contact->uniqueId;
+        item.personCard = contact;
     }
 
     Images m_images;

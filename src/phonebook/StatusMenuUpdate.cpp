@@ -40,9 +40,9 @@ QString Key(const QAction& action, qsizetype separators)
     const qint32 tag = item->tag();
     if (tag == StatusMenuTag::RecentCall)
         return QStringLiteral("recent") + Gap + item->Title() + Gap + item->PhoneNumber + Gap + item->personID;
-    // Two cards may share an identity (two collections of one account): where each is tells
-    // them apart.
-    const QString card = item->personID + Gap + item->personFile + Gap + QString::number(item->personPlace);
+    // Two cards may share an ID (two collections of one account, versions of a card in one
+    // export): their files and what they hold tell them apart, not where they stand.
+    const QString card = item->personCard ? item->personCard->Identity() : item->personID;
     if (!item->personID.isEmpty() && tag == StatusMenuTag::ContactPhone)
         return QStringLiteral("card") + Gap + card;
     if (!item->personID.isEmpty() && tag == StatusMenuTag::Header)

@@ -222,7 +222,7 @@ std::optional<FileCards> ReadFile(const QString& path, QStringList& complaints, 
 }
 
 std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, const QString& derivedId,
-                                                const QString& sourceFile, qint32 placeInFile)
+                                                const QString& sourceFile)
 {
     auto contact = std::make_shared<AddressBookContact>();
     contact->lastName = card.lastName;
@@ -246,10 +246,36 @@ std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, c
         contact->phones.append({phone.label, phone.value});
     contact->uniqueId = card.uid.isEmpty() ? derivedId : card.uid;
     contact->sourceFile = sourceFile;
-    contact->placeInFile = placeInFile;
     if (card.isCompany)
         contact->personFlags = 1;
     return contact;
+}
+
+// Counts, for the cards read from one file in its order, the cards of each one's UID and, where
+// there are several, those among them of its name.
+void CountVersions(const std::vector<std::shared_ptr<AddressBookContact>>& cards)
+{
+    if (cards.size() < 2)
+        return;
+    QHash<QString, qint32> versions;
+    versions.reserve(qsizetype(cards.size()));
+    for (const auto& card : cards)
+        ++versions[card->uniqueId];
+    if (versions.size() == qsizetype(cards.size()))
+        return;
+    const auto nameOf = [](const AddressBookContact& card) {
+        return QStringList{card.uniqueId, card.firstName, card.middleName, card.lastName, card.companyName};
+    };
+    QHash<QStringList, qint32> namesakes;
+    for (const auto& card : cards) {
+        if (versions.value(card->uniqueId) > 1)
+            ++namesakes[nameOf(*card)];
+    }
+    for (const auto& card : cards) {
+        card->versionsInFile = versions.value(card->uniqueId);
+        if (card->versionsInFile > 1)
+            card->namesakesInFile = namesakes.value(nameOf(*card));
+    }
 }
 
 // The thread that reads a card's file for a dial, kept apart from the looks, which may take
@@ -267,35 +293,44 @@ QString DerivedId(const QString& absolutePath, qsizetype index)
         .toUpper();
 }
 
-// What the read of a card's file found: the card (null where the file is gone, cannot be read
-// or does not hold it); complete where the read went as far as it needed, not stopped.
-struct CardInFile {
-    AddressBookContactRef card;
+// What the read of a card's file for a dial found: the cards of its UID, in the file's order,
+// as far as the read went (none where the file is gone or cannot be read); complete where the
+// read went as far as it needed, not stopped; atListed where it ended at a card that holds what
+// the card listed held.
+struct VersionsInFile {
+    QList<AddressBookContactRef> versions;
     bool complete = false;
+    bool atListed = false;
 };
 
-// The card known by key in the file at path (named key.sourceFile in its cards), read in
-// pieces and only as far as that card's end; a read told to stop ends after the piece under
-// way.
-CardInFile ReadCard(const QString& path, const AddressBookCardKey& key, const std::atomic<bool>& stop)
+// The cards of listed's UID in the file at path (named listed.sourceFile in its cards), read in
+// pieces as far as one that holds what listed holds, else to the file's end; a read told to
+// stop ends after the piece under way.
+VersionsInFile ReadVersions(const QString& path, const AddressBookContact& listed, const std::atomic<bool>& stop)
 {
     RegularFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {nullptr, true};
+        return {{}, true};
     VCardReader reader;
     qsizetype checked = 0;
-    // The cards of the UID met so far: the one wanted is at its place among them.
-    qint32 met = 0;
-    const auto find = [&](const QList<VCardReader::Card>& cards) -> AddressBookContactRef {
+    std::vector<std::shared_ptr<AddressBookContact>> versions;
+    // Whether the cards ended so far hold the listed one as it was listed.
+    const auto look = [&](const QList<VCardReader::Card>& cards) {
         for (; checked < cards.size(); ++checked) {
             const VCardReader::Card& card = cards[checked];
             if (card.isGroup)
                 continue;
-            const QString derivedId = card.uid.isEmpty() ? DerivedId(key.sourceFile, checked) : QString();
-            if ((card.uid.isEmpty() ? derivedId : card.uid) == key.uniqueId && met++ == key.placeInFile)
-                return MakeContact(card, derivedId, key.sourceFile, key.placeInFile);
+            const QString derivedId = card.uid.isEmpty() ? DerivedId(listed.sourceFile, checked) : QString();
+            if ((card.uid.isEmpty() ? derivedId : card.uid) != listed.uniqueId)
+                continue;
+            versions.push_back(MakeContact(card, derivedId, listed.sourceFile));
+            if (versions.back()->SameContent(listed))
+                return true;
         }
-        return nullptr;
+        return false;
+    };
+    const auto found = [&](bool atListed) {
+        return VersionsInFile{{versions.cbegin(), versions.cend()}, true, atListed};
     };
     QByteArray piece(CardReadPieceSize, Qt::Uninitialized);
     for (;;) {
@@ -303,14 +338,26 @@ CardInFile ReadCard(const QString& path, const AddressBookCardKey& key, const st
             return {};
         const qint64 got = file.read(piece.data(), piece.size());
         if (got < 0)
-            return {nullptr, true};
+            return {{}, true};
         if (got == 0)
             break;
         reader.Add(QByteArrayView(piece.constData(), qsizetype(got)));
-        if (AddressBookContactRef card = find(reader.CardsEnded()))
-            return {std::move(card), true};
+        if (look(reader.CardsEnded()))
+            return found(true);
     }
-    return {find(reader.Finish()), true};
+    return found(look(reader.Finish()));
+}
+
+// Whether the read found the cards of the UID as the book holds them (held), as far as it went.
+bool AsHeld(const VersionsInFile& read, const QList<AddressBookContactRef>& held)
+{
+    if (read.atListed ? read.versions.size() > held.size() : read.versions.size() != held.size())
+        return false;
+    for (qsizetype i = 0; i < read.versions.size(); ++i) {
+        if (!read.versions.at(i)->SameContent(*held.at(i)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -357,8 +404,8 @@ struct AddressBookCards::CardFile {
         const QList<VCardReader::Card>& cards = read->cards;
         if (cards.isEmpty() && !read->heldNothing)
             file->complaints.append(QStringLiteral("no vCard found in the address book file %1").arg(path));
-        // The cards of each UID met so far, where the file holds several cards.
-        QHash<QString, qint32> met;
+        std::vector<std::shared_ptr<AddressBookContact>> made;
+        made.reserve(size_t(cards.size()));
         for (qsizetype i = 0; i < cards.size(); ++i) {
             const VCardReader::Card& card = cards[i];
             if (card.isGroup) {
@@ -366,18 +413,14 @@ struct AddressBookCards::CardFile {
                     {card.formattedName.isEmpty() ? card.lastName : card.formattedName, card.members});
                 continue;
             }
-            QString derivedId;
-            qint32 placeInFile = 0;
-            if (card.uid.isEmpty())
-                derivedId = DerivedId(absolutePath, i);
-            else if (cards.size() > 1)
-                placeInFile = met[card.uid]++;
-            AddressBookContactRef contact = MakeContact(card, derivedId, absolutePath, placeInFile);
-            file->contacts.append(contact);
+            const QString derivedId = card.uid.isEmpty() ? DerivedId(absolutePath, i) : QString();
+            made.push_back(MakeContact(card, derivedId, absolutePath));
+            file->contacts.append(made.back());
             file->categories.append(card.categories);
             if (card.isMe && !file->me)
-                file->me = contact;
+                file->me = made.back();
         }
+        CountVersions(made);
         return file;
     }
 };
@@ -387,6 +430,26 @@ QVariant AddressBookContact::Value(const QString& name) const
     if (name == u"ABPersonFlags" && personFlags)
         return *personFlags;
     return {};
+}
+
+bool AddressBookContact::SameName(const AddressBookContact& other) const
+{
+    return firstName == other.firstName && middleName == other.middleName && lastName == other.lastName
+           && companyName == other.companyName;
+}
+
+bool AddressBookContact::SameContent(const AddressBookContact& other) const
+{
+    return uniqueId == other.uniqueId && SameName(other) && phones == other.phones && personFlags == other.personFlags;
+}
+
+QString AddressBookContact::Identity() const
+{
+    const QChar gap(0x1f);
+    QString identity = uniqueId + gap + sourceFile;
+    if (versionsInFile > 1)
+        identity += gap + firstName + gap + middleName + gap + lastName + gap + companyName;
+    return identity;
 }
 
 AddressBook::AddressBook(const QString& path) : AddressBookCards(path)
@@ -429,19 +492,25 @@ AddressBookContactRef AddressBook::RecordForUniqueId(const QString& uniqueId)
     return m_byId.value(uniqueId).contact;
 }
 
-void AddressBook::RecordFromItsFile(const AddressBookCardKey& card, std::function<void(const CardNow&)> done)
+void AddressBook::RecordFromItsFile(const AddressBookContactRef& listed, std::function<void(const CardNow&)> done)
 {
     Load();
     IndexIds();
-    const Record* found = Find(card);
+    const Record* found = FindIn(listed->uniqueId, listed->sourceFile);
     if (!found) {
         QMetaObject::invokeMethod(this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
         return;
     }
     const FileKey key = found->file;
-    const AddressBookContactRef known = found->contact;
     const auto file = m_files.find(key);
     const std::shared_ptr<const CardFile> before = file != m_files.end() ? file->second : nullptr;
+    QList<AddressBookContactRef> held;
+    if (before) {
+        for (const AddressBookContactRef& card : before->contacts) {
+            if (card->uniqueId == listed->uniqueId)
+                held.append(card);
+        }
+    }
     // The dial is answered once: by the read, or by the time limit, after which the read is
     // told to stop where it still can, and what it finds still serves the book. The timer is
     // the book's, ended on this thread; the worker holds only what it may release there.
@@ -456,21 +525,19 @@ void AddressBook::RecordFromItsFile(const AddressBookCardKey& card, std::functio
     connect(limit, &QTimer::timeout, this, [dial, limit] {
         dial->stop = true;
         limit->deleteLater();
-        std::exchange(dial->done, nullptr)(CardNow{nullptr, false});
+        std::exchange(dial->done, nullptr)(CardNow{{}, false});
     });
     limit->start(CardReadTimeLimit);
     WorkerThreads::Start(
         CardReads(), this,
-        [path = PathOf(key, m_folder), card = AddressBookCardKey::Of(*known), dial] {
-            return ReadCard(path, card, dial->stop);
-        },
-        [this, key, known, before, dial, limit = QPointer<QTimer>(limit)](const CardInFile& read) {
-            if (read.complete && !(read.card && *read.card == *known))
+        [path = PathOf(key, m_folder), listed, dial] { return ReadVersions(path, *listed, dial->stop); },
+        [this, key, held, before, dial, limit = QPointer<QTimer>(limit)](const VersionsInFile& read) {
+            if (read.complete && !AsHeld(read, held))
                 CardNotAsHeld(key, before);
             if (!dial->done)
                 return;
             delete limit.data();
-            std::exchange(dial->done, nullptr)(CardNow{read.card, true});
+            std::exchange(dial->done, nullptr)(CardNow{read.versions, true});
         });
 }
 
@@ -514,16 +581,16 @@ void AddressBookCards::IndexIds()
     }
 }
 
-const AddressBookCards::Record* AddressBookCards::Find(const AddressBookCardKey& key) const
+const AddressBookCards::Record* AddressBookCards::FindIn(const QString& uniqueId, const QString& sourceFile) const
 {
-    const auto first = m_byId.constFind(key.uniqueId);
+    const auto first = m_byId.constFind(uniqueId);
     if (first == m_byId.cend())
         return nullptr;
-    if (key.IsOf(*first->contact))
+    if (first->contact->sourceFile == sourceFile)
         return &*first;
-    for (auto other = m_repeatedIds.constFind(key.uniqueId);
-         other != m_repeatedIds.cend() && other.key() == key.uniqueId; ++other) {
-        if (key.IsOf(*other->contact))
+    for (auto other = m_repeatedIds.constFind(uniqueId); other != m_repeatedIds.cend() && other.key() == uniqueId;
+         ++other) {
+        if (other->contact->sourceFile == sourceFile)
             return &*other;
     }
     return nullptr;

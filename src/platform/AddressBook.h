@@ -31,9 +31,12 @@ public:
     QString uniqueId;
     // The vCard file the card was read from.
     QString sourceFile;
-    // Its place among the cards of its UID in that file, 0 for the first: an exported file
-    // may hold two versions of one card, each a card of its own.
-    qint32 placeInFile = 0;
+    // An exported file may hold several cards of one UID, versions of one card written by
+    // exports and merged syncs in any order, each a card of its own: how many its file held
+    // when it was read, this one included, and how many of those bore its name (SameName).
+    // What tells it from the others at a dial is what it holds, never where it stood.
+    qint32 versionsInFile = 1;
+    qint32 namesakesInFile = 1;
     // Bit 0 set: the card is shown as a company (X-ABShowAs:COMPANY, or KIND:org).
     std::optional<qint32> personFlags;
 
@@ -41,27 +44,20 @@ public:
     // card without the value, gives an invalid QVariant.
     QVariant Value(const QString& name) const;
 
+    // Whether other bears this card's name: its first, middle and last names and company.
+    bool SameName(const AddressBookContact& other) const;
+    // Whether other holds what this card holds (its UID, name, numbers and kind), wherever
+    // either was read from.
+    bool SameContent(const AddressBookContact& other) const;
+    // What tells the card from the book's others as far as a listing of the book can: its UID,
+    // its file and, where that file holds other cards of its UID, its name. Two collections
+    // synced from one account hold cards of one UID, and so does an export that holds versions
+    // of a card; each is a card of its own, with numbers of its own.
+    QString Identity() const;
+
     bool operator==(const AddressBookContact& other) const = default;
 };
 using AddressBookContactRef = std::shared_ptr<const AddressBookContact>;
-
-// What a card is known by: its UID and where it is. Two collections synced from one account
-// hold cards of one UID, and so does an export that holds a card twice; each is a card of its
-// own, with numbers of its own.
-struct AddressBookCardKey {
-    QString uniqueId;
-    QString sourceFile;     // as AddressBookContact::sourceFile
-    qint32 placeInFile = 0; // as AddressBookContact::placeInFile
-
-    static AddressBookCardKey Of(const AddressBookContact& card)
-    {
-        return {card.uniqueId, card.sourceFile, card.placeInFile};
-    }
-    bool IsOf(const AddressBookContact& card) const
-    {
-        return card.uniqueId == uniqueId && card.sourceFile == sourceFile && card.placeInFile == placeInFile;
-    }
-};
 
 // A group of the address book: a group card (KIND:group with MEMBER) or a category
 // (CATEGORIES) that cards share; a group card and a category of the same name are one group.
@@ -121,8 +117,8 @@ public:
     // Fills m_byId, the first card of each UID, and m_repeatedIds, the others, when they
     // are first needed after a load.
     void IndexIds();
-    // The card known by key, or null (IndexIds first).
-    const Record* Find(const AddressBookCardKey& key) const;
+    // A card of that UID read from sourceFile, or null (IndexIds first).
+    const Record* FindIn(const QString& uniqueId, const QString& sourceFile) const;
 
     QString m_path;
     // The files of the book, in reading order, with what was read from each.
@@ -177,23 +173,28 @@ public:
     static constexpr std::chrono::seconds CardReadTimeLimit{5};
     // What the read of a card's file for a dial found.
     struct CardNow {
-        // The card as its file holds it now; null where the book has no such card, or its
-        // file is gone, cannot be read or no longer holds it: the card is never looked for
-        // elsewhere.
-        AddressBookContactRef card;
+        // The cards of its UID that its file holds now, in the file's order, as far as the
+        // read went: up to one that holds what the card listed held, else to the file's end.
+        // Empty where the book has no card of that UID in that file, or the file is gone,
+        // cannot be read or no longer holds the UID: the card is never looked for elsewhere.
+        // (Their versionsInFile and namesakesInFile are left as for a single card: what a dial
+        // weighs is what the listing knew.)
+        QList<AddressBookContactRef> versions;
         // False where the read did not end within CardReadTimeLimit (the file system does not
         // answer): nothing is known of the card.
         bool answered = true;
     };
-    // The card known by card as its file holds it now, for a dial, handed to done on this
-    // thread from its event loop (never from within this call, nor once the book is gone).
-    // Its file is read again on a thread aside, whatever its stamp says (where a network or
-    // FUSE file system keeps attributes for a while, opening the file is what makes it ask
-    // the server again), and only as far as the card, the one at its place among the file's
-    // cards of its UID: a file of any size takes no longer than the cards before it. Where
-    // the card is not as the book holds it, its file is read again whole at the next load,
-    // and a change is announced. The rest of the book waits for its next look.
-    void RecordFromItsFile(const AddressBookCardKey& card, std::function<void(const CardNow&)> done);
+    // The cards of the UID of listed (a card as a row or a menu item listed it) in its file,
+    // as the file holds them now, for a dial, handed to done on this thread from its event
+    // loop (never from within this call, nor once the book is gone). The file is read again on
+    // a thread aside, whatever its stamp says (where a network or FUSE file system keeps
+    // attributes for a while, opening the file is what makes it ask the server again), and
+    // only as far as a card unchanged from listed, where there is one: a file of any size then
+    // takes no longer than the cards before it; else whole, since any of its cards may be the
+    // listed one edited. Where the cards are not as the book holds them, the file is read again
+    // whole at the next load, and a change is announced. The rest of the book waits for its
+    // next look.
+    void RecordFromItsFile(const AddressBookContactRef& listed, std::function<void(const CardNow&)> done);
 
     // Where the address book is looked for.
     static QString DefaultPath();

@@ -257,10 +257,13 @@ TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumber
     book.Write("friends/c.vcf", Card("c", "Gamma;C", "TEL;TYPE=CELL:555\nTEL;TYPE=CELL:666\n"));
     AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
     ASSERT_EQ(AddressBook::Current().People().size(), 3);
-    // A phone of a card in the collection "friends", as a row shows it.
+    // A phone of a card in the collection "friends", as a row shows it: the card as listed
+    // before the changes.
+    QHash<QString, AddressBookContactRef> listed;
+    for (const QString& uniqueId : {"a", "b", "c", "gone"})
+        listed.insert(uniqueId, ListedCard(uniqueId));
     const auto phone = [&](const QString& uniqueId, const QString& label, qint32 place, const QString& shown) {
-        return Globals::CardPhone{
-            {uniqueId, book.dir.filePath("friends/" + uniqueId + ".vcf")}, label, place, shown};
+        return Globals::CardPhone{listed.value(uniqueId), label, place, shown};
     };
     EXPECT_EQ(CardNumberNow(phone("a", "work", 0, "100")), "100") << "nothing changed";
 
@@ -284,8 +287,8 @@ TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumber
         {{{}, "main", 0, "555"}, "555"},                     // a number typed, of no card
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.phone.card.uniqueId.toStdString() + ' ' + c.phone.label.toStdString() + ' '
-                     + std::to_string(c.phone.place));
+        SCOPED_TRACE((c.phone.card ? c.phone.card->uniqueId.toStdString() : std::string()) + ' '
+                     + c.phone.label.toStdString() + ' ' + std::to_string(c.phone.place));
         EXPECT_EQ(CardNumberNow(c.phone), c.dialled);
     }
 }

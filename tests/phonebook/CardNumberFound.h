@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 // What a dial of phone finds, waited for in the event loop: the number CardNumberNow hands
@@ -29,6 +30,18 @@ inline CardNumberFound FindCardNumberNow(const Globals::CardPhone& phone,
     if (!alerts->requests.isEmpty())
         found.told = alerts->requests.first().error;
     return found;
+}
+
+// The card of uniqueId as the book lists it now, as a row or a menu item keeps it (the first
+// of that UID); where the book has none, a card of that UID that holds nothing else, as one
+// gone since it was listed.
+inline AddressBookContactRef ListedCard(const QString& uniqueId)
+{
+    if (AddressBookContactRef card = AddressBook::Current().RecordForUniqueId(uniqueId))
+        return card;
+    auto gone = std::make_shared<AddressBookContact>();
+    gone->uniqueId = uniqueId;
+    return gone;
 }
 
 // The number a dial of phone finds, or nothing where it finds none.

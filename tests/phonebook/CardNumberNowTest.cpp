@@ -1,6 +1,7 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/CardNumberFound.h"
 #include "platform/DirectoryWatch.h"
+#include "support/AddressBookFile.h"
 #include "support/BytesRead.h"
 #include "support/FuseBindMount.h"
 #include "support/QtPrinters.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -59,6 +61,7 @@ TEST(CardNumberNow, ACardOnAFolderLookedAtAgainIsDialledAsItsFileHoldsItNow)
     keepStamps();
     AddressBook::Install(std::make_unique<AddressBook>(book.dir.path()));
     ASSERT_EQ(AddressBook::Current().People().size(), 3);
+    const AddressBookContactRef a = ListedCard("a"), b = ListedCard("b"), c = ListedCard("c");
 
     book.Write("a.vcf", Card("a", "Alpha;A", "TEL:107\n"));
     book.Write("c.vcf", Card("x", "Gamma;C", "TEL:300\n"));
@@ -70,15 +73,15 @@ TEST(CardNumberNow, ACardOnAFolderLookedAtAgainIsDialledAsItsFileHoldsItNow)
         std::optional<QString> dialled;
     } cases[] = {
         // written anew with as many bytes
-        {{{"a", book.dir.filePath("a.vcf")}, "other", 0, "100"}, "107"},
+        {{a, "other", 0, "100"}, "107"},
         // its file gone
-        {{{"b", book.dir.filePath("b.vcf")}, "other", 0, "200"}, std::nullopt},
+        {{b, "other", 0, "200"}, std::nullopt},
         // its file holds another card; it stands elsewhere
-        {{{"c", book.dir.filePath("c.vcf")}, "other", 0, "300"}, std::nullopt},
+        {{c, "other", 0, "300"}, std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.phone.card.uniqueId.toStdString());
-        EXPECT_EQ(CardNumberNow(c.phone), c.dialled);
+    for (const auto& dial : cases) {
+        SCOPED_TRACE(dial.phone.card->uniqueId.toStdString());
+        EXPECT_EQ(CardNumberNow(dial.phone), dial.dialled);
     }
 }
 
@@ -106,7 +109,7 @@ TEST(CardNumberNow, ACardEditedBehindAFuseMountIsDialledAsItsFileHoldsItNow)
     const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
     AddressBook::Install(std::make_unique<AddressBook>(dir.filePath("mounted")));
     ASSERT_EQ(AddressBook::Current().People().size(), 1);
-    const Globals::CardPhone phone{{"a", dir.filePath("mounted/a.vcf")}, "other", 0, "100"};
+    const Globals::CardPhone phone{ListedCard("a"), "other", 0, "100"};
     ASSERT_EQ(CardNumberNow(phone), "100");
 
     write(Card("a", "Alpha;A", "TEL:107\n"));
@@ -155,7 +158,7 @@ TEST(CardNumberNow, AServerThatDoesNotAnswerIsToldAndTheProgramGoesOn)
     tick.start(100);
     QElapsedTimer waited;
     waited.start();
-    const CardNumberFound found = FindCardNumberNow({{"a", dir.filePath("mounted/a.vcf")}, "other", 0, "100"});
+    const CardNumberFound found = FindCardNumberNow({ListedCard("a"), "other", 0, "100"});
     EXPECT_EQ(found.number, std::nullopt);
     EXPECT_EQ(found.told, QStringLiteral("The address book %1 does not answer.").arg(dir.filePath("mounted")));
     EXPECT_LT(waited.elapsed(), std::chrono::milliseconds(AddressBook::CardReadTimeLimit).count() * 3);
@@ -177,26 +180,60 @@ TEST(CardNumberNow, AHugeCardFileIsReadOnlyAsFarAsTheCard)
 
     for (int dial = 0; dial < 2; ++dial) {
         const qint64 before = BytesRead();
-        EXPECT_EQ(CardNumberNow({{"a", book.dir.filePath("a.vcf")}, "other", 0, "100"}), "100");
+        EXPECT_EQ(CardNumberNow({ListedCard("a"), "other", 0, "100"}), "100");
         EXPECT_LT(BytesRead() - before, 4 * 1024 * 1024);
     }
 }
 
-// An export that holds two versions of a card, with another card between them: each version
-// is found at its place among the file's cards of that UID, never the first in its stead. A
-// version whose place the file no longer has is told, and nothing is dialled.
-TEST(CardNumberNow, TwoCardsOfOneUidInAFileAreEachReadAtTheirPlace)
+// An export that holds versions of one card, rewritten by a sync between the listing and the
+// dial: the version chosen is found among the file's cards of its UID by what it holds, wherever
+// it now stands, and never another version in its stead; where none is the one chosen, or more
+// than one may be, the user is told and nothing is dialled. The rewrite is read before the
+// book has heard of it, and after, when the book holds the file as it is now.
+TEST(CardNumberNow, AVersionOfACardInAnExportIsFoundByWhatItHolds)
 {
-    AddressBookFolder book;
-    book.Write("dana.vcf", Card("dana", "Old;Dana", "TEL:444\n") + Card("x", "Other;O", "TEL:900\n")
-                               + Card("dana", "New;Dana", "TEL:555\n"));
-    ASSERT_EQ(AddressBook::Current().People().size(), 3);
-    const QString file = book.dir.filePath("dana.vcf");
-    EXPECT_EQ(CardNumberNow({{"dana", file, 0}, "other", 0, "444"}), "444");
-    EXPECT_EQ(CardNumberNow({{"dana", file, 1}, "other", 0, "555"}), "555");
+    struct Case {
+        QByteArray before;
+        DanaRewrite rewrite;
+    };
+    QList<Case> cases;
+    for (const DanaRewrite& rewrite : DanaRewrites())
+        cases.append({Card("x", "Other;O", "TEL:900\n") + DanaExport(), rewrite});
+    const QByteArray ann = DanaVersion("Ann", "+99 111 1111");
+    const QByteArray annBefore = DanaVersion("Ann", "+99 444 4444");
+    cases += QList<Case>{
+        // Two versions of one name, listed with a number each: the name tells neither.
+        {annBefore + ann, {"the version of a name two had dropped", annBefore, "Ann", "+99 111 1111", ""}},
+        {annBefore + ann, {"the other version of that name, moved", ann + annBefore, "Ann", "+99 444 4444", "+99 444 4444"}},
+        // The usual single card of a UID: the UID tells it, whatever was edited.
+        {ann, {"a single card renamed and its number edited", DanaVersion("Zed", "+99 999 9999"), "Ann", "+99 111 1111",
+               "+99 999 9999"}},
+        {ann, {"a single card gone beside a new version, neither as it was",
+               DanaVersion("Zed", "+99 999 9999") + DanaVersion("Bea", "+99 222 2222"), "Ann", "+99 111 1111", ""}},
+    };
+    for (const bool heard : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.rewrite.what) + (heard ? ", heard by the book" : ", not yet heard"));
+            AddressBookFolder book;
+            book.Write("dana.vcf", c.before);
+            AddressBookContactRef listed;
+            for (const AddressBookContactRef& card : AddressBook::Current().People()) {
+                if (card->lastName == c.rewrite.chosen && card->phones.value(0).value == c.rewrite.shown)
+                    listed = card;
+            }
+            ASSERT_TRUE(listed);
 
-    book.Write("dana.vcf", Card("dana", "New;Dana", "TEL:555\n"));
-    const CardNumberFound found = FindCardNumberNow({{"dana", file, 1}, "other", 0, "555"});
-    EXPECT_EQ(found.number, std::nullopt);
-    EXPECT_EQ(found.told, "The number of Name (label) has changed.");
+            QSignalSpy told(&AddressBook::Current(), &AddressBook::Notification);
+            book.Write("dana.vcf", c.rewrite.after);
+            if (heard)
+                ASSERT_TRUE(told.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+            const CardNumberFound found = FindCardNumberNow({listed, "mobile", 0, c.rewrite.shown});
+            if (c.rewrite.dialled.isEmpty()) {
+                EXPECT_EQ(found.number, std::nullopt);
+                EXPECT_EQ(found.told, "The number of Name (label) has changed.");
+            } else {
+                EXPECT_EQ(found.number, c.rewrite.dialled);
+            }
+        }
+    }
 }

@@ -597,6 +597,79 @@ TEST_F(PhoneBookWindowTest, TwoCardsOfOneUidAreListedAndEachDialsItsOwnNumber)
     }
 }
 
+// An export that holds three versions of one card, rewritten by a sync after the list showed
+// them and before the dial: the book has heard of it, the list not yet. Each row dials its own
+// version as the file holds it now, found by what it holds wherever it now stands, under the
+// name the row showed; where no version is the one chosen, nothing is dialled and the user is
+// told. Every road from a row reads it so: Return, the Dial button, a double-click, Dial Now,
+// and a row of a group.
+TEST_F(PhoneBookWindowTest, VersionsOfACardRewrittenBeforeTheDialEachDialTheirOwnNumber)
+{
+    scope.location().dblClickDial = true;
+    enum class Road { Return, DialButton, DoubleClick, DialNow, GroupRow };
+    const QList<std::pair<Road, const char*>> roads = {{Road::Return, "Return"},
+                                                       {Road::DialButton, "the Dial button"},
+                                                       {Road::DoubleClick, "a double-click"},
+                                                       {Road::DialNow, "Dial Now"},
+                                                       {Road::GroupRow, "Return on a row of a group"}};
+    const QList<DanaRewrite> rewrites = DanaRewrites();
+    for (qsizetype i = 0; i < rewrites.size(); ++i) {
+        const DanaRewrite& c = rewrites[i];
+        const auto& [road, by] = roads[i % roads.size()];
+        SCOPED_TRACE(std::string(c.what) + ", by " + by);
+        QTemporaryDir folder;
+        ASSERT_NO_FATAL_FAILURE(WriteBook(folder.path(), {{"dana.vcf", DanaExport()}}));
+        AddressBook::Install(std::make_unique<AddressBook>(folder.path()));
+        // Let go of before its folder goes.
+        const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
+        Globals::NeedUpdate = true;
+        Globals::RecentNumbers.clear();
+        LogModule::LogClear();
+        alerts->requests.clear();
+        PhoneBookPlainWD* window = Open();
+        const auto close = qScopeGuard([window] { delete window; });
+        window->GroupList->setCurrentRow(road == Road::GroupRow ? 2 : 1);
+        ASSERT_EQ(Rows(window).size(), 3);
+        const int row = RowOf(window, c.shown);
+        ASSERT_GE(row, 0);
+        window->List->SetListIndex(row);
+        window->List->setFocus();
+
+        QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+        ASSERT_NO_FATAL_FAILURE(WriteBook(folder.path(), {{"dana.vcf", c.after}}));
+        ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+        ASSERT_EQ(window->List->topLevelItem(row)->text(2), c.shown) << "the list is not refreshed yet";
+        switch (road) {
+        case Road::Return:
+        case Road::GroupRow: QTest::keyClick(window->List, Qt::Key_Return); break;
+        case Road::DialButton: QTest::mouseClick(window->DialBTN, Qt::LeftButton); break;
+        case Road::DoubleClick:
+            QTest::mouseDClick(window->List->viewport(), Qt::LeftButton, {},
+                               window->List->visualRect(window->List->model()->index(row, 0)).center());
+            break;
+        case Road::DialNow: window->DialNow(); break;
+        }
+        // The card's file is read on a thread aside; the dial, or what is told, follows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Globals::RecentNumbers.isEmpty() || !alerts->requests.isEmpty(); },
+                                    5000 * TELVANTA_TEST_TIME_SCALE));
+        QCoreApplication::processEvents();
+        const QString name = "Dana " + QString::fromUtf8(c.chosen);
+        if (c.dialled.isEmpty()) {
+            EXPECT_TRUE(LogRecords().isEmpty()) << LogRecords().join(", ").toStdString();
+            EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+            ASSERT_EQ(alerts->requests.size(), 1);
+            EXPECT_EQ(alerts->requests.first().error, "The number of " + name + " (mobile) has changed.");
+        } else {
+            EXPECT_EQ(LogRecords(), QStringList{"Dial " + name + " (mobile)\t" + DialStringOf(c.dialled)});
+            ASSERT_EQ(Globals::RecentNumbers.size(), 1);
+            EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{1, name, "mobile", c.dialled, "dana-1"}));
+            EXPECT_TRUE(alerts->requests.isEmpty());
+        }
+        Globals::mainDialer.reset();
+        CallSession::Current().Enter(CallSession::State::Idle);
+    }
+}
+
 // The book on a share that answers slowly: the user picks Anna, presses Return, and moves down
 // to Bert before Anna's card is read. The call is the one asked for: Anna, with her number as
 // her card holds it when the read comes in, while the field goes on showing Bert's, where the

@@ -52,16 +52,13 @@ public:
     {
         return rows.value(group).at(row).at(column);
     }
-    // A row's card: its ID, then its file and place where the row gives them.
-    AddressBookCardKey ListRowCard(qint32 row) const override
-    {
-        const QStringList& cells = rows.value(group).at(row);
-        return {cells.at(IDColumn), cells.value(IDColumn + 1), cells.value(IDColumn + 2).toInt()};
-    }
+    // A row's card, where the row gives one after its ID.
+    AddressBookContactRef ListRowCard(qint32 row) const override { return cards.value(group).value(row); }
     void SelectListRowAtTop(qint32 row) override { events << QStringLiteral("select %1").arg(row); }
     void FocusDialFieldAtEnd() override { events << "focus"; }
 
     QHash<qint32, QList<QStringList>> rows;
+    QHash<qint32, QList<AddressBookContactRef>> cards; // by row, where the row has a card
     qint32 group = -1;
     QStringList& events;
 };
@@ -419,6 +416,50 @@ TEST_F(StatusMenuActionTest, TwoCardsOfOneUidEachDialTheirOwnNumber)
     }
 }
 
+// An export that holds three versions of one card, rewritten by a sync after the menu was
+// built and before an item is chosen: the book has heard of it, the menu not yet. Each item
+// dials its own version as the file holds it now, found by what it holds wherever it now
+// stands, under the name the item showed; where no version is the one chosen, nothing is
+// dialled and the user is told. Items in a group's submenu too.
+TEST_F(StatusMenuActionTest, VersionsOfACardRewrittenBeforeTheClickEachDialTheirOwnNumber)
+{
+    const QList<DanaRewrite> rewrites = DanaRewrites();
+    for (qsizetype i = 0; i < rewrites.size(); ++i) {
+        const DanaRewrite& c = rewrites[i];
+        const QString group = i % 2 ? "Family" : "All";
+        SCOPED_TRACE(std::string(c.what) + ", from " + group.toStdString());
+        world.reset(); // a world restores what it replaced: one at a time
+        world = std::make_unique<StatusMenuWorld>(DanaExport());
+        Fresh();
+        Globals::RecentNumbers.clear();
+        SetFlags(location(), false, true, false, false, false, false);
+        Build();
+        const QString name = "Dana " + QString::fromUtf8(c.chosen);
+        MyCocoaMenuItemMBS* item = world->Item({group, name});
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->PhoneNumber, c.shown);
+
+        QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+        ASSERT_NO_FATAL_FAILURE(TestFiles::Write(world->dir.filePath("contacts.vcf"), c.after));
+        ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+        item->trigger();
+        EXPECT_TRUE(AfterTheCardIsRead([&] { return !Dialled().isEmpty() || !alerts->requests.isEmpty(); }));
+        QCoreApplication::processEvents();
+        if (c.dialled.isEmpty()) {
+            EXPECT_TRUE(Dialled().isEmpty()) << Dialled().join(", ").toStdString();
+            EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+            ASSERT_EQ(alerts->requests.size(), 1);
+            EXPECT_EQ(alerts->requests.first().error, "The number of " + name + " (main) has changed.");
+        } else {
+            EXPECT_EQ(Dialled(), QStringList{DialLine(name + " (main)", c.dialled)});
+            EXPECT_EQ(Globals::RecentNumbers.value(0), (RecentCallEntry{1, name, "main", c.dialled, "dana-1"}));
+            EXPECT_TRUE(alerts->requests.isEmpty());
+        }
+        Globals::mainDialer.reset();
+        CallSession::Current().Enter(CallSession::State::Idle);
+    }
+}
+
 // One contact in two collections with one number: Show selects the row of the item's own
 // card, not the first row that holds its ID and number.
 TEST_F(StatusMenuActionTest, ShowSelectsTheRowOfTheItemsOwnCard)
@@ -438,10 +479,12 @@ TEST_F(StatusMenuActionTest, ShowSelectsTheRowOfTheItemsOwnCard)
     // The window lists the two cards' rows in the order of their items.
     const QList<MyCocoaMenuItemMBS*> items = {world->Item({"All", "Dana Personal"}), world->Item({"All", "Dana Work"})};
     ASSERT_FALSE(items.contains(nullptr));
-    ASSERT_NE(items[0]->personFile, items[1]->personFile);
+    ASSERT_NE(items[0]->personCard->sourceFile, items[1]->personCard->sourceFile);
     window->rows[1].clear();
-    for (const MyCocoaMenuItemMBS* item : items)
-        window->rows[1].append({"Dana", "mobile", "+99 444 4444", "1", "dana", item->personFile, "0"});
+    for (const MyCocoaMenuItemMBS* item : items) {
+        window->rows[1].append({"Dana", "mobile", "+99 444 4444", "1", "dana"});
+        window->cards[1].append(item->personCard);
+    }
 
     for (qint32 row = 0; row < items.size(); ++row) {
         SCOPED_TRACE(items[row]->Title().toStdString());

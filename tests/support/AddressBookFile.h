@@ -3,6 +3,7 @@
 #include "platform/AddressBook.h"
 
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,8 +22,60 @@ inline void InstallAddressBookFile(const QTemporaryDir& dir, const QByteArray& c
 }
 
 // A card of the UID "dana", as one contact kept in two synced collections, or twice in one
-// export, is held: the cards share the UID and differ in name and number.
-inline QByteArray DanaCard(const QByteArray& name, const QByteArray& number)
+// export, is held: the cards share the UID and differ in name and number. more goes in before
+// the card's end.
+inline QByteArray DanaCard(const QByteArray& name, const QByteArray& number, const QByteArray& uid = "dana",
+                           const QByteArray& more = {})
 {
-    return "BEGIN:VCARD\nVERSION:3.0\nUID:dana\nN:" + name + ";Dana;;;\nTEL;TYPE=CELL:" + number + "\nEND:VCARD\n";
+    return "BEGIN:VCARD\nVERSION:3.0\nUID:" + uid + "\nN:" + name + ";Dana;;;\nTEL;TYPE=CELL:" + number + "\n" + more
+           + "END:VCARD\n";
+}
+
+// A version of the card of UID "dana-1", of which one export holds several, as address-book
+// exports and merged syncs write them; each stands in the group "Family".
+inline QByteArray DanaVersion(const QByteArray& name, const QByteArray& number)
+{
+    return DanaCard(name, number, "dana-1", "CATEGORIES:Family\n");
+}
+
+// The export as the program lists it: Dana Ann, Dana Bea and Dana Cy, in that order.
+inline QByteArray DanaExport()
+{
+    return DanaVersion("Ann", "+99 111 1111") + DanaVersion("Bea", "+99 222 2222") + DanaVersion("Cy", "+99 333 3333");
+}
+
+// The export rewritten by a sync between the listing and a dial of the version chosen (by its
+// last name), and what that dial must dial: the chosen version's number as the file holds it
+// now, wherever the version stands; empty where no version is the one chosen, and nothing may
+// be dialled.
+struct DanaRewrite {
+    const char* what;
+    QByteArray after;
+    QByteArray chosen;
+    QString shown; // its number as listed
+    QString dialled;
+};
+
+inline QList<DanaRewrite> DanaRewrites()
+{
+    const QByteArray ann = DanaVersion("Ann", "+99 111 1111");
+    const QByteArray bea = DanaVersion("Bea", "+99 222 2222");
+    const QByteArray cy = DanaVersion("Cy", "+99 333 3333");
+    const QByteArray beaEdited = DanaVersion("Bea", "+99 222 9999");
+    return {
+        {"the versions in another order", bea + ann + cy, "Bea", "+99 222 2222", "+99 222 2222"},
+        {"the versions in another order, the first chosen", bea + ann + cy, "Ann", "+99 111 1111", "+99 111 1111"},
+        {"an earlier version dropped", bea + cy, "Bea", "+99 222 2222", "+99 222 2222"},
+        {"a later version chosen after an earlier one was dropped", bea + cy, "Cy", "+99 333 3333", "+99 333 3333"},
+        {"the chosen version's number edited", ann + beaEdited + cy, "Bea", "+99 222 2222", "+99 222 9999"},
+        {"the chosen version's number edited, the versions in another order", beaEdited + cy + ann, "Bea",
+         "+99 222 2222", "+99 222 9999"},
+        {"the chosen version renamed", ann + DanaVersion("Bee", "+99 222 2222") + cy, "Bea", "+99 222 2222",
+         "+99 222 2222"},
+        {"the chosen version dropped", ann + cy, "Bea", "+99 222 2222", ""},
+        {"the chosen version renamed and its number edited", ann + DanaVersion("Bee", "+99 222 9999") + cy, "Bea",
+         "+99 222 2222", ""},
+        {"two versions of the chosen name, neither as it was", ann + beaEdited + DanaVersion("Bea", "+99 222 8888") + cy,
+         "Bea", "+99 222 2222", ""},
+    };
 }
