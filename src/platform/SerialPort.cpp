@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
@@ -20,6 +21,8 @@ namespace {
 // that keeps sending is read again at the next turn.
 constexpr size_t kReadSize = 4096;
 constexpr int kReadsPerTurn = 16;
+// How often a wait for the driver to send its queue looks again.
+constexpr qint64 kDrainStepMs = 5;
 
 // Whether this user may read and write the device, as the open would judge it; errno
 // tells why not.
@@ -166,6 +169,7 @@ int SerialPort::TakeDevice(const Settings& settings)
         line.c_cflag |= CSTOPB;
     if (settings.ctsFlowControl)
         line.c_cflag |= CRTSCTS;
+    line.c_iflag &= ~(IXON | IXOFF | IXANY);
     if (settings.xonXoffFlowControl)
         line.c_iflag |= IXON | IXOFF;
     // A read returns what has come, or at once EAGAIN (the descriptor does not block);
@@ -281,6 +285,11 @@ void SerialPort::CloseDevice()
         }
     }
     if (fd >= 0) {
+        // What the device has not taken by now it will not take (a modem that holds CTS
+        // low): a close would wait up to half a minute for it.
+        int held = 0;
+        if (::ioctl(fd, TIOCOUTQ, &held) == 0 && held > 0)
+            ::tcflush(fd, TCOFLUSH);
         if (before)
             ::tcsetattr(fd, TCSANOW, before.get());
         ::ioctl(fd, TIOCNXCL);
@@ -336,7 +345,8 @@ bool SerialPort::Push()
 
 bool SerialPort::WaitWritten(int msecs)
 {
-    const QDeadlineTimer deadline(msecs);
+    // Never for ever.
+    const QDeadlineTimer deadline(std::max(msecs, 0));
     while (Push() && !output.isEmpty() && !deadline.hasExpired()) {
         pollfd device {fd, POLLOUT, 0};
         const int ready = ::poll(&device, 1, int(deadline.remainingTime()));
@@ -344,7 +354,15 @@ bool SerialPort::WaitWritten(int msecs)
             break;
         // A device that hung up is found by the next write.
     }
-    return fd >= 0 && output.isEmpty();
+    if (fd < 0 || !output.isEmpty())
+        return false;
+    // Then the driver sends it, at the line's speed and as the flow control lets it.
+    for (int held = 0; ::ioctl(fd, TIOCOUTQ, &held) == 0 && held > 0;) {
+        if (deadline.hasExpired())
+            return false;
+        ::poll(nullptr, 0, int(std::min<qint64>(kDrainStepMs, deadline.remainingTime())));
+    }
+    return true;
 }
 
 SerialPort::Intake SerialPort::TakeIn()

@@ -78,7 +78,7 @@ public:
     // delivers the failing read, and a request may come first.
     bool DeviceGone() const;
     // Gives the device its settings from before the Open back, lets it go and removes the
-    // lock.
+    // lock; output the device has not taken by then is dropped.
     void Close();
 
     // Raises or drops DTR; a modem set up by AT&F hangs up while it is dropped.
@@ -86,7 +86,8 @@ public:
     // Queues bytes for sending, handing the device at once what it takes; -1 when the port
     // is not open.
     qint64 Write(const QByteArray& bytes);
-    // Hands queued output to the device and waits at most msecs for it to be taken.
+    // Hands queued output to the device and waits at most msecs for it to have been sent;
+    // false when it has not.
     bool WaitWritten(int msecs);
     qint64 BytesAvailable() const { return input.size(); }
     // Takes in what the system holds for the port now, without waiting for more, so that

@@ -160,14 +160,13 @@ protected:
 // A run under sudo that was killed left root's lock file: nothing is dialled, the port is
 // told as locked by an application that has ended, with the file, the process and who may
 // remove it, the file stays as it was, and the program goes on answering. A lock of a
-// process that runs is respected as the port in use. In the test's own lock folder only the
-// program's reading of locks sees the file; in the serial layer's folder both do, as on a
-// user's machine.
+// process that runs is respected as the port in use. In the test's own lock folder, and in
+// the system's, as on a user's machine.
 TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRespected)
 {
     enum class Holder { Ended, Running };
-    // As minicom and cu name a lock (after the device), or as the serial layer names its own
-    // (after the path it opens).
+    // As minicom and cu name a lock (after the device), or as Qt's serial layer names its
+    // own (after the path it opens).
     enum class Named { AfterTheDevice, AfterThePathOpened };
     struct Case {
         const char* what;
@@ -358,11 +357,13 @@ TEST_F(ModemPortLock, AFifoSwappedInAndOutUnderTheLocksNameHoldsUpNoDialNorThePr
             }
         });
     }
-    const auto stopSwapping = qScopeGuard([&] {
-        swapping = false;
-        for (std::thread& swapper : swappers)
-            swapper.join();
-    });
+    const auto stop = [&] {
+        if (swapping.exchange(false)) {
+            for (std::thread& swapper : swappers)
+                swapper.join();
+        }
+    };
+    const auto stopSwapping = qScopeGuard(stop);
 
     ProgramRun running(home);
     running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
@@ -399,6 +400,9 @@ TEST_F(ModemPortLock, AFifoSwappedInAndOutUnderTheLocksNameHoldsUpNoDialNorThePr
     EXPECT_GT(refused, 0) << "the FIFO stood in the way of none";
     EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
     EXPECT_FALSE(fifo.Held()) << "the program opened the FIFO";
+    stop();
+    for (const QString& name : PortLock::FileNames(modem.PortPath()))
+        EXPECT_FALSE(QFileInfo(QDir(folder).filePath(name)).exists()) << "the program's lock is let go";
 }
 
 } // namespace
