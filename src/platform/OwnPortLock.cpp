@@ -144,7 +144,8 @@ std::optional<OwnPortLock::Refusal> OwnPortLock::Take(const QString& systemLocat
                 return Refusal {PortLock::Holder {at, found.pid}};
             if (!found.removable)
                 return Refusal {PortLock::Leftover {at, found.pid, found.owner}};
-            // Left by a process that has ended: taken over.
+            // Left by a process that has ended, or by an earlier process that had this
+            // one's ID: taken over.
             RemoveIfStill(encoded, found.device, found.inode);
         }
     }

@@ -30,8 +30,6 @@ public:
     // be made, the port goes without one, which is told once on standard error: the device's
     // exclusive mode alone then keeps other programs out.
     std::optional<Refusal> Take(const QString& systemLocation);
-    // The lock file held; empty when none.
-    const QString& File() const { return path; }
     void Release();
 
 private:

@@ -60,10 +60,10 @@ TEST(OwnPortLockTest, ALockIsRespectedWhileItsProcessRunsAndTakenOverOnceItHasEn
             ASSERT_NE(holder, nullptr);
             EXPECT_EQ(holder->lockFile, path);
             EXPECT_EQ(holder->pid, *c.refusedFor);
-            EXPECT_TRUE(lock.File().isEmpty());
             EXPECT_EQ(TestFiles::Read(path), before) << "left as it was";
+            lock.Release();
+            EXPECT_EQ(TestFiles::Read(path), before) << "and not removed by a lock that was not taken";
         } else {
-            EXPECT_EQ(lock.File(), path);
             EXPECT_EQ(TestFiles::Read(path), PortLockFolder::Plain(::getpid()));
             lock.Release();
             EXPECT_FALSE(QFileInfo::exists(path));
