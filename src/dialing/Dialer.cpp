@@ -222,7 +222,7 @@ bool Dialer::Init()
             return true;
         if (Opened && port->IsOpen() && !port->DeviceGone())
             return true;
-        // A kept port whose device vanished or failed (the serial layer may have closed it
+        // A kept port whose device vanished or failed (the port may have closed itself
         // already) is opened afresh instead of dialling nowhere; a device that is gone
         // does not open. The modem behind a port opened afresh may have been replugged or
         // reset, so it is set up again.
@@ -697,8 +697,8 @@ void Dialer::Event_DataAvailable()
         }
         answersOwed = std::max(answersOwed - 1, 0);
         HandleAnswer(InWords(QString::fromLatin1(port->Read(complete))));
-        // The serial layer reports new input only; answers that came in together with
-        // this one get an event of their own.
+        // The port reports new input only; answers that came in together with this one
+        // get an event of their own.
         if (port->IsOpen() && CheckComplete(port->Peek()) > 0)
             QMetaObject::invokeMethod(this, &Dialer::Event_DataAvailable, Qt::QueuedConnection);
     });
@@ -949,9 +949,9 @@ void Dialer::Event_WaitOver()
 
 void Dialer::Event_Error(int)
 {
-    // The serial layer closes a port whose device went away as soon as this returns, and a
-    // failing device repeats its errors: the words are taken now, and told once the layer
-    // is done.
+    // The port closes itself as soon as this returns, and more errors may be told before
+    // the failure is: the words are taken now, while the port can still say what
+    // happened, and told once.
     if (failurePending)
         return;
     failurePending = true;

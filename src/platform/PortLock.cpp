@@ -21,8 +21,7 @@ constexpr qint64 kMaxLockFileSize = 1024;
 
 QString LockName(const QString& path)
 {
-    // As the serial layer names its own lock: "/dev/ttyUSB0" as "ttyUSB0", any other path
-    // whole.
+    // "/dev/ttyUSB0" as "ttyUSB0", any other path whole.
     QString name = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return name;
@@ -70,11 +69,11 @@ QString UserName(uid_t user)
 }
 
 // The process ID that the lock file at path names; empty when the file cannot be read or
-// names none. Anybody may leave anything in a lock folder: only a regular file is read, as
-// lstat saw it (seen), since a FIFO would hold the open or the read until someone wrote to
-// it, and a link is never followed, since it may lead to a file of this user's or to a
-// FIFO elsewhere. The open follows no link and waits for nothing, in case the entry was
-// swapped since it was looked at, and no more is read than a lock holds.
+// names none. Only a regular file is read, as lstat saw it (seen), since a FIFO would hold
+// the open or the read until someone wrote to it, and a link is never followed, since it
+// may lead to a file of this user's or to a FIFO elsewhere. The open follows no link and
+// waits for nothing, and what it opened must be the file that was seen, in case the entry
+// was swapped meanwhile; no more is read than a lock holds.
 std::optional<qint64> PidIn(const QString& path, const struct stat& seen)
 {
     if (!S_ISREG(seen.st_mode))
@@ -85,12 +84,25 @@ std::optional<qint64> PidIn(const QString& path, const struct stat& seen)
         return std::nullopt;
     struct stat opened {};
     QFile file;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != seen.st_dev
+        || opened.st_ino != seen.st_ino
         || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return std::nullopt;
     }
     return PortLock::PidOf(file.read(kMaxLockFileSize));
+}
+
+// Every path at which a lock of the device may stand.
+QStringList LockPaths(const QString& systemLocation)
+{
+    const QStringList names = PortLock::FileNames(systemLocation);
+    QStringList paths;
+    for (const QString& folder : PortLock::Folders()) {
+        for (const QString& name : names)
+            paths.append(QDir(folder).filePath(name));
+    }
+    return paths;
 }
 
 } // namespace
@@ -134,41 +146,52 @@ std::optional<qint64> PortLock::PidOf(const QByteArray& content)
     return std::nullopt;
 }
 
+PortLock::Entry PortLock::Look(const QString& path)
+{
+    Entry entry;
+    // Whatever stands there, a link that leads nowhere included.
+    struct stat seen {};
+    if (::lstat(QFile::encodeName(path).constData(), &seen) != 0)
+        return entry;
+    entry.device = seen.st_dev;
+    entry.inode = seen.st_ino;
+    // A lock that cannot be read still marks the port as someone's.
+    const std::optional<qint64> pid = PidIn(path, seen);
+    if (!pid) {
+        entry.kind = Entry::Kind::Unchecked;
+        return entry;
+    }
+    entry.pid = *pid;
+    if (*pid == qint64(::getpid()))
+        entry.kind = Entry::Kind::ThisProcess;
+    else if (Running(*pid))
+        entry.kind = Entry::Kind::Running;
+    else
+        entry.kind = Entry::Kind::Ended;
+    if (entry.kind != Entry::Kind::Running) {
+        entry.removable = MayRemove(path, seen);
+        if (!entry.removable)
+            entry.owner = UserName(seen.st_uid);
+    }
+    return entry;
+}
+
 std::optional<PortLock::Holder> PortLock::HeldByOther(const QString& systemLocation)
 {
-    const QStringList names = FileNames(systemLocation);
-    for (const QString& folder : Folders()) {
-        for (const QString& name : names) {
-            const QString path = QDir(folder).filePath(name);
-            // Whatever stands there, a link that leads nowhere included.
-            struct stat entry {};
-            if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
-                continue;
-            // A lock that cannot be read still marks the port as someone's.
-            const std::optional<qint64> pid = PidIn(path, entry);
-            if (!pid)
-                return Holder {path, 0};
-            if (*pid != qint64(::getpid()) && Running(*pid))
-                return Holder {path, *pid};
-        }
+    for (const QString& path : LockPaths(systemLocation)) {
+        const Entry entry = Look(path);
+        if (entry.kind == Entry::Kind::Unchecked || entry.kind == Entry::Kind::Running)
+            return Holder {path, entry.pid};
     }
     return std::nullopt;
 }
 
 std::optional<PortLock::Leftover> PortLock::LeftBehind(const QString& systemLocation)
 {
-    const QStringList names = FileNames(systemLocation);
-    for (const QString& folder : Folders()) {
-        for (const QString& name : names) {
-            const QString path = QDir(folder).filePath(name);
-            struct stat file {};
-            if (::lstat(QFile::encodeName(path).constData(), &file) != 0)
-                continue;
-            const std::optional<qint64> pid = PidIn(path, file);
-            if (!pid || *pid == qint64(::getpid()) || Running(*pid) || MayRemove(path, file))
-                continue;
-            return Leftover {path, *pid, UserName(file.st_uid)};
-        }
+    for (const QString& path : LockPaths(systemLocation)) {
+        const Entry entry = Look(path);
+        if (entry.kind == Entry::Kind::Ended && !entry.removable)
+            return Leftover {path, entry.pid, entry.owner};
     }
     return std::nullopt;
 }

@@ -3,12 +3,14 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <sys/types.h>
 
 // The lock files by which programs that use serial ports (minicom, cu, mgetty, efax) mark
 // a port as theirs, in the UUCP way: "LCK..ttyUSB0" in /var/lock or /run/lock, holding the
 // holder's process ID as ten characters and a line end ("      4242\n"), sometimes followed
-// by the program's and the user's names, or in older programs as a binary int. They are
-// only read here, never removed or changed: the lock belongs to its holder.
+// by the program's and the user's names, or in older programs as a binary int. Other
+// programs' locks are only read here, never removed or changed: the lock belongs to its
+// holder (OwnPortLock takes this program's own, and takes over one whose process has ended).
 class PortLock {
 public:
     struct Holder {
@@ -25,14 +27,14 @@ public:
 
     // The names of lock files that mark the device at systemLocation: the device path
     // without "/dev/" and with "/" as "_", for the path given and for the device it leads
-    // to ("/dev/serial/by-id/usb-…" and "/dev/ttyUSB0" alike).
+    // to ("/dev/serial/by-id/usb-…" and "/dev/ttyUSB0" alike). The last is the device's own,
+    // the name minicom, cu and lockdev give the lock.
     static QStringList FileNames(const QString& systemLocation);
 
     // A lock file naming a process that has ended, which this user may not remove: its
     // owner's, in a folder that lets only the owner remove a file (the sticky /run/lock),
-    // or in a folder this user may not write. The serial layer would take it for stale,
-    // fail to remove it and refuse the port, as every other program does until the owner
-    // or the administrator removes it.
+    // or in a folder this user may not write. No program can replace it, so the port stays
+    // locked for every program until the owner or the administrator removes it.
     struct Leftover {
         QString lockFile;
         qint64 pid = 0;
@@ -44,6 +46,29 @@ public:
     static std::optional<Holder> HeldByOther(const QString& systemLocation);
     // A lock on the device left by a process that has ended, which this user cannot remove.
     static std::optional<Leftover> LeftBehind(const QString& systemLocation);
+
+    // What stands at one lock path. Anybody may leave anything in a lock folder: it is looked
+    // at without following a link, and only a regular file is opened, without waiting, and
+    // read no further than a lock holds.
+    struct Entry {
+        enum class Kind {
+            None,        // nothing stands there
+            Unchecked,   // names no process that can be checked: a FIFO, a link, a folder,
+                         // a file that cannot be read or holds no process ID
+            Running,     // names another process, which runs
+            Ended,       // names a process that has ended
+            ThisProcess, // names this process
+        };
+        Kind kind = Kind::None;
+        qint64 pid = 0;
+        // The file that was looked at, which may be removed only while it is still there.
+        dev_t device = 0;
+        ino_t inode = 0;
+        // Ended or ThisProcess: whether this user may remove it, and where not, whose it is.
+        bool removable = false;
+        QString owner;
+    };
+    static Entry Look(const QString& path);
 
     // The process ID that the content of a lock file names; empty when it names none.
     static std::optional<qint64> PidOf(const QByteArray& content);

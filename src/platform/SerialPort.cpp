@@ -1,13 +1,15 @@
 #include "platform/SerialPort.h"
 
-#include "platform/PortLock.h"
-
 #include <QDeadlineTimer>
-#include <QSerialPort>
+#include <QFile>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,11 +17,18 @@
 
 namespace {
 
+// What one read takes in, and how many reads one turn of the event loop makes: a device
+// that keeps sending is read again at the next turn.
+constexpr size_t kReadSize = 4096;
+constexpr int kReadsPerTurn = 16;
+// How often a wait for the driver to send its queue looks again.
+constexpr qint64 kDrainStepMs = 5;
+
 // Whether this user may read and write the device, as the open would judge it; errno
 // tells why not.
 bool MayUse(const QString& systemLocation)
 {
-    return ::faccessat(AT_FDCWD, systemLocation.toLocal8Bit().constData(), R_OK | W_OK,
+    return ::faccessat(AT_FDCWD, QFile::encodeName(systemLocation).constData(), R_OK | W_OK,
                        AT_EACCESS)
            == 0;
 }
@@ -29,7 +38,7 @@ bool MayUse(const QString& systemLocation)
 QString UsersGroup(const QString& systemLocation)
 {
     struct stat status {};
-    if (::stat(systemLocation.toLocal8Bit().constData(), &status) != 0
+    if (::stat(QFile::encodeName(systemLocation).constData(), &status) != 0
         || (status.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
         return {};
     std::vector<char> buffer(16384);
@@ -40,25 +49,69 @@ QString UsersGroup(const QString& systemLocation)
     return QString::fromLocal8Bit(found->gr_name);
 }
 
+// The system's code for a speed; B0 for one it has no code for.
+speed_t SpeedCode(qint32 bitsPerSecond)
+{
+    switch (bitsPerSecond) {
+    case 50: return B50;
+    case 75: return B75;
+    case 110: return B110;
+    case 134: return B134;
+    case 150: return B150;
+    case 200: return B200;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 1800: return B1800;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 500000: return B500000;
+    case 576000: return B576000;
+    case 921600: return B921600;
+    case 1000000: return B1000000;
+    case 1152000: return B1152000;
+    case 1500000: return B1500000;
+    case 2000000: return B2000000;
+    case 2500000: return B2500000;
+    case 3000000: return B3000000;
+    case 3500000: return B3500000;
+    case 4000000: return B4000000;
+    default: return B0;
+    }
+}
+
+tcflag_t CharacterSize(int dataBits)
+{
+    switch (dataBits) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    case 8: return CS8;
+    default: return 0;
+    }
+}
+
+// The failures that say the device has gone: a pseudo-terminal whose far end closed, an
+// adapter pulled out.
+bool Gone(int systemError)
+{
+    return systemError == EIO || systemError == ENXIO || systemError == ENODEV;
+}
+
 } // namespace
 
-SerialPort::SerialPort(QObject* parent) : QObject(parent), port(new QSerialPort(this))
-{
-    // Queued, so input that the port reads while a caller waits for its output does not
-    // re-enter that caller.
-    connect(port, &QSerialPort::readyRead, this, &SerialPort::DataAvailable,
-            Qt::QueuedConnection);
-    connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        // The serial layer reports the error straight after the failing call: errno is
-        // still that call's.
-        const int systemError = errno;
-        OnError(int(error), systemError);
-    });
-}
+SerialPort::SerialPort(QObject* parent) : QObject(parent) {}
 
 SerialPort::~SerialPort()
 {
-    Close();
+    CloseDevice();
 }
 
 bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
@@ -68,54 +121,79 @@ bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
     openedAt = systemLocation;
     if (Refused(systemLocation))
         return false;
-    settingLines = true;
-    port->setPortName(systemLocation);
-    port->setBaudRate(settings.baudRate);
-    port->setDataBits(QSerialPort::DataBits(settings.dataBits));
-    switch (settings.parity) {
-    case Parity::None: port->setParity(QSerialPort::NoParity); break;
-    case Parity::Even: port->setParity(QSerialPort::EvenParity); break;
-    case Parity::Odd: port->setParity(QSerialPort::OddParity); break;
+    // The lock comes first, as every program that reads it expects: the device is not
+    // touched (its DTR raised) while another program may be using it.
+    if (const std::optional<OwnPortLock::Refusal> refusal = lock.Take(systemLocation)) {
+        std::visit([this](const auto& why) { Refuse(why); }, *refusal);
+        return false;
     }
-    port->setStopBits(settings.stopBits == StopBits::Two ? QSerialPort::TwoStop
-                                                          : QSerialPort::OneStop);
-    port->setFlowControl(settings.ctsFlowControl ? QSerialPort::HardwareControl
-                                                 : QSerialPort::NoFlowControl);
-    const bool opened = port->open(QIODevice::ReadWrite);
-    if (opened) {
-        if (settings.dtrFlowControl)
-            port->setDataTerminalReady(true);
-        if (settings.xonXoffFlowControl) {
-            // QSerialPort offers either RTS/CTS or XON/XOFF; the modem line wants both.
-            termios attributes {};
-            if (::tcgetattr(int(port->handle()), &attributes) == 0) {
-                attributes.c_iflag |= IXON | IXOFF;
-                ::tcsetattr(int(port->handle()), TCSANOW, &attributes);
-            }
-        }
+    fd = ::open(QFile::encodeName(systemLocation).constData(),
+                O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int failure = fd < 0 ? errno : TakeDevice(settings);
+    if (failure != 0) {
+        TellOpenFailure(systemLocation, failure);
+        CloseDevice();
+        lock.Release();
+        return false;
     }
-    if (!opened)
-        TellOpenFailure(systemLocation);
-    port->clearError();
-    settingLines = false;
-    return opened;
+    readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(readable, &QSocketNotifier::activated, this, &SerialPort::InputArrived);
+    writable = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+    writable->setEnabled(false);
+    connect(writable, &QSocketNotifier::activated, this, &SerialPort::Push);
+    return true;
+}
+
+int SerialPort::TakeDevice(const Settings& settings)
+{
+    // Every other opener is refused while the port is open (root excepted), as the lock
+    // tells those that read it.
+    if (::ioctl(fd, TIOCEXCL) != 0)
+        return errno;
+    termios line {};
+    if (::tcgetattr(fd, &line) != 0)
+        return errno;
+    before = std::make_unique<termios>(line);
+    const speed_t speed = SpeedCode(settings.baudRate);
+    const tcflag_t size = CharacterSize(settings.dataBits);
+    if (speed == B0 || size == 0)
+        return EINVAL;
+    ::cfmakeraw(&line);
+    // Modem lines are no reason to wait; the receiver is on.
+    line.c_cflag |= CLOCAL | CREAD;
+    line.c_cflag = (line.c_cflag & ~CSIZE) | size;
+    line.c_cflag &= ~(PARENB | PARODD | CSTOPB | CRTSCTS);
+    if (settings.parity != Parity::None)
+        line.c_cflag |= settings.parity == Parity::Odd ? PARENB | PARODD : PARENB;
+    if (settings.stopBits == StopBits::Two)
+        line.c_cflag |= CSTOPB;
+    if (settings.ctsFlowControl)
+        line.c_cflag |= CRTSCTS;
+    line.c_iflag &= ~(IXON | IXOFF | IXANY);
+    if (settings.xonXoffFlowControl)
+        line.c_iflag |= IXON | IXOFF;
+    // A read returns what has come, or at once EAGAIN (the descriptor does not block);
+    // a read that gives nothing at all is a device that hung up.
+    line.c_cc[VMIN] = 1;
+    line.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&line, speed) != 0 || ::cfsetospeed(&line, speed) != 0
+        || ::tcsetattr(fd, TCSANOW, &line) != 0)
+        return errno;
+    if (settings.dtrFlowControl)
+        SetDataTerminalReady(true);
+    return 0;
 }
 
 bool SerialPort::Refused(const QString& systemLocation)
 {
-    // Read before the serial layer takes its own lock, which counts a lock file that it
-    // cannot parse, or whose process has another name, as stale and deletes it.
+    // Every lock of the device, under each of its names and in each folder; the one this
+    // program takes is under one name only.
     if (const std::optional<PortLock::Holder> holder = PortLock::HeldByOther(systemLocation)) {
-        openFailure.kind = OpenFailure::Kind::InUse;
-        openFailure.lockFile = holder->lockFile;
-        openFailure.holderPid = holder->pid;
+        Refuse(*holder);
         return true;
     }
     if (const std::optional<PortLock::Leftover> left = PortLock::LeftBehind(systemLocation)) {
-        openFailure.kind = OpenFailure::Kind::LeftLocked;
-        openFailure.lockFile = left->lockFile;
-        openFailure.holderPid = left->pid;
-        openFailure.lockOwner = left->owner;
+        Refuse(*left);
         return true;
     }
     if (MayUse(systemLocation))
@@ -133,20 +211,42 @@ bool SerialPort::Refused(const QString& systemLocation)
     return true;
 }
 
-void SerialPort::TellOpenFailure(const QString& systemLocation)
+void SerialPort::Refuse(const PortLock::Holder& holder)
 {
-    openFailure.reason = port->errorString();
-    switch (port->error()) {
-    case QSerialPort::DeviceNotFoundError:
+    openFailure.kind = OpenFailure::Kind::InUse;
+    openFailure.lockFile = holder.lockFile;
+    openFailure.holderPid = holder.pid;
+}
+
+void SerialPort::Refuse(const PortLock::Leftover& leftover)
+{
+    openFailure.kind = OpenFailure::Kind::LeftLocked;
+    openFailure.lockFile = leftover.lockFile;
+    openFailure.holderPid = leftover.pid;
+    openFailure.lockOwner = leftover.owner;
+}
+
+void SerialPort::TellOpenFailure(const QString& systemLocation, int systemError)
+{
+    openFailure.reason = qt_error_string(systemError);
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
         openFailure.kind = OpenFailure::Kind::NotFound;
         break;
-    case QSerialPort::PermissionError:
-        // Also a device held in exclusive mode, or a lock of the serial layer's own kind.
+    case EBUSY:
+        // Another program holds the device in exclusive mode.
+        openFailure.kind = OpenFailure::Kind::InUse;
+        break;
+    case EACCES:
+    case EPERM:
         if (!MayUse(systemLocation) && errno == EACCES) {
             openFailure.kind = OpenFailure::Kind::NotPermitted;
             openFailure.group = UsersGroup(systemLocation);
         } else {
-            openFailure.kind = OpenFailure::Kind::InUse;
+            openFailure.kind = OpenFailure::Kind::Other;
         }
         break;
     default:
@@ -155,13 +255,11 @@ void SerialPort::TellOpenFailure(const QString& systemLocation)
     }
 }
 
-bool SerialPort::IsOpen() const { return port->isOpen(); }
-
 bool SerialPort::DeviceGone() const
 {
-    if (!port->isOpen())
+    if (fd < 0)
         return false;
-    pollfd device {int(port->handle()), POLLIN, 0};
+    pollfd device {fd, POLLIN, 0};
     if (::poll(&device, 1, 0) < 0)
         return false;
     // A terminal whose device went away is hung up for good.
@@ -170,98 +268,175 @@ bool SerialPort::DeviceGone() const
 
 void SerialPort::Close()
 {
-    if (port->isOpen())
-        port->close();
-    port->clearError();
+    CloseDevice();
+    lastError = NoError;
+    errorText.clear();
+}
+
+void SerialPort::CloseDevice()
+{
+    // The notifiers may be the ones whose signal runs now: they go once it has returned.
+    for (QSocketNotifier** notifier : {&readable, &writable}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            (*notifier)->disconnect(this);
+            (*notifier)->deleteLater();
+            *notifier = nullptr;
+        }
+    }
+    if (fd >= 0) {
+        // What the device has not taken by now it will not take (a modem that holds CTS
+        // low): a close would wait up to half a minute for it.
+        int held = 0;
+        if (::ioctl(fd, TIOCOUTQ, &held) == 0 && held > 0)
+            ::tcflush(fd, TCOFLUSH);
+        if (before)
+            ::tcsetattr(fd, TCSANOW, before.get());
+        ::ioctl(fd, TIOCNXCL);
+        // The lock goes while the device is still held open: until it is let go, the device
+        // cannot pass to another adapter or pseudo-terminal, so the lock never names a
+        // device that is not this program's.
+        lock.Release();
+        ::close(fd);
+        fd = -1;
+    }
+    before.reset();
+    input.clear();
+    output.clear();
 }
 
 void SerialPort::SetDataTerminalReady(bool ready)
 {
-    if (!port->isOpen())
+    if (fd < 0)
         return;
     // A pseudo-terminal has no modem lines: the refusal is no fault of the port.
-    settingLines = true;
-    if (!port->setDataTerminalReady(ready))
-        port->clearError();
-    settingLines = false;
+    int line = TIOCM_DTR;
+    ::ioctl(fd, ready ? TIOCMBIS : TIOCMBIC, &line);
 }
 
 qint64 SerialPort::Write(const QByteArray& bytes)
 {
-    if (!port->isOpen())
+    if (fd < 0)
         return -1;
-    return port->write(bytes);
+    output += bytes;
+    return Push() ? bytes.size() : -1;
+}
+
+bool SerialPort::Push()
+{
+    while (fd >= 0 && !output.isEmpty()) {
+        const ssize_t n = ::write(fd, output.constData(), size_t(output.size()));
+        if (n > 0) {
+            output.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        const int error = n < 0 ? errno : EIO;
+        Fail(Gone(error) ? DeviceGoneError : WriteError, error);
+        return false;
+    }
+    if (writable)
+        writable->setEnabled(!output.isEmpty());
+    return fd >= 0;
 }
 
 bool SerialPort::WaitWritten(int msecs)
 {
-    if (!port->isOpen())
-        return false;
-    port->flush();
-    QDeadlineTimer deadline(msecs);
-    while (port->isOpen() && port->bytesToWrite() > 0 && !deadline.hasExpired()) {
-        if (!port->waitForBytesWritten(int(deadline.remainingTime())))
+    // Never for ever.
+    const QDeadlineTimer deadline(std::max(msecs, 0));
+    while (Push() && !output.isEmpty() && !deadline.hasExpired()) {
+        pollfd device {fd, POLLOUT, 0};
+        const int ready = ::poll(&device, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno != EINTR)
             break;
+        // A device that hung up is found by the next write.
     }
-    if (port->error() == QSerialPort::TimeoutError)
-        port->clearError();
-    return port->isOpen() && port->bytesToWrite() == 0;
+    if (fd < 0 || !output.isEmpty())
+        return false;
+    // Then the driver sends it, at the line's speed and as the flow control lets it.
+    for (int held = 0; ::ioctl(fd, TIOCOUTQ, &held) == 0 && held > 0;) {
+        if (deadline.hasExpired())
+            return false;
+        ::poll(nullptr, 0, int(std::min<qint64>(kDrainStepMs, deadline.remainingTime())));
+    }
+    return true;
 }
 
-qint64 SerialPort::BytesAvailable() const { return port->isOpen() ? port->bytesAvailable() : 0; }
+SerialPort::Intake SerialPort::TakeIn()
+{
+    Intake intake;
+    char chunk[kReadSize];
+    for (int reads = 0; fd >= 0 && reads < kReadsPerTurn; ++reads) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            input.append(chunk, n);
+            intake.took = true;
+            if (size_t(n) < sizeof chunk)
+                break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Input that another process on the same device took first leaves nothing to
+        // read: the port is as good as before.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        intake.systemError = n < 0 ? errno : EIO;
+        intake.error = n == 0 || Gone(intake.systemError) ? DeviceGoneError : ReadError;
+        break;
+    }
+    return intake;
+}
+
+void SerialPort::InputArrived()
+{
+    const Intake intake = TakeIn();
+    const QPointer<SerialPort> alive(this);
+    if (intake.took)
+        emit DataAvailable();
+    if (alive && intake.error != NoError)
+        Fail(intake.error, intake.systemError);
+}
 
 void SerialPort::ReadWaiting()
 {
-    if (!port->isOpen())
+    if (fd < 0)
         return;
-    port->waitForReadyRead(0);
-    if (port->error() == QSerialPort::TimeoutError)
-        port->clearError();
+    // The read notifier will not tell of what is taken in here, and it finds a failure
+    // again by itself.
+    if (TakeIn().took)
+        QMetaObject::invokeMethod(this, &SerialPort::DataAvailable, Qt::QueuedConnection);
 }
 
 void SerialPort::DiscardInput()
 {
-    if (!port->isOpen())
+    if (fd < 0)
         return;
-    port->clear(QSerialPort::Input);
-    port->readAll();
+    ::tcflush(fd, TCIFLUSH);
+    input.clear();
 }
 
 QByteArray SerialPort::Read(qint64 count)
 {
-    if (!port->isOpen())
+    if (count <= 0)
         return {};
-    return port->read(count);
+    const QByteArray taken = input.left(count);
+    input.remove(0, taken.size());
+    return taken;
 }
 
-QByteArray SerialPort::Peek() const
+void SerialPort::Fail(Error code, int systemError)
 {
-    if (!port->isOpen())
-        return {};
-    return port->peek(port->bytesAvailable());
-}
-
-int SerialPort::LastError() const { return int(port->error()); }
-
-QString SerialPort::ErrorText() const { return port->errorString(); }
-
-void SerialPort::OnError(int code, int systemError)
-{
-    // A bounded wait that runs out is the waiter's business, not a fault of the port.
-    if (settingLines || code == QSerialPort::NoError || code == QSerialPort::TimeoutError)
+    if (fd < 0)
         return;
-    // A read woken for input that another process on the same device took first finds
-    // nothing to read: the port is as good as before.
-    const bool readFoundNothing = systemError == EAGAIN || systemError == EWOULDBLOCK
-                                  || systemError == EINTR || code == QSerialPort::ReadError;
-    if ((code == QSerialPort::ReadError || code == QSerialPort::ResourceError) && readFoundNothing
-        && !DeviceGone()) {
-        port->clearError();
-        return;
-    }
+    lastError = code;
+    errorText = qt_error_string(systemError);
+    const QPointer<SerialPort> alive(this);
     emit ErrorOccurred(code);
-    // A device that vanished keeps its descriptor readable at end of file: without
-    // closing, the port would report the same failure again and again.
-    if (code == QSerialPort::ReadError || code == QSerialPort::ResourceError)
-        port->close();
+    // A failing device fails again at every look: it is told once, and let go.
+    if (alive)
+        CloseDevice();
 }

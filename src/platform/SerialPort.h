@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/OwnPortLock.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <memory>
 
-class QSerialPort;
+class QSocketNotifier;
+struct termios;
 
 // One serial device: opened with its speed and framing, written, read and looked ahead
 // at; it tells of arriving input and of errors (with the error's code). Input arrival is
@@ -16,6 +20,7 @@ public:
     enum class StopBits { One, Two };
 
     struct Settings {
+        // One of the standard speeds (50 to 4000000 bit/s).
         qint32 baudRate = 9600;
         int dataBits = 8;
         Parity parity = Parity::None;
@@ -24,6 +29,10 @@ public:
         bool dtrFlowControl = false;
         bool xonXoffFlowControl = false;
     };
+
+    // The failures of an open port, as ErrorOccurred and LastError give them; numbered as
+    // the serial layer the port was first built on numbered them.
+    enum Error { NoError = 0, WriteError = 7, ReadError = 8, DeviceGoneError = 9 };
 
     // Why the last Open failed.
     struct OpenFailure {
@@ -53,28 +62,34 @@ public:
     explicit SerialPort(QObject* parent = nullptr);
     ~SerialPort() override;
 
-    // Opens the device; a flow-control line that the device cannot drive (a
-    // pseudo-terminal has no DTR) is not a failure. A port that another program has
-    // locked (PortLock) is not opened, and its lock is left as it is. Errors while opening
-    // are not reported through ErrorOccurred: the result says it, and LastOpenFailure why.
+    // Locks the port (OwnPortLock) and opens the device in exclusive mode, raw, with the
+    // settings; a flow-control line that the device cannot drive (a pseudo-terminal has no
+    // DTR) is not a failure. A port that another program has locked or holds in exclusive
+    // mode is not opened, and its lock is left as it is. Nothing here waits: neither on the
+    // device nor on whatever stands in a lock folder. Errors while opening are not reported
+    // through ErrorOccurred: the result says it, and LastOpenFailure why.
     bool Open(const QString& systemLocation, const Settings& settings);
     const OpenFailure& LastOpenFailure() const { return openFailure; }
-    bool IsOpen() const;
+    bool IsOpen() const { return fd >= 0; }
     // The device path given to the last Open.
     const QString& SystemLocation() const { return openedAt; }
     // The open port's device has gone (an adapter pulled, the far end of a pseudo-terminal
-    // closed). The device tells at once; the serial layer notices it only once the event
-    // loop delivers the failing read, and a request may come first.
+    // closed). The device tells at once; the port notices it only once the event loop
+    // delivers the failing read, and a request may come first.
     bool DeviceGone() const;
+    // Gives the device its settings from before the Open back, lets it go and removes the
+    // lock; output the device has not taken by then is dropped.
     void Close();
 
     // Raises or drops DTR; a modem set up by AT&F hangs up while it is dropped.
     void SetDataTerminalReady(bool ready);
-    // Queues bytes for sending; -1 when the port is not open.
+    // Queues bytes for sending, handing the device at once what it takes; -1 when the port
+    // is not open.
     qint64 Write(const QByteArray& bytes);
-    // Pushes queued output to the device and waits at most msecs for it to leave.
+    // Hands queued output to the device and waits at most msecs for it to have been sent;
+    // false when it has not.
     bool WaitWritten(int msecs);
-    qint64 BytesAvailable() const;
+    qint64 BytesAvailable() const { return input.size(); }
     // Takes in what the system holds for the port now, without waiting for more, so that
     // Peek sees input that the event loop has not delivered yet.
     void ReadWaiting();
@@ -83,24 +98,46 @@ public:
     void DiscardInput();
     QByteArray Read(qint64 count);
     // All unread input, left unread.
-    QByteArray Peek() const;
-    int LastError() const;
-    // The system's words for the last error, as the serial layer took them.
-    QString ErrorText() const;
+    QByteArray Peek() const { return input; }
+    int LastError() const { return lastError; }
+    // The system's words for the last error.
+    QString ErrorText() const { return errorText; }
 
 signals:
     void DataAvailable();
     void ErrorOccurred(int code);
 
 private:
-    void OnError(int code, int systemError);
-    bool Refused(const QString& systemLocation);
-    void TellOpenFailure(const QString& systemLocation);
+    // What one look at the device found: whether bytes came, and a failure.
+    struct Intake {
+        bool took = false;
+        Error error = NoError;
+        int systemError = 0;
+    };
 
-    QSerialPort* port;
-    // Opening or setting the modem lines: the serial layer's errors meanwhile are told by
-    // the result, not as failures of the port.
-    bool settingLines = false;
+    bool Refused(const QString& systemLocation);
+    void Refuse(const PortLock::Holder& holder);
+    void Refuse(const PortLock::Leftover& leftover);
+    // Sets the device up for the port's use; 0, or the system's error.
+    int TakeDevice(const Settings& settings);
+    void TellOpenFailure(const QString& systemLocation, int systemError);
+    Intake TakeIn();
+    void InputArrived();
+    // Hands the device what it takes of the queued output; false once the device failed.
+    bool Push();
+    void Fail(Error code, int systemError);
+    void CloseDevice();
+
+    int fd = -1;
+    OwnPortLock lock;
+    // The device's settings from before the Open.
+    std::unique_ptr<termios> before;
+    QSocketNotifier* readable = nullptr;
+    QSocketNotifier* writable = nullptr;
+    QByteArray input;
+    QByteArray output;
     QString openedAt;
     OpenFailure openFailure;
+    int lastError = NoError;
+    QString errorText;
 };

@@ -22,22 +22,33 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int WaitMs = ProgramWaitMs;
 const QString BusName = "com.velnorware.telvanta";
 
-// The folder that the serial layer itself locks a port in: the first of its fixed list
-// that the user may read and write, /var/lock on Linux (a link to the sticky /run/lock).
-// It never looks in $TELVANTA_LOCK_DIRS; only the program's own reading of locks does. It
-// names its lock after the path it opens, which for the simulated modem is a link to the
-// pseudo-terminal (as for a modem on /dev/ttyUSB0 it is "LCK..ttyUSB0").
+// The system's lock folder, /var/lock on Linux (a link to the sticky /run/lock), where a
+// serial layer that takes its own lock takes it: Qt's takes the first of its fixed list that
+// the user may read and write, never one of $TELVANTA_LOCK_DIRS, and names its lock after
+// the path it opens, which for the simulated modem is a link to the pseudo-terminal (as for
+// a modem on /dev/ttyUSB0 it is "LCK..ttyUSB0").
 const QString SerialLayerLockFolder = "/var/lock";
+
+// The dial commands the modem has received.
+qsizetype DialCommands(const SimulatedModem& modem)
+{
+    const QList<QByteArray> lines = modem.CommandLines();
+    return std::count_if(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("ATD"); });
+}
 
 // Gives the folder at path and everything in it to the other user.
 bool GiveAll(const QString& path)
@@ -149,14 +160,13 @@ protected:
 // A run under sudo that was killed left root's lock file: nothing is dialled, the port is
 // told as locked by an application that has ended, with the file, the process and who may
 // remove it, the file stays as it was, and the program goes on answering. A lock of a
-// process that runs is respected as the port in use. In the test's own lock folder only the
-// program's reading of locks sees the file; in the serial layer's folder both do, as on a
-// user's machine.
+// process that runs is respected as the port in use. In the test's own lock folder, and in
+// the system's, as on a user's machine.
 TEST_F(ModemPortLockEndToEnd, ALockLeftByAnEndedProgramOfRootIsToldAndALiveOneRespected)
 {
     enum class Holder { Ended, Running };
-    // As minicom and cu name a lock (after the device), or as the serial layer names its own
-    // (after the path it opens).
+    // As minicom and cu name a lock (after the device), or as Qt's serial layer names its
+    // own (after the path it opens).
     enum class Named { AfterTheDevice, AfterThePathOpened };
     struct Case {
         const char* what;
@@ -275,6 +285,124 @@ TEST_F(ModemPortLock, AFifoOrALinkToOneAsTheLockIsToldAndTheProgramAnswers)
         ASSERT_NO_FATAL_FAILURE(ExpectAnsweringAndNothingDialled(running, modem));
         EXPECT_FALSE(fifo.Held()) << "the program waited on the FIFO";
     }
+}
+
+// While a call runs on the modem, the program's own lock marks the port for other programs
+// as they read it: under the device's name, naming the program's process in the HDB UUCP
+// form. It goes when the call has ended and the port is let go.
+TEST_F(ModemPortLock, TheProgramLocksThePortAsItsOwnForAsLongAsItHasItOpen)
+{
+    SimulatedModem modem;
+    modem.Answer("AT&F", {"OK\r\n"});
+    QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
+    ASSERT_NO_FATAL_FAILURE(MakeHome(home, modem.PortPath()));
+    const QString lock = QDir(locks.Path()).filePath(
+        PortLock::FileNames(QFileInfo(modem.PortPath()).canonicalFilePath()).constFirst());
+
+    ProgramRun running(home);
+    running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
+    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    running.SetEnvironment("TELVANTA_LOCK_DIRS", locks.Path());
+    QDBusMessage dial;
+    ASSERT_NO_FATAL_FAILURE(StartAndDial(running, dial));
+    EXPECT_EQ(dial.arguments(), QList<QVariant>{true});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DialCommands(modem) == 1; }, WaitMs)) << modem.Received().toStdString();
+    EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(running.Pid()));
+
+    const QDBusMessage hangUp = Call("HangUp");
+    ASSERT_EQ(hangUp.type(), QDBusMessage::ReplyMessage) << hangUp.errorMessage().toStdString();
+    EXPECT_EQ(hangUp.arguments(), QList<QVariant>{true});
+    EXPECT_FALSE(QFileInfo::exists(lock)) << "let go with the port";
+    EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
+}
+
+// Another user lays a FIFO under the port's lock names and takes it away again, as fast as
+// a loop can, while the program is asked to dial again and again: whatever stands there at
+// the instant a dial looks or takes its lock, the dial never opens it. Every dial is
+// answered, dialled or refused in words, the program answers on the bus throughout and ends
+// when asked. In the system's lock folder, where every step of opening a port looks, as on a
+// user's machine (where that folder cannot be written, in the test's own).
+TEST_F(ModemPortLock, AFifoSwappedInAndOutUnderTheLocksNameHoldsUpNoDialNorTheProgram)
+{
+    constexpr int kDials = 60;
+    const bool inTheSystemsFolder = QFileInfo(SerialLayerLockFolder).isWritable();
+    const QString folder = inTheSystemsFolder ? SerialLayerLockFolder : locks.Path();
+    if (!inTheSystemsFolder)
+        std::cout << SerialLayerLockFolder.toStdString() << " cannot be written here: the test's own lock folder is used\n";
+    SimulatedModem modem;
+    modem.Answer("AT&F", {"OK\r\n"});
+    QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
+    ASSERT_NO_FATAL_FAILURE(MakeHome(home, modem.PortPath()));
+
+    // One FIFO, linked in under each lock name and unlinked again: anything that opened it
+    // waits on that one FIFO, which lets it go once the test has given up on the program.
+    QTemporaryDir aside{folder + "/telvanta-fifo-XXXXXX"};
+    ASSERT_TRUE(aside.isValid());
+    WaitingFifo fifo(aside.filePath("fifo"), std::chrono::milliseconds(2 * WaitMs));
+    ASSERT_TRUE(fifo.Made());
+    // A swapper for each lock name: the one after the path opened, where a serial layer
+    // takes its own lock, and the device's, where the program takes its own.
+    std::atomic<bool> swapping {true};
+    std::atomic<qint64> swaps {0};
+    std::vector<std::thread> swappers;
+    for (const QString& name : PortLock::FileNames(modem.PortPath())) {
+        swappers.emplace_back([&, source = QFile::encodeName(aside.filePath("fifo")),
+                               path = QFile::encodeName(QDir(folder).filePath(name))] {
+            while (swapping) {
+                // Only the link made here is removed: the program never removes a FIFO.
+                if (::link(source.constData(), path.constData()) == 0) {
+                    ::unlink(path.constData());
+                    ++swaps;
+                }
+            }
+        });
+    }
+    const auto stop = [&] {
+        if (swapping.exchange(false)) {
+            for (std::thread& swapper : swappers)
+                swapper.join();
+        }
+    };
+    const auto stopSwapping = qScopeGuard(stop);
+
+    ProgramRun running(home);
+    running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
+    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    running.SetEnvironment("TELVANTA_LOCK_DIRS", folder);
+    const QString logFile = home.path() + "/data/Velnor/Telvanta/Telvanta.log";
+    const QString refusedInWords = "is in use by another application.";
+    int dialled = 0;
+    int refused = 0;
+    for (int i = 0; i < kDials; ++i) {
+        SCOPED_TRACE(i);
+        QDBusMessage dial;
+        if (i == 0) {
+            ASSERT_NO_FATAL_FAILURE(StartAndDial(running, dial));
+        } else {
+            dial = Call("Dial", {"+99 123 555-0100", "Ann Lee", "work", "A-1", 1, false, false});
+            ASSERT_EQ(dial.type(), QDBusMessage::ReplyMessage) << "dial " << i << " was not answered: "
+                                                               << dial.errorMessage().toStdString();
+        }
+        if (dial.arguments() == QList<QVariant>{true}) {
+            ++dialled;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return DialCommands(modem) == dialled; }, WaitMs))
+                << modem.Received().toStdString();
+            const QDBusMessage hangUp = Call("HangUp");
+            ASSERT_EQ(hangUp.type(), QDBusMessage::ReplyMessage) << hangUp.errorMessage().toStdString();
+            EXPECT_EQ(hangUp.arguments(), QList<QVariant>{true});
+        } else {
+            ++refused;
+            const QString log = QString::fromUtf8(TestFiles::Read(logFile));
+            ASSERT_EQ(log.count(refusedInWords), refused) << "the refusal is told\n" << log.toStdString();
+        }
+    }
+    std::cout << dialled << " dialled, " << refused << " refused, " << swaps << " swaps\n";
+    EXPECT_GT(refused, 0) << "the FIFO stood in the way of none";
+    EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
+    EXPECT_FALSE(fifo.Held()) << "the program opened the FIFO";
+    stop();
+    for (const QString& name : PortLock::FileNames(modem.PortPath()))
+        EXPECT_FALSE(QFileInfo(QDir(folder).filePath(name)).exists()) << "the program's lock is let go";
 }
 
 } // namespace

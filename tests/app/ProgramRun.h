@@ -121,6 +121,7 @@ public:
     }
 
     bool Running() const { return process.state() == QProcess::Running; }
+    qint64 Pid() const { return process.processId(); }
 
     // Sends the program a signal (SIGSTOP: a copy that hangs); true when it was sent.
     bool Signal(int number) const { return ::kill(pid_t(process.processId()), number) == 0; }

@@ -2,6 +2,7 @@
 #include "support/PortLockFolder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SimulatedModem.h"
+#include "support/StandardErrorCapture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -11,11 +12,17 @@
 #include <QTest>
 #include <QThread>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <memory>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -123,8 +130,8 @@ TEST(SerialPortOpenTest, AnotherProgramsLockKeepsThePortClosedAndStays)
 
 TEST(SerialPortOpenTest, TheSerialLayerNeverDeletesALiveLockInTheSystemsFolder)
 {
-    // Where the serial layer takes its own lock, under the name it gives the path: it
-    // counts a lock that it cannot parse as stale at once.
+    // In the system's lock folder, under the name of the path opened, as serial layers
+    // that count a lock they cannot parse as stale name theirs.
     const QString systemFolder = "/var/lock";
     if (!QFileInfo(systemFolder).isWritable())
         GTEST_SKIP() << systemFolder.toStdString() << " is not writable here";
@@ -150,17 +157,21 @@ TEST(SerialPortOpenTest, ALockOfAnEndedOrOfThisProgramHoldsNothing)
     for (const qint64 pid : {qint64(PortLockFolder::Ended()), qint64(::getpid())}) {
         SCOPED_TRACE(pid);
         SimulatedModem modem;
-        locks.Lock(modem.PortPath(), PortLockFolder::Plain(pid));
+        const QString lock = locks.Lock(modem.PortPath(), PortLockFolder::Plain(pid));
         SerialPort port;
         EXPECT_TRUE(port.Open(modem.PortPath(), ModemLine()));
         EXPECT_EQ(port.LastOpenFailure().kind, Kind::None);
+        // Taken over: the lock is this program's now, and goes with the port.
+        EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(::getpid()));
+        port.Close();
+        EXPECT_FALSE(QFileInfo::exists(lock));
     }
 }
 
 // A run under sudo that was killed leaves root's lock file in the sticky /run/lock, which
-// the user cannot remove and the serial layer cannot replace: the port is told as locked by
-// an application that has ended, with the file and who may remove it, and the file stays.
-// Where this user could remove it, nothing keeps the port.
+// the user cannot remove nor replace: the port is told as locked by an application that has
+// ended, with the file and who may remove it, and the file stays. Where this user may
+// remove it, nothing keeps the port: the lock is taken over, and goes with the port.
 TEST(SerialPortOpenTest, ALockLeftByAnEndedProgramOfAnotherUserIsToldWithItsOwner)
 {
     if (::geteuid() != 0)
@@ -213,7 +224,10 @@ TEST(SerialPortOpenTest, ALockLeftByAnEndedProgramOfAnotherUserIsToldWithItsOwne
             EXPECT_EQ(failure.holderPid, ended);
             EXPECT_EQ(failure.lockOwner, "root");
         }
-        EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(ended)) << "never removed here";
+        if (c.opens)
+            EXPECT_FALSE(QFileInfo::exists(lock)) << "taken over, and let go with the port";
+        else
+            EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(ended)) << "never removed here";
         QFile::remove(lock);
     }
 }
@@ -277,6 +291,126 @@ TEST(SerialPortOpenTest, OtherFailuresCarryTheSystemsReason)
         EXPECT_EQ(port.LastOpenFailure().kind, c.kind);
         EXPECT_FALSE(port.LastOpenFailure().reason.isEmpty());
     }
+}
+
+// Another program that opens the device: root's power to pass by a device's exclusive mode
+// is given up by the opening thread alone. Gives 0 when it opened, else the system's error.
+int OpenAsAnotherProgram(const QString& device)
+{
+    int result = 0;
+    std::thread opener([&] {
+        __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3] {};
+        if (::syscall(SYS_capget, &header, capabilities) == 0) {
+            capabilities[CAP_TO_INDEX(CAP_SYS_ADMIN)].effective &= ~CAP_TO_MASK(CAP_SYS_ADMIN);
+            ::syscall(SYS_capset, &header, capabilities);
+        }
+        const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        result = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
+    });
+    opener.join();
+    return result;
+}
+
+// The lock file of the modem's device in the folder, named as minicom, cu and lockdev name
+// it: after the device ("LCK..pts_3"), whatever path leads to it.
+QString DevicesLock(const PortLockFolder& locks, const SimulatedModem& modem)
+{
+    const QString device = QFileInfo(modem.PortPath()).canonicalFilePath();
+    return QDir(locks.Path()).filePath("LCK.." + device.mid(5).replace('/', '_'));
+}
+
+// While the port is open, other programs find it locked as they look: a lock file in the
+// HDB UUCP form naming this process, and the device held in exclusive mode; both go with
+// the port.
+TEST(SerialPortLockTest, ThePortIsLockedInTheFormOtherProgramsReadForAsLongAsItIsOpen)
+{
+    PortLockFolder locks;
+    SimulatedModem modem;
+    const QString device = QFileInfo(modem.PortPath()).canonicalFilePath();
+    const QString lock = DevicesLock(locks, modem);
+    SerialPort port;
+    ASSERT_TRUE(port.Open(modem.PortPath(), ModemLine()));
+
+    const QByteArray content = TestFiles::Read(lock);
+    EXPECT_EQ(content, QByteArray::number(::getpid()).rightJustified(10, ' ') + '\n');
+    int named = 0;
+    EXPECT_EQ(std::sscanf(content.constData(), "%d", &named), 1) << "read as those programs read it";
+    EXPECT_EQ(named, ::getpid());
+    struct stat file {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &file), 0);
+    EXPECT_TRUE(S_ISREG(file.st_mode));
+    EXPECT_EQ(file.st_mode & 07777, 0644u) << "readable by every program that checks it";
+    EXPECT_EQ(OpenAsAnotherProgram(device), EBUSY) << "held in exclusive mode";
+
+    // Another port of this program finds the port in use, and leaves the lock as it is.
+    SerialPort second;
+    EXPECT_FALSE(second.Open(modem.PortPath(), ModemLine()));
+    EXPECT_EQ(second.LastOpenFailure().kind, Kind::InUse);
+    EXPECT_EQ(second.LastOpenFailure().lockFile, lock);
+    EXPECT_EQ(TestFiles::Read(lock), content);
+
+    port.Close();
+    EXPECT_FALSE(QFileInfo::exists(lock)) << "let go with the port";
+    EXPECT_EQ(OpenAsAnotherProgram(device), 0) << "no longer held in exclusive mode";
+    EXPECT_EQ(modem.OpenedElsewhere(), 0);
+}
+
+// In a lock folder without the sticky bit anybody may put a file of their own under the
+// lock's name while the port is open: closing the port leaves that file alone.
+TEST(SerialPortLockTest, ALockThatAnotherFileHasReplacedIsLeftToIt)
+{
+    PortLockFolder locks;
+    ASSERT_EQ(::chmod(QFile::encodeName(locks.Path()).constData(), 0777), 0);
+    const QByteArray theirs = PortLockFolder::Plain(locks.Running());
+    const QList<std::pair<const char*, std::function<void(const QString&)>>> replacements = {
+        {"moved over it", [&](const QString& lock) {
+             TestFiles::Write(lock + ".new", theirs);
+             ASSERT_EQ(::rename(QFile::encodeName(lock + ".new").constData(), QFile::encodeName(lock).constData()), 0);
+         }},
+        {"removed and made anew", [&](const QString& lock) {
+             ASSERT_TRUE(QFile::remove(lock));
+             TestFiles::Write(lock, theirs);
+         }},
+    };
+    for (const auto& [how, replace] : replacements) {
+        SCOPED_TRACE(how);
+        SimulatedModem modem;
+        const QString lock = DevicesLock(locks, modem);
+        SerialPort port;
+        ASSERT_TRUE(port.Open(modem.PortPath(), ModemLine()));
+        ASSERT_TRUE(QFileInfo::exists(lock));
+        replace(lock);
+        port.Close();
+        EXPECT_EQ(TestFiles::Read(lock), theirs) << "their file stays";
+        QFile::remove(lock);
+    }
+}
+
+// Where no lock folder lets a file be made, the port still opens, held in exclusive mode
+// only, and standard error says so once.
+TEST(SerialPortLockTest, WithoutALockFolderThatTakesAFileThePortOpensUnlockedAndSaysSo)
+{
+    QTemporaryDir base;
+    const QString missing = base.filePath("missing");
+    const QString gone = base.filePath("gone");
+    ScopedEnvironment environment;
+    environment.Set("TELVANTA_LOCK_DIRS", QFile::encodeName(missing + ':' + gone));
+    StandardErrorCapture errors;
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open);
+        SimulatedModem modem;
+        SerialPort port;
+        EXPECT_TRUE(port.Open(modem.PortPath(), ModemLine()));
+        EXPECT_EQ(OpenAsAnotherProgram(QFileInfo(modem.PortPath()).canonicalFilePath()), EBUSY);
+    }
+    const QString told = errors.Text();
+    EXPECT_EQ(told.count("no lock file can be made"), 1) << told.toStdString();
+    EXPECT_TRUE(told.contains(missing) && told.contains(gone)) << told.toStdString();
+    EXPECT_TRUE(told.contains(qt_error_string(ENOENT))) << told.toStdString();
+    EXPECT_TRUE(QDir(base.path()).isEmpty()) << "no folder is made for it";
 }
 
 } // namespace

@@ -1,0 +1,169 @@
+#include "platform/OwnPortLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// A lock path that something keeps swapping gets this many looks; then the port counts as
+// in use by whatever stands there.
+constexpr int kLooks = 8;
+
+// The locks that ports of this program hold now: a lock naming this process is another
+// port's of this program only when it is one of these; otherwise it was left by an earlier
+// process that had this process ID.
+std::mutex heldMutex;
+std::set<std::pair<dev_t, ino_t>>& HeldHere()
+{
+    static std::set<std::pair<dev_t, ino_t>> held;
+    return held;
+}
+
+bool IsHeldHere(dev_t device, ino_t inode)
+{
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    return HeldHere().count({device, inode}) > 0;
+}
+
+// The HDB UUCP form: the process ID right-aligned in ten characters, then a line end.
+QByteArray LockContent()
+{
+    return QByteArray::number(qint64(::getpid())).rightJustified(10, ' ') + '\n';
+}
+
+bool WriteWhole(int fd, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+// Removes the entry at path only while it is the file that was looked at or made.
+void RemoveIfStill(const QByteArray& path, dev_t device, ino_t inode)
+{
+    struct stat now {};
+    if (::lstat(path.constData(), &now) == 0 && now.st_dev == device && now.st_ino == inode)
+        ::unlink(path.constData());
+}
+
+// Told once for each set of lock folders, not at every port opened.
+void TellUnlocked(const QStringList& folders, int reason)
+{
+    static std::mutex toldMutex;
+    static std::set<QString> told;
+    const QString where = folders.join(QStringLiteral(", "));
+    {
+        const std::lock_guard<std::mutex> lock(toldMutex);
+        if (!told.insert(where).second)
+            return;
+    }
+    std::fprintf(stderr,
+                 "Telvanta: no lock file can be made for a serial port in %s (%s); ports are "
+                 "opened without one, held only in exclusive mode.\n",
+                 qUtf8Printable(where.isEmpty() ? QStringLiteral("no folder") : where),
+                 qUtf8Printable(reason != 0 ? qt_error_string(reason)
+                                            : QStringLiteral("no lock folder is set")));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+OwnPortLock::~OwnPortLock()
+{
+    Release();
+}
+
+std::optional<OwnPortLock::Refusal> OwnPortLock::Take(const QString& systemLocation)
+{
+    Release();
+    const QString name = PortLock::FileNames(systemLocation).constLast();
+    const QStringList folders = PortLock::Folders();
+    int notMade = 0;
+    for (const QString& folder : folders) {
+        const QString at = QDir(folder).filePath(name);
+        const QByteArray encoded = QFile::encodeName(at);
+        for (int look = 0;; ++look) {
+            if (look == kLooks)
+                return Refusal {PortLock::Holder {at, 0}};
+            // Never opens what stands there already: a FIFO would hold the open, a link
+            // would lead anywhere.
+            const int made = ::open(encoded.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK
+                                        | O_NOCTTY | O_CLOEXEC,
+                                    0644);
+            if (made >= 0) {
+                struct stat file {};
+                // Readable by every program that checks the lock, whatever the umask.
+                const bool written = ::fstat(made, &file) == 0 && ::fchmod(made, 0644) == 0
+                                     && WriteWhole(made, LockContent());
+                if (written) {
+                    path = at;
+                    fd = made;
+                    device = file.st_dev;
+                    inode = file.st_ino;
+                    const std::lock_guard<std::mutex> lock(heldMutex);
+                    HeldHere().insert({device, inode});
+                    return std::nullopt;
+                }
+                notMade = errno;
+                RemoveIfStill(encoded, file.st_dev, file.st_ino);
+                ::close(made);
+                break;
+            }
+            if (errno != EEXIST) {
+                // No such folder, or none this user may write: the next one may do.
+                if (notMade == 0)
+                    notMade = errno;
+                break;
+            }
+            const PortLock::Entry found = PortLock::Look(at);
+            using Kind = PortLock::Entry::Kind;
+            if (found.kind == Kind::None)
+                continue;
+            if (found.kind == Kind::Unchecked || found.kind == Kind::Running
+                || (found.kind == Kind::ThisProcess
+                    && (IsHeldHere(found.device, found.inode) || !found.removable)))
+                return Refusal {PortLock::Holder {at, found.pid}};
+            if (!found.removable)
+                return Refusal {PortLock::Leftover {at, found.pid, found.owner}};
+            // Left by a process that has ended, or by an earlier process that had this
+            // one's ID: taken over.
+            RemoveIfStill(encoded, found.device, found.inode);
+        }
+    }
+    TellUnlocked(folders, notMade);
+    return std::nullopt;
+}
+
+void OwnPortLock::Release()
+{
+    if (fd < 0)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        HeldHere().erase({device, inode});
+    }
+    // Another user's file that took the name meanwhile stays.
+    RemoveIfStill(QFile::encodeName(path), device, inode);
+    ::close(fd);
+    fd = -1;
+    path.clear();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/PortLock.h"
+
+#include <QString>
+#include <optional>
+#include <sys/types.h>
+#include <variant>
+
+// The lock file by which this program marks a port as its own while it has the port open,
+// in the form minicom, cu and lockdev read: the process ID as ten characters and a line end
+// ("      4242\n"), under the device's own name ("LCK..ttyUSB0"), in the first lock folder
+// where it can be made. Whatever stands in a lock folder is another user's input: the file
+// is made exclusively, so that nothing standing in its place (a link, a FIFO) is ever
+// opened, followed or waited on; another program's lock is respected as PortLock reads it,
+// and one whose process has ended is taken over where this user may remove it. The file is
+// removed on Release only while it is still the one made here.
+class OwnPortLock {
+public:
+    // Why the port is not this program's to lock: another program holds it, or one that
+    // has ended left a lock this user may not remove.
+    using Refusal = std::variant<PortLock::Holder, PortLock::Leftover>;
+
+    OwnPortLock() = default;
+    ~OwnPortLock();
+    OwnPortLock(const OwnPortLock&) = delete;
+    OwnPortLock& operator=(const OwnPortLock&) = delete;
+
+    // Locks the device at systemLocation, or gives why not. Where no lock folder lets a file
+    // be made, the port goes without one, which is told once on standard error: the device's
+    // exclusive mode alone then keeps other programs out.
+    std::optional<Refusal> Take(const QString& systemLocation);
+    void Release();
+
+private:
+    QString path;
+    // Held open, so that the file's inode cannot pass to another file while the lock lasts.
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
