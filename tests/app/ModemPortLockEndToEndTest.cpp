@@ -111,6 +111,14 @@ protected:
         ASSERT_TRUE(QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
+    // Points the program at the modem's port, the test's bus and the lock folder.
+    void Aim(ProgramRun& running, const QString& port, const QString& lockFolder)
+    {
+        running.SetEnvironment("TELVANTA_SERIAL_PORTS", port);
+        running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+        running.SetEnvironment("TELVANTA_LOCK_DIRS", lockFolder);
+    }
+
     // Starts the program and asks it to dial once it has taken its name on the bus.
     void StartAndDial(ProgramRun& running, QDBusMessage& dial)
     {
@@ -269,9 +277,7 @@ TEST_F(ModemPortLock, AFifoOrALinkToOneAsTheLockIsToldAndTheProgramAnswers)
         });
 
         ProgramRun running(home);
-        running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
-        running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-        running.SetEnvironment("TELVANTA_LOCK_DIRS", locks.Path());
+        Aim(running, modem.PortPath(), locks.Path());
         QDBusMessage dial;
         ASSERT_NO_FATAL_FAILURE(StartAndDial(running, dial));
         EXPECT_EQ(dial.arguments(), QList<QVariant>{false});
@@ -300,9 +306,7 @@ TEST_F(ModemPortLock, TheProgramLocksThePortAsItsOwnForAsLongAsItHasItOpen)
         PortLock::FileNames(QFileInfo(modem.PortPath()).canonicalFilePath()).constFirst());
 
     ProgramRun running(home);
-    running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
-    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    running.SetEnvironment("TELVANTA_LOCK_DIRS", locks.Path());
+    Aim(running, modem.PortPath(), locks.Path());
     QDBusMessage dial;
     ASSERT_NO_FATAL_FAILURE(StartAndDial(running, dial));
     EXPECT_EQ(dial.arguments(), QList<QVariant>{true});
@@ -366,9 +370,7 @@ TEST_F(ModemPortLock, AFifoSwappedInAndOutUnderTheLocksNameHoldsUpNoDialNorThePr
     const auto stopSwapping = qScopeGuard(stop);
 
     ProgramRun running(home);
-    running.SetEnvironment("TELVANTA_SERIAL_PORTS", modem.PortPath());
-    running.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    running.SetEnvironment("TELVANTA_LOCK_DIRS", folder);
+    Aim(running, modem.PortPath(), folder);
     const QString logFile = home.path() + "/data/Velnor/Telvanta/Telvanta.log";
     const QString refusedInWords = "is in use by another application.";
     int dialled = 0;

@@ -1,4 +1,5 @@
 #include "platform/OwnPortLock.h"
+#include "support/LockStandIns.h"
 #include "support/PortLockFolder.h"
 #include "support/TestFiles.h"
 #include "support/WaitingFifo.h"
@@ -82,40 +83,13 @@ TEST(OwnPortLockTest, WhatStandsUnderTheLocksNameIsNeverOpenedFollowedOrChanged)
     QTemporaryDir elsewhere;
     const QString path = QDir(locks.Path()).filePath("LCK..ttyUSB7");
     const QString target = elsewhere.filePath("target");
-    const auto fifoAt = [](const QString& at) {
-        return std::make_unique<WaitingFifo>(at, std::chrono::milliseconds(3000 * TELVANTA_TEST_TIME_SCALE));
-    };
-    struct Case {
-        const char* what;
-        // Puts it in place; gives the FIFO that an open could wait on, if any.
-        std::function<std::unique_ptr<WaitingFifo>()> make;
-    };
-    const QList<Case> cases = {
-        {"a FIFO", [&] { return fifoAt(path); }},
-        {"a link to a FIFO",
-         [&] {
-             auto fifo = fifoAt(target);
-             EXPECT_TRUE(QFile::link(target, path));
-             return fifo;
-         }},
-        {"a link to a file of this user's",
-         [&] {
-             TestFiles::Write(target, "mine\n");
-             EXPECT_TRUE(QFile::link(target, path));
-             return nullptr;
-         }},
-        {"a link that leads nowhere",
-         [&] {
-             EXPECT_TRUE(QFile::link(target, path));
-             return nullptr;
-         }},
-        {"a folder",
-         [&] {
-             EXPECT_TRUE(QDir().mkdir(path));
-             return nullptr;
-         }},
-    };
-    for (const Case& c : cases) {
+    QList<LockStandIn> cases = LockStandIns(path, target);
+    cases.append({"a link to a file of this user's", [&]() -> std::unique_ptr<WaitingFifo> {
+                      TestFiles::Write(target, "mine\n");
+                      EXPECT_TRUE(QFile::link(target, path));
+                      return nullptr;
+                  }});
+    for (const LockStandIn& c : cases) {
         SCOPED_TRACE(c.what);
         const std::unique_ptr<WaitingFifo> fifo = c.make();
         if (fifo)
@@ -140,8 +114,7 @@ TEST(OwnPortLockTest, WhatStandsUnderTheLocksNameIsNeverOpenedFollowedOrChanged)
             EXPECT_EQ(TestFiles::Read(target), "mine\n");
         else if (!fifo)
             EXPECT_FALSE(QFileInfo::exists(target)) << "nothing is made where a link leads";
-        if (!QFile::remove(path))
-            QDir().rmdir(path);
+        RemoveStandIn(path);
         QFile::remove(target);
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/PortLock.h"
+#include "support/LockStandIns.h"
 #include "support/PortLockFolder.h"
 #include "support/WaitingFifo.h"
 
@@ -97,40 +98,14 @@ TEST(PortLockTest, WhatIsNoRegularFileHoldsThePortUnreadAndIsNeverWaitedOn)
     QTemporaryDir elsewhere;
     const QString device = "/dev/ttyUSB7";
     const QString path = QDir(locks.Path()).filePath(PortLock::FileNames(device).constLast());
-    const auto fifoAt = [](const QString& at) {
-        return std::make_unique<WaitingFifo>(at, std::chrono::milliseconds(3000 * TELVANTA_TEST_TIME_SCALE));
-    };
-    struct Case {
-        const char* what;
-        // Puts it in place; gives the FIFO that a reader could wait on, if any.
-        std::function<std::unique_ptr<WaitingFifo>()> make;
-    };
-    const QList<Case> cases = {
-        {"a FIFO", [&] { return fifoAt(path); }},
-        {"a link to a FIFO",
-         [&] {
-             auto fifo = fifoAt(elsewhere.filePath("fifo"));
-             EXPECT_TRUE(QFile::link(elsewhere.filePath("fifo"), path));
-             return fifo;
-         }},
-        {"a link to a lock of a running program",
-         [&] {
-             locks.Lock(device, PortLockFolder::Plain(locks.Running()), elsewhere.path());
-             EXPECT_TRUE(QFile::link(QDir(elsewhere.path()).filePath(QFileInfo(path).fileName()), path));
-             return nullptr;
-         }},
-        {"a link that leads nowhere",
-         [&] {
-             EXPECT_TRUE(QFile::link(elsewhere.filePath("missing"), path));
-             return nullptr;
-         }},
-        {"a folder",
-         [&] {
-             EXPECT_TRUE(QDir().mkdir(path));
-             return nullptr;
-         }},
-    };
-    for (const Case& c : cases) {
+    const QString target = elsewhere.filePath("target");
+    QList<LockStandIn> cases = LockStandIns(path, target);
+    cases.append({"a link to a lock of a running program", [&]() -> std::unique_ptr<WaitingFifo> {
+                      locks.Lock(device, PortLockFolder::Plain(locks.Running()), elsewhere.path());
+                      EXPECT_TRUE(QFile::link(QDir(elsewhere.path()).filePath(QFileInfo(path).fileName()), path));
+                      return nullptr;
+                  }});
+    for (const LockStandIn& c : cases) {
         SCOPED_TRACE(c.what);
         const std::unique_ptr<WaitingFifo> fifo = c.make();
         if (fifo)
@@ -149,8 +124,7 @@ TEST(PortLockTest, WhatIsNoRegularFileHoldsThePortUnreadAndIsNeverWaitedOn)
         struct stat after {};
         ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0) << "it is left where it is";
         EXPECT_EQ(after.st_ino, before.st_ino);
-        if (!QFile::remove(path))
-            QDir().rmdir(path);
+        RemoveStandIn(path);
     }
 }
 
