@@ -1,5 +1,7 @@
 #include "platform/OwnPortLock.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -37,23 +39,6 @@ bool IsHeldHere(dev_t device, ino_t inode)
 QByteArray LockContent()
 {
     return QByteArray::number(qint64(::getpid())).rightJustified(10, ' ') + '\n';
-}
-
-bool WriteWhole(int fd, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        written += n;
-    }
-    return true;
 }
 
 // Removes the entry at path only while it is the file that was looked at or made.
@@ -113,7 +98,7 @@ std::optional<OwnPortLock::Refusal> OwnPortLock::Take(const QString& systemLocat
                 struct stat file {};
                 // Readable by every program that checks the lock, whatever the umask.
                 const bool written = ::fstat(made, &file) == 0 && ::fchmod(made, 0644) == 0
-                                     && WriteWhole(made, LockContent());
+                                     && RegularFile::WriteAll(made, LockContent());
                 if (written) {
                     path = at;
                     fd = made;

@@ -90,6 +90,13 @@ void Start(const QString& name, Picture& picture)
         [name](const QString& why) { Done(name, why); });
 }
 
+// The picture of name stands among the user's icons as this run put or found it.
+bool Installed(const QString& name)
+{
+    const auto found = Kept().byName.constFind(name);
+    return found != Kept().byName.cend() && found->state == Picture::State::Installed;
+}
+
 // The picture drawn as it is; its name given once the picture stands among the user's icons.
 class NamedPictureEngine : public QIconEngine {
 public:
@@ -151,12 +158,6 @@ void Install()
     pictures.installing = true;
     for (auto picture = pictures.byName.begin(); picture != pictures.byName.end(); ++picture)
         Start(picture.key(), *picture);
-}
-
-bool Installed(const QString& name)
-{
-    const auto found = Kept().byName.constFind(name);
-    return found != Kept().byName.cend() && found->state == Picture::State::Installed;
 }
 
 } // namespace PanelPictures

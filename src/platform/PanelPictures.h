@@ -26,7 +26,4 @@ QIcon Icon(const QString& name, const QString& pngFile, const QPixmap& picture);
 // the tray's menu goes to a panel over D-Bus; nowhere else is a file written.
 void Install();
 
-// The picture of name stands among the user's icons as this run put or found it.
-bool Installed(const QString& name);
-
 } // namespace PanelPictures

@@ -36,20 +36,6 @@ bool Fail(QString* error, const QString& why)
     return false;
 }
 
-// Writes all of bytes, in as many writes as the file takes. A write that stops short
-// (the disk filled up) is followed by one that fails and so gives the reason.
-bool WriteAll(QFileDevice& file, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 // How many links a path may lead through, as the system allows (SYMLOOP_MAX on Linux).
 constexpr int MaxLinks = 40;
 
@@ -147,22 +133,9 @@ public:
         return true;
     }
 
-    // Writes all of bytes, in as many writes as it takes. A write that stops short (the disk
-    // filled up) is followed by one that fails and so gives the reason.
     bool WriteAll(const QByteArray& bytes, QString* error)
     {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t written = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                return Fail(error, SystemError());
-            if (written == 0)
-                return Fail(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
-            done += written;
-        }
-        return true;
+        return RegularFile::WriteAll(descriptor, bytes, error);
     }
 
     // Flushes it to the disk and closes it. Some file systems report a failed write only
@@ -283,9 +256,24 @@ bool RegularFile::AppendWhole(const QString& path, const QByteArray& record, QSt
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return Fail(error, file.errorString());
     const off_t start = file.Status().st_size;
-    if (WriteAll(file, record))
+    if (WriteAll(file.handle(), record, error))
         return true;
-    const QString problem = file.errorString();
     ::ftruncate(file.handle(), start);
-    return Fail(error, problem);
+    return false;
+}
+
+bool RegularFile::WriteAll(int descriptor, const QByteArray& bytes, QString* error)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = ENOSPC;
+        if (written <= 0)
+            return Fail(error, SystemError());
+        done += written;
+    }
+    return true;
 }

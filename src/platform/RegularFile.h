@@ -48,6 +48,11 @@ public:
     // record began, so the next record starts on a line of its own; error gets the reason.
     static bool AppendWhole(const QString& path, const QByteArray& record, QString* error = nullptr);
 
+    // Writes all of bytes to the open descriptor, in as many writes as it takes; false, with
+    // the reason in error and in errno, at the first that fails (one that takes nothing, as
+    // a full disk may, as ENOSPC).
+    static bool WriteAll(int descriptor, const QByteArray& bytes, QString* error = nullptr);
+
     // Called by SaveWhole on the writing thread just before it flushes the new file, with the
     // path being saved, when set: tests hold a write there, as a slow disk would.
     static std::atomic<void (*)(const QString& path)> BeforeSync;

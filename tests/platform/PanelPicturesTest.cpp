@@ -81,8 +81,8 @@ TEST(PanelPictures, APictureIsCalledByItsNameOnceItStandsAmongTheUsersIcons)
     PanelPictures::Install();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return std::all_of(cases.cbegin(), cases.cend(),
-                               [](const Case& c) { return PanelPictures::Installed(c.name); });
+            return std::equal(icons.cbegin(), icons.cend(), cases.cbegin(),
+                              [](const QIcon& icon, const Case& c) { return icon.name() == c.name; });
         },
         WaitMs));
     for (qsizetype i = 0; i < cases.size(); ++i) {
@@ -99,7 +99,7 @@ TEST(PanelPictures, APictureIsCalledByItsNameOnceItStandsAmongTheUsersIcons)
     // A picture whose icon is made later goes in place as well.
     const QString late = PictureFile(home, "telvanta-test-late", qRgb(9, 9, 9));
     const QIcon lateIcon = PanelPictures::Icon("telvanta-test-late", late, QPixmap(late));
-    ASSERT_TRUE(QTest::qWaitFor([] { return PanelPictures::Installed("telvanta-test-late"); }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lateIcon.name() == "telvanta-test-late"; }, WaitMs));
     EXPECT_EQ(Bytes(folder + "telvanta-test-late.png"), Bytes(late));
     EXPECT_EQ(lateIcon.name(), "telvanta-test-late");
 }
@@ -122,10 +122,8 @@ TEST(PanelPictures, APictureThatCannotBePutInPlaceIsSentItselfAndToldOnce)
     environment.Set("XDG_DATA_HOME", home.filePath("open").toUtf8());
     const QString open = PictureFile(home, "telvanta-test-open", qRgb(7, 8, 9));
     const QIcon openIcon = PanelPictures::Icon("telvanta-test-open", open, QPixmap(open));
-    ASSERT_TRUE(QTest::qWaitFor([] { return PanelPictures::Installed("telvanta-test-open"); }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openIcon.name() == "telvanta-test-open"; }, WaitMs));
 
-    EXPECT_FALSE(PanelPictures::Installed("telvanta-test-blocked-1"));
-    EXPECT_FALSE(PanelPictures::Installed("telvanta-test-blocked-2"));
     EXPECT_TRUE(firstIcon.name().isEmpty());
     EXPECT_TRUE(secondIcon.name().isEmpty());
     EXPECT_EQ(Drawn(firstIcon), QImage(first).convertToFormat(QImage::Format_ARGB32));
