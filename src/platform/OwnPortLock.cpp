@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -18,6 +21,9 @@ namespace {
 // A lock path that something keeps swapping gets this many looks; then the port counts as
 // in use by whatever stands there.
 constexpr int kLooks = 8;
+// How long a look waits for another copy that is taking over the same lock: far longer
+// than a removal and the making of a file take, and over all looks no wait to speak of.
+constexpr std::chrono::milliseconds kTakeOverPause {2};
 
 // The locks that ports of this program hold now: a lock naming this process is another
 // port's of this program only when it is one of these; otherwise it was left by an earlier
@@ -47,6 +53,25 @@ void RemoveIfStill(const QByteArray& path, dev_t device, ino_t inode)
     struct stat now {};
     if (::lstat(path.constData(), &now) == 0 && now.st_dev == device && now.st_ino == inode)
         ::unlink(path.constData());
+}
+
+// Removes the lock of a process that has ended, found at path, only while it stands there
+// still. Copies that find the same lock at once each hold it open from their look on, so
+// that its inode number passes to no lock made meanwhile, and remove it only while they hold
+// an advisory lock on it: the first removes it and makes its own, and each later one then
+// finds another file at path (or none) and leaves it. Without the advisory lock, one could
+// remove what another made between its look and its removal.
+void TakeOver(const QByteArray& path, const PortLock::Entry& found)
+{
+    if (!found.file)
+        return;
+    if (::flock(found.file->handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        // Another copy is at it: a moment later, the next look finds the lock it made.
+        std::this_thread::sleep_for(kTakeOverPause);
+        return;
+    }
+    // A file system that takes no advisory locks still never hands the held inode out again.
+    RemoveIfStill(path, found.device, found.inode);
 }
 
 // Told once for each set of lock folders, not at every port opened.
@@ -131,7 +156,7 @@ std::optional<OwnPortLock::Refusal> OwnPortLock::Take(const QString& systemLocat
                 return Refusal {PortLock::Leftover {at, found.pid, found.owner}};
             // Left by a process that has ended, or by an earlier process that had this
             // one's ID: taken over.
-            RemoveIfStill(encoded, found.device, found.inode);
+            TakeOver(encoded, found);
         }
     }
     TellUnlocked(folders, notMade);

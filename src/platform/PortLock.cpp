@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <pwd.h>
@@ -18,6 +21,12 @@ namespace {
 
 // A lock file holds a number and two names at most; anything longer is not one.
 constexpr qint64 kMaxLockFileSize = 1024;
+// The lock files of a folder looked through for other names of a device: far more than a
+// computer has ports, so that a folder that others filled holds up no dial for long.
+constexpr int kMaxLockFilesLooked = 4096;
+// The links followed from a name in /dev to its device ("modem" to
+// "serial/by-id/usb-…" to "ttyUSB0").
+constexpr int kMaxLinks = 8;
 
 QString LockName(const QString& path)
 {
@@ -68,29 +77,35 @@ QString UserName(uid_t user)
     return QString::fromLocal8Bit(found->pw_name);
 }
 
-// The process ID that the lock file at path names; empty when the file cannot be read or
-// names none. Only a regular file is read, as lstat saw it (seen), since a FIFO would hold
-// the open or the read until someone wrote to it, and a link is never followed, since it
-// may lead to a file of this user's or to a FIFO elsewhere. The open follows no link and
-// waits for nothing, and what it opened must be the file that was seen, in case the entry
-// was swapped meanwhile; no more is read than a lock holds.
-std::optional<qint64> PidIn(const QString& path, const struct stat& seen)
+// The lock file at path, opened to be read; none when it cannot be. Only a regular file is
+// opened, as lstat saw it (seen), since a FIFO would hold the open or the read until someone
+// wrote to it, and a link is never followed, since it may lead to a file of this user's or to
+// a FIFO elsewhere. The open follows no link and waits for nothing, and what it opened must
+// be the file that was seen, in case the entry was swapped meanwhile.
+std::shared_ptr<QFile> OpenSeen(const QString& path, const struct stat& seen)
 {
     if (!S_ISREG(seen.st_mode))
-        return std::nullopt;
+        return nullptr;
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return nullptr;
     struct stat opened {};
-    QFile file;
+    auto file = std::make_shared<QFile>();
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != seen.st_dev
         || opened.st_ino != seen.st_ino
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return std::nullopt;
+        return nullptr;
     }
-    return PortLock::PidOf(file.read(kMaxLockFileSize));
+    return file;
+}
+
+// Whether what stands at a lock path keeps the port: a lock of another live process, or
+// one that names no process that can be checked.
+bool Holds(const PortLock::Entry& entry)
+{
+    return entry.kind == PortLock::Entry::Kind::Unchecked || entry.kind == PortLock::Entry::Kind::Running;
 }
 
 // Every path at which a lock of the device may stand.
@@ -103,6 +118,108 @@ QStringList LockPaths(const QString& systemLocation)
             paths.append(QDir(folder).filePath(name));
     }
     return paths;
+}
+
+// A folder of /dev through which a name may lead to a device: one of root's that no other
+// user may write. /dev/shm is every user's, and a link laid there may lead to a file whose
+// look waits on a server; a link among the folders is not gone through either.
+bool SystemFolder(const QString& folder)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+           && status.st_uid == 0 && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The device (its number) that a path in /dev is, or leads to through links that stay in
+// the system's folders of /dev; none for any other path. Nothing is opened.
+std::optional<dev_t> DeviceAt(QString path)
+{
+    for (int link = 0; link <= kMaxLinks; ++link) {
+        path = QDir::cleanPath(path);
+        if (!path.startsWith(QLatin1String("/dev/")))
+            return std::nullopt;
+        const QStringList parts = path.split(QLatin1Char('/'));
+        QString folder = QStringLiteral("/dev");
+        if (!SystemFolder(folder))
+            return std::nullopt;
+        for (qsizetype i = 2; i < parts.size() - 1; ++i) {
+            folder += QLatin1Char('/') + parts.at(i);
+            if (!SystemFolder(folder))
+                return std::nullopt;
+        }
+        const QByteArray encoded = QFile::encodeName(path);
+        struct stat seen {};
+        if (::lstat(encoded.constData(), &seen) != 0)
+            return std::nullopt;
+        if (S_ISCHR(seen.st_mode))
+            return seen.st_rdev;
+        if (!S_ISLNK(seen.st_mode))
+            return std::nullopt;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(encoded.constData(), target, sizeof target);
+        if (length <= 0 || size_t(length) == sizeof target)
+            return std::nullopt;
+        const QString to = QFile::decodeName(QByteArray(target, length));
+        path = QDir::isAbsolutePath(to) ? to : folder + QLatin1Char('/') + to;
+    }
+    return std::nullopt;
+}
+
+// The paths in /dev that a lock's name may stand for: a path in /dev with "/" as "_"
+// ("ttyUSB0", "serial_by-id_usb-…"), or the bare name of a link of the serial folders
+// (minicom names the lock for /dev/serial/by-id/usb-… "LCK..usb-…").
+QStringList PathsNamed(const QString& name)
+{
+    QStringList paths {QStringLiteral("/dev/") + name,
+                       QStringLiteral("/dev/") + QString(name).replace(QLatin1Char('_'), QLatin1Char('/')),
+                       QStringLiteral("/dev/serial/by-id/") + name,
+                       QStringLiteral("/dev/serial/by-path/") + name};
+    paths.removeDuplicates();
+    return paths;
+}
+
+// The names of the lock files in a folder, as the folder lists them: nothing in it is
+// looked at, opened or followed here.
+QStringList LockFilesIn(const QString& folder)
+{
+    QStringList names;
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return names;
+    while (names.size() < kMaxLockFilesLooked) {
+        const dirent* entry = ::readdir(listing);
+        if (!entry)
+            break;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.startsWith(QLatin1String("LCK..")))
+            names.append(name);
+    }
+    ::closedir(listing);
+    return names;
+}
+
+// A live lock of the device under a name of another path to it, as a program given a link
+// names its lock. Names are never trusted: each leads to a device in /dev, or holds nothing.
+std::optional<PortLock::Holder> HeldUnderOtherName(const QString& systemLocation)
+{
+    struct stat port {};
+    if (::stat(QFile::encodeName(systemLocation).constData(), &port) != 0 || !S_ISCHR(port.st_mode))
+        return std::nullopt;
+    const QStringList own = PortLock::FileNames(systemLocation);
+    for (const QString& folder : PortLock::Folders()) {
+        for (const QString& name : LockFilesIn(folder)) {
+            const QStringList paths = PathsNamed(name.mid(5));
+            if (own.contains(name) || std::none_of(paths.begin(), paths.end(), [&](const QString& path) {
+                    return DeviceAt(path) == port.st_rdev;
+                }))
+                continue;
+            const QString path = QDir(folder).filePath(name);
+            const PortLock::Entry entry = PortLock::Look(path);
+            if (Holds(entry))
+                return PortLock::Holder {path, entry.pid};
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -155,8 +272,11 @@ PortLock::Entry PortLock::Look(const QString& path)
         return entry;
     entry.device = seen.st_dev;
     entry.inode = seen.st_ino;
-    // A lock that cannot be read still marks the port as someone's.
-    const std::optional<qint64> pid = PidIn(path, seen);
+    entry.file = OpenSeen(path, seen);
+    // A lock that cannot be read still marks the port as someone's. No more is read than a
+    // lock holds.
+    const std::optional<qint64> pid =
+        entry.file ? PortLock::PidOf(entry.file->read(kMaxLockFileSize)) : std::nullopt;
     if (!pid) {
         entry.kind = Entry::Kind::Unchecked;
         return entry;
@@ -180,10 +300,10 @@ std::optional<PortLock::Holder> PortLock::HeldByOther(const QString& systemLocat
 {
     for (const QString& path : LockPaths(systemLocation)) {
         const Entry entry = Look(path);
-        if (entry.kind == Entry::Kind::Unchecked || entry.kind == Entry::Kind::Running)
+        if (Holds(entry))
             return Holder {path, entry.pid};
     }
-    return std::nullopt;
+    return HeldUnderOtherName(systemLocation);
 }
 
 std::optional<PortLock::Leftover> PortLock::LeftBehind(const QString& systemLocation)

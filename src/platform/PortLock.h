@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <sys/types.h>
+
+class QFile;
 
 // The lock files by which programs that use serial ports (minicom, cu, mgetty, efax) mark
 // a port as theirs, in the UUCP way: "LCK..ttyUSB0" in /var/lock or /run/lock, holding the
@@ -41,8 +44,11 @@ public:
         QString owner; // the user name, or the user ID where the system has no name for it
     };
 
-    // A lock on the device held by another process that is still running. A lock of this
-    // process, or of one that is gone, holds nothing.
+    // A lock on the device held by another process that is still running: under one of the
+    // device's own names, or under any other name in the folders that stands for the same
+    // device (minicom started on the link /dev/modem locks "LCK..modem"), where the device
+    // that name leads to in /dev is compared, not the name. A lock of this process, or of
+    // one that is gone, holds nothing.
     static std::optional<Holder> HeldByOther(const QString& systemLocation);
     // A lock on the device left by a process that has ended, which this user cannot remove.
     static std::optional<Leftover> LeftBehind(const QString& systemLocation);
@@ -64,6 +70,11 @@ public:
         // The file that was looked at, which may be removed only while it is still there.
         dev_t device = 0;
         ino_t inode = 0;
+        // The lock file read, held open for as long as the entry lives, so that its inode
+        // number passes to no other file meanwhile (ext4 hands a freed one out again at
+        // once): device and inode name this file and no later one. None where no regular
+        // file was read.
+        std::shared_ptr<QFile> file;
         // Ended or ThisProcess: whether this user may remove it, and where not, whose it is.
         bool removable = false;
         QString owner;

@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <cstdio>
 #include <grp.h>
+#include <mutex>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -23,6 +27,9 @@ constexpr size_t kReadSize = 4096;
 constexpr int kReadsPerTurn = 16;
 // How often a wait for the driver to send its queue looks again.
 constexpr qint64 kDrainStepMs = 5;
+// The lines of the system's list of locks read for the holder of a port: every lock of
+// the computer has a line there, and a busy one may have many.
+constexpr int kMaxLockLines = 65536;
 
 // Whether this user may read and write the device, as the open would judge it; errno
 // tells why not.
@@ -47,6 +54,49 @@ QString UsersGroup(const QString& systemLocation)
     if (::getgrgid_r(status.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return {};
     return QString::fromLocal8Bit(found->gr_name);
+}
+
+// The process that holds an advisory lock (flock) on the open device, as the system's list
+// of locks tells it ("1: FLOCK  ADVISORY  WRITE 4242 00:18:3 0 EOF": the process, then the
+// file system's device and the file's inode); 0 where it tells none.
+qint64 FlockHolder(int fd)
+{
+    struct stat device {};
+    if (::fstat(fd, &device) != 0)
+        return 0;
+    const QByteArray file = QString::asprintf("%02x:%02x:%llu", major(device.st_dev),
+                                              minor(device.st_dev),
+                                              static_cast<unsigned long long>(device.st_ino))
+                                .toLatin1();
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    // The list's size is unknown (0) until it has been read: it is read until a read
+    // gives nothing.
+    for (int line = 0; line < kMaxLockLines; ++line) {
+        const QByteArray text = locks.readLine();
+        if (text.isEmpty())
+            break;
+        // A line of a process waiting for the lock has "->" before "FLOCK".
+        const QList<QByteArray> fields = text.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == file)
+            return std::max<qint64>(fields.at(4).toLongLong(), 0);
+    }
+    return 0;
+}
+
+// A device that takes no advisory lock is held without one, which is told once.
+void TellNoFlock(const QString& systemLocation, int reason)
+{
+    static std::once_flag told;
+    std::call_once(told, [&] {
+        std::fprintf(stderr,
+                     "Telvanta: the serial port %s takes no advisory lock (%s); it is held by its "
+                     "lock file and in exclusive mode only, so programs that look for that "
+                     "lock alone may not see that it is in use.\n",
+                     qUtf8Printable(systemLocation), qUtf8Printable(qt_error_string(reason)));
+        std::fflush(stderr);
+    });
 }
 
 // The system's code for a speed; B0 for one it has no code for.
@@ -129,6 +179,13 @@ bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
     }
     fd = ::open(QFile::encodeName(systemLocation).constData(),
                 O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && LockedElsewhere(systemLocation)) {
+        // Nothing of the device has been changed: it is let go as it was found.
+        ::close(fd);
+        fd = -1;
+        lock.Release();
+        return false;
+    }
     const int failure = fd < 0 ? errno : TakeDevice(settings);
     if (failure != 0) {
         TellOpenFailure(systemLocation, failure);
@@ -141,6 +198,29 @@ bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
     writable = new QSocketNotifier(fd, QSocketNotifier::Write, this);
     writable->setEnabled(false);
     connect(writable, &QSocketNotifier::activated, this, &SerialPort::Push);
+    return true;
+}
+
+bool SerialPort::LockedElsewhere(const QString& systemLocation)
+{
+    // picocom, tio and others hold a port by an advisory lock on the device, and look for
+    // nothing else; held here, it keeps them out in turn.
+    int result = 0;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return false;
+    const int reason = errno;
+    if (reason != EWOULDBLOCK) {
+        TellNoFlock(systemLocation, reason);
+        return false;
+    }
+    openFailure.kind = OpenFailure::Kind::InUse;
+    openFailure.holderPid = FlockHolder(fd);
+    openFailure.reason = openFailure.holderPid > 0
+                             ? QStringLiteral("process %1 has locked the device").arg(openFailure.holderPid)
+                             : QStringLiteral("another process has locked the device");
     return true;
 }
 
@@ -297,6 +377,9 @@ void SerialPort::CloseDevice()
         // cannot pass to another adapter or pseudo-terminal, so the lock never names a
         // device that is not this program's.
         lock.Release();
+        // A child started meanwhile may share the open device until it runs its program:
+        // the advisory lock goes now all the same.
+        ::flock(fd, LOCK_UN);
         ::close(fd);
         fd = -1;
     }

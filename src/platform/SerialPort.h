@@ -38,7 +38,8 @@ public:
     struct OpenFailure {
         enum class Kind {
             None,
-            InUse,        // another program's lock file names a live process, or the
+            InUse,        // another program's lock file names a live process, another
+                          // process holds an advisory lock (flock) on the device, or the
                           // device is held in exclusive mode
             LeftLocked,   // a lock file of a process that has ended, which this user may
                           // not remove
@@ -48,24 +49,26 @@ public:
         };
         Kind kind = Kind::None;
         // InUse by a lock, or LeftLocked: the lock file and the process it names (0 when
-        // it names none).
+        // it names none). InUse by an advisory lock: no file, and the process that holds
+        // it where the system tells it.
         QString lockFile;
         qint64 holderPid = 0;
         // LeftLocked: the lock file's owner, who (or the administrator) may remove it.
         QString lockOwner;
         // NotPermitted: the device's group, when that group may read and write it.
         QString group;
-        // The system's reason, in its words.
+        // The system's reason, in its words; for an advisory lock, who holds it.
         QString reason;
     };
 
     explicit SerialPort(QObject* parent = nullptr);
     ~SerialPort() override;
 
-    // Locks the port (OwnPortLock) and opens the device in exclusive mode, raw, with the
-    // settings; a flow-control line that the device cannot drive (a pseudo-terminal has no
-    // DTR) is not a failure. A port that another program has locked or holds in exclusive
-    // mode is not opened, and its lock is left as it is. Nothing here waits: neither on the
+    // Locks the port (OwnPortLock) and opens the device with an advisory lock (flock) on
+    // it, in exclusive mode, raw, with the settings; a flow-control line that the device
+    // cannot drive (a pseudo-terminal has no DTR) is not a failure. A port that another
+    // program has locked in any of these ways is not opened (or, where only the advisory
+    // lock tells it, let go untouched), and its lock is left as it is. Nothing here waits: neither on the
     // device nor on whatever stands in a lock folder. Errors while opening are not reported
     // through ErrorOccurred: the result says it, and LastOpenFailure why.
     bool Open(const QString& systemLocation, const Settings& settings);
@@ -116,6 +119,8 @@ private:
     };
 
     bool Refused(const QString& systemLocation);
+    // Takes the advisory lock on the open device; true when another process holds it.
+    bool LockedElsewhere(const QString& systemLocation);
     void Refuse(const PortLock::Holder& holder);
     void Refuse(const PortLock::Leftover& leftover);
     // Sets the device up for the port's use; 0, or the system's error.

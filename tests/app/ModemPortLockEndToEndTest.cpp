@@ -25,7 +25,9 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -293,6 +295,62 @@ TEST_F(ModemPortLock, AFifoOrALinkToOneAsTheLockIsToldAndTheProgramAnswers)
     }
 }
 
+// Other programs hold a port in other ways than a lock file under the device's name: picocom
+// and tio by an advisory lock (flock) on the device alone, minicom started on a link to the
+// device by a lock file under the link's name. Each keeps the program out: the dial is
+// refused as the port in use, naming the holder, and nothing at all reaches the modem.
+TEST_F(ModemPortLock, AnAdvisoryLockOrALockUnderALinksNameRefusesTheDialWithNothingSent)
+{
+    enum class Hold { Flock, LinksLockFile };
+    for (const Hold hold : {Hold::Flock, Hold::LinksLockFile}) {
+        SCOPED_TRACE(hold == Hold::Flock ? "an advisory lock on the device" : "a lock file under a link's name");
+        SimulatedModem modem;
+        modem.Answer("AT&F", {"OK\r\n"});
+        const QString device = QFileInfo(modem.PortPath()).canonicalFilePath();
+        QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
+        ASSERT_NO_FATAL_FAILURE(MakeHome(home, modem.PortPath()));
+
+        int held = -1;
+        const QString link = QString("/dev/telvanta-modem-%1").arg(::getpid());
+        const QString lock = QDir(locks.Path()).filePath("LCK.." + link.mid(5));
+        const auto letGo = qScopeGuard([&] {
+            if (held >= 0)
+                ::close(held);
+            QFile::remove(link);
+            QFile::remove(lock);
+        });
+        QStringList told {"is in use by another application."};
+        if (hold == Hold::Flock) {
+            held = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+            told << QString("Another application holds the port for itself (process %1 has locked the device).")
+                        .arg(::getpid());
+        } else {
+            // As udev makes /dev/modem, and minicom locks it when started on that name.
+            if (!QFile::link(device, link)) {
+                std::cout << "/dev cannot be written here: the case of a link's lock file is left out\n";
+                continue;
+            }
+            TestFiles::Write(lock, PortLockFolder::Plain(locks.Running()));
+            told << QString("Process %1 holds the port; its lock file is %2.").arg(locks.Running()).arg(lock);
+        }
+
+        ProgramRun running(home);
+        Aim(running, modem.PortPath(), locks.Path());
+        QDBusMessage dial;
+        ASSERT_NO_FATAL_FAILURE(StartAndDial(running, dial));
+        EXPECT_EQ(dial.arguments(), QList<QVariant>{false});
+        const QString log = QString::fromUtf8(TestFiles::Read(home.path() + "/data/Velnor/Telvanta/Telvanta.log"));
+        for (const QString& words : told)
+            EXPECT_TRUE(log.contains(words)) << words.toStdString() << "\nin the log:\n" << log.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ExpectAnsweringAndNothingDialled(running, modem));
+        EXPECT_TRUE(modem.Received().isEmpty()) << "sent to the modem: " << modem.Received().toStdString();
+        if (hold == Hold::LinksLockFile)
+            EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(locks.Running())) << "the lock file is left as it was";
+    }
+}
+
 // While a call runs on the modem, the program's own lock marks the port for other programs
 // as they read it: under the device's name, naming the program's process in the HDB UUCP
 // form. It goes when the call has ended and the port is let go.
@@ -312,11 +370,25 @@ TEST_F(ModemPortLock, TheProgramLocksThePortAsItsOwnForAsLongAsItHasItOpen)
     EXPECT_EQ(dial.arguments(), QList<QVariant>{true});
     ASSERT_TRUE(QTest::qWaitFor([&] { return DialCommands(modem) == 1; }, WaitMs)) << modem.Received().toStdString();
     EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(running.Pid()));
+    // The advisory lock that picocom and tio take and test is the program's too (only root's
+    // open passes the exclusive mode to try it).
+    const int theirs = ::open(QFile::encodeName(QFileInfo(modem.PortPath()).canonicalFilePath()).constData(),
+                              O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const auto closeTheirs = qScopeGuard([&] {
+        if (theirs >= 0)
+            ::close(theirs);
+    });
+    if (theirs >= 0)
+        EXPECT_NE(::flock(theirs, LOCK_EX | LOCK_NB), 0) << "another program took the advisory lock";
+    else
+        std::cout << "only root opens a device held in exclusive mode: the advisory lock is not tried\n";
 
     const QDBusMessage hangUp = Call("HangUp");
     ASSERT_EQ(hangUp.type(), QDBusMessage::ReplyMessage) << hangUp.errorMessage().toStdString();
     EXPECT_EQ(hangUp.arguments(), QList<QVariant>{true});
     EXPECT_FALSE(QFileInfo::exists(lock)) << "let go with the port";
+    if (theirs >= 0)
+        EXPECT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0) << "let go with the port";
     EXPECT_EQ(running.Terminate(), 0) << running.Errors().toStdString();
 }
 

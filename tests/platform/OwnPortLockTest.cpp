@@ -4,15 +4,26 @@
 #include "support/TestFiles.h"
 #include "support/WaitingFifo.h"
 
+#include "support/ScopedEnvironment.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <linux/magic.h>
 #include <memory>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +128,85 @@ TEST(OwnPortLockTest, WhatStandsUnderTheLocksNameIsNeverOpenedFollowedOrChanged)
         RemoveStandIn(path);
         QFile::remove(target);
     }
+}
+
+// Two copies of the program that find the same lock of an ended process at the same moment
+// both take it over, but only one ends up holding the port: the other never removes the
+// lock that the first made after the look, however fast the file system hands the freed
+// inode number to the new file (ext4 does so at once), and the winner always keeps its lock
+// file. Round after round, the winner ends without letting its lock go, which leaves the
+// stale lock for the next round.
+TEST(OwnPortLockTest, TwoCopiesTakingOverOneStaleLockAtOnceNeverBothHoldThePort)
+{
+    constexpr int kRounds = 400;
+    constexpr int kCopies = 2;
+    // On a disk file system, beside the test, as /var/lock where it is a real folder.
+    QTemporaryDir folder(QCoreApplication::applicationDirPath() + "/telvanta-locks-XXXXXX");
+    ASSERT_TRUE(folder.isValid());
+    struct statfs system {};
+    if (::statfs(QFile::encodeName(folder.path()).constData(), &system) == 0 && system.f_type == TMPFS_MAGIC)
+        std::cout << folder.path().toStdString() << " is on tmpfs, which never hands an inode number out again\n";
+    ScopedEnvironment environment;
+    environment.Set("TELVANTA_LOCK_DIRS", QFile::encodeName(folder.path()));
+    const QString path = QDir(folder.path()).filePath("LCK..ttyUSB7");
+    TestFiles::Write(path, PortLockFolder::Plain(PortLockFolder::Ended()));
+
+    int taken = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        int start[2];
+        int end[2];
+        ASSERT_EQ(::pipe2(start, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(end, O_CLOEXEC), 0);
+        std::array<pid_t, kCopies> copies {};
+        std::array<int, kCopies> told {};
+        for (int copy = 0; copy < kCopies; ++copy) {
+            int result[2];
+            ASSERT_EQ(::pipe2(result, O_CLOEXEC), 0);
+            copies[copy] = ::fork();
+            ASSERT_GE(copies[copy], 0);
+            if (copies[copy] == 0) {
+                // Both start at once, tell whether they took the port, and hold it until the
+                // test has looked; then end without letting it go.
+                char byte = 0;
+                if (::read(start[0], &byte, 1) != 1)
+                    ::_exit(2);
+                OwnPortLock lock;
+                byte = lock.Take(Device).has_value() ? 'r' : 't';
+                if (::write(result[1], &byte, 1) != 1 || ::read(end[0], &byte, 1) != 1)
+                    ::_exit(2);
+                ::_exit(0);
+            }
+            ::close(result[1]);
+            told[copy] = result[0];
+        }
+        ASSERT_EQ(::write(start[1], "gg", kCopies), kCopies);
+        std::array<char, kCopies> outcome {};
+        for (int copy = 0; copy < kCopies; ++copy) {
+            pollfd answer {told[copy], POLLIN, 0};
+            ASSERT_EQ(::poll(&answer, 1, 10000), 1) << "copy " << copy << " hangs";
+            ASSERT_EQ(::read(told[copy], &outcome[copy], 1), 1);
+            ::close(told[copy]);
+        }
+        const int holders = int(std::count(outcome.begin(), outcome.end(), 't'));
+        EXPECT_LE(holders, 1) << "both copies hold the port";
+        for (int copy = 0; copy < kCopies; ++copy) {
+            if (outcome[copy] == 't')
+                EXPECT_EQ(TestFiles::Read(path), PortLockFolder::Plain(copies[copy])) << "the winner's lock file is gone";
+        }
+        taken += holders;
+        ASSERT_EQ(::write(end[1], "ee", kCopies), kCopies);
+        for (const pid_t copy : copies)
+            ::waitpid(copy, nullptr, 0);
+        for (int* pipe : {start, end}) {
+            ::close(pipe[0]);
+            ::close(pipe[1]);
+        }
+        if (HasFailure())
+            return;
+    }
+    std::cout << taken << " of " << kRounds << " rounds taken over\n";
+    EXPECT_GT(taken, kRounds / 2) << "a stale lock is taken over";
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "platform/PortLock.h"
 #include "support/LockStandIns.h"
 #include "support/PortLockFolder.h"
+#include "support/TestFiles.h"
 #include "support/WaitingFifo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
@@ -125,6 +127,77 @@ TEST(PortLockTest, WhatIsNoRegularFileHoldsThePortUnreadAndIsNeverWaitedOn)
         ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0) << "it is left where it is";
         EXPECT_EQ(after.st_ino, before.st_ino);
         RemoveStandIn(path);
+    }
+}
+
+// A program given a link to the device (minicom on /dev/modem) names its lock after the
+// link: a live lock under a name that leads through /dev to the same device holds the port,
+// whatever stands under it is looked at as under the device's own name (never followed nor
+// waited on), and a name is never trusted for the device it leads to.
+TEST(PortLockTest, ALockUnderTheNameOfALinkToTheDeviceHoldsIt)
+{
+    const QString device = "/dev/null";
+    const QString name = QString("telvanta-test-%1").arg(::getpid());
+    const QString link = "/dev/" + name;
+    // As udev lays it, leading to the device beside it.
+    if (::symlink("null", QFile::encodeName(link).constData()) != 0)
+        GTEST_SKIP() << "/dev cannot be written here (needs root)";
+    const QString elsewhere = "/dev/" + name + "-zero";
+    const QString shared = "/dev/shm/" + name;
+    const auto removeLinks = qScopeGuard([&] {
+        for (const QString& path : {link, elsewhere, shared})
+            QFile::remove(path);
+    });
+    ASSERT_TRUE(QFile::link("/dev/zero", elsewhere));
+    // /dev/shm is every user's to write: nothing laid there is followed to a device.
+    ASSERT_TRUE(QFile::link(device, shared));
+
+    PortLockFolder locks;
+    const QString underTheLink = QDir(locks.Path()).filePath("LCK.." + name);
+    struct Case {
+        const char* what;
+        QString lock;
+        QByteArray content;
+        std::optional<qint64> holder;
+    };
+    const QList<Case> cases = {
+        {"a running program's", underTheLink, PortLockFolder::Plain(locks.Running()), locks.Running()},
+        {"one that names no process", underTheLink, "garbage\n", 0},
+        {"a program's that has ended", underTheLink, PortLockFolder::Plain(PortLockFolder::Ended()), std::nullopt},
+        {"this program's", underTheLink, PortLockFolder::Plain(::getpid()), std::nullopt},
+        {"under the name of a link to another device", QDir(locks.Path()).filePath("LCK.." + name + "-zero"),
+         PortLockFolder::Plain(locks.Running()), std::nullopt},
+        {"under the name of a link laid where every user may write",
+         QDir(locks.Path()).filePath("LCK..shm_" + name), PortLockFolder::Plain(locks.Running()), std::nullopt},
+        {"under a name that nothing in /dev has", QDir(locks.Path()).filePath("LCK.." + name + "-none"),
+         PortLockFolder::Plain(locks.Running()), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFiles::Write(c.lock, c.content);
+        const std::optional<PortLock::Holder> holder = PortLock::HeldByOther(device);
+        ASSERT_EQ(holder.has_value(), c.holder.has_value());
+        if (holder) {
+            EXPECT_EQ(holder->pid, *c.holder);
+            EXPECT_EQ(holder->lockFile, c.lock);
+        }
+        EXPECT_EQ(TestFiles::Read(c.lock), c.content) << "left as it was";
+        QFile::remove(c.lock);
+    }
+
+    QTemporaryDir aside;
+    for (const LockStandIn& c : LockStandIns(underTheLink, aside.filePath("target"))) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<WaitingFifo> fifo = c.make();
+        if (fifo)
+            ASSERT_TRUE(fifo->Made());
+        const std::optional<PortLock::Holder> holder = PortLock::HeldByOther(device);
+        ASSERT_TRUE(holder.has_value());
+        EXPECT_EQ(holder->lockFile, underTheLink);
+        EXPECT_EQ(holder->pid, 0) << "no process that can be checked";
+        if (fifo)
+            EXPECT_FALSE(fifo->Held()) << "the lock was read from a FIFO, which waits for a writer";
+        RemoveStandIn(underTheLink);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -356,6 +357,61 @@ TEST(SerialPortLockTest, ThePortIsLockedInTheFormOtherProgramsReadForAsLongAsItI
     EXPECT_FALSE(QFileInfo::exists(lock)) << "let go with the port";
     EXPECT_EQ(OpenAsAnotherProgram(device), 0) << "no longer held in exclusive mode";
     EXPECT_EQ(modem.OpenedElsewhere(), 0);
+}
+
+// An open of the device of its own, as another program on the same computer makes it; -1
+// where the device is held in exclusive mode and this test is not root's.
+int OpenOfItsOwn(const QString& device)
+{
+    return ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// picocom, tio and others hold a port by an advisory lock (flock) on the device, with no
+// lock file and no exclusive mode: the port is refused as in use, naming the holder, and let
+// go untouched (nothing sent, no lock file left); once they let it go, it opens.
+TEST(SerialPortLockTest, AnAdvisoryLockOnTheDeviceKeepsThePortClosed)
+{
+    PortLockFolder locks;
+    SimulatedModem modem;
+    const QString device = QFileInfo(modem.PortPath()).canonicalFilePath();
+    const int theirs = OpenOfItsOwn(device);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+    SerialPort port;
+    EXPECT_FALSE(port.Open(modem.PortPath(), ModemLine()));
+    EXPECT_EQ(port.LastOpenFailure().kind, Kind::InUse);
+    EXPECT_TRUE(port.LastOpenFailure().lockFile.isEmpty());
+    EXPECT_EQ(port.LastOpenFailure().holderPid, ::getpid()) << "as the system's list of locks names it";
+    EXPECT_TRUE(port.LastOpenFailure().reason.contains(QString::number(::getpid())))
+        << port.LastOpenFailure().reason.toStdString();
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_TRUE(QDir(locks.Path()).isEmpty()) << "no lock file is left";
+    EXPECT_EQ(port.Write("AT\r"), -1);
+    QTest::qWait(100);
+    EXPECT_TRUE(modem.Received().isEmpty());
+
+    ::close(theirs);
+    EXPECT_TRUE(port.Open(modem.PortPath(), ModemLine())) << "once it is let go";
+}
+
+// While the port is open, a program that takes the advisory lock on the device is refused
+// it, and gets it once the port is closed. Only root's open passes the exclusive mode, so
+// only root can try.
+TEST(SerialPortLockTest, WhileThePortIsOpenNoOtherProgramTakesTheAdvisoryLock)
+{
+    PortLockFolder locks;
+    SimulatedModem modem;
+    const QString device = QFileInfo(modem.PortPath()).canonicalFilePath();
+    SerialPort port;
+    ASSERT_TRUE(port.Open(modem.PortPath(), ModemLine()));
+    const int theirs = OpenOfItsOwn(device);
+    if (theirs < 0)
+        GTEST_SKIP() << "only root opens a device held in exclusive mode";
+    EXPECT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    port.Close();
+    EXPECT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0) << "let go with the port";
+    ::close(theirs);
 }
 
 // In a lock folder without the sticky bit anybody may put a file of their own under the
