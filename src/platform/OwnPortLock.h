@@ -13,8 +13,9 @@
 // where it can be made. Whatever stands in a lock folder is another user's input: the file
 // is made exclusively, so that nothing standing in its place (a link, a FIFO) is ever
 // opened, followed or waited on; another program's lock is respected as PortLock reads it,
-// and one whose process has ended is taken over where this user may remove it. The file is
-// removed on Release only while it is still the one made here.
+// and one whose process has ended is taken over where this user may remove it, so that of
+// copies taking it over at once only one removes it (under an advisory lock on the file held
+// open from its look). The file is removed on Release only while it is still the one made here.
 class OwnPortLock {
 public:
     // Why the port is not this program's to lock: another program holds it, or one that

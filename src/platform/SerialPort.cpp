@@ -27,9 +27,6 @@ constexpr size_t kReadSize = 4096;
 constexpr int kReadsPerTurn = 16;
 // How often a wait for the driver to send its queue looks again.
 constexpr qint64 kDrainStepMs = 5;
-// The lines of the system's list of locks read for the holder of a port: every lock of
-// the computer has a line there, and a busy one may have many.
-constexpr int kMaxLockLines = 65536;
 
 // Whether this user may read and write the device, as the open would judge it; errno
 // tells why not.
@@ -68,6 +65,8 @@ qint64 FlockHolder(int fd)
                                               minor(device.st_dev),
                                               static_cast<unsigned long long>(device.st_ino))
                                 .toLatin1();
+    // Every lock of the computer has a line there, and a busy one may have many.
+    constexpr int kMaxLockLines = 65536;
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
         return 0;

@@ -131,6 +131,21 @@ protected:
         ASSERT_EQ(dial.type(), QDBusMessage::ReplyMessage) << dial.errorMessage().toStdString();
     }
 
+    // The program, started on the modem's port and the test's lock folder, refuses to dial,
+    // with these words in the call log; then it is still answering and has dialled nothing.
+    void ExpectDialRefused(const QTemporaryDir& home, const SimulatedModem& modem, const QStringList& told)
+    {
+        ProgramRun running(home);
+        Aim(running, modem.PortPath(), locks.Path());
+        QDBusMessage dial;
+        ASSERT_NO_FATAL_FAILURE(StartAndDial(running, dial));
+        EXPECT_EQ(dial.arguments(), QList<QVariant>{false});
+        const QString log = QString::fromUtf8(TestFiles::Read(home.path() + "/data/Velnor/Telvanta/Telvanta.log"));
+        for (const QString& words : told)
+            EXPECT_TRUE(log.contains(words)) << words.toStdString() << "\nin the log:\n" << log.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ExpectAnsweringAndNothingDialled(running, modem));
+    }
+
     // The program still answers, has no call to hang up, ends when asked, and has sent the
     // modem no dial command by then.
     void ExpectAnsweringAndNothingDialled(ProgramRun& running, const SimulatedModem& modem)
@@ -278,19 +293,11 @@ TEST_F(ModemPortLock, AFifoOrALinkToOneAsTheLockIsToldAndTheProgramAnswers)
                 QFile::remove(lock);
         });
 
-        ProgramRun running(home);
-        Aim(running, modem.PortPath(), locks.Path());
-        QDBusMessage dial;
-        ASSERT_NO_FATAL_FAILURE(StartAndDial(running, dial));
-        EXPECT_EQ(dial.arguments(), QList<QVariant>{false});
-        const QString log = QString::fromUtf8(TestFiles::Read(home.path() + "/data/Velnor/Telvanta/Telvanta.log"));
-        for (const QString& words : {QString("is in use by another application."),
-                                     QString("The lock file %1 marks the port as in use but names no process "
-                                             "that can be checked.")
-                                         .arg(lock)})
-            EXPECT_TRUE(log.contains(words)) << words.toStdString() << "\nin the log:\n" << log.toStdString();
-
-        ASSERT_NO_FATAL_FAILURE(ExpectAnsweringAndNothingDialled(running, modem));
+        ASSERT_NO_FATAL_FAILURE(ExpectDialRefused(home, modem,
+                                                  {"is in use by another application.",
+                                                   QString("The lock file %1 marks the port as in use but names no "
+                                                           "process that can be checked.")
+                                                       .arg(lock)}));
         EXPECT_FALSE(fifo.Held()) << "the program waited on the FIFO";
     }
 }
@@ -304,11 +311,11 @@ TEST_F(ModemPortLock, AnAdvisoryLockOrALockUnderALinksNameRefusesTheDialWithNoth
     enum class Hold { Flock, LinksLockFile };
     for (const Hold hold : {Hold::Flock, Hold::LinksLockFile}) {
         SCOPED_TRACE(hold == Hold::Flock ? "an advisory lock on the device" : "a lock file under a link's name");
+        // A modem that answers nothing: nothing is to reach it.
         SimulatedModem modem;
-        modem.Answer("AT&F", {"OK\r\n"});
-        const QString device = QFileInfo(modem.PortPath()).canonicalFilePath();
         QTemporaryDir home{QDir::tempPath() + "/telvanta-e2e-XXXXXX"};
         ASSERT_NO_FATAL_FAILURE(MakeHome(home, modem.PortPath()));
+        const QString device = QFileInfo(modem.PortPath()).canonicalFilePath();
 
         int held = -1;
         const QString link = QString("/dev/telvanta-modem-%1").arg(::getpid());
@@ -336,15 +343,7 @@ TEST_F(ModemPortLock, AnAdvisoryLockOrALockUnderALinksNameRefusesTheDialWithNoth
             told << QString("Process %1 holds the port; its lock file is %2.").arg(locks.Running()).arg(lock);
         }
 
-        ProgramRun running(home);
-        Aim(running, modem.PortPath(), locks.Path());
-        QDBusMessage dial;
-        ASSERT_NO_FATAL_FAILURE(StartAndDial(running, dial));
-        EXPECT_EQ(dial.arguments(), QList<QVariant>{false});
-        const QString log = QString::fromUtf8(TestFiles::Read(home.path() + "/data/Velnor/Telvanta/Telvanta.log"));
-        for (const QString& words : told)
-            EXPECT_TRUE(log.contains(words)) << words.toStdString() << "\nin the log:\n" << log.toStdString();
-        ASSERT_NO_FATAL_FAILURE(ExpectAnsweringAndNothingDialled(running, modem));
+        ASSERT_NO_FATAL_FAILURE(ExpectDialRefused(home, modem, told));
         EXPECT_TRUE(modem.Received().isEmpty()) << "sent to the modem: " << modem.Received().toStdString();
         if (hold == Hold::LinksLockFile)
             EXPECT_EQ(TestFiles::Read(lock), PortLockFolder::Plain(locks.Running())) << "the lock file is left as it was";
