@@ -10,6 +10,8 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace PanelPictures {
 
@@ -33,6 +35,15 @@ Pictures& Kept()
     return pictures;
 }
 
+// Whether a regular file of the user's own stands at target, looked at without following a
+// link: only such a file is the program's picture, whatever bytes anything else leads to.
+bool OwnFileAt(const QString& target)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(target).constData(), &status) == 0 && S_ISREG(status.st_mode)
+           && status.st_uid == ::geteuid();
+}
+
 // Off the event loop: puts the bytes of pngFile at target unless they stand there already.
 // Gives why it could not, or nothing.
 QString PutInPlace(const QString& pngFile, const QString& folder, const QString& target)
@@ -41,14 +52,15 @@ QString PutInPlace(const QString& pngFile, const QString& folder, const QString&
     if (!source.open(QIODevice::ReadOnly))
         return QStringLiteral("%1 cannot be read: %2").arg(pngFile, source.errorString());
     const QByteArray png = source.readAll();
-    RegularFile installed(target);
-    if (installed.open(QIODevice::ReadOnly) && installed.read(png.size() + 1) == png)
-        return {};
-    installed.close();
+    if (OwnFileAt(target)) {
+        RegularFile installed(target);
+        if (installed.open(QIODevice::ReadOnly) && installed.read(png.size() + 1) == png)
+            return {};
+    }
     if (!QDir().mkpath(folder))
         return QStringLiteral("the folder %1 cannot be made").arg(folder);
     QString error;
-    if (!RegularFile::SaveWhole(target, png, &error))
+    if (!RegularFile::SaveOwn(target, png, &error))
         return QStringLiteral("%1 cannot be written: %2").arg(target, error);
     return {};
 }

@@ -12,8 +12,10 @@
 // program's own icon goes too), and its icon is called by that name from then on. Until its
 // file is in place, and where it cannot be put there, the icon has no name and the panel
 // gets the picture itself; a picture that cannot be put in place is told once on standard
-// error. Everything here runs on the event loop's thread; the files are read and
-// written on the thread for work started aside.
+// error. The files are the program's own: where anything but a regular file of the user's
+// stands under a picture's name (a link, a folder, another user's file), it is left as it is
+// and so is what a link leads to (RegularFile::SaveOwn). Everything here runs on the event
+// loop's thread; the files are read and written on the thread for work started aside.
 namespace PanelPictures {
 
 // An icon that draws picture (loaded from the PNG file pngFile) as it is and, once that file

@@ -1,13 +1,17 @@
 #include "platform/RegularFile.h"
 
+#include "platform/ExtendedAttributes.h"
 #include "platform/TemporaryName.h"
 
 #include <QDir>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -51,12 +55,16 @@ QByteArray FolderOf(const QByteArray& path)
 
 QByteArray NameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
+QByteArray Absolute(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return name.startsWith('/') ? name : QFile::encodeName(QDir::currentPath()) + '/' + name;
+}
+
 // RegularFile::Target on the file system's own bytes.
 bool Followed(const QString& path, QByteArray& target, QString* error)
 {
-    target = QFile::encodeName(path);
-    if (!target.startsWith('/'))
-        target = QFile::encodeName(QDir::currentPath()) + '/' + target;
+    target = Absolute(path);
     for (int links = 0; links <= MaxLinks; ++links) {
         QByteArray text(PATH_MAX, Qt::Uninitialized);
         const ssize_t size = ::readlink(target.constData(), text.data(), size_t(text.size()));
@@ -71,21 +79,61 @@ bool Followed(const QString& path, QByteArray& target, QString* error)
     return Fail(error, QString::fromLocal8Bit(std::strerror(ELOOP)));
 }
 
+// Whether a link at the path of a file is followed to the file it leads to, or the file is the
+// program's own alone, which a link never stands in for.
+enum class Links { Followed, Refused };
+
 // Whether the file at target may be replaced: nothing stands there, or a regular file that
 // this user may write (one the user made read-only is left as it is, though its folder would
-// let the rename through). status gets what stands there, zeroes for nothing.
-bool Replaceable(const QByteArray& target, struct stat& status, QString* error)
+// let the rename through), and where links are refused, one of the user's own that is no
+// link. status gets what stands there, zeroes for nothing.
+bool Replaceable(const QByteArray& target, Links links, struct stat& status, QString* error)
 {
     status = {};
-    if (::stat(target.constData(), &status) != 0) {
+    const int looked = links == Links::Followed ? ::stat(target.constData(), &status)
+                                                : ::lstat(target.constData(), &status);
+    if (looked != 0) {
         status = {};
         return true;
     }
+    if (S_ISLNK(status.st_mode))
+        return Fail(error, QStringLiteral("it is a symbolic link"));
     if (!S_ISREG(status.st_mode))
         return Fail(error, NotRegular);
+    if (links == Links::Refused && status.st_uid != ::geteuid())
+        return Fail(error, QStringLiteral("it belongs to another user"));
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         return Fail(error, QStringLiteral("Existing file %1 is not writable").arg(QFile::decodeName(target)));
     return true;
+}
+
+// The file that a save of path replaces at this moment (target), and what stands there (status).
+bool Look(const QString& path, Links links, QByteArray& target, struct stat& status, QString* error)
+{
+    if (links == Links::Followed) {
+        if (!Followed(path, target, error))
+            return false;
+    } else {
+        target = Absolute(path);
+    }
+    return Replaceable(target, links, status, error);
+}
+
+// Tells what a replace could not keep of the file it replaced, once a run for each file: the
+// settings are saved again at every move of a window.
+void TellLost(const QByteArray& target, const QString& lost)
+{
+    static std::mutex toldMutex;
+    static std::set<QByteArray> told;
+    {
+        const std::lock_guard<std::mutex> lock(toldMutex);
+        if (!told.insert(target).second)
+            return;
+    }
+    std::fprintf(stderr,
+                 "Telvanta: %s was saved without these extended attributes of the file it replaced: %s.\n",
+                 qUtf8Printable(QFile::decodeName(target)), qUtf8Printable(lost));
+    std::fflush(stderr);
 }
 
 // The new version of a file, written beside it under a temporary name of the program's own.
@@ -138,16 +186,22 @@ public:
         return RegularFile::WriteAll(descriptor, bytes, error);
     }
 
-    // Flushes it to the disk and closes it. Some file systems report a failed write only
-    // when the data reaches the disk, or only when the file is closed (NFS).
-    bool Sync(QString* error)
+    // Flushes it to the disk: some file systems report a failed write only when the data
+    // reaches it.
+    bool Sync(QString* error) { return ::fsync(descriptor) == 0 || Fail(error, SystemError()); }
+
+    // Gives it the extended attributes (the ACL among them) of the file at target; what could
+    // not be kept, in words, or nothing.
+    QString KeepAttributesOf(const QByteArray& target) const
     {
-        const bool synced = ::fsync(descriptor) == 0;
-        const QString problem = synced ? QString() : SystemError();
+        return ExtendedAttributes::Copy(target, descriptor);
+    }
+
+    // Some file systems report a failed write only when the file is closed (NFS).
+    bool Close(QString* error)
+    {
         const bool closed = ::close(descriptor) == 0;
         descriptor = -1;
-        if (!synced)
-            return Fail(error, problem);
         return closed || Fail(error, SystemError());
     }
 
@@ -210,17 +264,19 @@ bool RegularFile::open(OpenMode mode)
     return QFile::open(fd, mode, QFileDevice::AutoCloseHandle);
 }
 
-bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QString* error,
-                            const std::function<bool(const QString& target, QString* error)>& replacing)
+namespace {
+
+bool Save(const QString& path, const QByteArray& contents, QString* error, Links links,
+          const std::function<bool(const QString& target, QString* error)>& replacing = {})
 {
     QByteArray target;
     struct stat status {};
-    if (!Followed(path, target, error) || !Replaceable(target, status, error))
+    if (!Look(path, links, target, status, error))
         return false;
     auto file = std::make_unique<Temporary>();
     if (!file->Make(target, status, error) || !file->WriteAll(contents, error))
         return false;
-    if (void (*const beforeSync)(const QString&) = BeforeSync.load())
+    if (void (*const beforeSync)(const QString&) = RegularFile::BeforeSync.load())
         beforeSync(path);
     if (!file->Sync(error))
         return false;
@@ -228,7 +284,7 @@ bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QSt
     // made meanwhile into another folder (maybe on another disk) is followed there, and the
     // bytes are written and synced beside the file it leads to before they take its place.
     for (int moves = 0;; ++moves) {
-        if (!Followed(path, target, error) || !Replaceable(target, status, error))
+        if (!Look(path, links, target, status, error))
             return false;
         if (file->Beside(target))
             break;
@@ -239,9 +295,30 @@ bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QSt
             return false;
         file = std::move(moved);
     }
+    // Read before replacing runs, which may keep the old file aside under another name.
+    const QString lost = status.st_nlink > 0 ? file->KeepAttributesOf(target) : QString();
+    if (!file->Close(error))
+        return false;
     if (replacing && !replacing(QFile::decodeName(target), error))
         return false;
-    return file->Replace(target, error);
+    if (!file->Replace(target, error))
+        return false;
+    if (!lost.isEmpty())
+        TellLost(target, lost);
+    return true;
+}
+
+} // namespace
+
+bool RegularFile::SaveWhole(const QString& path, const QByteArray& contents, QString* error,
+                            const std::function<bool(const QString& target, QString* error)>& replacing)
+{
+    return Save(path, contents, error, Links::Followed, replacing);
+}
+
+bool RegularFile::SaveOwn(const QString& path, const QByteArray& contents, QString* error)
+{
+    return Save(path, contents, error, Links::Refused);
 }
 
 QString RegularFile::Target(const QString& path, QString* error)

@@ -25,8 +25,10 @@ public:
     // Replaces the file at path with contents, whole or not at all: the bytes go to a file
     // made beside it under a name of the program's own (TemporaryName), which nothing else
     // may stand under, and only once every one of them is written and synced does that file
-    // take the old one's place, keeping the old one's permissions. Every write is checked as
-    // it happens. The file replaced is the one path leads to just before the rename, links
+    // take the old one's place, keeping the old one's permissions and, as far as the file
+    // system takes them, its extended attributes, its ACL among them (one it does not take is
+    // told on standard error, once a run for each file, and the save goes on). Every write is
+    // checked as it happens. The file replaced is the one path leads to just before the rename, links
     // followed: a link made or changed meanwhile (a dotfiles manager adopting the file) stays
     // a link, and where the file it leads to now lies in another folder, the bytes are
     // written and synced beside that one first. On any failure the new file is removed, the
@@ -37,6 +39,12 @@ public:
     // dropped.
     static bool SaveWhole(const QString& path, const QByteArray& contents, QString* error = nullptr,
                           const std::function<bool(const QString& target, QString* error)>& replacing = {});
+
+    // As SaveWhole, for a file that is the program's own alone (its pictures among the user's
+    // icons): no link at path is followed, and only a regular file of the user's own is
+    // replaced, or a missing one made. Anything else that stands there (a link, a folder,
+    // another user's file) is left as it is, with the reason in error.
+    static bool SaveOwn(const QString& path, const QByteArray& contents, QString* error = nullptr);
 
     // The file path leads to at this moment: each symbolic link followed (a relative one from
     // the link's folder), path itself where no link stands there. Empty, with the reason in

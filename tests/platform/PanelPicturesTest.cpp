@@ -1,4 +1,5 @@
 #include "platform/PanelPictures.h"
+#include "support/OtherUser.h"
 #include "support/ScopedEnvironment.h"
 #include "support/StandardErrorCapture.h"
 
@@ -11,6 +12,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +46,29 @@ bool Write(const QString& path, const QByteArray& bytes)
 }
 
 QImage Drawn(const QIcon& icon) { return icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+
+// What stands under a name: its kind, its owner, a link's text, and the bytes of the file it
+// leads to.
+struct Standing {
+    mode_t type = 0;
+    uid_t owner = 0;
+    QByteArray link;
+    QByteArray bytes;
+    bool operator==(const Standing&) const = default;
+};
+
+Standing Look(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0)
+        return {};
+    QByteArray link(PATH_MAX, Qt::Uninitialized);
+    const ssize_t size = ::readlink(name.constData(), link.data(), size_t(link.size()));
+    link.truncate(std::max<ssize_t>(size, 0));
+    return {status.st_mode & S_IFMT, status.st_uid, link, Bytes(path)};
+}
 
 } // namespace
 
@@ -131,4 +159,71 @@ TEST(PanelPictures, APictureThatCannotBePutInPlaceIsSentItselfAndToldOnce)
     EXPECT_EQ(told.count("tray menu's pictures"), 1) << told.toStdString();
     EXPECT_TRUE(told.contains(home.filePath("blocked/icons"))) << told.toStdString();
     EXPECT_EQ(openIcon.name(), "telvanta-test-open");
+}
+
+// The tray's pictures among the user's icons are the program's own files. Where anything
+// else stands under one of their names (a link, absolute or relative, to a picture of the
+// user's; a folder; another user's file, even one that holds the picture), it is left as it
+// is, and so is the file a link leads to: the icon keeps no name, so the panel gets that
+// picture itself, and standard error says so once. The other pictures go in place.
+TEST(PanelPictures, WhatIsNoFileOfTheUsersOwnUnderAPicturesNameIsLeftAsItIs)
+{
+    QTemporaryDir home;
+    ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    const QString folder = home.filePath("data/icons/hicolor/16x16/apps/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto link = [](const QString& to, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    struct Case {
+        QString name;
+        std::function<void(const QString& at, const QString& picture)> place;
+    };
+    QList<Case> cases{
+        {"telvanta-test-absolute-link",
+         [&](const QString& at, const QString&) {
+             link(PictureFile(home, "mine-absolute", qRgb(0, 0, 255)), at);
+         }},
+        {"telvanta-test-relative-link",
+         [&](const QString& at, const QString&) {
+             PictureFile(home, "mine-relative", qRgb(0, 0, 254));
+             link("../../../../../mine-relative.png", at);
+         }},
+        {"telvanta-test-folder", [](const QString& at, const QString&) { ASSERT_TRUE(QDir().mkpath(at)); }},
+    };
+    if (OtherUser::Available())
+        cases.append({"telvanta-test-other-users",
+                      [](const QString& at, const QString& picture) {
+                          ASSERT_TRUE(Write(at, Bytes(picture)));
+                          ASSERT_TRUE(OtherUser::Own(at));
+                      }});
+    QList<QString> files;
+    QList<QIcon> icons;
+    QList<Standing> before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        files.append(PictureFile(home, c.name, qRgb(200, 100, int(files.size()))));
+        const QString at = folder + c.name + ".png";
+        c.place(at, files.last());
+        before.append(Look(at));
+        ASSERT_NE(before.last().type, 0u);
+        icons.append(PanelPictures::Icon(c.name, files.last(), QPixmap(files.last())));
+    }
+    StandardErrorCapture errors;
+    PanelPictures::Install();
+    // Pictures go in place one after the other: once a later one stands, all are done.
+    const QString free = PictureFile(home, "telvanta-test-free", qRgb(7, 8, 9));
+    const QIcon freeIcon = PanelPictures::Icon("telvanta-test-free", free, QPixmap(free));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return freeIcon.name() == "telvanta-test-free"; }, WaitMs));
+    EXPECT_EQ(Bytes(folder + "telvanta-test-free.png"), Bytes(free));
+
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases.at(i).name.toStdString());
+        EXPECT_EQ(Look(folder + cases.at(i).name + ".png"), before.at(i)) << "what stood there is left as it was";
+        EXPECT_TRUE(icons.at(i).name().isEmpty());
+        EXPECT_EQ(Drawn(icons.at(i)), QImage(files.at(i)).convertToFormat(QImage::Format_ARGB32));
+    }
+    const QString told = errors.Text();
+    EXPECT_EQ(told.count("tray menu's pictures"), 1) << told.toStdString();
 }

@@ -18,7 +18,9 @@
 #include "shell/ErrorException.h"
 #include "shell/TextResource.h"
 #include "support/CurrentLocationScope.h"
+#include "support/FuseBindMount.h"
 #include "support/RecordingAlerts.h"
+#include "support/StandardErrorCapture.h"
 #include "support/TestPaths.h"
 #include "toolkit/SATextArea.h"
 
@@ -40,6 +42,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -280,6 +283,48 @@ mode_t Permissions(const QString& path)
     return status.st_mode & 07777;
 }
 
+// The ACL that setfacl -m u:nobody:r gives a file of mode 0640, in the form the kernel takes
+// as system.posix_acl_access: a version, then each entry's tag, permissions and user or
+// group, little-endian, in the order of their tags.
+QByteArray NobodyMayRead()
+{
+    struct Entry {
+        quint16 tag;
+        quint16 permissions;
+        quint32 id;
+    };
+    constexpr quint32 none = 0xffffffff;
+    const Entry entries[] = {{0x01, 6, none}, {0x02, 4, 65534}, {0x04, 4, none}, {0x10, 4, none}, {0x20, 0, none}};
+    QByteArray bytes;
+    const auto add = [&](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xff));
+    };
+    add(2, 4);
+    for (const Entry& entry : entries) {
+        add(entry.tag, 2);
+        add(entry.permissions, 2);
+        add(entry.id, 4);
+    }
+    return bytes;
+}
+
+QByteArray Attribute(const QString& path, const char* name)
+{
+    QByteArray value(4096, Qt::Uninitialized);
+    const ssize_t size = ::lgetxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    return size < 0 ? QByteArray() : value.left(size);
+}
+
+// Sets an attribute on a test's file; where the file system takes none, why not.
+QString SetAttribute(const QString& path, const char* name, const QByteArray& value)
+{
+    if (::lsetxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0)
+        return {};
+    return QStringLiteral("the file system of %1 takes no %2 (%3)")
+        .arg(path, QString::fromLatin1(name), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 // The new version is written beside the file under a name of the program's own, which a
 // later save can tell from the user's copies, and no name of it is left once it is in place.
 TEST(SaveWhole, TheNewVersionIsWrittenUnderTheProgramsOwnName)
@@ -410,6 +455,79 @@ TEST(SaveWhole, ALinkMadeDuringTheFlushStaysALinkAndTheFileItLeadsToIsReplaced)
     EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ELOOP)));
     EXPECT_EQ(QFileInfo(path).symLinkTarget(), root.filePath("g"));
     EXPECT_EQ(Entries(root.path()), (std::set<QString>{"f", "g"}));
+}
+
+// A settings save keeps what the old file had beyond its bytes: its mode, an extended
+// attribute of the user's (a backup tool's mark) and its ACL (an entry that lets the backup
+// tool's user read it); through a link, those of the file the link leads to. Nothing is told.
+TEST_F(RegularFileTest, ASaveKeepsTheOldFilesExtendedAttributesAndACL)
+{
+    const QString settings = PreferencesDomain::FilePath();
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "the file a link at the settings' name leads to" : "the settings file");
+        PreferencesDomain first;
+        first.Set("NSWindow Frame Main", "10 10 300 200");
+        ASSERT_TRUE(first.Synchronize());
+        const QString file = linked ? Own("dotfiles/settings.plist") : settings;
+        if (linked) {
+            ASSERT_TRUE(QDir().mkpath(Own("dotfiles")));
+            ASSERT_TRUE(QFile::rename(settings, file));
+            ASSERT_TRUE(QFile::link(file, settings));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        for (const QString& why : {SetAttribute(file, "user.tag", "keep"),
+                                   SetAttribute(file, "system.posix_acl_access", NobodyMayRead())})
+            if (!why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        const QByteArray acl = Attribute(file, "system.posix_acl_access");
+        ASSERT_FALSE(acl.isEmpty());
+
+        StandardErrorCapture errors;
+        PreferencesDomain moved;
+        moved.Set("NSWindow Frame Main", "40 40 300 200");
+        QString problem;
+        ASSERT_TRUE(moved.Synchronize(&problem)) << problem.toStdString();
+
+        EXPECT_EQ(PreferencesDomain().Get("NSWindow Frame Main").toString(), "40 40 300 200");
+        EXPECT_EQ(QFileInfo(settings).isSymLink(), linked);
+        EXPECT_EQ(Attribute(file, "user.tag"), "keep");
+        EXPECT_EQ(Attribute(file, "system.posix_acl_access"), acl);
+        EXPECT_EQ(Permissions(file), 0640u);
+        EXPECT_FALSE(errors.Text().contains("extended attributes")) << errors.Text().toStdString();
+        QFile::remove(settings);
+        QFile::remove(file);
+    }
+}
+
+// An attribute the file system does not take (here a mount that lets attributes be read but
+// not set) neither stops the save nor goes unsaid: standard error names the file, the
+// attribute and the reason, once a run however often the file is saved.
+TEST(SaveWhole, AnAttributeThatCannotBeKeptIsToldOnceAndTheSaveGoesOn)
+{
+    QTemporaryDir folder;
+    const QString served = folder.filePath("served/Recent Calls");
+    TestFiles::Write(served, "old");
+    if (const QString why = SetAttribute(served, "user.tag", "keep"); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    FuseBindMount mount(folder.filePath("served"), folder.filePath("mounted"), 0, {"--xattr-ro"});
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Why().toStdString();
+    const QString path = folder.filePath("mounted/Recent Calls");
+    ASSERT_EQ(Attribute(path, "user.tag"), "keep");
+
+    StandardErrorCapture errors;
+    for (const QByteArray contents : {"new", "newer"}) {
+        SCOPED_TRACE(contents.constData());
+        ASSERT_TRUE(SetAttribute(served, "user.tag", "keep").isEmpty());
+        QString reason;
+        EXPECT_TRUE(RegularFile::SaveWhole(path, contents, &reason)) << reason.toStdString();
+        EXPECT_EQ(TestFiles::Read(served), contents);
+    }
+    const QString told = errors.Text();
+    EXPECT_EQ(told.count("extended attributes"), 1) << told.toStdString();
+    EXPECT_TRUE(told.contains(path + " was saved without")) << told.toStdString();
+    EXPECT_TRUE(told.contains("user.tag (" + QString::fromLocal8Bit(std::strerror(EACCES)) + ")"))
+        << told.toStdString();
 }
 
 // A damaged settings file is kept aside past whatever stands at the first spare name.

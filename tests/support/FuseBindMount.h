@@ -13,10 +13,12 @@
 // kernel for attributeSeconds, as network and FUSE file systems keep them: stat() through the
 // mount goes on telling what it told first, while a file opened and read gives what the served
 // folder holds. Mounting needs root, /dev/fuse and bindfs (scripts/setup.sh installs it); where
-// it cannot be had, Mounted() is false and Why() says why. Unmounted at the end.
+// it cannot be had, Mounted() is false and Why() says why. options go to bindfs as they are
+// (--xattr-ro: extended attributes read, never set). Unmounted at the end.
 class FuseBindMount {
 public:
-    FuseBindMount(const QString& served, const QString& mountPoint, int attributeSeconds)
+    FuseBindMount(const QString& served, const QString& mountPoint, int attributeSeconds,
+                  const QStringList& options = {})
         : m_mountPoint(mountPoint)
     {
         if (::geteuid() != 0) {
@@ -37,7 +39,7 @@ public:
         QProcess mount;
         mount.setProcessChannelMode(QProcess::MergedChannels);
         // bindfs goes into the background once the folder is mounted.
-        mount.start(bindfs, {QStringLiteral("-o"), timeouts, served, mountPoint});
+        mount.start(bindfs, QStringList{QStringLiteral("-o"), timeouts} + options + QStringList{served, mountPoint});
         if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
             m_why = QStringLiteral("bindfs could not mount: ") + QString::fromLocal8Bit(mount.readAll()).trimmed();
             mount.kill();
