@@ -2,6 +2,7 @@
 
 #include "platform/AddressBook.h"
 #include "platform/DesktopServices.h"
+#include "shell/AlertFunctions.h"
 
 namespace AddressBookCardLink {
 
@@ -16,6 +17,12 @@ QString FileOf(const QString& uniqueId)
 bool Open(const QString& uniqueId, const QString& sourceFile)
 {
     const QString path = sourceFile.isEmpty() ? FileOf(uniqueId) : sourceFile;
+    if (path.isEmpty() && !uniqueId.isEmpty()) {
+        Globals::ErrorAlert(QStringLiteral("The contact's card is no longer in the address book."),
+                   QStringLiteral("No card of the address book has the ID it was kept with: the card was removed, "
+                                  "or, a card without a UID, renamed. Nothing was opened."));
+        return false;
+    }
     return !path.isEmpty()
         && DesktopServices::Current().OpenURL(DesktopServices::FileURL(path),
                                               QStringLiteral("the contact's card"));

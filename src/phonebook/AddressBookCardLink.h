@@ -12,8 +12,8 @@ namespace AddressBookCardLink {
 QString FileOf(const QString& uniqueId);
 
 // Opens sourceFile when it is given (the file of the very card a row or item stands for),
-// else the file of the card with that ID; false when there is no file or no program took it
-// (the user has then been told).
+// else the file of the card with that ID (a recent call's); false when no card has that ID
+// or no program took the file (the user has then been told), or when neither is given.
 bool Open(const QString& uniqueId, const QString& sourceFile = {});
 
 } // namespace AddressBookCardLink

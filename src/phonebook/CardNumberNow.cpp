@@ -85,7 +85,8 @@ AddressBookContactRef PickedCard(const CardPhone& phone, const QList<AddressBook
     });
     if (holding)
         return *holding;
-    if (versions.size() == 1 && listed.versionsInFile == 1)
+    // A UID the program made tells nothing that what the card holds did not.
+    if (versions.size() == 1 && listed.versionsInFile == 1 && !listed.madeId)
         return versions.first();
     return nullptr;
 }

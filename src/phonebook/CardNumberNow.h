@@ -21,13 +21,14 @@ struct CardPhone {
 // The place of phones[index] among the phones of its label.
 qint32 PlaceAmongLabel(const QList<AddressBookContact::Phone>& phones, qsizetype index);
 
-// Which of versions, the cards of its UID that its file holds now, is the card phone was
-// listed from, found by what it holds, wherever it now stands: the one unchanged; else the one
-// of its name, where its name told it from the file's other cards of its UID when it was listed
-// (its number may have been edited); else the one that holds the number shown under its label
-// (renamed); else, where the file holds one card of the UID and held one when it was listed,
-// that one (the UID tells it). Null where none is, or where more than one may be: another
-// version's number must never be dialled under the name chosen.
+// Which of versions, the cards of its UID that its file holds now (of a card without a UID,
+// the file's cards without one), is the card phone was listed from, found by what it holds,
+// wherever it now stands: the one unchanged; else the one of its name, where its name told it
+// from the file's other cards of its UID when it was listed (its number may have been edited);
+// else the one that holds the number shown under its label (renamed); else, where the file
+// holds one card of the UID and held one when it was listed, that one (the UID tells it; an ID
+// the program made for a card without a UID tells nothing). Null where none is, or where more
+// than one may be: another card's number must never be dialled under the name chosen.
 AddressBookContactRef PickedCard(const CardPhone& phone, const QList<AddressBookContactRef>& versions);
 
 // The number of phone in card as it is now: the number shown where the card still has it

@@ -38,8 +38,8 @@ constexpr qsizetype ReadPieceSize = 256 * 1024;
 constexpr qsizetype CardReadPieceSize = 16 * 1024;
 // Fewer files than this are read on the main thread; threads would cost more than they save.
 constexpr qsizetype ParallelReadFrom = 32;
-// Names the cards that carry no UID, from their file and position, the same in every run.
-const QUuid DerivedIdNamespace(QStringLiteral("{5b0f3f1e-6d8c-4a57-9a47-2a4f7d0c9e31}"));
+// Names the cards that carry no UID, from their file and what they hold, the same in every run.
+const QUuid MadeIdNamespace(QStringLiteral("{5b0f3f1e-6d8c-4a57-9a47-2a4f7d0c9e31}"));
 
 std::unique_ptr<AddressBook>& Installed()
 {
@@ -221,8 +221,8 @@ std::optional<FileCards> ReadFile(const QString& path, QStringList& complaints, 
     return read;
 }
 
-std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, const QString& derivedId,
-                                                const QString& sourceFile)
+// A card without a UID gets its ID from its file's cards (CountVersions).
+std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, const QString& sourceFile)
 {
     auto contact = std::make_shared<AddressBookContact>();
     contact->lastName = card.lastName;
@@ -244,37 +244,60 @@ std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, c
     }
     for (const VCardReader::Phone& phone : card.phones)
         contact->phones.append({phone.label, phone.value});
-    contact->uniqueId = card.uid.isEmpty() ? derivedId : card.uid;
+    contact->uniqueId = card.uid;
+    contact->madeId = card.uid.isEmpty();
     contact->sourceFile = sourceFile;
     if (card.isCompany)
         contact->personFlags = 1;
     return contact;
 }
 
-// Counts, for the cards read from one file in its order, the cards of each one's UID and, where
-// there are several, those among them of its name.
-void CountVersions(const std::vector<std::shared_ptr<AddressBookContact>>& cards)
+// The ID of a card without a UID: its file and name, and its numbers where its file holds
+// another card of its name without a UID, so that neither moves of other cards nor cards
+// added or removed elsewhere in the file change it.
+QString MadeId(const QString& absolutePath, const AddressBookContact& card)
 {
-    if (cards.size() < 2)
-        return;
+    const QChar gap(0x1f);
+    QString held = absolutePath + gap + card.firstName + gap + card.middleName + gap + card.lastName + gap
+                   + card.companyName;
+    if (card.namesakesInFile > 1) {
+        for (const AddressBookContact::Phone& phone : card.phones)
+            held += gap + phone.label + gap + phone.value;
+    }
+    return QUuid::createUuidV5(MadeIdNamespace, held).toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Counts, for the cards read from one file in its order, the cards of each one's UID (those
+// without one as cards of one UID) and, where there are several, those among them of its
+// name; then gives the cards without a UID their IDs.
+void CountVersions(const std::vector<std::shared_ptr<AddressBookContact>>& cards, const QString& absolutePath)
+{
+    // No UID is empty: the empty text stands for the cards without one.
+    const auto uidOf = [](const AddressBookContact& card) { return card.madeId ? QString() : card.uniqueId; };
     QHash<QString, qint32> versions;
-    versions.reserve(qsizetype(cards.size()));
-    for (const auto& card : cards)
-        ++versions[card->uniqueId];
-    if (versions.size() == qsizetype(cards.size()))
-        return;
-    const auto nameOf = [](const AddressBookContact& card) {
-        return QStringList{card.uniqueId, card.firstName, card.middleName, card.lastName, card.companyName};
-    };
-    QHash<QStringList, qint32> namesakes;
-    for (const auto& card : cards) {
-        if (versions.value(card->uniqueId) > 1)
-            ++namesakes[nameOf(*card)];
+    if (cards.size() > 1) {
+        versions.reserve(qsizetype(cards.size()));
+        for (const auto& card : cards)
+            ++versions[uidOf(*card)];
+    }
+    if (cards.size() > 1 && versions.size() < qsizetype(cards.size())) {
+        const auto nameOf = [&](const AddressBookContact& card) {
+            return QStringList{uidOf(card), card.firstName, card.middleName, card.lastName, card.companyName};
+        };
+        QHash<QStringList, qint32> namesakes;
+        for (const auto& card : cards) {
+            if (versions.value(uidOf(*card)) > 1)
+                ++namesakes[nameOf(*card)];
+        }
+        for (const auto& card : cards) {
+            card->versionsInFile = versions.value(uidOf(*card));
+            if (card->versionsInFile > 1)
+                card->namesakesInFile = namesakes.value(nameOf(*card));
+        }
     }
     for (const auto& card : cards) {
-        card->versionsInFile = versions.value(card->uniqueId);
-        if (card->versionsInFile > 1)
-            card->namesakesInFile = namesakes.value(nameOf(*card));
+        if (card->madeId)
+            card->uniqueId = MadeId(absolutePath, *card);
     }
 }
 
@@ -284,13 +307,6 @@ KeptThreads& CardReads()
 {
     static KeptThreads threads(1, std::chrono::milliseconds(0));
     return threads;
-}
-
-QString DerivedId(const QString& absolutePath, qsizetype index)
-{
-    return QUuid::createUuidV5(DerivedIdNamespace, absolutePath + u'#' + QString::number(index))
-        .toString(QUuid::WithoutBraces)
-        .toUpper();
 }
 
 // What the read of a card's file for a dial found: the cards of its UID, in the file's order,
@@ -303,9 +319,9 @@ struct VersionsInFile {
     bool atListed = false;
 };
 
-// The cards of listed's UID in the file at path (named listed.sourceFile in its cards), read in
-// pieces as far as one that holds what listed holds, else to the file's end; a read told to
-// stop ends after the piece under way.
+// The cards of listed's UID (without a UID, for a card without one) in the file at path (named
+// listed.sourceFile in its cards), read in pieces as far as one that holds what listed holds,
+// else to the file's end; a read told to stop ends after the piece under way.
 VersionsInFile ReadVersions(const QString& path, const AddressBookContact& listed, const std::atomic<bool>& stop)
 {
     RegularFile file(path);
@@ -318,12 +334,9 @@ VersionsInFile ReadVersions(const QString& path, const AddressBookContact& liste
     const auto look = [&](const QList<VCardReader::Card>& cards) {
         for (; checked < cards.size(); ++checked) {
             const VCardReader::Card& card = cards[checked];
-            if (card.isGroup)
+            if (card.isGroup || (listed.madeId ? !card.uid.isEmpty() : card.uid != listed.uniqueId))
                 continue;
-            const QString derivedId = card.uid.isEmpty() ? DerivedId(listed.sourceFile, checked) : QString();
-            if ((card.uid.isEmpty() ? derivedId : card.uid) != listed.uniqueId)
-                continue;
-            versions.push_back(MakeContact(card, derivedId, listed.sourceFile));
+            versions.push_back(MakeContact(card, listed.sourceFile));
             if (versions.back()->SameContent(listed))
                 return true;
         }
@@ -413,14 +426,13 @@ struct AddressBookCards::CardFile {
                     {card.formattedName.isEmpty() ? card.lastName : card.formattedName, card.members});
                 continue;
             }
-            const QString derivedId = card.uid.isEmpty() ? DerivedId(absolutePath, i) : QString();
-            made.push_back(MakeContact(card, derivedId, absolutePath));
+            made.push_back(MakeContact(card, absolutePath));
             file->contacts.append(made.back());
             file->categories.append(card.categories);
             if (card.isMe && !file->me)
                 file->me = made.back();
         }
-        CountVersions(made);
+        CountVersions(made, absolutePath);
         return file;
     }
 };
@@ -438,16 +450,23 @@ bool AddressBookContact::SameName(const AddressBookContact& other) const
            && companyName == other.companyName;
 }
 
+bool AddressBookContact::SameUid(const AddressBookContact& other) const
+{
+    return madeId == other.madeId && (madeId || uniqueId == other.uniqueId);
+}
+
 bool AddressBookContact::SameContent(const AddressBookContact& other) const
 {
-    return uniqueId == other.uniqueId && SameName(other) && phones == other.phones && personFlags == other.personFlags;
+    // A made ID follows from what the card holds and its file's other cards: it adds nothing.
+    return SameUid(other) && SameName(other) && phones == other.phones && personFlags == other.personFlags;
 }
 
 QString AddressBookContact::Identity() const
 {
     const QChar gap(0x1f);
     QString identity = uniqueId + gap + sourceFile;
-    if (versionsInFile > 1)
+    // A made ID holds the name already, and the numbers where the name does not tell the card.
+    if (versionsInFile > 1 && !madeId)
         identity += gap + firstName + gap + middleName + gap + lastName + gap + companyName;
     return identity;
 }
@@ -496,18 +515,18 @@ void AddressBook::RecordFromItsFile(const AddressBookContactRef& listed, std::fu
 {
     Load();
     IndexIds();
-    const Record* found = FindIn(listed->uniqueId, listed->sourceFile);
+    const FileKey* found = FileOfCard(*listed);
     if (!found) {
         QMetaObject::invokeMethod(this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
         return;
     }
-    const FileKey key = found->file;
+    const FileKey key = *found;
     const auto file = m_files.find(key);
     const std::shared_ptr<const CardFile> before = file != m_files.end() ? file->second : nullptr;
     QList<AddressBookContactRef> held;
     if (before) {
         for (const AddressBookContactRef& card : before->contacts) {
-            if (card->uniqueId == listed->uniqueId)
+            if (card->SameUid(*listed))
                 held.append(card);
         }
     }
@@ -592,6 +611,24 @@ const AddressBookCards::Record* AddressBookCards::FindIn(const QString& uniqueId
          ++other) {
         if (other->contact->sourceFile == sourceFile)
             return &*other;
+    }
+    return nullptr;
+}
+
+const AddressBookCards::FileKey* AddressBookCards::FileOfCard(const AddressBookContact& listed) const
+{
+    if (const Record* record = FindIn(listed.uniqueId, listed.sourceFile))
+        return &record->file;
+    if (!listed.madeId)
+        return nullptr;
+    // Renamed or edited since it was listed, a card without a UID bears another ID now: its
+    // file is the one named as it was, where that holds cards without a UID.
+    for (const auto& [key, file] : m_files) {
+        if (file->contacts.isEmpty() || file->contacts.first()->sourceFile != listed.sourceFile)
+            continue;
+        const bool holds = std::any_of(file->contacts.cbegin(), file->contacts.cend(),
+                                       [](const AddressBookContactRef& card) { return card->madeId; });
+        return holds ? &key : nullptr;
     }
     return nullptr;
 }

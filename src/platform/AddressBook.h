@@ -28,13 +28,18 @@ public:
 
     QString firstName, middleName, lastName, companyName;
     QList<Phone> phones;
+    // The card's UID; for a card without one (madeId), an ID made from its file and name,
+    // and its numbers where its file holds another card of its name without a UID: it stays
+    // the same when other cards come, go or move, and changes when the card itself does.
     QString uniqueId;
+    bool madeId = false;
     // The vCard file the card was read from.
     QString sourceFile;
     // An exported file may hold several cards of one UID, versions of one card written by
     // exports and merged syncs in any order, each a card of its own: how many its file held
     // when it was read, this one included, and how many of those bore its name (SameName).
-    // What tells it from the others at a dial is what it holds, never where it stood.
+    // The cards of a file without a UID count as cards of one UID here. What tells a card
+    // from the others at a dial is what it holds, never where it stood.
     qint32 versionsInFile = 1;
     qint32 namesakesInFile = 1;
     // Bit 0 set: the card is shown as a company (X-ABShowAs:COMPANY, or KIND:org).
@@ -46,13 +51,16 @@ public:
 
     // Whether other bears this card's name: its first, middle and last names and company.
     bool SameName(const AddressBookContact& other) const;
+    // Whether other is of this card's UID: both bear that UID, or neither has one.
+    bool SameUid(const AddressBookContact& other) const;
     // Whether other holds what this card holds (its UID, name, numbers and kind), wherever
     // either was read from.
     bool SameContent(const AddressBookContact& other) const;
     // What tells the card from the book's others as far as a listing of the book can: its UID,
-    // its file and, where that file holds other cards of its UID, its name. Two collections
-    // synced from one account hold cards of one UID, and so does an export that holds versions
-    // of a card; each is a card of its own, with numbers of its own.
+    // its file and, where that file holds other cards of its UID, its name; for a card without
+    // a UID, its made ID and file. Two collections synced from one account hold cards of one
+    // UID, and so does an export that holds versions of a card; each is a card of its own, with
+    // numbers of its own.
     QString Identity() const;
 
     bool operator==(const AddressBookContact& other) const = default;
@@ -119,6 +127,10 @@ public:
     void IndexIds();
     // A card of that UID read from sourceFile, or null (IndexIds first).
     const Record* FindIn(const QString& uniqueId, const QString& sourceFile) const;
+    // The book's file that listed was read from, where it holds cards of listed's UID (cards
+    // without a UID, for a card without one, whatever their IDs are now); null where none
+    // does (IndexIds first).
+    const FileKey* FileOfCard(const AddressBookContact& listed) const;
 
     QString m_path;
     // The files of the book, in reading order, with what was read from each.
@@ -175,16 +187,18 @@ public:
     struct CardNow {
         // The cards of its UID that its file holds now, in the file's order, as far as the
         // read went: up to one that holds what the card listed held, else to the file's end.
-        // Empty where the book has no card of that UID in that file, or the file is gone,
-        // cannot be read or no longer holds the UID: the card is never looked for elsewhere.
-        // (Their versionsInFile and namesakesInFile are left as for a single card: what a dial
+        // For a card without a UID, the file's cards without one. Empty where the book has no
+        // such card in that file, or the file is gone, cannot be read or no longer holds one:
+        // the card is never looked for elsewhere. (Their versionsInFile and namesakesInFile
+        // are left as for a single card, and a card without a UID is given no ID: what a dial
         // weighs is what the listing knew.)
         QList<AddressBookContactRef> versions;
         // False where the read did not end within CardReadTimeLimit (the file system does not
         // answer): nothing is known of the card.
         bool answered = true;
     };
-    // The cards of the UID of listed (a card as a row or a menu item listed it) in its file,
+    // The cards of the UID of listed (a card as a row or a menu item listed it) in its file
+    // (of a card without a UID, the file's cards without one),
     // as the file holds them now, for a dial, handed to done on this thread from its event
     // loop (never from within this call, nor once the book is gone). The file is read again on
     // a thread aside, whatever its stamp says (where a network or FUSE file system keeps

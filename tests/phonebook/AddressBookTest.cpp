@@ -1,6 +1,7 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/AddressBookSnapshot.h"
 #include "platform/VCardReader.h"
+#include "support/AddressBookFile.h"
 #include "support/QtPrinters.h"
 #include "support/StandardErrorCapture.h"
 
@@ -92,6 +93,63 @@ TEST(AddressBookRead, CardsWithoutUidGetAStableDerivedId)
     EXPECT_EQ(first[0]->uniqueId, second[0]->uniqueId) << "the same file gives the same ids in every run";
     EXPECT_EQ(AddressBook::Current().RecordForUniqueId(first[1]->uniqueId), first[1]);
     EXPECT_EQ(AddressBook::Current().RecordForUniqueId("missing"), nullptr);
+}
+
+// A card without a UID is known by its file and name, and by its numbers where its file holds
+// another card of its name without a UID: the ID a row, a tray item or a recent call keeps for
+// it finds that card, not another, after other cards came, went or moved in its file, and finds
+// none once the card itself was renamed. Bea is listed from Dana Ann, Dana Bea.
+TEST(AddressBookRead, ACardWithoutUidIsKnownByWhatItHoldsNotWhereItStands)
+{
+    const QByteArray al = DanaWithoutUid("Al", "+99 333 3333");
+    const QByteArray ann = DanaWithoutUid("Ann", "+99 111 1111");
+    const QByteArray bea = DanaWithoutUid("Bea", "+99 222 2222");
+    const struct {
+        const char* what;
+        QByteArray after;
+        QString found; // the last name and number of the card Bea's ID finds; empty: none
+    } cases[] = {
+        {"a card inserted before them", al + ann + bea, "Bea +99 222 2222"},
+        {"the two in the other order", bea + ann, "Bea +99 222 2222"},
+        {"the other card dropped", bea, "Bea +99 222 2222"},
+        {"its number edited", ann + DanaWithoutUid("Bea", "+99 222 9999"), "Bea +99 222 9999"},
+        {"a card inserted before it and it dropped", al + ann, ""},
+        {"renamed", ann + DanaWithoutUid("Bee", "+99 222 2222"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddressBookFolder book;
+        book.Write("dana.vcf", DanasWithoutUid());
+        const QList<AddressBookContactRef> listed = AddressBook::Current().People();
+        ASSERT_EQ(Names(listed), QStringList({"Ann", "Bea"}));
+        EXPECT_NE(listed[0]->uniqueId, listed[1]->uniqueId);
+        EXPECT_NE(listed[0]->Identity(), listed[1]->Identity());
+        const AddressBookContactRef& bea = listed[1];
+
+        QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+        book.Write("dana.vcf", c.after);
+        ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+        const AddressBookContactRef found = AddressBook::Current().RecordForUniqueId(bea->uniqueId);
+        EXPECT_EQ(found ? found->lastName + u' ' + found->phones.value(0).value : QString(), c.found);
+        if (found && found->phones == bea->phones)
+            EXPECT_EQ(found->Identity(), bea->Identity()) << "the same key for rows and tray items";
+    }
+
+    // Two cards of one name without a UID are told by their numbers, each wherever it stands.
+    AddressBookFolder book;
+    const QByteArray other = DanaWithoutUid("Bea", "+99 444 4444");
+    book.Write("dana.vcf", bea + other);
+    const QList<AddressBookContactRef> listed = AddressBook::Current().People();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_NE(listed[0]->uniqueId, listed[1]->uniqueId);
+    book.Write("dana.vcf", other + bea);
+    AddressBook again(book.dir.path());
+    for (const AddressBookContactRef& card : listed) {
+        SCOPED_TRACE(card->phones.value(0).value.toStdString());
+        const AddressBookContactRef found = again.RecordForUniqueId(card->uniqueId);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->phones, card->phones);
+    }
 }
 
 TEST(AddressBookRead, SingleFileAndMissingPath)

@@ -185,11 +185,12 @@ TEST(CardNumberNow, AHugeCardFileIsReadOnlyAsFarAsTheCard)
     }
 }
 
-// An export that holds versions of one card, rewritten by a sync between the listing and the
-// dial: the version chosen is found among the file's cards of its UID by what it holds, wherever
-// it now stands, and never another version in its stead; where none is the one chosen, or more
-// than one may be, the user is told and nothing is dialled. The rewrite is read before the
-// book has heard of it, and after, when the book holds the file as it is now.
+// An export that holds versions of one card, or a file of cards without a UID, rewritten by a
+// sync between the listing and the dial: the card chosen is found among the file's cards of
+// its UID (or without one) by what it holds, wherever it now stands, and never another card in
+// its stead; where none is the one chosen, or more than one may be, the user is told and
+// nothing is dialled. The rewrite is read before the book has heard of it, and after, when the
+// book holds the file as it is now.
 TEST(CardNumberNow, AVersionOfACardInAnExportIsFoundByWhatItHolds)
 {
     struct Case {
@@ -197,8 +198,8 @@ TEST(CardNumberNow, AVersionOfACardInAnExportIsFoundByWhatItHolds)
         DanaRewrite rewrite;
     };
     QList<Case> cases;
-    for (const DanaRewrite& rewrite : DanaRewrites())
-        cases.append({Card("x", "Other;O", "TEL:900\n") + DanaExport(), rewrite});
+    for (const DanaFileRewrite& file : DanaFileRewrites())
+        cases.append({Card("x", "Other;O", "TEL:900\n") + file.listed, file.rewrite});
     const QByteArray ann = DanaVersion("Ann", "+99 111 1111");
     const QByteArray annBefore = DanaVersion("Ann", "+99 444 4444");
     cases += QList<Case>{

@@ -597,12 +597,13 @@ TEST_F(PhoneBookWindowTest, TwoCardsOfOneUidAreListedAndEachDialsItsOwnNumber)
     }
 }
 
-// An export that holds three versions of one card, rewritten by a sync after the list showed
-// them and before the dial: the book has heard of it, the list not yet. Each row dials its own
-// version as the file holds it now, found by what it holds wherever it now stands, under the
-// name the row showed; where no version is the one chosen, nothing is dialled and the user is
-// told. Every road from a row reads it so: Return, the Dial button, a double-click, Dial Now,
-// and a row of a group.
+// An export that holds three versions of one card, or a file of two cards without a UID,
+// rewritten by a sync after the list showed them and before the dial: the book has heard of
+// it, the list not yet. Each row dials its own card as the file holds it now, found by what it
+// holds wherever it now stands, under the name the row showed, and its call keeps the ID the
+// row showed; where no card is the one chosen, nothing is dialled and the user is told. Every
+// road from a row reads it so: Return, the Dial button, a double-click, Dial Now, and a row of
+// a group.
 TEST_F(PhoneBookWindowTest, VersionsOfACardRewrittenBeforeTheDialEachDialTheirOwnNumber)
 {
     scope.location().dblClickDial = true;
@@ -612,13 +613,13 @@ TEST_F(PhoneBookWindowTest, VersionsOfACardRewrittenBeforeTheDialEachDialTheirOw
                                                        {Road::DoubleClick, "a double-click"},
                                                        {Road::DialNow, "Dial Now"},
                                                        {Road::GroupRow, "Return on a row of a group"}};
-    const QList<DanaRewrite> rewrites = DanaRewrites();
-    for (qsizetype i = 0; i < rewrites.size(); ++i) {
-        const DanaRewrite& c = rewrites[i];
+    const QList<DanaFileRewrite> cases = DanaFileRewrites();
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const DanaRewrite& c = cases[i].rewrite;
         const auto& [road, by] = roads[i % roads.size()];
-        SCOPED_TRACE(std::string(c.what) + ", by " + by);
+        SCOPED_TRACE(cases[i].what + ", by " + by);
         QTemporaryDir folder;
-        ASSERT_NO_FATAL_FAILURE(WriteBook(folder.path(), {{"dana.vcf", DanaExport()}}));
+        ASSERT_NO_FATAL_FAILURE(WriteBook(folder.path(), {{"dana.vcf", cases[i].listed}}));
         AddressBook::Install(std::make_unique<AddressBook>(folder.path()));
         // Let go of before its folder goes.
         const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
@@ -629,9 +630,10 @@ TEST_F(PhoneBookWindowTest, VersionsOfACardRewrittenBeforeTheDialEachDialTheirOw
         PhoneBookPlainWD* window = Open();
         const auto close = qScopeGuard([window] { delete window; });
         window->GroupList->setCurrentRow(road == Road::GroupRow ? 2 : 1);
-        ASSERT_EQ(Rows(window).size(), 3);
+        ASSERT_EQ(Rows(window).size(), AddressBook::Current().People().size());
         const int row = RowOf(window, c.shown);
         ASSERT_GE(row, 0);
+        const QString id = Rows(window).at(row).id;
         window->List->SetListIndex(row);
         window->List->setFocus();
 
@@ -662,7 +664,7 @@ TEST_F(PhoneBookWindowTest, VersionsOfACardRewrittenBeforeTheDialEachDialTheirOw
         } else {
             EXPECT_EQ(LogRecords(), QStringList{"Dial " + name + " (mobile)\t" + DialStringOf(c.dialled)});
             ASSERT_EQ(Globals::RecentNumbers.size(), 1);
-            EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{1, name, "mobile", c.dialled, "dana-1"}));
+            EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{1, name, "mobile", c.dialled, id}));
             EXPECT_TRUE(alerts->requests.isEmpty());
         }
         Globals::mainDialer.reset();
@@ -1456,4 +1458,54 @@ TEST_F(PhoneBookWindowTest, EscapeInASearchTakesBackTheSearchBeforeItClosesTheWi
     QTest::keyClick(window->SearchField, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(SubsystemServices::Current().isMainWDOpen());
+}
+
+// A recent call of a card without a UID keeps the ID the row showed: Show in Address Book on
+// the call opens its own card's file after another card was inserted before it, and where
+// its card can no longer be found (renamed), says so and opens nothing.
+TEST_F(PhoneBookWindowTest, ARecentCallOfACardWithoutUidShowsItsOwnCard)
+{
+    QTemporaryDir folder;
+    ASSERT_NO_FATAL_FAILURE(WriteBook(folder.path(), {{"dana.vcf", DanasWithoutUid()}}));
+    AddressBook::Install(std::make_unique<AddressBook>(folder.path()));
+    const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
+    const QString file = QFileInfo(folder.filePath("dana.vcf")).absoluteFilePath();
+    ScopedRecordingDesktopServices desktop;
+    PhoneBookPlainWD* window = Open();
+    const auto close = qScopeGuard([window] { delete window; });
+    window->GroupList->setCurrentRow(1);
+    const int row = RowOf(window, "+99 222 2222");
+    ASSERT_GE(row, 0);
+    window->List->SetListIndex(row);
+    QTest::keyClick(window->List, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals::RecentNumbers.isEmpty() || !alerts->requests.isEmpty(); },
+                                5000 * TELVANTA_TEST_TIME_SCALE));
+    ASSERT_EQ(Globals::RecentNumbers.size(), 1);
+    const QString id = Globals::RecentNumbers.first().ID;
+    EXPECT_EQ(id, Rows(window).at(row).id);
+    Globals::mainDialer.reset();
+    CallSession::Current().Enter(CallSession::State::Idle);
+
+    const auto showRecentCall = [&](const QByteArray& cards) {
+        QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+        ASSERT_NO_FATAL_FAILURE(WriteBook(folder.path(), {{"dana.vcf", cards}}));
+        ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+        window->GroupList->setCurrentRow(0);
+        window->List->SetListIndex(0);
+        desktop->opened.clear();
+        alerts->requests.clear();
+        window->MenuCommands().Invoke("ContactShowinAddressBook", -1);
+    };
+    ASSERT_NO_FATAL_FAILURE(showRecentCall(DanaWithoutUid("Al", "+99 333 3333") + DanasWithoutUid()));
+    const AddressBookContactRef card = AddressBook::Current().RecordForUniqueId(id);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->lastName, "Bea");
+    EXPECT_EQ(desktop->opened, QStringList{DesktopServices::FileURL(file)});
+    EXPECT_TRUE(alerts->requests.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(
+        showRecentCall(DanaWithoutUid("Ann", "+99 111 1111") + DanaWithoutUid("Bee", "+99 222 2222")));
+    EXPECT_TRUE(desktop->opened.isEmpty());
+    ASSERT_EQ(alerts->requests.size(), 1);
+    EXPECT_EQ(alerts->requests.first().error, "The contact's card is no longer in the address book.");
 }

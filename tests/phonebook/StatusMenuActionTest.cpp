@@ -416,32 +416,43 @@ TEST_F(StatusMenuActionTest, TwoCardsOfOneUidEachDialTheirOwnNumber)
     }
 }
 
-// An export that holds three versions of one card, rewritten by a sync after the menu was
-// built and before an item is chosen: the book has heard of it, the menu not yet. Each item
-// dials its own version as the file holds it now, found by what it holds wherever it now
-// stands, under the name the item showed; where no version is the one chosen, nothing is
-// dialled and the user is told. Items in a group's submenu too.
+// An export that holds three versions of one card, or a file of two cards without a UID,
+// rewritten by a sync after the menu was built and before an item is chosen: the book has
+// heard of it, the menu not yet, or the menu too, its items kept for the entries they stand
+// for. Each item dials its own card as the file holds it now, found by what it holds wherever
+// it now stands, under the name the item showed, and its call keeps the item's ID; where no
+// card is the one chosen, nothing is dialled and the user is told. Items in a group's submenu
+// too.
 TEST_F(StatusMenuActionTest, VersionsOfACardRewrittenBeforeTheClickEachDialTheirOwnNumber)
 {
-    const QList<DanaRewrite> rewrites = DanaRewrites();
-    for (qsizetype i = 0; i < rewrites.size(); ++i) {
-        const DanaRewrite& c = rewrites[i];
+    const QList<DanaFileRewrite> cases = DanaFileRewrites();
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const DanaRewrite& c = cases[i].rewrite;
         const QString group = i % 2 ? "Family" : "All";
-        SCOPED_TRACE(std::string(c.what) + ", from " + group.toStdString());
+        const bool rebuilt = i / 2 % 2;
+        SCOPED_TRACE(cases[i].what + ", from " + group.toStdString() + (rebuilt ? ", the menu brought up to date" : ""));
         world.reset(); // a world restores what it replaced: one at a time
-        world = std::make_unique<StatusMenuWorld>(DanaExport());
+        world = std::make_unique<StatusMenuWorld>(cases[i].listed);
         Fresh();
         Globals::RecentNumbers.clear();
         SetFlags(location(), false, true, false, false, false, false);
         Build();
         const QString name = "Dana " + QString::fromUtf8(c.chosen);
-        MyCocoaMenuItemMBS* item = world->Item({group, name});
-        ASSERT_NE(item, nullptr);
+        QPointer<MyCocoaMenuItemMBS> item = world->Item({group, name});
+        ASSERT_TRUE(item);
         ASSERT_EQ(item->PhoneNumber, c.shown);
+        const QString id = item->personID;
 
         QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
         ASSERT_NO_FATAL_FAILURE(TestFiles::Write(world->dir.filePath("contacts.vcf"), c.after));
         ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+        if (rebuilt) {
+            Globals::NeedUpdate = true;
+            Globals::RefreshStatusMenu(false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(item) << "the item the panel read is still there";
+            EXPECT_EQ(item->Title(), name) << "the item stands for the card it showed";
+        }
         item->trigger();
         EXPECT_TRUE(AfterTheCardIsRead([&] { return !Dialled().isEmpty() || !alerts->requests.isEmpty(); }));
         QCoreApplication::processEvents();
@@ -452,7 +463,7 @@ TEST_F(StatusMenuActionTest, VersionsOfACardRewrittenBeforeTheClickEachDialTheir
             EXPECT_EQ(alerts->requests.first().error, "The number of " + name + " (main) has changed.");
         } else {
             EXPECT_EQ(Dialled(), QStringList{DialLine(name + " (main)", c.dialled)});
-            EXPECT_EQ(Globals::RecentNumbers.value(0), (RecentCallEntry{1, name, "main", c.dialled, "dana-1"}));
+            EXPECT_EQ(Globals::RecentNumbers.value(0), (RecentCallEntry{1, name, "main", c.dialled, id}));
             EXPECT_TRUE(alerts->requests.isEmpty());
         }
         Globals::mainDialer.reset();

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 // Writes cards into book.vcf in dir and makes that one file the address book. Fails the
 // test where the file cannot be written; call it under ASSERT_NO_FATAL_FAILURE to stop there.
@@ -78,4 +79,61 @@ inline QList<DanaRewrite> DanaRewrites()
         {"two versions of the chosen name, neither as it was", ann + beaEdited + DanaVersion("Bea", "+99 222 8888") + cy,
          "Bea", "+99 222 2222", ""},
     };
+}
+
+// A card of Dana's without a UID, as phone exports and many web exports write them, in the
+// group "Family".
+inline QByteArray DanaWithoutUid(const QByteArray& name, const QByteArray& number)
+{
+    return "BEGIN:VCARD\nVERSION:3.0\nN:" + name + ";Dana;;;\nTEL;TYPE=CELL:" + number
+           + "\nCATEGORIES:Family\nEND:VCARD\n";
+}
+
+// The file without UIDs as the program lists it: Dana Ann, then Dana Bea.
+inline QByteArray DanasWithoutUid()
+{
+    return DanaWithoutUid("Ann", "+99 111 1111") + DanaWithoutUid("Bea", "+99 222 2222");
+}
+
+// That file rewritten by a sync between the listing and a dial, as DanaRewrites: a card
+// without a UID is found among its file's cards by what it holds, never by where it stood,
+// and no ID the program made tells it.
+inline QList<DanaRewrite> DanaRewritesWithoutUid()
+{
+    const QByteArray al = DanaWithoutUid("Al", "+99 333 3333");
+    const QByteArray ann = DanaWithoutUid("Ann", "+99 111 1111");
+    const QByteArray bea = DanaWithoutUid("Bea", "+99 222 2222");
+    return {
+        {"a card inserted before them", al + ann + bea, "Bea", "+99 222 2222", "+99 222 2222"},
+        {"a card inserted before them, the first chosen", al + ann + bea, "Ann", "+99 111 1111", "+99 111 1111"},
+        {"the two in the other order", bea + ann, "Bea", "+99 222 2222", "+99 222 2222"},
+        {"the two in the other order, the first chosen", bea + ann, "Ann", "+99 111 1111", "+99 111 1111"},
+        {"the chosen card's number edited, a card inserted before", al + ann + DanaWithoutUid("Bea", "+99 222 9999"),
+         "Bea", "+99 222 2222", "+99 222 9999"},
+        {"the chosen card renamed, the two in the other order", DanaWithoutUid("Bee", "+99 222 2222") + ann, "Bea",
+         "+99 222 2222", "+99 222 2222"},
+        {"the chosen card dropped, a card inserted before", al + ann, "Bea", "+99 222 2222", ""},
+        {"the chosen card renamed and its number edited", ann + DanaWithoutUid("Bee", "+99 222 9999"), "Bea",
+         "+99 222 2222", ""},
+        {"the chosen card alone left, renamed and its number edited", DanaWithoutUid("Zed", "+99 999 9999"), "Ann",
+         "+99 111 1111", ""},
+    };
+}
+
+// Each rewrite of Dana's files: of the export of versions of one UID, and of the file of cards
+// without a UID, with that file as the program lists it.
+struct DanaFileRewrite {
+    std::string what; // the file's kind and the rewrite
+    QByteArray listed;
+    DanaRewrite rewrite;
+};
+
+inline QList<DanaFileRewrite> DanaFileRewrites()
+{
+    QList<DanaFileRewrite> rewrites;
+    for (const DanaRewrite& rewrite : DanaRewrites())
+        rewrites.append({std::string("versions of one UID: ") + rewrite.what, DanaExport(), rewrite});
+    for (const DanaRewrite& rewrite : DanaRewritesWithoutUid())
+        rewrites.append({std::string("cards without a UID: ") + rewrite.what, DanasWithoutUid(), rewrite});
+    return rewrites;
 }
