@@ -67,3 +67,24 @@ iListBoxRow PhoneBookContactRows::MakeRow(qint32 index) const
     }
     return row;
 }
+
+qint32 PhoneBookContactRows::RowOf(const Globals::CardPhone& phone) const
+{
+    if (!phone.card)
+        return -1;
+    const QString identity = phone.card->Identity();
+    for (qint32 index = 0; index < m_places.size(); ++index) {
+        const Place place = m_places[index];
+        if (place.phone != 0)
+            continue;
+        const AddressBookContactRef card = m_contacts->Contact(place.entry);
+        if (!card || (card != phone.card && card->Identity() != identity))
+            continue;
+        // A card's rows are its phones in the card's order, from its name row on.
+        for (qsizetype j = 0; j < card->phones.size(); ++j) {
+            if (card->phones.at(j).label == phone.label && Globals::PlaceAmongLabel(card->phones, j) == phone.place)
+                return index + qint32(j);
+        }
+    }
+    return -1;
+}

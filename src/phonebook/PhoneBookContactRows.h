@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phonebook/CardNumberNow.h"
 #include "phonebook/ContactSearchFields.h"
 #include "phonebook/PhoneBookSortedContactArray.h"
 #include "phonebook/iListBoxRowSource.h"
@@ -37,6 +38,11 @@ public:
 
     qint32 RowCount() const override;
     iListBoxRow MakeRow(qint32 index) const override;
+
+    // The row of phone, a card's phone as another list of the book showed it: the row of that
+    // label at that place of the card of its identity (AddressBookContact::Identity()), whatever
+    // its number is now; -1 where these rows have none. Only the cards are visited, no row made.
+    qint32 RowOf(const Globals::CardPhone& phone) const;
 
 private:
     struct Place {

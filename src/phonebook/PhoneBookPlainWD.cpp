@@ -118,7 +118,7 @@ void PhoneBookPlainWD::InstallServices()
     services.ShowPhoneBookWindow = [] { Show(); };
     services.UpdatePhoneBookView = [] {
         if (openWindow)
-            openWindow->UpdateView();
+            openWindow->KeepingThePick([window = openWindow] { window->UpdateView(); });
     };
     services.UpdateAllPhoneBookViews = [] {
         if (openWindow)
@@ -625,13 +625,66 @@ void PhoneBookPlainWD::CheckReduced()
 void PhoneBookPlainWD::UpdateAllViews()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.UpdateAllViews", [&] {
-        if (Globals::NeedUpdate)
-            Globals::UpdateAddressBook();
-        UpdateGroupsView();
-        UpdateView();
-        const QScopedValueRollback<bool> restoring(m_refreshRestoresGroup, true);
-        RestoreSelectedGroup();
+        // The group shown is shown again by what it is: the change may have put groups before it.
+        const std::optional<ListedGroup> shown = ShownGroup();
+        KeepingThePick([&] {
+            if (Globals::NeedUpdate)
+                Globals::UpdateAddressBook();
+            UpdateGroupsView();
+            UpdateView();
+            const QScopedValueRollback<bool> restoring(m_refreshRestoresGroup, true);
+            if (shown)
+                GroupList->setCurrentRow(GroupRowOf(*shown));
+            else
+                RestoreSelectedGroup();
+        });
     });
+}
+
+void PhoneBookPlainWD::KeepingThePick(const std::function<void()>& refill)
+{
+    const std::optional<RowPick> pick = m_fieldPick;
+    refill();
+    if (!pick)
+        return;
+    const qint32 row = RowOfPick(*pick);
+    if (row >= 0) {
+        // As a pick of the row does, this puts the number the card holds now into the field.
+        List->SetListIndex(row);
+        List->scrollTo(List->model()->index(row, 0));
+        return;
+    }
+    // The card's phone is listed no more (the card or the number gone, the card out of the
+    // group): the number the field holds is still the card's, and a press reads the card.
+    // A recent call no longer listed leaves its number as typed.
+    if (pick->phone.card)
+        m_fieldPick = pick;
+    else
+        m_fieldPick.reset();
+}
+
+std::optional<PhoneBookPlainWD::ListedGroup> PhoneBookPlainWD::ShownGroup() const
+{
+    const QList<QListWidgetItem*> selected = GroupList->selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    switch (GroupList->row(selected.first())) {
+    case 0: return ListedGroup{ListedGroup::RecentCalls, {}};
+    case 1: return ListedGroup{ListedGroup::All, {}};
+    default: return ListedGroup{ListedGroup::Group, selected.first()->text()};
+    }
+}
+
+qint32 PhoneBookPlainWD::GroupRowOf(const ListedGroup& group) const
+{
+    if (group.kind == ListedGroup::RecentCalls)
+        return 0;
+    // A group of the name of a row before the groups ("All") is a group still.
+    for (int row = 2; group.kind == ListedGroup::Group && row < GroupList->count(); ++row) {
+        if (GroupList->item(row)->text() == group.name)
+            return row;
+    }
+    return 1;
 }
 
 void PhoneBookPlainWD::UpdateGroupsView()
@@ -674,9 +727,10 @@ void PhoneBookPlainWD::UpdateView()
         PhoneBookContactRows::Look look{CurrentLocation().LastNameFirst, me ? me->uniqueId : QString(),
                                         QIcon(ProjectResources::MePic()), QIcon(ProjectResources::CompanyPic()),
                                         QIcon(ProjectResources::PersonPic())};
-        List->fillRows(std::make_shared<const PhoneBookContactRows>(contacts, std::move(look),
-                                                                    searchFIlter ? &*searchFIlter : nullptr,
-                                                                    m_searchFields ? &*m_searchFields : nullptr));
+        m_contactRows = std::make_shared<const PhoneBookContactRows>(contacts, std::move(look),
+                                                                     searchFIlter ? &*searchFIlter : nullptr,
+                                                                     m_searchFields ? &*m_searchFields : nullptr);
+        List->fillRows(m_contactRows);
     });
 }
 
@@ -711,6 +765,7 @@ void PhoneBookPlainWD::UpdateRecentView()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.UpdateRecentView", [&] {
         List->ClearAllRows();
+        m_contactRows.reset();
         const qsizetype count =
             std::min<qsizetype>(Globals::RecentNumbers.size(), CurrentLocation().MenuRecentNumber);
         QList<iListBoxRow> rows;
@@ -743,8 +798,14 @@ void PhoneBookPlainWD::GetCurrentRowNumber()
     ExceptionHandler::Guarded("PhoneBookPlainWD.GetCurrentRowNumber", [&] {
         const qint32 row = List->ListIndex();
         if (row >= 0)
-            DialField->setText(List->topLevelItem(row)->text(NumberColumn));
+            SetPickedNumber(List->topLevelItem(row)->text(NumberColumn), PickOfRow(row));
     });
+}
+
+void PhoneBookPlainWD::SetPickedNumber(const QString& number, std::optional<RowPick> pick)
+{
+    DialField->setText(number);
+    m_fieldPick = std::move(pick);
 }
 
 // Selecting and dialling.
@@ -753,6 +814,9 @@ void PhoneBookPlainWD::List_Change()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.List_Change", [&] {
         GetCurrentRowNumber();
+        // A row the user no longer picks leaves its number in the field as typed.
+        if (List->ListIndex() < 0)
+            m_fieldPick.reset();
         UpdateToolbarItems();
     });
 }
@@ -769,6 +833,8 @@ void PhoneBookPlainWD::UpdateToolbarItems()
 void PhoneBookPlainWD::DialField_TextChange()
 {
     ExceptionHandler::Guarded("PhoneBookPlainWD.DialField_TextChange", [&] {
+        // Whatever changed the text, typing or a program, it no longer is a row's number.
+        m_fieldPick.reset();
         if (DialField->TextIsClean) {
             DialField->TextIsClean = false;
         } else {
@@ -835,28 +901,20 @@ void PhoneBookPlainWD::DialBTN_Action()
         // dialling would cut off the call being set up.
         if (Globals::ModemBusy())
             return;
-        QString name, label, number, ID;
-        qint32 kind = 0;
-        const qint32 row = List->ListIndex();
-        if (row >= 0) {
-            const iListBoxRow* contact = List->topLevelItem(GetRelatedContactRow(row));
-            name = contact->text(NameColumn);
-            kind = name.isEmpty() ? 0 : contact->text(KindColumn).toInt();
-            const iListBoxRow* selected = List->topLevelItem(row);
-            label = selected->text(LabelColumn);
-            number = selected->text(NumberColumn);
-            ID = selected->text(IDColumn);
-        } else {
-            name = DialField->text();
-            label = QStringLiteral("main");
-            number = DialField->text();
-        }
         // The call is the one asked for now: the row's card, its name and what the field holds
         // are taken here, whatever is selected or typed while the card is read.
+        const qint32 row = List->ListIndex();
         const QString dialString = DialField->text();
-        const bool recent = (GroupList->currentRow() > 0 && !GroupList->selectedItems().isEmpty()) || row < 0;
-        if (row < 0 || GroupList->currentRow() <= 0) {
-            DialFieldNumber(name, label, number, dialString, kind, ID, recent);
+        // A number that a refresh left in the field after the list stopped showing its card's
+        // phone is still the card's: it is dialled as the card holds it, never as if typed.
+        const std::optional<RowPick> pick = row >= 0 ? PickOfRow(row) : m_fieldPick;
+        if (!pick) {
+            DialFieldNumber(dialString, QStringLiteral("main"), dialString, dialString, 0, QString(), true);
+            return;
+        }
+        const bool recent = row < 0 || (GroupList->currentRow() > 0 && !GroupList->selectedItems().isEmpty());
+        if (row >= 0 && GroupList->currentRow() <= 0) {
+            DialFieldNumber(pick->name, pick->phone.label, pick->phone.shown, dialString, pick->kind, pick->ID, recent);
             return;
         }
         // The card may have changed since the list showed it (a folder inotify does not
@@ -864,21 +922,21 @@ void PhoneBookPlainWD::DialBTN_Action()
         // dialled, rewritten into its dial string, and the field shows it where it still
         // shows what was asked for. A recent call keeps the number it was made to.
         Globals::CardNumberNow(
-            CardPhoneOfRow(row), name + QStringLiteral(" (") + label + QStringLiteral(")"),
-            [window = QPointer<PhoneBookPlainWD>(this), name, label, number, dialString, kind, ID,
-             recent](const QString& now) {
+            pick->phone, pick->name + QStringLiteral(" (") + pick->phone.label + QStringLiteral(")"),
+            [window = QPointer<PhoneBookPlainWD>(this), pick = *pick, dialString, recent](const QString& now) {
                 // A call begun while the card was read (a second click) goes on undisturbed.
                 if (!window || Globals::ModemBusy())
                     return;
-                if (now == number) {
-                    window->DialFieldNumber(name, label, now, dialString, kind, ID, recent);
+                if (now == pick.phone.shown) {
+                    window->DialFieldNumber(pick.name, pick.phone.label, now, dialString, pick.kind, pick.ID, recent);
                     return;
                 }
                 if (window->DialField->text() == dialString) {
                     window->DialField->TextIsClean = false;
-                    window->DialField->setText(now);
+                    window->SetPickedNumber(now, pick);
                 }
-                window->DialFieldNumber(name, label, now, Globals::DialStringOf(now.toUpper()), kind, ID, recent);
+                window->DialFieldNumber(pick.name, pick.phone.label, now, Globals::DialStringOf(now.toUpper()),
+                                        pick.kind, pick.ID, recent);
             });
     });
 }
@@ -900,23 +958,40 @@ void PhoneBookPlainWD::DialNow()
         const qint32 row = List->ListIndex();
         if (Globals::ModemBusy() || row < 0)
             return;
-        const iListBoxRow* contact = List->topLevelItem(GetRelatedContactRow(row));
-        const QString name = contact->text(NameColumn);
-        const qint32 kind = name.isEmpty() ? 0 : contact->text(KindColumn).toInt();
-        const iListBoxRow* selected = List->topLevelItem(row);
-        const QString label = selected->text(LabelColumn);
+        const RowPick pick = PickOfRow(row);
         if (GroupList->currentRow() > 0) {
-            Globals::DialCardPhone(CardPhoneOfRow(row), kind, name, label);
+            Globals::DialCardPhone(pick.phone, pick.kind, pick.name, pick.phone.label);
             return;
         }
-        const QString nameText = name + QStringLiteral(" (") + label + QStringLiteral(")");
-        const QString number = selected->text(NumberColumn);
-        if (!Globals::DialNumber(nameText, Globals::DialStringOf(number))) {
+        const QString nameText = pick.name + QStringLiteral(" (") + pick.phone.label + QStringLiteral(")");
+        if (!Globals::DialNumber(nameText, Globals::DialStringOf(pick.phone.shown))) {
             Globals::ModemError();
             return;
         }
-        Globals::AddRecent(kind, name, label, number, selected->text(IDColumn));
+        Globals::AddRecent(pick.kind, pick.name, pick.phone.label, pick.phone.shown, pick.ID);
     });
+}
+
+PhoneBookPlainWD::RowPick PhoneBookPlainWD::PickOfRow(qint32 row)
+{
+    const iListBoxRow* contact = List->topLevelItem(GetRelatedContactRow(row));
+    const QString name = contact->text(NameColumn);
+    return {CardPhoneOfRow(row), name, name.isEmpty() ? 0 : contact->text(KindColumn).toInt(),
+            List->topLevelItem(row)->text(IDColumn)};
+}
+
+qint32 PhoneBookPlainWD::RowOfPick(const RowPick& pick)
+{
+    if (m_contactRows)
+        return m_contactRows->RowOf(pick.phone);
+    // The recent calls are few, and each row shows its call whole.
+    for (qint32 row = 0; row < List->topLevelItemCount(); ++row) {
+        const iListBoxRow* call = List->topLevelItem(row);
+        if (call->text(NameColumn) == pick.name && call->text(LabelColumn) == pick.phone.label
+            && call->text(NumberColumn) == pick.phone.shown && call->text(IDColumn) == pick.ID)
+            return row;
+    }
+    return -1;
 }
 
 Globals::CardPhone PhoneBookPlainWD::CardPhoneOfRow(qint32 row)

@@ -12,10 +12,12 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class DialButton;
+class PhoneBookContactRows;
 class PhoneBookList;
 class PhoneBookToolbar;
 class PhoneEditField;
@@ -75,6 +77,9 @@ public:
     void UpdateAllViews();
     void UpdateGroupsView();
     void UpdateView();
+    // Runs refill, a refresh of the lists that the user did not ask for, and picks again the
+    // row whose number the dial field holds where the lists still show its card's phone.
+    void KeepingThePick(const std::function<void()>& refill);
     // Where a search narrows the contacts shown, the group whose contacts they are: a null
     // text for "All"; nothing where no search narrows them or Recent Calls is shown.
     std::optional<QString> SearchedGroup() const;
@@ -166,6 +171,31 @@ private:
     void Resized();
     // The phone a contact row shows, as the card identifies it.
     Globals::CardPhone CardPhoneOfRow(qint32 row);
+    // A row whose number went into the dial field, as the row showed it: its card's phone (no
+    // card for a recent call), and the name and kind of the contact or call.
+    struct RowPick {
+        Globals::CardPhone phone;
+        QString name;
+        qint32 kind = 0;
+        QString ID;
+    };
+    RowPick PickOfRow(qint32 row);
+    // The row of the list that shows pick now: the card's by its identity, the label and its
+    // place, else the recent call that shows the same; -1 where none does.
+    qint32 RowOfPick(const RowPick& pick);
+    // Puts a number into the dial field as pick's, which the field's next change drops.
+    void SetPickedNumber(const QString& number, std::optional<RowPick> pick);
+    // What a row of the group list shows, by what it is rather than where it stands: a
+    // change of the book may put groups before it.
+    struct ListedGroup {
+        enum Kind { RecentCalls, All, Group } kind;
+        QString name; // of a group, the one group of that name
+    };
+    // The group list's selected row, by what it shows; nothing where no row is selected.
+    std::optional<ListedGroup> ShownGroup() const;
+    // The row of the group list that shows group now; All where a group is gone, as All
+    // lists its cards still.
+    qint32 GroupRowOf(const ListedGroup& group) const;
     void RememberEdgeDistances();
     void LayOutContent(const QSize& size);
     // The menu bar's and the toolbar's height, and the window's height without them: the
@@ -189,6 +219,12 @@ private:
     // Set while a refresh selects the stored group again: that is no choice of the user's,
     // and what they typed stays.
     bool m_refreshRestoresGroup = false;
+    // The row whose number the dial field holds, where the field holds a row's number: kept
+    // through a refresh that no longer lists the card's phone, so that a press reads the card
+    // and tells what became of the number rather than dialling it as if typed.
+    std::optional<RowPick> m_fieldPick;
+    // The rows of the contact view shown; null while the recent calls are shown.
+    std::shared_ptr<const PhoneBookContactRows> m_contactRows;
     // What searchFIlter is tested on: the searched fields of the shown list.
     std::optional<ContactSearchFields> m_searchFields;
     bool m_hideOnSuspend = false;

@@ -1,11 +1,13 @@
 #include "dialing/CallControl.h"
 #include "dialing/CallStatus.h"
+#include "dialing/LogModule.h"
 #include "dialing/RecentCalls.h"
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/DialButton.h"
 #include "phonebook/PhoneBookList.h"
 #include "phonebook/PhoneBookPlainWD.h"
+#include "settings/DialRules.h"
 #include "shell/AppGlobals.h"
 #include "shell/SubsystemServices.h"
 #include "support/ModemCall.h"
@@ -17,6 +19,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -89,20 +92,65 @@ protected:
         return -1;
     }
 
+    // A sync changes the book (change); returns once the refresh that follows has run on the
+    // new snapshot.
+    void SyncAndWaitForTheRefresh(const std::function<void()>& change)
+    {
+        const int before = refreshes;
+        change();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes > before && !Globals::NeedUpdate; }, kWaitMs))
+            << "the list was not refreshed";
+    }
+
     // A sync rewrites Bob's card with a new number; returns once the refresh that follows
     // has run on the new snapshot, and, where the window lists contacts, shows the number.
     void RewriteACardAndWaitForTheRefresh(PhoneBookPlainWD* window)
     {
-        const int before = refreshes;
         const QByteArray number = "+49 30 " + QByteArray::number(3000 + ++edition);
-        book.Write("bob.vcf", FriendsCard("bob", "Jones;Bob", number));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes > before && !Globals::NeedUpdate; }, kWaitMs))
-            << "the list was not refreshed";
+        ASSERT_NO_FATAL_FAILURE(
+            SyncAndWaitForTheRefresh([&] { book.Write("bob.vcf", FriendsCard("bob", "Jones;Bob", number)); }));
         if (window->GroupList->currentRow() >= 1) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(window, number) >= 0; }, kWaitMs))
                 << "the rows are brought up to date";
         }
     }
+
+    // The row of the group list that shows name ("Recent Calls", "All" or a group).
+    static int GroupRow(const PhoneBookPlainWD* window, const QString& name)
+    {
+        const QList<QListWidgetItem*> found = window->GroupList->findItems(name, Qt::MatchExactly);
+        return found.isEmpty() ? -1 : window->GroupList->row(found.first());
+    }
+
+    static QString ShownGroup(const PhoneBookPlainWD* window)
+    {
+        const QListWidgetItem* item = window->GroupList->currentItem();
+        return item && item->isSelected() ? item->text() : QString();
+    }
+
+    // The user picks the row of number with a click.
+    static void ClickRowOf(PhoneBookPlainWD* window, const QString& number)
+    {
+        const int row = RowOf(window, number);
+        ASSERT_GE(row, 0) << "no row shows " << number.toStdString();
+        const QModelIndex index = window->List->model()->index(row, 0);
+        window->List->scrollTo(index);
+        QTest::mouseClick(window->List->viewport(), Qt::LeftButton, {}, window->List->visualRect(index).center());
+        ASSERT_EQ(window->List->ListIndex(), row);
+    }
+
+    // The ways the user asks for the call in the window.
+    enum class Press { DialButton, ReturnInTheField, ReturnInTheList };
+    static void Ask(PhoneBookPlainWD* window, Press press)
+    {
+        switch (press) {
+        case Press::DialButton: QTest::mouseClick(window->DialBTN, Qt::LeftButton); break;
+        case Press::ReturnInTheField: QTest::keyClick(window->DialField, Qt::Key_Return); break;
+        case Press::ReturnInTheList: QTest::keyClick(window->List, Qt::Key_Return); break;
+        }
+    }
+
+    static QString DialStringOf(const QString& number) { return Globals::DialStringOf(number.toUpper()); }
 
     static void ClickGroupRow(QListWidget* groups, int row)
     {
@@ -290,5 +338,196 @@ TEST_F(PhoneBookWindowRefresh, AWindowOpenedDuringACallOffersAnEnabledHangUp)
         EXPECT_TRUE(window->DialBTN->isEnabled());
         ClickHangUp(window);
         delete window;
+    }
+}
+
+// A sync adds a card while the user has picked Anna's row: the refresh keeps her row picked
+// wherever it now stands, in the group shown, and the press dials the call and records it as her
+// card's (its kind, label and ID in Recent Calls, her name in the log), as it would have before
+// the refresh; a row of Recent Calls stays picked and is not recorded again. A number the user
+// edited after the pick stays as typed, and is dialled as typed.
+TEST_F(PhoneBookWindowRefresh, ARowPickedStaysPickedThroughARefreshAndIsDialledAsTheCards)
+{
+    location().LogCalls = true;
+    const RecentCallEntry annas{1, "Anna Smith", "mobile", "+49 30 1111", "anna"};
+    const struct {
+        const char* what;
+        QString group;
+        QString file;
+        QByteArray added; // the card the sync adds, which sorts before hers
+        bool backspace;   // the user deletes the number's last digit after the pick
+        Press press;
+    } cases[] = {
+        {"All, a card added before hers", "All", "aaron.vcf", Card("aaberg", "Aaberg;Aaron", "TEL;TYPE=CELL:+49 30 5001\n"),
+         false, Press::DialButton},
+        {"a group, a group added before it", "Friends", "aino.vcf",
+         Card("aalto", "Aalto;Aino", "TEL;TYPE=CELL:+49 30 5002\nCATEGORIES:Aardvarks\n"), false,
+         Press::ReturnInTheField},
+        {"Recent Calls, a card added", "Recent Calls", "ada.vcf", Card("abel", "Abel;Ada", "TEL;TYPE=CELL:+49 30 5003\n"),
+         false, Press::ReturnInTheList},
+        {"All, the number edited after the pick", "All", "al.vcf", Card("abbot", "Abbot;Al", "TEL;TYPE=CELL:+49 30 5004\n"),
+         true, Press::ReturnInTheField},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ends.clear();
+        modem.ClearReceived();
+        ASSERT_TRUE(LogModule::LogClear());
+        Globals::RecentNumbers = c.group == "Recent Calls" ? QList<RecentCallEntry>{annas} : QList<RecentCallEntry>{};
+        PhoneBookPlainWD* window = Open();
+        ClickGroupRow(window->GroupList, GroupRow(window, c.group));
+        ASSERT_EQ(ShownGroup(window), c.group);
+        ASSERT_NO_FATAL_FAILURE(ClickRowOf(window, annas.number));
+        QString field = DialStringOf(annas.number);
+        ASSERT_EQ(window->DialField->text(), field);
+        if (c.backspace) {
+            QTest::keyClick(window->DialField, Qt::Key_End);
+            QTest::keyClick(window->DialField, Qt::Key_Backspace);
+            field.chop(1);
+            ASSERT_EQ(window->DialField->text(), field);
+        }
+
+        ASSERT_NO_FATAL_FAILURE(SyncAndWaitForTheRefresh([&] { book.Write(c.file, c.added); }));
+        EXPECT_EQ(ShownGroup(window), c.group);
+        EXPECT_EQ(window->DialField->text(), field);
+        EXPECT_EQ(window->List->ListIndex(), c.backspace ? -1 : RowOf(window, annas.number))
+            << "the row picked is not picked any more";
+
+        Ask(window, c.press);
+        ASSERT_TRUE(WaitForState(CallSession::State::Dialling)) << "nothing was dialled";
+        const RecentCallEntry recorded = c.backspace ? RecentCallEntry{0, field, "main", field, ""} : annas;
+        EXPECT_EQ(Globals::RecentNumbers, QList<RecentCallEntry>{recorded});
+        const QString logged = "\tDial " + recorded.name + " (" + recorded.location + ")\t" + field;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LogModule::LogGet().contains(logged); }, kWaitMs))
+            << LogModule::LogGet().toStdString();
+        ClickHangUp(window);
+        delete window;
+    }
+}
+
+// A sync changes the card of the row the user picked in a group: the number the field took from
+// the row is never dialled as it was once the card no longer holds it. An edited number is shown
+// in the row kept picked and dialled; a number or card gone is told, and nothing is dialled; a
+// card that left the group shown is still the card the number came from, and is dialled as hers.
+TEST_F(PhoneBookWindowRefresh, ANumberTakenFromARowIsDialledOnlyAsItsCardHoldsItAfterARefresh)
+{
+    enum class Change { NumberEdited, NumberRemoved, CardRemoved, CardLeftTheGroup };
+    const struct {
+        const char* what;
+        Change change;
+        bool picked;     // the row stays picked
+        bool dialled;    // the number the card holds now is dialled; else the change is told
+    } cases[] = {
+        {"her number edited", Change::NumberEdited, true, true},
+        {"her mobile number removed", Change::NumberRemoved, false, false},
+        {"her card removed", Change::CardRemoved, false, false},
+        {"her card out of the group shown", Change::CardLeftTheGroup, false, true},
+    };
+    int card = 0;
+    for (const auto& c : cases) {
+        for (const Press press : {Press::DialButton, Press::ReturnInTheField}) {
+            SCOPED_TRACE(std::string(c.what) + (press == Press::DialButton ? ", the Dial button" : ", Return"));
+            ++card;
+            ends.clear();
+            modem.ClearReceived();
+            alerts->requests.clear();
+            Globals::RecentNumbers.clear();
+            const QByteArray uid = "jane" + QByteArray::number(card);
+            const QString file = QString::fromLatin1(uid) + ".vcf";
+            const QByteArray before = "+99 123 555 " + QByteArray::number(1000 + card);
+            const QByteArray after = "+99 123 555 " + QByteArray::number(9000 + card);
+            PhoneBookPlainWD* window = Open();
+            ClickGroupRow(window->GroupList, GroupRow(window, "Friends"));
+            ASSERT_NO_FATAL_FAILURE(SyncAndWaitForTheRefresh([&] { book.Write(file, FriendsCard(uid, "Doe;Jane", before)); }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(window, before) >= 0; }, kWaitMs));
+            ASSERT_NO_FATAL_FAILURE(ClickRowOf(window, before));
+
+            ASSERT_NO_FATAL_FAILURE(SyncAndWaitForTheRefresh([&] {
+                switch (c.change) {
+                case Change::NumberEdited: book.Write(file, FriendsCard(uid, "Doe;Jane", after)); break;
+                case Change::NumberRemoved:
+                    book.Write(file, Card(uid, "Doe;Jane", "TEL;TYPE=HOME:" + after + "\nCATEGORIES:Friends\n"));
+                    break;
+                case Change::CardRemoved: QFile::remove(book.dir.filePath(file)); break;
+                case Change::CardLeftTheGroup: book.Write(file, Card(uid, "Doe;Jane", "TEL;TYPE=CELL:" + before + "\n")); break;
+                }
+            }));
+            EXPECT_EQ(ShownGroup(window), "Friends");
+            const QString now = c.change == Change::NumberEdited ? QString(after) : QString(before);
+            EXPECT_EQ(window->DialField->text(), DialStringOf(now));
+            EXPECT_EQ(window->List->ListIndex(), c.picked ? RowOf(window, after) : -1);
+
+            Ask(window, press);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals::RecentNumbers.isEmpty() || !alerts->requests.isEmpty(); },
+                                        kWaitMs))
+                << "the press was not answered";
+            if (c.dialled) {
+                ASSERT_TRUE(WaitForState(CallSession::State::Dialling)) << "nothing was dialled";
+                EXPECT_EQ(Globals::RecentNumbers, (QList<RecentCallEntry>{{1, "Jane Doe", "mobile", now, uid}}));
+                EXPECT_TRUE(alerts->requests.isEmpty());
+                EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().contains(DialStringOf(now).toLatin1()); }, kWaitMs));
+                if (now != before)
+                    EXPECT_FALSE(modem.Received().contains(DialStringOf(before).toLatin1()))
+                        << "the number the card no longer holds was dialled";
+                ClickHangUp(window);
+            } else {
+                ASSERT_EQ(alerts->requests.size(), 1);
+                EXPECT_EQ(alerts->requests.first().error, "The number of Jane Doe (mobile) has changed.");
+                EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+                EXPECT_EQ(CallSession::Current().CurrentState(), CallSession::State::Idle);
+                EXPECT_FALSE(modem.Received().contains("ATD")) << "a number the card no longer holds was dialled";
+            }
+            delete window;
+        }
+    }
+}
+
+// A sync puts a group before the one shown, or takes the group shown away: the refresh shows
+// the group it showed, by what it is, wherever it now stands (where it is gone, All, where its
+// cards are), and the digits typed stay.
+TEST_F(PhoneBookWindowRefresh, TheGroupShownIsShownAgainWhereverItNowStands)
+{
+    const struct {
+        const char* what;
+        QString shown;
+        std::function<void(const AddressBookFolder&)> change;
+        QString shownAfter;
+        int rowAfter;
+    } cases[] = {
+        {"a group added before the one shown", "Friends",
+         [](const AddressBookFolder& book) {
+             book.Write("aino.vcf", Card("aino", "Aalto;Aino", "TEL;TYPE=CELL:+49 30 5002\nCATEGORIES:Aardvarks\n"));
+         },
+         "Friends", 3},
+        {"Recent Calls, a group added before the others", "Recent Calls",
+         [](const AddressBookFolder& book) {
+             book.Write("abel.vcf", Card("abel", "Abel;Ada", "TEL;TYPE=CELL:+49 30 5003\nCATEGORIES:Aa\n"));
+         },
+         "Recent Calls", 0},
+        {"the group shown gone", "Friends",
+         [](const AddressBookFolder& book) {
+             book.Write("anna.vcf", Card("anna", "Smith;Anna", "TEL;TYPE=CELL:+49 30 1111\n"));
+             book.Write("bob.vcf", Card("bob", "Jones;Bob", "TEL;TYPE=CELL:+49 30 2222\n"));
+         },
+         "All", 1},
+    };
+    PhoneBookPlainWD* window = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickGroupRow(window->GroupList, GroupRow(window, c.shown));
+        ASSERT_EQ(ShownGroup(window), c.shown);
+        const int rows = window->List->topLevelItemCount();
+        QTest::keyClicks(window->DialField, "0123");
+
+        ASSERT_NO_FATAL_FAILURE(SyncAndWaitForTheRefresh([&] { c.change(book); }));
+        // The two cards written may come in two refreshes.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return GroupRow(window, "Friends") == -1 || c.shownAfter != "All"; },
+                                    kWaitMs));
+        EXPECT_EQ(ShownGroup(window), c.shownAfter);
+        EXPECT_EQ(window->GroupList->currentRow(), c.rowAfter);
+        EXPECT_EQ(Preferences::currentGroup, c.rowAfter);
+        if (c.shownAfter == c.shown)
+            EXPECT_EQ(window->List->topLevelItemCount(), rows) << "the rows of another group are shown";
+        EXPECT_EQ(window->DialField->text(), "0123");
     }
 }
