@@ -12,7 +12,7 @@
 #include "support/PrivateBus.h"
 #include "support/SimulatedModem.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
@@ -54,7 +54,7 @@ std::vector<double> CallWhileHeld(const QString& address, const std::atomic<bool
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     PrivateBus bus;
     SimulatedModem modem;
     const CurrentLocationScope scope;
