@@ -26,7 +26,8 @@
 namespace {
 
 // How long a command line may take to leave the port (a 60-byte line needs about 60 ms at
-// 9600 bit/s); a modem that holds CTS low must not hang the program.
+// 9600 bit/s): a modem that holds it (CTS low, XOFF) gets its time for the answer from then
+// on, and a port being closed lets the line go.
 constexpr int kWriteTimeoutMs = 2000;
 // Input that never forms an answer is cut back to its last bytes once it grows past this,
 // keeping the start of an answer that may still be arriving.
@@ -200,6 +201,7 @@ Dialer::Dialer(QObject* parent) : QObject(parent), port(new SerialPort(this))
 {
     connect(port, &SerialPort::DataAvailable, this, &Dialer::Event_DataAvailable);
     connect(port, &SerialPort::ErrorOccurred, this, &Dialer::Event_Error);
+    connect(port, &SerialPort::Sent, this, &Dialer::Event_Sent);
     waitTimer.setSingleShot(true);
     connect(&waitTimer, &QTimer::timeout, this, &Dialer::Event_WaitOver);
 }
@@ -208,7 +210,12 @@ Dialer::~Dialer()
 {
     ExceptionHandler::Guarded("Dialer.~Dialer", [&] {
         if (Opened)
-            ClosePort();
+            ClosePort(true);
+        // A hang-up still on its way to the modem goes out after this dialler.
+        if (port->IsClosing()) {
+            port->setParent(nullptr);
+            port->DeleteWhenClosed();
+        }
     });
 }
 
@@ -365,6 +372,7 @@ bool Dialer::HangUp()
         // ends its call on ATH, whatever location is current now.
         if (sendHangUp) {
             port->Write(callMobile ? QByteArray("ATH\r") : QByteArray("\x1b"));
+            Leaving();
             // ESC stops a land line's dial at once, and a phone answers ATH once the network
             // has let its call go: the answers come within the quiet after a close, or not
             // at all. A reset that the modem carries out goes on, and its answer stays due.
@@ -375,14 +383,11 @@ bool Dialer::HangUp()
         onHookAlready = false;
         oldAnswersOwed = 0;
         if (Opened) {
-            // The hang-up has to reach the modem before the port closes, and a kept port
-            // pushes out whatever is still queued.
-            if (!dropLine)
-                port->WaitWritten(kWriteTimeoutMs);
             if (dropLine)
                 DropLine();
             else if (!keep)
-                ClosePort();
+                // The hang-up has to reach the modem before the port closes.
+                ClosePort(true);
             else if (sendHangUp || settling)
                 // A modem still busy with a command or a dial answers the hang-up once it
                 // has stopped; one on hook answers an ESC with nothing.
@@ -493,7 +498,12 @@ void Dialer::SendDialCommand()
 void Dialer::Await(Awaiting what, qint64 msecs)
 {
     awaiting = what;
-    waitTimer.start(int(std::clamp<qint64>(msecs, 0, std::numeric_limits<int>::max())));
+    awaitMs = int(std::clamp<qint64>(msecs, 0, std::numeric_limits<int>::max()));
+    // A wait that follows a line counts from the moment the line has left the port.
+    if (lineLeaving)
+        waitTimer.stop();
+    else
+        waitTimer.start(awaitMs);
 }
 
 bool Dialer::ModemInDataMode() const
@@ -502,17 +512,21 @@ bool Dialer::ModemInDataMode() const
            || awaiting == Awaiting::HangUpAnswer;
 }
 
-void Dialer::ClosePort()
+void Dialer::ClosePort(bool whenSent)
 {
     // A modem whose port is opened again may have been replugged or reset meanwhile.
     Opened = false;
     Inited = false;
     leavingAfterCall = false;
     dtrHeldLow = false;
+    lineLeaving = false;
     const qint64 answerLeft = answersOwed > 0 ? answerWindowMs - answerDueFor.elapsed() : 0;
     PortCloseDelay::Closed(port->SystemLocation(), answersOwed, std::max<qint64>(answerLeft, 0));
     answersOwed = 0;
-    port->Close();
+    if (whenSent)
+        port->CloseWhenSent(kWriteTimeoutMs);
+    else
+        port->Close();
 }
 
 void Dialer::DropLine()
@@ -527,9 +541,38 @@ void Dialer::WriteLine(const QByteArray& line)
     // An answer counts only when it comes after its command: whatever came before is
     // dropped.
     port->DiscardInput();
-    port->Write(line);
-    port->WaitWritten(kWriteTimeoutMs);
+    Send(line);
+}
+
+void Dialer::Send(const QByteArray& bytes)
+{
+    port->Write(bytes);
+    Leaving();
     LineSent(AnswerTimeoutMs);
+}
+
+void Dialer::Leaving()
+{
+    // A port that has failed sends nothing more, and tells of its failure instead.
+    lineLeaving = port->IsOpen();
+    if (lineLeaving)
+        port->AwaitSent(kWriteTimeoutMs);
+}
+
+void Dialer::Event_Sent()
+{
+    const HandlerScope scope(handlerDepth);
+    ExceptionHandler::Guarded("Dialer.Sent", [&] {
+        // Sent or not by now (a modem that holds the line past the bound gets it later),
+        // the waits that follow the line begin.
+        lineLeaving = false;
+        if (answersOwed > 0)
+            answerDueFor.start();
+        if (awaiting == Awaiting::HangUpSettling)
+            settlingSince.start();
+        if (awaiting != Awaiting::Nothing && !waitTimer.isActive())
+            waitTimer.start(awaitMs);
+    });
 }
 
 void Dialer::LineSent(qint64 windowMs)
@@ -758,13 +801,15 @@ void Dialer::HandleAnswer(const QString& answer)
         return;
     }
     huTimer.reset();
-    // The modem is alive: an answer that ends nothing, such as OK, leaves the call to the
-    // user.
-    if (awaiting == Awaiting::DialAnswer) {
+    callAnswered = EndsTheDial(answer);
+    // Only the dial's result ends the wait for it. An answer that ends nothing, such as
+    // OK (which may answer another program's command just as well), leaves the call to
+    // the user until then: the call shown ends in its time also when another reader took
+    // the result.
+    if (awaiting == Awaiting::DialAnswer && (callAnswered || Holds(answer, "CONNECT"))) {
         awaiting = Awaiting::Nothing;
         waitTimer.stop();
     }
-    callAnswered = EndsTheDial(answer);
     if (Holds(answer, "BUSY")) {
         Globals::HangUpPhone(QStringLiteral("Busy."));
     } else if (Holds(answer, "DELAYED")) {
@@ -786,7 +831,7 @@ void Dialer::HandleAnswer(const QString& answer)
             EndCall(kBrokenOff);
         else
             Globals::HangUpPhone();
-    } else if (awaiting == Awaiting::Nothing) {
+    } else {
         CallSession::Current().Enter(CallSession::State::WaitingForUser);
     }
 }
@@ -850,6 +895,8 @@ void Dialer::SettlingInput(const QByteArray& input)
     }
     if (input.size() > kMaxPendingInput)
         port->Read(input.size() - kKeptPendingInput);
+    if (lineLeaving)
+        return;
     const qint64 left = AnswerTimeoutMs - settlingSince.elapsed();
     if (left <= 0)
         EndSettling();
@@ -923,9 +970,8 @@ void Dialer::Event_WaitOver()
             EndSettling();
             break;
         case Awaiting::QuietBeforeEscape:
-            port->Write("+++");
-            port->WaitWritten(kWriteTimeoutMs);
-            LineSent(AnswerTimeoutMs);
+            Send("+++");
+            // The quiet after the escape counts from the moment it has left.
             Await(Awaiting::QuietAfterEscape, GuardMs);
             break;
         case Awaiting::QuietAfterEscape:

@@ -101,6 +101,8 @@ private:
     void Event_DataAvailable();
     void Event_Error(int code);
     void Event_WaitOver();
+    // The lines written so far have left the port, or their time to leave is over.
+    void Event_Sent();
     void PortFailed();
     void SendInitString();
     // The line that sets the modem of location up for a call of number, and the carrier
@@ -128,9 +130,14 @@ private:
     void KeepAnsweringPort();
     void Await(Awaiting what, qint64 msecs);
     bool ModemInDataMode() const;
-    void ClosePort();
+    // Closes the port now, or whenSent once what was written has left it.
+    void ClosePort(bool whenSent = false);
     void DropLine();
     void WriteLine(const QByteArray& line);
+    // Writes bytes whose answer the modem owes: the answer's time, and the wait that
+    // follows, begin once they have left the port.
+    void Send(const QByteArray& bytes);
+    void Leaving();
     // A line went out to the modem whose answer is due within windowMs.
     void LineSent(qint64 windowMs);
     // The answers owed are due within windowMs from now.
@@ -163,6 +170,10 @@ private:
     std::optional<SerialPortCatalog::Port> openedPort;
     Awaiting awaiting = Awaiting::Nothing;
     QTimer waitTimer;
+    int awaitMs = 0;
+    // Bytes written are still on their way out of the port: the wait for what follows them
+    // begins once they have left.
+    bool lineLeaving = false;
     // A call's first command waits for the modem to settle after the last call's hang-up.
     bool commandWaiting = false;
     // The modem has given the present dial its final result and is on hook.

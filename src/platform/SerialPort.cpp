@@ -25,8 +25,15 @@ namespace {
 // that keeps sending is read again at the next turn.
 constexpr size_t kReadSize = 4096;
 constexpr int kReadsPerTurn = 16;
-// How often a wait for the driver to send its queue looks again.
-constexpr qint64 kDrainStepMs = 5;
+// How often a watch on the driver's queue looks again.
+constexpr int kSentLookMs = 5;
+
+// The ports that wait for their output to be sent before they close.
+QList<SerialPort*>& ClosingPorts()
+{
+    static QList<SerialPort*> ports;
+    return ports;
+}
 
 // Whether this user may read and write the device, as the open would judge it; errno
 // tells why not.
@@ -156,7 +163,11 @@ bool Gone(int systemError)
 
 } // namespace
 
-SerialPort::SerialPort(QObject* parent) : QObject(parent) {}
+SerialPort::SerialPort(QObject* parent) : QObject(parent)
+{
+    sentLook.setInterval(kSentLookMs);
+    connect(&sentLook, &QTimer::timeout, this, &SerialPort::LookWhetherSent);
+}
 
 SerialPort::~SerialPort()
 {
@@ -166,6 +177,7 @@ SerialPort::~SerialPort()
 bool SerialPort::Open(const QString& systemLocation, const Settings& settings)
 {
     Close();
+    LetGoOfClosing(systemLocation);
     openFailure = {};
     openedAt = systemLocation;
     if (Refused(systemLocation))
@@ -354,6 +366,9 @@ void SerialPort::Close()
 
 void SerialPort::CloseDevice()
 {
+    sentLook.stop();
+    closing = false;
+    ClosingPorts().removeAll(this);
     // The notifiers may be the ones whose signal runs now: they go once it has returned.
     for (QSocketNotifier** notifier : {&readable, &writable}) {
         if (*notifier) {
@@ -425,26 +440,80 @@ bool SerialPort::Push()
     return fd >= 0;
 }
 
-bool SerialPort::WaitWritten(int msecs)
+void SerialPort::AwaitSent(int msecs)
 {
-    // Never for ever.
-    const QDeadlineTimer deadline(std::max(msecs, 0));
-    while (Push() && !output.isEmpty() && !deadline.hasExpired()) {
-        pollfd device {fd, POLLOUT, 0};
-        const int ready = ::poll(&device, 1, int(deadline.remainingTime()));
-        if (ready < 0 && errno != EINTR)
-            break;
-        // A device that hung up is found by the next write.
+    if (fd < 0)
+        return;
+    sentBy.setRemainingTime(std::max(msecs, 0));
+    // The driver tells nobody when it has sent its queue: it is looked at on a timer, as
+    // the write notifier hands it what is still queued here.
+    sentLook.start();
+}
+
+bool SerialPort::AllSent() const
+{
+    int held = 0;
+    return output.isEmpty() && ::ioctl(fd, TIOCOUTQ, &held) == 0 && held == 0;
+}
+
+void SerialPort::LookWhetherSent()
+{
+    if (fd < 0) {
+        sentLook.stop();
+        return;
     }
-    if (fd < 0 || !output.isEmpty())
-        return false;
-    // Then the driver sends it, at the line's speed and as the flow control lets it.
-    for (int held = 0; ::ioctl(fd, TIOCOUTQ, &held) == 0 && held > 0;) {
-        if (deadline.hasExpired())
-            return false;
-        ::poll(nullptr, 0, int(std::min<qint64>(kDrainStepMs, deadline.remainingTime())));
+    const bool sent = AllSent();
+    if (!sent && !sentBy.hasExpired())
+        return;
+    sentLook.stop();
+    if (closing) {
+        FinishClosing();
+        return;
     }
-    return true;
+    emit Sent(sent);
+}
+
+void SerialPort::CloseWhenSent(int msecs)
+{
+    if (fd < 0 || AllSent()) {
+        Close();
+        return;
+    }
+    // Nothing is read any more; what the modem answers to the last bytes is not this
+    // port's.
+    if (readable)
+        readable->setEnabled(false);
+    closing = true;
+    ClosingPorts().append(this);
+    lastError = NoError;
+    errorText.clear();
+    AwaitSent(msecs);
+}
+
+void SerialPort::LetGoOfClosing(const QString& systemLocation)
+{
+    struct stat device {};
+    if (::stat(QFile::encodeName(systemLocation).constData(), &device) != 0)
+        return;
+    for (SerialPort* port : QList<SerialPort*>(ClosingPorts())) {
+        struct stat held {};
+        if (::fstat(port->fd, &held) == 0 && held.st_rdev == device.st_rdev)
+            port->FinishClosing();
+    }
+}
+
+void SerialPort::FinishClosing()
+{
+    CloseDevice();
+    if (deleteWhenClosed)
+        deleteLater();
+}
+
+void SerialPort::DeleteWhenClosed()
+{
+    deleteWhenClosed = true;
+    if (!closing)
+        deleteLater();
 }
 
 SerialPort::Intake SerialPort::TakeIn()
@@ -454,10 +523,11 @@ SerialPort::Intake SerialPort::TakeIn()
     for (int reads = 0; fd >= 0 && reads < kReadsPerTurn; ++reads) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n > 0) {
+            // A short read is not all there is: a terminal hands over what its line
+            // discipline holds, and bytes its driver has taken in but not passed on yet
+            // come with the next read. Only a read that finds nothing ends the intake.
             input.append(chunk, n);
             intake.took = true;
-            if (size_t(n) < sizeof chunk)
-                break;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -514,6 +584,11 @@ void SerialPort::Fail(Error code, int systemError)
 {
     if (fd < 0)
         return;
+    // A port that closes once its output is sent has nobody to tell.
+    if (closing) {
+        FinishClosing();
+        return;
+    }
     lastError = code;
     errorText = qt_error_string(systemError);
     const QPointer<SerialPort> alive(this);

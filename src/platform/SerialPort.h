@@ -3,8 +3,10 @@
 #include "platform/OwnPortLock.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 class QSocketNotifier;
@@ -73,7 +75,7 @@ public:
     // through ErrorOccurred: the result says it, and LastOpenFailure why.
     bool Open(const QString& systemLocation, const Settings& settings);
     const OpenFailure& LastOpenFailure() const { return openFailure; }
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return fd >= 0 && !closing; }
     // The device path given to the last Open.
     const QString& SystemLocation() const { return openedAt; }
     // The open port's device has gone (an adapter pulled, the far end of a pseudo-terminal
@@ -83,15 +85,23 @@ public:
     // Gives the device its settings from before the Open back, lets it go and removes the
     // lock; output the device has not taken by then is dropped.
     void Close();
+    // Closes the port once its output has been sent, or once msecs have passed: the port
+    // counts as closed at once. An Open of the same device meanwhile closes it at once.
+    void CloseWhenSent(int msecs);
+    bool IsClosing() const { return closing; }
+    // The port deletes itself once it has closed (at once when it is not closing).
+    void DeleteWhenClosed();
 
     // Raises or drops DTR; a modem set up by AT&F hangs up while it is dropped.
     void SetDataTerminalReady(bool ready);
     // Queues bytes for sending, handing the device at once what it takes; -1 when the port
-    // is not open.
+    // is not open. Nothing waits for the device: a modem that holds the line (XOFF, CTS
+    // low) gets the rest once it lets it go.
     qint64 Write(const QByteArray& bytes);
-    // Hands queued output to the device and waits at most msecs for it to have been sent;
-    // false when it has not.
-    bool WaitWritten(int msecs);
+    // Watches the output written so far until the driver has sent it (its queue is empty),
+    // or until msecs have passed: Sent tells which, from the event loop. A later call
+    // watches all output written by then, with a bound of its own.
+    void AwaitSent(int msecs);
     qint64 BytesAvailable() const { return input.size(); }
     // Takes in what the system holds for the port now, without waiting for more, so that
     // Peek sees input that the event loop has not delivered yet.
@@ -109,6 +119,8 @@ public:
 signals:
     void DataAvailable();
     void ErrorOccurred(int code);
+    // The output that AwaitSent watched has been sent (true), or its bound has passed.
+    void Sent(bool allSent);
 
 private:
     // What one look at the device found: whether bytes came, and a failure.
@@ -132,6 +144,13 @@ private:
     bool Push();
     void Fail(Error code, int systemError);
     void CloseDevice();
+    // A port of this device that waits to close after its output closes now: the device
+    // is held in exclusive mode until then.
+    static void LetGoOfClosing(const QString& systemLocation);
+    void FinishClosing();
+    // Whether the queued output and the driver's queue are empty.
+    bool AllSent() const;
+    void LookWhetherSent();
 
     int fd = -1;
     OwnPortLock lock;
@@ -145,4 +164,9 @@ private:
     OpenFailure openFailure;
     int lastError = NoError;
     QString errorText;
+    // AwaitSent's look at the driver's queue, and its bound.
+    QTimer sentLook;
+    QDeadlineTimer sentBy;
+    bool closing = false;
+    bool deleteWhenClosed = false;
 };

@@ -3,6 +3,7 @@
 #include "dialing/LogModule.h"
 #include "platform/SerialPortCatalog.h"
 #include "settings/Preferences.h"
+#include "support/BusyMachine.h"
 #include "support/CallControlState.h"
 #include "support/ModemCall.h"
 #include "support/SerialByIdFolder.h"
@@ -185,21 +186,31 @@ TEST_F(CallLocation, TheAnsweringPortIsStoredIntoTheCallsOwnLocation)
 TEST_F(CallLocation, ACONNECTThatCrossesTheHangUpPutsTheKeptPortBackOnHook)
 {
     const ShortGuardTimes shortGuards;
+    const ShortCloseQuiet shortQuiet;
     First().KeepModemPortBusy = true;
     modem.Answer("+++", {"OK\r\n"});
     modem.Answer("ATH", {"OK\r\n"});
+    // The CONNECT takes some 15 ms at 9600 bit/s: the request meets it at every point,
+    // several times each, on a machine so busy that the event loop takes its events late
+    // and the answer comes in pieces of every size.
+    constexpr int kRounds = 2;
+    constexpr int kLastMs = 20;
     struct Case {
         bool dialAgain; // a new dial, not a plain hang-up, meets the CONNECT
         int afterMs;    // how long after the CONNECT's first byte the request comes
+        int round;
     };
     QList<Case> cases;
-    for (bool dialAgain : {false, true}) {
-        for (int afterMs : {0, 4, 8, 12})
-            cases.append({dialAgain, afterMs});
+    for (int round = 0; round < kRounds; ++round) {
+        for (bool dialAgain : {false, true}) {
+            for (int afterMs = 0; afterMs <= kLastMs; ++afterMs)
+                cases.append({dialAgain, afterMs, round});
+        }
     }
+    const BusyMachine busy;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.dialAgain ? "dial" : "hang-up") << " after "
-                                        << c.afterMs << " ms");
+                                        << c.afterMs << " ms, round " << c.round);
         Fresh();
         ASSERT_TRUE(Globals::DialNumber("Anna", "111"));
         ASSERT_TRUE(Taken(modem, "ATDT111"));

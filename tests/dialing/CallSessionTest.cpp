@@ -4,10 +4,12 @@
 #include "settings/Preferences.h"
 #include "support/CallControlState.h"
 #include "support/ModemCall.h"
+#include "support/PortProber.h"
 #include "support/ShortAnswerTimeout.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -165,6 +167,42 @@ TEST_F(CallSessionModem, AnotherProgramOnThePortIsToldAndNoFailure)
         ASSERT_TRUE(Globals::DialNumber("Anna", "0301234567"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, kWaitMs + 30000));
         EXPECT_EQ(ends, QList<Reason>{c.reason});
+    }
+}
+
+TEST_F(CallSessionModem, ACallThatAProberTalksOverEndsInItsTime)
+{
+    // ModemManager probes the port just before the dial or while the modem dials: its first
+    // byte breaks the dial off, and it takes the modem's NO CARRIER and whatever else of
+    // the answers to its own lines reaches it first. The rest reaches the program.
+    const ShortAnswerTimeout shortWait;
+    location().HangupDelay = 0;
+    modem.Answer("ATD", {});
+    modem.Answer("AT", {"OK\r\n"});
+    const QString number = "5550131";
+    const int budgetMs = Dialer::DialAnswerDelay(number, false, 0) * 1000 + Dialer::AnswerTimeoutMs;
+    struct Case {
+        const char* what;
+        int probeAfterMs; // after the dial request
+    };
+    for (const Case& c : {Case{"just before the dial", 0}, Case{"while the modem dials", 1000}}) {
+        SCOPED_TRACE(c.what);
+        ends.clear();
+        modem.ClearReceived();
+        ASSERT_TRUE(Globals::DialNumber("Anna", number));
+        std::optional<PortProber> prober;
+        QTimer probe;
+        probe.setSingleShot(true);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            prober.emplace(modem.PortPath(), PortProber::ModemManagerLines(), 150);
+        });
+        probe.start(c.probeAfterMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, c.probeAfterMs + budgetMs + kWaitMs))
+            << "the call is still shown after its time";
+        EXPECT_EQ(CallSession::Current().CurrentState(), State::Idle);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prober && prober->Done(); }, kWaitMs));
+        ASSERT_TRUE(ends.first().has_value()) << "the user is told why";
+        EXPECT_TRUE(ends.first()->startsWith("The modem")) << ends.first()->toStdString();
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -161,23 +163,64 @@ TEST_F(DialerAnswerWait, LandLineWaitsForTheDialAnswerAsLongAsTheModemDials)
     const ShortAnswerTimeout shortWait;
     QElapsedTimer clock;
 
-    // A modem that answers the dial command has the call go on to the user's hang-up.
+    // An answer that ends nothing, such as OK, leaves the call to the user until the dial's
+    // result, which ends it as it says.
     modem.Answer("ATD", {"OK\r\n"});
     ASSERT_TRUE(StartCall(""));
-    QTest::qWait(2000 + 2 * Dialer::AnswerTimeoutMs);
+    QTest::qWait(1000);
     EXPECT_TRUE(ends.isEmpty());
-    Globals::HangUpPhone();
+    modem.Send({"NO CARRIER\r\n"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(ends, QList<std::optional<QString>>{std::nullopt});
 
-    // A modem that falls silent after its initialisation ends it: the modem did answer,
-    // but gave no result for the call.
-    ends.clear();
+    // A modem that falls silent after its initialisation ends it, also after an OK (which
+    // may have answered another program's line): the modem did answer, but gave no result
+    // for the call.
+    for (const QList<QByteArray>& answer : {QList<QByteArray>{}, QList<QByteArray>{"OK\r\n"}}) {
+        SCOPED_TRACE(answer.join("|").toStdString());
+        ends.clear();
+        modem.ClearReceived();
+        modem.Answer("ATD", answer);
+        clock.start();
+        ASSERT_TRUE(StartCall(""));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, 2000 + Dialer::AnswerTimeoutMs + kWaitMs));
+        EXPECT_GE(clock.elapsed(), 2000);
+        EXPECT_EQ(ends, QList<std::optional<QString>>{QString("The modem gave no result for the call.")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith("ATDT\r\x1b"); }, kWaitMs));
+    }
+}
+
+TEST_F(DialerAnswerWait, AModemThatHoldsTheLineHoldsNeitherTheEventLoopNorTheDial)
+{
+    // The modem sends XOFF with its OK and XON kHoldMs later: the dial command waits in the
+    // port meanwhile, and the program goes on with its other events (a D-Bus call, a
+    // redraw) as the ticks of a timer show.
+    constexpr int kHoldMs = 3000;
+    modem.Answer("AT&F", {"\x13OK\r\n"});
     modem.Answer("ATD", {});
-    clock.start();
-    ASSERT_TRUE(StartCall(""));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, 2000 + Dialer::AnswerTimeoutMs + kWaitMs));
-    EXPECT_GE(clock.elapsed(), 2000);
-    EXPECT_EQ(ends, QList<std::optional<QString>>{QString("The modem gave no result for the call.")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith("ATDT\r\x1b"); }, kWaitMs));
+    qint64 longestStall = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    ASSERT_TRUE(StartCall("5550131"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modem.TakenLines().size() == 1; }, kWaitMs));
+    QElapsedTimer hold;
+    hold.start();
+    QTimer::singleShot(kHoldMs, &modem, [&] { modem.Send({"\x11"}); });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modem.Received().contains("ATDT5550131\r"); },
+                                kHoldMs + kWaitMs));
+    ticker.stop();
+    EXPECT_GE(hold.elapsed(), kHoldMs) << "dialled only once the modem let the line go";
+    EXPECT_LT(longestStall, kHoldMs / 3) << "the event loop waited for the line";
+    ASSERT_NE(dialer(), nullptr);
+    EXPECT_TRUE(dialer()->dialInProgress);
+    Globals::HangUpPhone();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().endsWith("\x1b"); }, kWaitMs));
 }
 
 TEST_F(DialerAnswerWait, ADataLineThatAnswersAfterTheCarrierWaitStartedAgainIsLeft)

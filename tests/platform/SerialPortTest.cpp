@@ -51,8 +51,12 @@ TEST(SerialPortTest, OpensAPseudoTerminalWithoutErrorsAndTalks)
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(port.LastError(), 0);
 
+    QSignalSpy sent(&port, &SerialPort::Sent);
     port.Write("AT\r");
-    EXPECT_TRUE(port.WaitWritten(1000));
+    port.AwaitSent(kWaitMs);
+    EXPECT_EQ(sent.count(), 0) << "told from the event loop";
+    ASSERT_TRUE(sent.wait(kWaitMs));
+    EXPECT_TRUE(sent.at(0).at(0).toBool());
     ASSERT_TRUE(QTest::qWaitFor([&] { return modem.Received() == "AT\r"; }, kWaitMs));
 
     modem.Send({"OK\r\n"});
@@ -66,7 +70,53 @@ TEST(SerialPortTest, OpensAPseudoTerminalWithoutErrorsAndTalks)
     port.Close();
     EXPECT_EQ(modem.OpenedElsewhere(), 0);
     EXPECT_EQ(port.Write("x"), -1);
-    EXPECT_FALSE(port.WaitWritten(100));
+}
+
+TEST(SerialPortTest, OutputThatTheModemHoldsLeavesOnceItLetsTheLineGo)
+{
+    // A modem holds the line with XOFF: nothing waits for it, the watch on the output ends
+    // at its bound, and the bytes go once the modem sends XON, also those of a port that
+    // closes once they have gone.
+    SimulatedModem modem;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(modem.PortPath(), ModemLine()));
+    QSignalSpy sent(&port, &SerialPort::Sent);
+    modem.Send({"\x13"});
+    QTest::qWait(SimulatedModem::kChunkGapMs);
+
+    port.Write("ATDT1\r");
+    port.AwaitSent(100);
+    ASSERT_TRUE(sent.wait(kWaitMs));
+    EXPECT_FALSE(sent.at(0).at(0).toBool());
+    EXPECT_TRUE(modem.Received().isEmpty());
+    modem.Send({"\x11"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modem.Received() == "ATDT1\r"; }, kWaitMs));
+
+    modem.Send({"\x13"});
+    QTest::qWait(SimulatedModem::kChunkGapMs);
+    port.Write("\x1b");
+    port.CloseWhenSent(kWaitMs);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_TRUE(port.IsClosing());
+    QTest::qWait(SimulatedModem::kChunkGapMs);
+    EXPECT_EQ(modem.OpenedElsewhere(), 1) << "held open for the byte that waits";
+    modem.Send({"\x11"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modem.OpenedElsewhere() == 0; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received() == "ATDT1\r\x1b"; }, kWaitMs));
+    EXPECT_FALSE(port.IsClosing());
+
+    // An Open of the device lets a port that still waits to close go at once.
+    ASSERT_TRUE(port.Open(modem.PortPath(), ModemLine()));
+    modem.Send({"\x13"});
+    QTest::qWait(SimulatedModem::kChunkGapMs);
+    port.Write("\x1b");
+    port.CloseWhenSent(kWaitMs);
+    SerialPort next;
+    ASSERT_TRUE(next.Open(modem.PortPath(), ModemLine()));
+    EXPECT_FALSE(port.IsClosing());
+    EXPECT_EQ(modem.OpenedElsewhere(), 1);
+    next.Close();
+    modem.Send({"\x11"});
 }
 
 TEST(SerialPortTest, ADeviceThatDoesNotOpenReportsOnlyItsResult)

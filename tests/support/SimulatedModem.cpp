@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -84,16 +85,27 @@ void SimulatedModem::LosesLinesDuring(const QByteArray& prefix)
 
 void SimulatedModem::Connect(const QByteArray& answer, int bitsPerSecond)
 {
+    JoinLine();
     dataMode = true;
-    lineBytes = answer;
-    lineBytesSent = 0;
-    lineBitsPerSecond = bitsPerSecond;
-    lineClock.start();
-    lineTimer = std::make_unique<QTimer>();
-    lineTimer->setTimerType(Qt::PreciseTimer);
-    connect(lineTimer.get(), &QTimer::timeout, this, &SimulatedModem::SendDueBytes);
-    lineTimer->start(1);
-    SendDueBytes();
+    if (answer.isEmpty())
+        return;
+    Write(answer.left(1));
+    const std::chrono::nanoseconds byteTime(10'000'000'000LL / std::max(bitsPerSecond, 1));
+    lineSender = std::thread([fd = master, rest = answer.mid(1), byteTime] {
+        // Each byte leaves once the bits before it have had their time on the line.
+        const auto start = std::chrono::steady_clock::now();
+        for (qsizetype i = 0; i < rest.size(); ++i) {
+            std::this_thread::sleep_until(start + (i + 1) * byteTime);
+            while (::write(fd, rest.constData() + i, 1) < 0 && errno == EINTR) {
+            }
+        }
+    });
+}
+
+void SimulatedModem::JoinLine()
+{
+    if (lineSender.joinable())
+        lineSender.join();
 }
 
 void SimulatedModem::DeviceClosed()
@@ -109,19 +121,6 @@ void SimulatedModem::DeviceClosed()
     // The program closed its port, which drops DTR: the modem goes on hook.
     if (closed)
         dataMode = false;
-}
-
-void SimulatedModem::SendDueBytes()
-{
-    // Each byte leaves once the bits before it have had their time on the line.
-    const qint64 due = std::min<qint64>(
-        lineBytes.size(), lineClock.nsecsElapsed() * lineBitsPerSecond / 10 / 1000000000 + 1);
-    if (due > lineBytesSent) {
-        Write(lineBytes.mid(lineBytesSent, due - lineBytesSent));
-        lineBytesSent = due;
-    }
-    if (lineBytesSent == lineBytes.size())
-        lineTimer->stop();
 }
 
 void SimulatedModem::OpenProber()
@@ -187,6 +186,7 @@ void SimulatedModem::Replug()
 
 void SimulatedModem::CloseLine()
 {
+    JoinLine();
     proberNotifier.reset();
     if (prober >= 0)
         ::close(prober);

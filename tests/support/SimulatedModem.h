@@ -8,9 +8,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <memory>
+#include <thread>
 
 class QSocketNotifier;
-class QTimer;
 
 // A modem at the far end of a pseudo-terminal. The program opens PortPath() as its
 // serial port; the modem records every byte that arrives and answers command lines as the
@@ -45,10 +45,11 @@ public:
     QList<QByteArray> TakenLines() const { return taken; }
 
     // The modem goes off hook into data mode, as on a data line's answer: answer is sent
-    // at the byte rate of a line of bitsPerSecond (ten bits a byte), and from its first
-    // byte every byte that arrives is data, until the escape sequence "+++", answered by
-    // its rule, brings the modem back to commands, or the program closes its port, which
-    // drops DTR and so hangs the modem up.
+    // at the byte rate of a line of bitsPerSecond (ten bits a byte), its first byte now and
+    // the rest from a thread of its own, as a line sends whatever the program's event loop
+    // is doing; from its first byte every byte that arrives is data, until the escape
+    // sequence "+++", answered by its rule, brings the modem back to commands, or the
+    // program closes its port, which drops DTR and so hangs the modem up.
     void Connect(const QByteArray& answer, int bitsPerSecond);
     bool InDataMode() const { return dataMode; }
 
@@ -94,7 +95,7 @@ private:
     void ReadMaster();
     void AnswerLine(const QByteArray& line);
     void Write(const QByteArray& bytes);
-    void SendDueBytes();
+    void JoinLine();
     void DeviceClosed();
 
     QTemporaryDir linkFolder{QDir::tempPath() + QStringLiteral("/telvanta-modem-XXXXXX")};
@@ -115,11 +116,7 @@ private:
     QList<QByteArray> lost;
     QList<QByteArray> taken;
     bool dataMode = false;
-    QByteArray lineBytes;
-    qsizetype lineBytesSent = 0;
-    int lineBitsPerSecond = 0;
-    QElapsedTimer lineClock;
-    std::unique_ptr<QTimer> lineTimer;
+    std::thread lineSender;
     // Tells of every close of the device: a pseudo-terminal has no DTR, and the program's
     // close is what drops it.
     int closeWatch = -1;
