@@ -208,14 +208,18 @@ TEST_F(DialerAnswerWait, AModemThatHoldsTheLineHoldsNeitherTheEventLoopNorTheDia
     ticker.start();
     ASSERT_TRUE(StartCall("5550131"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return modem.TakenLines().size() == 1; }, kWaitMs));
-    QElapsedTimer hold;
-    hold.start();
-    QTimer::singleShot(kHoldMs, &modem, [&] { modem.Send({"\x11"}); });
+    // What arrived before the XON is looked at as it goes out: a coarse timer's clock may
+    // run early by some percent.
+    bool dialledDuringHold = false;
+    QTimer::singleShot(kHoldMs, &modem, [&] {
+        dialledDuringHold = modem.Received().contains("ATDT5550131\r");
+        modem.Send({"\x11"});
+    });
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return modem.Received().contains("ATDT5550131\r"); },
                                 kHoldMs + kWaitMs));
     ticker.stop();
-    EXPECT_GE(hold.elapsed(), kHoldMs) << "dialled only once the modem let the line go";
+    EXPECT_FALSE(dialledDuringHold) << "dialled only once the modem let the line go";
     EXPECT_LT(longestStall, kHoldMs / 3) << "the event loop waited for the line";
     ASSERT_NE(dialer(), nullptr);
     EXPECT_TRUE(dialer()->dialInProgress);
