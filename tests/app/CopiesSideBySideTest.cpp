@@ -140,7 +140,14 @@ TEST_F(CopiesSideBySide, ALaunchOnItsOwnWritesBackNoSettingsItDidNotChange)
     settings.Insert("CurrentLocation", 1);
     settings.Insert("PBWindowLeft", 640);
     settings.Insert("PBWindowTop", 480);
-    ASSERT_TRUE(PropertyList::WriteFile(SettingsPath(), QVariant::fromValue(settings)));
+    {
+        // Written as the user's copy writes them, under the copies' lock: the launch's own
+        // save (the port name its modem answered on) sweeps what looks like a cut-off write
+        // beside the file only while it holds that lock.
+        AdvisoryLock userCopy(AT_FDCWD, SettingsPath() + ".lock");
+        ASSERT_EQ(userCopy.Lock(WaitMs), AdvisoryLock::Outcome::Taken);
+        ASSERT_TRUE(PropertyList::WriteFile(SettingsPath(), QVariant::fromValue(settings)));
+    }
 
     EXPECT_EQ(lone.Terminate(), 0);
     const OrderedDict stored = StoredSettings();
