@@ -7,12 +7,18 @@
 // prints what one fetch costs the program's event loop (the CPU time of its main thread,
 // from /proc/PID/task/PID/stat, over FETCHES fetches), the round trip, and the reply's size
 // with its items and how many carry a picture's bytes (icon-data: a PNG encoded for that
-// fetch) or its name (icon-name). Make the book with bench/make_address_book.py 10000 FOLDER.
+// fetch) or its name (icon-name). Each opening of "All" goes as in GNOME's extension: the event
+// "opened", AboutToShow, a whole fetch and GetGroupProperties for the items it had not read;
+// meanwhile a prober on a thread of its own asks the program for a property every 2 ms, and the
+// longest wait for an answer is the longest step of the program's event loop (within a few ms).
+// It prints that, the LayoutUpdated signals per opening, and the time until the panel holds
+// All's items with their labels. Make the book with bench/make_address_book.py 10000 FOLDER.
 //     bench_TrayMenuFetchBench FOLDER [ROUNDS [FETCHES]]     (3 rounds of 10 fetches each)
 #include "AddressBookBenchWorld.h"
 #include "DBusWireSize.h"
 
 #include "platform/PreferencesDomain.h"
+#include "support/DBusSignalCount.h"
 #include "support/FakeStatusNotifierWatcher.h"
 #include "support/PrivateBus.h"
 
@@ -26,6 +32,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 using namespace BookBench;
@@ -55,6 +63,7 @@ struct LayoutCount {
     qsizetype items = 0, iconData = 0, iconName = 0;
     QList<int> childIds;        // the top level's items
     QStringList childLabels;
+    QList<int> ids;             // every item's
 };
 
 void Count(const QDBusArgument& argument, LayoutCount& count, int depth)
@@ -63,6 +72,7 @@ void Count(const QDBusArgument& argument, LayoutCount& count, int depth)
     QVariantMap properties;
     argument.beginStructure();
     argument >> id >> properties;
+    count.ids.append(id);
     if (depth == 1) {
         count.childIds.append(id);
         count.childLabels.append(properties.value(QStringLiteral("label")).toString());
@@ -127,6 +137,13 @@ public:
     }
 
     void AboutToShow(const QString& menu, int id) { Call(menu, Interface, QStringLiteral("AboutToShow"), {id}); }
+
+    QDBusMessage GroupProperties(const QString& menu, const QList<int>& ids)
+    {
+        return Call(menu, Interface, QStringLiteral("GetGroupProperties"), {QVariant::fromValue(ids), QStringList()});
+    }
+
+    QDBusConnection Bus() const { return bus; }
 
 private:
     QDBusConnection bus{QString()};
@@ -204,6 +221,43 @@ void Report(const Case& measured)
 
 // Lets the program finish what a step set going (its LayoutUpdated signals among it).
 void Settle(int ms) { QTest::qWait(ms); }
+
+// Asks the program for a property every 2 ms from a thread and connection of its own: the
+// longest wait for an answer bounds the longest step of the program's event loop.
+class Prober {
+public:
+    Prober(const QString& address, const QString& service, const QString& menu)
+    {
+        thread = std::thread([this, address, service, menu] {
+            QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("bench-prober"));
+            QDBusMessage get = QDBusMessage::createMethodCall(service, menu, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                              QStringLiteral("Get"));
+            get.setArguments({Interface, QStringLiteral("Version")});
+            while (!stop) {
+                QElapsedTimer clock;
+                clock.start();
+                bus.call(get, QDBus::Block, WaitMs);
+                const double ms = double(clock.nsecsElapsed()) / 1e6;
+                double known = longest.load();
+                while (ms > known && !longest.compare_exchange_weak(known, ms)) {
+                }
+                usleep(2000);
+            }
+            QDBusConnection::disconnectFromBus(QStringLiteral("bench-prober"));
+        });
+    }
+    ~Prober()
+    {
+        stop = true;
+        thread.join();
+    }
+    double TakeLongest() { return longest.exchange(0); }
+
+private:
+    std::atomic<bool> stop{false};
+    std::atomic<double> longest{0};
+    std::thread thread;
+};
 
 } // namespace
 
@@ -293,13 +347,26 @@ int main(int argc, char** argv)
                 fetches);
 
     Case shown{"\"All\" shown"}, closed{"\"All\" shown, closed"};
-    std::vector<double> opening, closing;
+    std::vector<double> opening, closing, untilShown, longestStep, layoutSignals;
+    DBusSignalCount updates(panel.Bus(), watcher.items.first(), menu, Interface, QStringLiteral("LayoutUpdated"));
+    Prober prober(bus.Address(), watcher.items.first(), menu);
+    Settle(500);
+    prober.TakeLongest();
     for (int round = 0; round < rounds; ++round) {
+        // As GNOME's extension opens it.
+        const int updatesBefore = updates.count;
         double before = MainThreadCpuMs(pid);
-        panel.AboutToShow(menu, all);
+        QElapsedTimer clock;
+        clock.start();
         panel.Event(menu, all, QStringLiteral("opened"));
+        panel.AboutToShow(menu, all);
+        const LayoutCount whole = CountOf(panel.Layout(menu, 0, -1, {QStringLiteral("type"), QStringLiteral("children-display")}));
+        panel.GroupProperties(menu, whole.ids);
+        untilShown.push_back(double(clock.nsecsElapsed()) / 1e6);
         Settle(1500);
         opening.push_back(MainThreadCpuMs(pid) - before);
+        longestStep.push_back(prober.TakeLongest());
+        layoutSignals.push_back(updates.count - updatesBefore);
         Fetch(panel, menu, pid, fetches, shown);
 
         before = MainThreadCpuMs(pid);
@@ -313,6 +380,9 @@ int main(int argc, char** argv)
     Report(closed);
     PrintRuns("opening \"All\" (CPU, with 1.5 s after)", opening);
     PrintRuns("closing \"All\" (CPU, with 1.5 s after)", closing);
+    PrintRuns("opening until All's items are read (wall)", untilShown);
+    PrintRuns("longest event-loop step while opening", longestStep);
+    PrintRuns("LayoutUpdated signals per opening", layoutSignals);
 
     program.terminate();
     if (!program.waitForFinished(WaitMs))

@@ -9,6 +9,7 @@
 #include "phonebook/StatusMenuTags.h"
 #include "platform/PhoneText.h"
 #include "settings/Preferences.h"
+#include "shell/AppGlobals.h"
 #include "shell/Graphemes.h"
 
 #include <QMenu>
@@ -19,6 +20,14 @@ namespace {
 
 // The index letter of a card without names: its header shows the card's menu name.
 const QString NoLetter = QStringLiteral(" ");
+
+// The most contacts one submenu holds where the desktop's panel shows the menu itself: GNOME
+// Shell 43 with its AppIndicator extension makes every item of a submenu that opens, and with
+// more than this the desktop stops while it does (see README.md). Above it the contacts go
+// into runs by initial letter, as the AlphaMenu setting files them.
+constexpr qint32 LargestWholeSubmenu = 200;
+
+bool PanelShowsMenu() { return AppGlobals::ABMenu && AppGlobals::ABMenu->PanelShowsMenu(); }
 
 QString JoinNonEmpty(const QString& a, const QString& b)
 {
@@ -84,7 +93,8 @@ public:
         const Location& location = Preferences::CurrentLocation();
         m_lastNameFirst = location.LastNameFirst;
         m_showCompany = location.MenuShowCompany;
-        m_alpha = location.AlphaMenu;
+        m_alpha = location.AlphaMenu
+                  || (m_contacts && m_contacts->ContactCount() > LargestWholeSubmenu && PanelShowsMenu());
     }
 
     // Fills container with the entry's letter runs (each opening its own submenu) or contacts.

@@ -9,7 +9,8 @@ class QMenu;
 
 // The contacts of the status menu: every card of the address-book snapshot that has a
 // phone number, in one submenu per group ("All" first) or straight in the menu, and,
-// when the current location asks for it, in submenus by initial letter. A card with one
+// when the current location asks for it, in submenus by initial letter; so are the contacts
+// of a group too large for a panel that shows the menu itself. A card with one
 // phone is itself that phone's item; a card with several opens a submenu of its phones.
 // The submenus of groups and letters are filled when they are first about to show, with
 // what the rebuild would have put in them: a large address book costs a rebuild only the

@@ -11,7 +11,7 @@ QString DBusMenuText::FromMenuText(const QString& menuText)
 {
     QString text;
     text.reserve(menuText.size() + 8);
-    // Qt turns only the first "&" into the access-key mark; later ones are sent as they are.
+    // A QMenu marks one access key, the first; it shows no later mark either.
     bool markUsed = false;
     for (qsizetype i = 0; i < menuText.size(); ++i) {
         const QChar c = menuText.at(i);
@@ -21,16 +21,12 @@ QString DBusMenuText::FromMenuText(const QString& menuText)
         } else if (c != Ampersand) {
             text += c;
         } else if (more && menuText.at(i + 1) == Ampersand) {
-            // An ampersand shown as such; the first one goes with the mark before it.
-            text += markUsed ? QLatin1String("&") : QLatin1String("&&");
-            markUsed = true;
+            text += Ampersand;
             ++i;
         } else if (more && !markUsed) {
-            // The access key, marked as Qt marks it.
-            text += Ampersand;
+            text += Underscore;
             markUsed = true;
         }
-        // Any other "&" is a mark a QMenu does not show either.
     }
     return text;
 }

@@ -4,153 +4,635 @@
 
 #include <QAction>
 #include <QActionEvent>
+#include <QActionGroup>
+#include <QBuffer>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 
-ExportedMenu::ExportedMenu() : m_copy(std::make_unique<QMenu>())
+// One item of a GetLayout reply and its children, written while the reply is marshalled: the
+// layout of thousands of items is never copied into a tree first.
+struct DBusMenuLayoutNode {
+    struct Request {
+        ExportedMenu* menu = nullptr;
+        QStringList filter;
+        // The structure the asking panel read in its last whole fetch (omitted where unchanged),
+        // and what it reads now; null unless the panel reads the whole menu by names.
+        const QHash<int, QVariantMap>* readBefore = nullptr;
+        QHash<int, QVariantMap>* readNow = nullptr;
+    };
+    Request* request = nullptr;
+    int id = 0;
+    int depth = 0;
+};
+Q_DECLARE_METATYPE(DBusMenuLayoutNode)
+
+namespace {
+
+// An item's properties, as GetGroupProperties answers and ItemsPropertiesUpdated tells them.
+struct ItemProperties {
+    int id = 0;
+    QVariantMap properties;
+};
+struct ItemPropertyNames {
+    int id = 0;
+    QStringList names;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ItemProperties)
+Q_DECLARE_METATYPE(ItemPropertyNames)
+
+namespace {
+
+const QString Interface = QStringLiteral("com.canonical.dbusmenu");
+const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString Type = QStringLiteral("type");
+const QString ChildrenDisplay = QStringLiteral("children-display");
+// A panel that shows submenus itself asks again for this many at most: the one current panel,
+// and one restarted meanwhile.
+constexpr qsizetype KeptReaders = 4;
+
+QDBusArgument& operator<<(QDBusArgument& out, const ItemProperties& item)
 {
-    m_nudge.setSeparator(true);
-    m_nudge.setVisible(false);
+    out.beginStructure();
+    out << item.id << item.properties;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, ItemProperties& item)
+{
+    in.beginStructure();
+    in >> item.id >> item.properties;
+    in.endStructure();
+    return in;
+}
+QDBusArgument& operator<<(QDBusArgument& out, const ItemPropertyNames& item)
+{
+    out.beginStructure();
+    out << item.id << item.names;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, ItemPropertyNames& item)
+{
+    in.beginStructure();
+    in >> item.id >> item.names;
+    in.endStructure();
+    return in;
 }
 
-ExportedMenu::~ExportedMenu() { Release(); }
+void RegisterTypes()
+{
+    static const bool registered = [] {
+        qDBusRegisterMetaType<DBusMenuLayoutNode>();
+        qDBusRegisterMetaType<ItemProperties>();
+        qDBusRegisterMetaType<QList<ItemProperties>>();
+        qDBusRegisterMetaType<ItemPropertyNames>();
+        qDBusRegisterMetaType<QList<ItemPropertyNames>>();
+        qDBusRegisterMetaType<QList<QStringList>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+// A key sequence as dbusmenu writes a shortcut: each combination a list of modifiers and a key.
+QList<QStringList> Shortcut(const QKeySequence& sequence)
+{
+    QList<QStringList> shortcut;
+    for (int i = 0; i < sequence.count(); ++i) {
+        const QKeyCombination combination = sequence[i];
+        QStringList keys;
+        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+        if (modifiers & Qt::ControlModifier)
+            keys << QStringLiteral("Control");
+        if (modifiers & Qt::AltModifier)
+            keys << QStringLiteral("Alt");
+        if (modifiers & Qt::ShiftModifier)
+            keys << QStringLiteral("Shift");
+        if (modifiers & Qt::MetaModifier)
+            keys << QStringLiteral("Super");
+        QString key = QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+        if (key == QLatin1String("+"))
+            key = QStringLiteral("plus");
+        else if (key == QLatin1String("-"))
+            key = QStringLiteral("minus");
+        keys << key;
+        shortcut << keys;
+    }
+    return shortcut;
+}
+
+// A picture without a name among the icons goes as PNG bytes: encoded once per picture.
+QByteArray Png(const QIcon& icon)
+{
+    static QHash<qint64, QByteArray> encoded;
+    const auto found = encoded.constFind(icon.cacheKey());
+    if (found != encoded.cend())
+        return *found;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    icon.pixmap(16, 16).save(&buffer, "PNG");
+    encoded.insert(icon.cacheKey(), png);
+    return png;
+}
+
+QVariantMap Only(const QVariantMap& properties, const QStringList& names)
+{
+    if (names.isEmpty())
+        return properties;
+    QVariantMap only;
+    for (const QString& name : names) {
+        const auto found = properties.constFind(name);
+        if (found != properties.cend())
+            only.insert(name, *found);
+    }
+    return only;
+}
+
+QVariantMap Structure(const QVariantMap& properties) { return Only(properties, {Type, ChildrenDisplay}); }
+
+const char* IntrospectionXml = R"xml(<interface name="com.canonical.dbusmenu">
+  <property name="Version" type="u" access="read"/>
+  <property name="TextDirection" type="s" access="read"/>
+  <property name="Status" type="s" access="read"/>
+  <property name="IconThemePath" type="as" access="read"/>
+  <method name="GetLayout">
+    <arg type="i" name="parentId" direction="in"/>
+    <arg type="i" name="recursionDepth" direction="in"/>
+    <arg type="as" name="propertyNames" direction="in"/>
+    <arg type="u" name="revision" direction="out"/>
+    <arg type="(ia{sv}av)" name="layout" direction="out"/>
+  </method>
+  <method name="GetGroupProperties">
+    <arg type="ai" name="ids" direction="in"/>
+    <arg type="as" name="propertyNames" direction="in"/>
+    <arg type="a(ia{sv})" name="properties" direction="out"/>
+  </method>
+  <method name="GetProperty">
+    <arg type="i" name="id" direction="in"/>
+    <arg type="s" name="name" direction="in"/>
+    <arg type="v" name="value" direction="out"/>
+  </method>
+  <method name="Event">
+    <arg type="i" name="id" direction="in"/>
+    <arg type="s" name="eventId" direction="in"/>
+    <arg type="v" name="data" direction="in"/>
+    <arg type="u" name="timestamp" direction="in"/>
+  </method>
+  <method name="EventGroup">
+    <arg type="a(isvu)" name="events" direction="in"/>
+    <arg type="ai" name="idErrors" direction="out"/>
+  </method>
+  <method name="AboutToShow">
+    <arg type="i" name="id" direction="in"/>
+    <arg type="b" name="needUpdate" direction="out"/>
+  </method>
+  <method name="AboutToShowGroup">
+    <arg type="ai" name="ids" direction="in"/>
+    <arg type="ai" name="updatesNeeded" direction="out"/>
+    <arg type="ai" name="idErrors" direction="out"/>
+  </method>
+  <signal name="ItemsPropertiesUpdated">
+    <arg type="a(ia{sv})" name="updatedProps" direction="out"/>
+    <arg type="a(ias)" name="removedProps" direction="out"/>
+  </signal>
+  <signal name="LayoutUpdated">
+    <arg type="u" name="revision" direction="out"/>
+    <arg type="i" name="parent" direction="out"/>
+  </signal>
+  <signal name="ItemActivationRequested">
+    <arg type="i" name="id" direction="out"/>
+    <arg type="u" name="timestamp" direction="out"/>
+  </signal>
+</interface>
+)xml";
+
+} // namespace
+
+QDBusArgument& operator<<(QDBusArgument& out, const DBusMenuLayoutNode& node)
+{
+    if (node.request) {
+        node.request->menu->WriteLayout(out, node);
+        return out;
+    }
+    // The shape alone, from which the type's signature is read.
+    out.beginStructure();
+    out << 0 << QVariantMap();
+    out.beginArray(qMetaTypeId<QDBusVariant>());
+    out.endArray();
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, DBusMenuLayoutNode& node)
+{
+    QVariantMap properties;
+    in.beginStructure();
+    in >> node.id >> properties;
+    in.beginArray();
+    while (!in.atEnd()) {
+        QDBusVariant child;
+        in >> child;
+    }
+    in.endArray();
+    in.endStructure();
+    return in;
+}
+
+ExportedMenu::ExportedMenu()
+{
+    RegisterTypes();
+    m_flush.setSingleShot(true);
+    m_flush.setInterval(0);
+    connect(&m_flush, &QTimer::timeout, this, &ExportedMenu::Flush);
+}
+
+ExportedMenu::~ExportedMenu()
+{
+    Unregister();
+    Release();
+}
 
 void ExportedMenu::SetSource(QMenu* menu)
 {
     Release();
+    m_source = menu;
     if (menu)
-        Follow(menu, m_copy.get());
-}
-
-void ExportedMenu::Follow(QMenu* source, QMenu* copy)
-{
-    m_menus.insert(source, copy);
-    source->installEventFilter(this);
-    connect(source, &QObject::destroyed, this, &ExportedMenu::Forget);
-    // The panel asks before it shows a menu; the menu may fill itself then.
-    connect(copy, &QMenu::aboutToShow, source, [source] { emit source->aboutToShow(); });
-    connect(copy, &QMenu::aboutToHide, source, [this, source, copy] { Closed(source, copy); });
-    const QList<QAction*> actions = source->actions();
-    for (QAction* action : actions)
-        copy->addAction(CopyOfAction(action, copy));
-}
-
-void ExportedMenu::Closed(QMenu* source, QMenu* copy)
-{
-    emit source->aboutToHide();
-    QAction* item = m_actions.value(source->menuAction());
-    if (copy == m_copy.get() || !item || item->menu() != copy)
-        return;
-    QMenu*& standIn = m_standIns[copy];
-    if (!standIn) {
-        standIn = new QMenu(m_copy.get());
-        connect(standIn, &QMenu::aboutToShow, source, [this, source, copy] { Reopened(source, copy); });
-    }
-    m_closed.insert(copy);
-    item->setMenu(standIn);
-}
-
-void ExportedMenu::Reopened(QMenu* source, QMenu* copy)
-{
-    QAction* item = m_actions.value(source->menuAction());
-    if (!m_closed.remove(copy) || !item || item->menu() != m_standIns.value(copy))
-        return;
-    item->setMenu(copy);
-    emit source->aboutToShow();
-    // A panel reads a submenu again when told that it changed; the tray tells that only as
-    // items come and go.
-    copy->addAction(&m_nudge);
-    copy->removeAction(&m_nudge);
-}
-
-// The submenu that stands under its item in the copy: an empty one while it is closed.
-QMenu* ExportedMenu::Shown(QMenu* copy) const
-{
-    return m_closed.contains(copy) ? m_standIns.value(copy) : copy;
-}
-
-void ExportedMenu::Forget(QObject* source)
-{
-    if (QMenu* copy = m_menus.take(source); copy && copy != m_copy.get()) {
-        m_closed.remove(copy);
-        if (QMenu* standIn = m_standIns.take(copy))
-            standIn->deleteLater();
-        copy->deleteLater();
-    }
-    if (QAction* copy = m_actions.take(source))
-        Drop(copy);
+        Watch(menu);
+    Changed(0);
 }
 
 void ExportedMenu::Release()
 {
     for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
-        QObject* source = it.key();
-        source->removeEventFilter(this);
-        disconnect(source, nullptr, this, nullptr);
-        disconnect(it.value(), nullptr, source, nullptr);
-        if (it.value() != m_copy.get())
-            it.value()->deleteLater();
+        auto* watched = const_cast<QObject*>(it.key());
+        watched->removeEventFilter(this);
+        disconnect(watched, nullptr, this, nullptr);
     }
-    for (QMenu* standIn : std::as_const(m_standIns))
-        standIn->deleteLater();
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+    for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it)
         disconnect(it.key(), nullptr, this, nullptr);
-        Drop(it.value());
-    }
-    m_menus.clear();
+    // The numbers given so far stay spent: a panel may still hold them.
+    m_ids.clear();
     m_actions.clear();
-    m_standIns.clear();
-    m_closed.clear();
+    m_placeholders.clear();
+    m_placeholderOf.clear();
+    m_menus.clear();
+    m_held.clear();
+    m_told.clear();
+    m_changedProperties.clear();
+    m_removedProperties.clear();
+    m_source = nullptr;
 }
 
-QMenu* ExportedMenu::CopyOfMenu(QMenu* source)
+bool ExportedMenu::Register(const QDBusConnection& bus, const QString& path)
 {
-    if (QMenu* known = m_menus.value(source))
+    Unregister();
+    if (!QDBusConnection(bus).registerVirtualObject(path, this))
+        return false;
+    m_bus = bus;
+    m_path = path;
+    return true;
+}
+
+void ExportedMenu::Unregister()
+{
+    if (m_path.isEmpty())
+        return;
+    m_bus.unregisterObject(m_path);
+    m_path.clear();
+    m_bus = QDBusConnection(QString());
+    m_structureRead.clear();
+    m_readers.clear();
+}
+
+QString ExportedMenu::introspect(const QString&) const { return QString::fromLatin1(IntrospectionXml); }
+
+int ExportedMenu::IdOf(QAction* action)
+{
+    if (!action)
+        return -1;
+    if (const int known = m_ids.value(action))
         return known;
-    auto* copy = new QMenu(m_copy.get());
-    Follow(source, copy);
-    return copy;
+    const int id = m_nextId++;
+    m_ids.insert(action, id);
+    m_actions.insert(id, action);
+    connect(action, &QObject::destroyed, this, &ExportedMenu::Forget);
+    return id;
 }
 
-QAction* ExportedMenu::CopyOfAction(QAction* source, QMenu* into)
+QAction* ExportedMenu::ActionOf(int id) const { return m_actions.value(id).data(); }
+
+QMenu* ExportedMenu::MenuOf(int id) const
 {
-    if (QAction* known = m_actions.value(source))
-        return known;
-    auto* copy = new QAction(into);
-    m_actions.insert(source, copy);
-    connect(source, &QObject::destroyed, this, &ExportedMenu::Forget);
-    connect(copy, &QAction::triggered, source, [source] { source->trigger(); });
-    Update(*source, *copy);
-    return copy;
+    if (id == 0)
+        return m_source.data();
+    QAction* action = ActionOf(id);
+    return action ? action->menu() : nullptr;
 }
 
-void ExportedMenu::Update(const QAction& source, QAction& copy)
+int ExportedMenu::HolderId(const QMenu* menu)
 {
-    copy.setSeparator(source.isSeparator());
-    copy.setText(DBusMenuText::FromMenuText(source.text()));
-    copy.setIcon(source.icon());
-    copy.setShortcut(source.shortcut());
-    // A hidden item reads as disabled; its copy keeps the state the panel was shown, so
-    // that a click the panel sends from a layout read before the item was hidden still
-    // reaches the item.
-    if (source.isVisible())
-        copy.setEnabled(source.isEnabled());
-    copy.setVisible(source.isVisible());
-    copy.setCheckable(source.isCheckable());
-    copy.setChecked(source.isChecked());
-    QMenu* submenu = source.menu();
-    copy.setMenu(submenu ? Shown(CopyOfMenu(submenu)) : nullptr);
+    if (menu == m_source)
+        return 0;
+    return IdOf(const_cast<QMenu*>(menu)->menuAction());
 }
 
-void ExportedMenu::Drop(QAction* copy)
+ExportedMenu::MenuState& ExportedMenu::StateOf(QMenu* menu)
 {
-    // Out of the copy at once, so the panel is never offered an item whose own is gone; the
-    // item may be the one whose choice led here.
-    const QList<QObject*> holders = copy->associatedObjects();
-    for (QObject* holder : holders) {
-        if (auto* widget = qobject_cast<QWidget*>(holder))
-            widget->removeAction(copy);
+    Watch(menu);
+    return m_menus[menu];
+}
+
+void ExportedMenu::Watch(QMenu* menu)
+{
+    if (m_menus.contains(menu))
+        return;
+    MenuState& state = m_menus[menu];
+    // A submenu still to be filled waits for its opening; one that holds items shows them.
+    state.collapsed = menu != m_source && menu->actions().isEmpty();
+    menu->installEventFilter(this);
+    connect(menu, &QObject::destroyed, this, &ExportedMenu::Forget);
+}
+
+void ExportedMenu::Forget(QObject* object)
+{
+    // The menu served went (a widget tells so before its pointers read null): the panels are
+    // told it is empty.
+    if (m_menus.remove(object) && (!m_source || m_source == object)) {
+        m_source = nullptr;
+        Changed(0);
     }
-    copy->deleteLater();
+    m_held.remove(object);
+    if (const int placeholder = m_placeholderOf.take(object))
+        m_placeholders.remove(placeholder);
+    if (const int id = m_ids.take(object)) {
+        m_actions.remove(id);
+        m_told.remove(id);
+        m_sentChildren.remove(id);
+        m_changedProperties.remove(id);
+        m_removedProperties.remove(id);
+    }
+}
+
+// The items a submenu hands over: its own, or its placeholder while it is closed or still to
+// be filled, and where none of its own would show (a panel opens no submenu without items).
+QList<int> ExportedMenu::ChildIds(int id)
+{
+    QMenu* menu = MenuOf(id);
+    if (!menu)
+        return {};
+    const MenuState& state = StateOf(menu);
+    QList<int> ids;
+    bool shows = false;
+    if (!state.collapsed) {
+        const QList<QAction*> actions = menu->actions();
+        ids.reserve(actions.size());
+        for (QAction* action : actions) {
+            ids.append(IdOf(action));
+            shows = shows || (action->isVisible() && !action->isSeparator());
+        }
+    }
+    if (id != 0 && !shows) {
+        int& placeholder = m_placeholderOf[ActionOf(id)];
+        if (!placeholder) {
+            placeholder = m_nextId++;
+            m_placeholders.insert(placeholder, id);
+        }
+        ids.append(placeholder);
+    }
+    return ids;
+}
+
+QVariantMap ExportedMenu::Properties(int id)
+{
+    QVariantMap properties;
+    if (id == 0) {
+        properties.insert(ChildrenDisplay, QStringLiteral("submenu"));
+        return properties;
+    }
+    if (m_placeholders.contains(id)) {
+        properties.insert(QStringLiteral("label"), QStringLiteral("…"));
+        properties.insert(QStringLiteral("enabled"), false);
+        return properties;
+    }
+    const QAction* action = ActionOf(id);
+    if (!action)
+        return properties;
+    if (action->isSeparator()) {
+        properties.insert(Type, QStringLiteral("separator"));
+    } else {
+        properties.insert(QStringLiteral("label"), DBusMenuText::FromMenuText(action->text()));
+        const QIcon icon = action->icon();
+        if (const QString name = icon.name(); !name.isEmpty())
+            properties.insert(QStringLiteral("icon-name"), name);
+        else if (!icon.isNull())
+            properties.insert(QStringLiteral("icon-data"), Png(icon));
+        if (!action->shortcut().isEmpty())
+            properties.insert(QStringLiteral("shortcut"), QVariant::fromValue(Shortcut(action->shortcut())));
+        if (action->isCheckable()) {
+            const bool radio = action->actionGroup() && action->actionGroup()->isExclusive();
+            properties.insert(QStringLiteral("toggle-type"), radio ? QStringLiteral("radio") : QStringLiteral("checkmark"));
+            properties.insert(QStringLiteral("toggle-state"), action->isChecked() ? 1 : 0);
+        }
+        if (action->menu())
+            properties.insert(ChildrenDisplay, QStringLiteral("submenu"));
+    }
+    // A hidden item reads as disabled; it keeps the state the panel was shown.
+    if (!action->isVisible())
+        properties.insert(QStringLiteral("visible"), false);
+    else if (!action->isEnabled())
+        properties.insert(QStringLiteral("enabled"), false);
+    return properties;
+}
+
+// Computes the item's properties for a panel and keeps them as told.
+QVariantMap ExportedMenu::Told(int id)
+{
+    QVariantMap properties = Properties(id);
+    m_told.insert(id, properties);
+    if (QAction* action = ActionOf(id))
+        m_held.insert(action, action->menu());
+    return properties;
+}
+
+void ExportedMenu::WriteLayout(QDBusArgument& out, const DBusMenuLayoutNode& node)
+{
+    DBusMenuLayoutNode::Request& request = *node.request;
+    const QVariantMap properties = Told(node.id);
+    QVariantMap sent = Only(properties, request.filter);
+    if (request.readNow) {
+        const QVariantMap structure = Structure(properties);
+        const auto before = request.readBefore->constFind(node.id);
+        if (before != request.readBefore->cend() && *before == structure) {
+            sent.remove(Type);
+            sent.remove(ChildrenDisplay);
+        }
+        request.readNow->insert(node.id, structure);
+    }
+    out.beginStructure();
+    out << node.id << sent;
+    out.beginArray(qMetaTypeId<QDBusVariant>());
+    if (node.depth != 0 && !m_placeholders.contains(node.id)) {
+        const QList<int> children = ChildIds(node.id);
+        m_sentChildren.insert(node.id, children);
+        for (const int child : children)
+            out << QDBusVariant(QVariant::fromValue(DBusMenuLayoutNode{&request, child, node.depth - 1}));
+    }
+    out.endArray();
+    out.endStructure();
+}
+
+bool ExportedMenu::Open(int id)
+{
+    QPointer<QMenu> menu = MenuOf(id);
+    if (!menu)
+        return false;
+    if (id == 0) {
+        emit menu->aboutToShow();
+        return true;
+    }
+    if (StateOf(menu).open)
+        return true;
+    m_menus[menu].open = true;
+    // The menu may fill itself now.
+    emit menu->aboutToShow();
+    if (menu && m_menus.contains(menu.data()))
+        m_menus[menu.data()].collapsed = false;
+    Changed(id);
+    return true;
+}
+
+void ExportedMenu::Close(int id)
+{
+    QPointer<QMenu> menu = MenuOf(id);
+    if (!menu)
+        return;
+    MenuState& state = StateOf(menu);
+    const bool wasOpen = state.open || id == 0;
+    state.open = false;
+    if (id != 0) {
+        // Its items stay in the menu and keep their numbers, out of what panels read until it
+        // opens again.
+        state.collapsed = true;
+        Changed(id);
+    }
+    if (wasOpen)
+        emit menu->aboutToHide();
+}
+
+void ExportedMenu::Event(int id, const QString& event)
+{
+    if (event == QLatin1String("clicked")) {
+        if (QAction* action = ActionOf(id); action && !action->menu()) {
+            // After the reply, so the panel is not kept waiting on what the item does.
+            QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+        }
+    } else if (event == QLatin1String("opened")) {
+        Open(id);
+    } else if (event == QLatin1String("closed")) {
+        Close(id);
+    }
+}
+
+bool ExportedMenu::AboutToShow(int id)
+{
+    // GNOME's extension asks about the top menu once as it takes the item, not as the user
+    // opens it; the events "opened" and "closed" tell that.
+    if (id != 0)
+        Open(id);
+    if (!m_sentChildren.contains(id))
+        return true;
+    if (!m_changedLayouts.contains(id))
+        return false;
+    // The panel reads the submenu again for this answer: no signal need tell it.
+    m_changedLayouts.remove(id);
+    return TakeLayoutChange(id);
+}
+
+void ExportedMenu::Changed(int parent)
+{
+    m_changedLayouts.insert(parent);
+    m_flush.start();
+}
+
+void ExportedMenu::PropertiesChanged(QAction* action)
+{
+    const int id = m_ids.value(action);
+    const auto told = m_told.find(id);
+    if (!id || told == m_told.end())
+        return;
+    const QVariantMap now = Properties(id);
+    if (now == *told)
+        return;
+    QVariantMap& changed = m_changedProperties[id];
+    QStringList& removed = m_removedProperties[id];
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (told->value(it.key()) != it.value()) {
+            changed.insert(it.key(), it.value());
+            removed.removeAll(it.key());
+        }
+    }
+    for (auto it = told->cbegin(); it != told->cend(); ++it) {
+        if (!now.contains(it.key())) {
+            changed.remove(it.key());
+            if (!removed.contains(it.key()))
+                removed.append(it.key());
+        }
+    }
+    *told = now;
+    m_flush.start();
+}
+
+// Whether what a submenu hands over changed since a panel read it.
+bool ExportedMenu::TakeLayoutChange(int parent)
+{
+    const auto sent = m_sentChildren.find(parent);
+    if (sent == m_sentChildren.end())
+        return false;
+    QList<int> now = ChildIds(parent);
+    if (now == *sent)
+        return false;
+    *sent = std::move(now);
+    return true;
+}
+
+void ExportedMenu::Flush()
+{
+    if (!m_changedProperties.isEmpty() || !m_removedProperties.isEmpty()) {
+        QList<ItemProperties> updated;
+        QList<ItemPropertyNames> removed;
+        for (auto it = m_changedProperties.cbegin(); it != m_changedProperties.cend(); ++it) {
+            if (!it.value().isEmpty())
+                updated.append({it.key(), it.value()});
+        }
+        for (auto it = m_removedProperties.cbegin(); it != m_removedProperties.cend(); ++it) {
+            if (!it.value().isEmpty())
+                removed.append({it.key(), it.value()});
+        }
+        m_changedProperties.clear();
+        m_removedProperties.clear();
+        if (!updated.isEmpty() || !removed.isEmpty())
+            Signal(QStringLiteral("ItemsPropertiesUpdated"), {QVariant::fromValue(updated), QVariant::fromValue(removed)});
+    }
+    QList<int> parents;
+    const QSet<int> changed = std::exchange(m_changedLayouts, {});
+    for (const int parent : changed) {
+        if (TakeLayoutChange(parent))
+            parents.append(parent);
+    }
+    if (parents.isEmpty())
+        return;
+    ++m_revision;
+    for (const int parent : std::as_const(parents))
+        Signal(QStringLiteral("LayoutUpdated"), {m_revision, parent});
 }
 
 bool ExportedMenu::eventFilter(QObject* watched, QEvent* event)
@@ -158,19 +640,174 @@ bool ExportedMenu::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type != QEvent::ActionAdded && type != QEvent::ActionRemoved && type != QEvent::ActionChanged)
         return QObject::eventFilter(watched, event);
-    QMenu* copy = m_menus.value(watched);
-    if (!copy)
+    const auto found = m_menus.constFind(watched);
+    if (found == m_menus.cend())
         return QObject::eventFilter(watched, event);
-    const auto* change = static_cast<const QActionEvent*>(event);
-    QAction* source = change->action();
-    if (type == QEvent::ActionAdded) {
-        QAction* before = change->before() ? m_actions.value(change->before()) : nullptr;
-        copy->insertAction(before, CopyOfAction(source, copy));
-    } else if (QAction* known = m_actions.value(source)) {
-        if (type == QEvent::ActionRemoved)
-            copy->removeAction(known);
-        else
-            Update(*source, *known);
+    auto* menu = static_cast<QMenu*>(watched);
+    const bool shown = menu == m_source || !found->collapsed;
+    if (type == QEvent::ActionChanged) {
+        QAction* action = static_cast<QActionEvent*>(event)->action();
+        PropertiesChanged(action);
+        // A submenu put in place of another hands over other items.
+        const auto held = m_held.find(action);
+        if (held != m_held.end() && held->data() != action->menu()) {
+            *held = action->menu();
+            Changed(IdOf(action));
+        }
     }
+    // Items come, go, show or hide: once the turn is over, the panels learn it once.
+    if (shown)
+        Changed(HolderId(menu));
     return QObject::eventFilter(watched, event);
+}
+
+void ExportedMenu::Reply(const QDBusMessage& message, const QList<QVariant>& arguments)
+{
+    if (message.isReplyRequired())
+        m_bus.send(message.createReply(arguments));
+}
+
+void ExportedMenu::Signal(const QString& member, const QList<QVariant>& arguments)
+{
+    if (m_path.isEmpty())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(m_path, Interface, member);
+    signal.setArguments(arguments);
+    m_bus.send(signal);
+}
+
+bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    m_bus = connection;
+    // What changed goes out before any answer, so an answer never comes before the news of a
+    // change made before the question.
+    if (m_flush.isActive()) {
+        m_flush.stop();
+        Flush();
+    }
+    const QString member = message.member();
+    const QList<QVariant> arguments = message.arguments();
+    const auto error = [&](const QString& text) {
+        m_bus.send(message.createErrorReply(QDBusError::InvalidArgs, text));
+        return true;
+    };
+    if (message.interface() == PropertiesInterface) {
+        const QVariantMap properties{
+            {QStringLiteral("Version"), 3u},
+            {QStringLiteral("TextDirection"),
+             QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr")},
+            {QStringLiteral("Status"), QStringLiteral("normal")},
+            {QStringLiteral("IconThemePath"), QStringList()}};
+        if (member == QLatin1String("GetAll")) {
+            Reply(message, {properties});
+            return true;
+        }
+        if (member == QLatin1String("Get") && arguments.size() == 2) {
+            const auto found = properties.constFind(arguments.at(1).toString());
+            if (found == properties.cend())
+                return error(QStringLiteral("No such property"));
+            Reply(message, {QVariant::fromValue(QDBusVariant(*found))});
+            return true;
+        }
+        return error(QStringLiteral("Properties are read-only"));
+    }
+    if (!message.interface().isEmpty() && message.interface() != Interface)
+        return false;
+    const QString signature = message.signature();
+    if (member == QLatin1String("GetLayout") && signature == QLatin1String("iias")) {
+        const int parent = arguments.at(0).toInt();
+        const int depth = arguments.at(1).toInt();
+        if (parent != 0 && !m_actions.contains(parent) && !m_placeholders.contains(parent))
+            return error(QStringLiteral("No such item"));
+        DBusMenuLayoutNode::Request request;
+        request.menu = this;
+        request.filter = arguments.at(2).toStringList();
+        const QString reader = message.service();
+        const bool whole = parent == 0 && depth < 0 && !request.filter.isEmpty() && !reader.isEmpty();
+        const QHash<int, QVariantMap> before = whole ? m_structureRead.value(reader) : QHash<int, QVariantMap>();
+        QHash<int, QVariantMap> now;
+        if (whole) {
+            request.readBefore = &before;
+            request.readNow = &now;
+        }
+        Reply(message, {m_revision, QVariant::fromValue(DBusMenuLayoutNode{&request, parent, depth})});
+        if (whole) {
+            m_readers.removeAll(reader);
+            m_readers.append(reader);
+            if (m_readers.size() > KeptReaders)
+                m_structureRead.remove(m_readers.takeFirst());
+            m_structureRead.insert(reader, std::move(now));
+        }
+        return true;
+    }
+    if (member == QLatin1String("GetGroupProperties") && signature == QLatin1String("aias")) {
+        const QList<int> ids = qdbus_cast<QList<int>>(arguments.at(0));
+        const QStringList names = arguments.at(1).toStringList();
+        QList<ItemProperties> found;
+        found.reserve(ids.size());
+        for (const int id : ids) {
+            if (id == 0 || m_actions.contains(id) || m_placeholders.contains(id))
+                found.append({id, Only(Told(id), names)});
+        }
+        Reply(message, {QVariant::fromValue(found)});
+        return true;
+    }
+    if (member == QLatin1String("GetProperty") && signature == QLatin1String("is")) {
+        const int id = arguments.at(0).toInt();
+        if (id != 0 && !m_actions.contains(id) && !m_placeholders.contains(id))
+            return error(QStringLiteral("No such item"));
+        const QVariantMap properties = Told(id);
+        const auto found = properties.constFind(arguments.at(1).toString());
+        if (found == properties.cend())
+            return error(QStringLiteral("No such property"));
+        Reply(message, {QVariant::fromValue(QDBusVariant(*found))});
+        return true;
+    }
+    if (member == QLatin1String("Event") && signature == QLatin1String("isvu")) {
+        Reply(message, {});
+        Event(arguments.at(0).toInt(), arguments.at(1).toString());
+        return true;
+    }
+    if (member == QLatin1String("EventGroup") && signature == QLatin1String("a(isvu)")) {
+        QList<std::pair<int, QString>> events;
+        QList<int> unknown;
+        const QDBusArgument in = arguments.at(0).value<QDBusArgument>();
+        in.beginArray();
+        while (!in.atEnd()) {
+            int id = 0;
+            QString name;
+            QDBusVariant data;
+            uint timestamp = 0;
+            in.beginStructure();
+            in >> id >> name >> data >> timestamp;
+            in.endStructure();
+            if (id == 0 || m_actions.contains(id) || m_placeholders.contains(id))
+                events.append({id, name});
+            else
+                unknown.append(id);
+        }
+        in.endArray();
+        Reply(message, {QVariant::fromValue(unknown)});
+        for (const auto& [id, name] : events)
+            Event(id, name);
+        return true;
+    }
+    if (member == QLatin1String("AboutToShow") && signature == QLatin1String("i")) {
+        const int id = arguments.at(0).toInt();
+        Reply(message, {AboutToShow(id)});
+        return true;
+    }
+    if (member == QLatin1String("AboutToShowGroup") && signature == QLatin1String("ai")) {
+        QList<int> update, unknown;
+        for (const int id : qdbus_cast<QList<int>>(arguments.at(0))) {
+            if (id != 0 && !m_actions.contains(id) && !m_placeholders.contains(id))
+                unknown.append(id);
+            else if (AboutToShow(id))
+                update.append(id);
+        }
+        Reply(message, {QVariant::fromValue(update), QVariant::fromValue(unknown)});
+        return true;
+    }
+    m_bus.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
+    return true;
 }

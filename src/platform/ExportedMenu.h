@@ -1,61 +1,110 @@
 #pragma once
 
-#include <QAction>
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
 #include <QHash>
-#include <QObject>
+#include <QList>
+#include <QPointer>
 #include <QSet>
-#include <memory>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
 
+class QAction;
+class QDBusArgument;
 class QMenu;
+struct DBusMenuLayoutNode;
 
-// A menu as the tray's D-Bus menu hands it to the desktop's panel: a copy of the menu and
-// its submenus, kept in step with them as items come, change and go, whose item texts are
-// written for that route (DBusMenuText). The menu itself keeps its texts for the screen,
-// where it still shows when the icon is clicked. Choosing an item of the copy chooses the
-// menu's own item; a submenu of the copy about to show or hide tells its menu, which may
-// fill itself then.
+// The status menu as a panel that shows it itself reads it over D-Bus (com.canonical.dbusmenu:
+// GNOME's AppIndicator extension, KDE Plasma, the libdbusmenu panels of Xfce and MATE), served
+// straight from the menu and its submenus. Item texts are written for that route
+// (DBusMenuText); the menu keeps its texts for the screen.
 //
-// Panels ask for the whole menu after every change. So a submenu the user closed stands in
-// the copy as an empty one until it is about to show again, when its copy is put back:
-// a closed submenu of thousands of contacts is not sent at every look. The copy keeps its
-// items meanwhile, each under the number by which the panel knows it: the tray numbers
-// items with 16 bits, so items made anew at every opening would soon take numbers that
-// others still hold, and a click could reach the wrong item.
-class ExportedMenu : public QObject {
+// What the panels do decides how: GNOME's extension reads the whole menu after every change,
+// never opens a submenu that holds no items, and rebuilds (so closes) an item each time it is
+// sent that item's "type" or "children-display". So:
+// - a submenu is never handed over without items: one still to be filled (the status menu fills
+//   its groups, letters and cards of several numbers when first about to show), and one the
+//   user closed, hold a placeholder item until they open; a closed submenu of thousands of
+//   contacts is then not sent at every look;
+// - a change to a submenu's items is told once per submenu and turn of the event loop
+//   (LayoutUpdated), and the item holding it is sent again only what changed of its own;
+// - a panel that reads the whole menu naming the properties it wants is not sent an item's
+//   "type" and "children-display" again while they are what it read last time;
+// - every item keeps one number for the program's whole run and no other item ever gets it, so
+//   a click the panel tells from a layout read before a change reaches the item it showed.
+class ExportedMenu : public QDBusVirtualObject {
     Q_OBJECT
 public:
     ExportedMenu();
     ~ExportedMenu() override;
 
-    // The copy's top level, which lives as long as this object: the tray holds on to it.
-    QMenu* Copy() const { return m_copy.get(); }
-    // Makes the copy follow menu; null leaves it empty.
+    // Serves menu, which stays the caller's; null serves an empty menu.
     void SetSource(QMenu* menu);
+    // Serves the menu at path on bus; false where the path is taken.
+    bool Register(const QDBusConnection& bus, const QString& path);
+    void Unregister();
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+    // An item and, as many levels down as asked, its children, as GetLayout sends them: written
+    // as the reply is marshalled.
+    void WriteLayout(QDBusArgument& out, const DBusMenuLayoutNode& node);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Follow(QMenu* source, QMenu* copy);
-    void Closed(QMenu* source, QMenu* copy);
-    void Reopened(QMenu* source, QMenu* copy);
-    QMenu* Shown(QMenu* copy) const;
-    void Forget(QObject* source);
-    void Release();
-    QMenu* CopyOfMenu(QMenu* source);
-    QAction* CopyOfAction(QAction* source, QMenu* into);
-    void Update(const QAction& source, QAction& copy);
-    static void Drop(QAction* copy);
+    struct MenuState {
+        bool open = false;
+        // Shows its placeholder rather than its items: closed, or never filled.
+        bool collapsed = false;
+    };
 
-    std::unique_ptr<QMenu> m_copy;
-    // Keyed by the followed menus and items, which may be on their way out when they are
-    // looked up: only their addresses are used.
-    QHash<QObject*, QMenu*> m_menus;
-    QHash<QObject*, QAction*> m_actions;
-    // The empty submenu that stands in for each copy of a submenu once it was closed, and the
-    // copies it stands in for now.
-    QHash<const QMenu*, QMenu*> m_standIns;
-    QSet<const QMenu*> m_closed;
-    // Put in and taken out again, so the panel reads the menu again.
-    QAction m_nudge;
+    int IdOf(QAction* action);
+    QAction* ActionOf(int id) const;
+    QMenu* MenuOf(int id) const;
+    int HolderId(const QMenu* menu);
+    MenuState& StateOf(QMenu* menu);
+    QList<int> ChildIds(int id);
+    QVariantMap Properties(int id);
+    QVariantMap Told(int id);
+    void Watch(QMenu* menu);
+    void Release();
+    void Forget(QObject* object);
+
+    bool Open(int id);
+    void Close(int id);
+    void Event(int id, const QString& event);
+    bool AboutToShow(int id);
+
+    void Changed(int parent);
+    void PropertiesChanged(QAction* action);
+    void Flush();
+    bool TakeLayoutChange(int parent);
+
+    void Reply(const QDBusMessage& message, const QList<QVariant>& arguments);
+    void Signal(const QString& member, const QList<QVariant>& arguments);
+
+    QPointer<QMenu> m_source;
+    QDBusConnection m_bus{QString()};
+    QString m_path;
+    uint m_revision = 1;
+    int m_nextId = 1;
+    QHash<const QObject*, int> m_ids;           // items and placeholders (keyed by their holders)
+    QHash<int, QPointer<QAction>> m_actions;     // the items by number
+    QHash<int, int> m_placeholders;              // placeholder number -> the holding item's number
+    QHash<const QObject*, int> m_placeholderOf;  // holding item -> its placeholder's number
+    QHash<const QObject*, MenuState> m_menus;    // the menus watched
+    QHash<const QObject*, QPointer<QMenu>> m_held; // the submenu each holding item held when last seen
+    QHash<int, QVariantMap> m_told;              // each item's properties as last sent
+    QHash<int, QList<int>> m_sentChildren;       // each item's children as last sent
+    // The structure ("type", "children-display") each panel read in its last whole fetch.
+    QHash<QString, QHash<int, QVariantMap>> m_structureRead;
+    QStringList m_readers;
+    QSet<int> m_changedLayouts;
+    QHash<int, QVariantMap> m_changedProperties;
+    QHash<int, QStringList> m_removedProperties;
+    QTimer m_flush;
 };

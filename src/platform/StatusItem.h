@@ -38,6 +38,10 @@ public:
     virtual bool HighlightMode() const = 0;
     virtual void SetHighlightMode(bool on) = 0;
 
+    // The desktop's panel shows the menu itself (it reads it over D-Bus), paying for every
+    // item a submenu holds; an X11 tray shows Telvanta's own menu.
+    virtual bool PanelShowsMenu() const { return false; }
+
     // The status item of this desktop.
     static std::unique_ptr<StatusItem> Make();
 };

@@ -14,8 +14,8 @@ const QString Interface = QStringLiteral("org.kde.StatusNotifierWatcher");
 
 } // namespace
 
-StatusNotifierHostWatch::StatusNotifierHostWatch(const QDBusConnection& bus, bool present, QObject* parent)
-    : QObject(parent), m_bus(bus), m_present(present && bus.isConnected())
+StatusNotifierHostWatch::StatusNotifierHostWatch(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), m_bus(bus)
 {
     if (!m_bus.isConnected())
         return;

@@ -13,9 +13,9 @@ class QDBusServiceWatcher;
 class StatusNotifierHostWatch : public QObject {
     Q_OBJECT
 public:
-    // Follows the watcher on bus, taking present for the answer until the watcher's own
+    // Follows the watcher on bus, taking no host to be there until the watcher's own answer
     // comes; a bus that is not connected has no host.
-    StatusNotifierHostWatch(const QDBusConnection& bus, bool present, QObject* parent = nullptr);
+    explicit StatusNotifierHostWatch(const QDBusConnection& bus, QObject* parent = nullptr);
 
     bool Present() const { return m_present; }
 

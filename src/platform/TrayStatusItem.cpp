@@ -3,33 +3,30 @@
 #include "platform/ExportedMenu.h"
 #include "platform/PanelPictures.h"
 #include "platform/StatusNotifierHostWatch.h"
+#include "platform/StatusNotifierItem.h"
 #include "platform/XEmbedTrayWatch.h"
 
 #include <QCursor>
+#include <QDBusConnection>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+namespace {
+
+const QString MenuPath = QStringLiteral("/MenuBar");
+
+} // namespace
+
 TrayStatusItem::TrayStatusItem()
-    : m_tray(new QSystemTrayIcon(this))
+    : m_tray(new QSystemTrayIcon(this)), m_exported(std::make_unique<ExportedMenu>())
 {
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && m_menu)
             m_menu->popup(QCursor::pos());
     });
-    // Qt settles the route with the tray icon: a menu it hands over D-Bus gets a platform
-    // menu as soon as it is given; one for an X11 tray does not.
-    auto exported = std::make_unique<ExportedMenu>();
-    m_tray->setContextMenu(exported->Copy());
-    if (exported->Copy()->platformMenu()) {
-        m_exported = std::move(exported);
-        // The panel finds the items' pictures by their names.
-        PanelPictures::Install();
-    } else {
-        m_tray->setContextMenu(nullptr);
-    }
-    // Qt took the D-Bus route because a host was there as the icon was made: that holds
-    // until the watcher's own answer comes.
-    m_hosts = new StatusNotifierHostWatch(QDBusConnection::sessionBus(), m_exported != nullptr, this);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    m_notifierItem = new StatusNotifierItem(bus, this);
+    m_hosts = new StatusNotifierHostWatch(bus, this);
     m_xembed = new XEmbedTrayWatch(this);
     connect(m_hosts, &StatusNotifierHostWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
     connect(m_xembed, &XEmbedTrayWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
@@ -37,8 +34,9 @@ TrayStatusItem::TrayStatusItem()
 
 TrayStatusItem::~TrayStatusItem()
 {
-    // The tray first, while the menus it was given still live.
+    // The tray and the panel's item first, while the menu they were given still lives.
     delete m_tray;
+    delete m_notifierItem;
     m_exported.reset();
     delete m_menu;
 }
@@ -55,6 +53,11 @@ void TrayStatusItem::WhenAvailabilityChanges(std::function<void()> handler)
 
 void TrayStatusItem::TellAvailability()
 {
+    // A panel that shows status items itself came or went: the item moves to the route there is.
+    if (m_inMenuBar && m_hosts->Present() != m_overDBus) {
+        Close();
+        Show();
+    }
     if (m_availabilityChanged)
         m_availabilityChanged();
 }
@@ -62,12 +65,24 @@ void TrayStatusItem::TellAvailability()
 void TrayStatusItem::Show()
 {
     m_inMenuBar = true;
-    m_tray->show();
+    m_overDBus = m_hosts->Present();
+    HandOverMenu();
+    ShowImage();
+    if (m_overDBus) {
+        // The panel finds the items' pictures by their names.
+        PanelPictures::Install();
+        m_exported->Register(QDBusConnection::sessionBus(), MenuPath);
+        m_notifierItem->Show(MenuPath);
+    } else {
+        m_tray->show();
+    }
 }
 
 void TrayStatusItem::Close()
 {
     m_tray->hide();
+    m_notifierItem->Hide();
+    m_exported->Unregister();
     m_inMenuBar = false;
     ReleaseMenu();
     m_highlighted = false;
@@ -82,31 +97,39 @@ void TrayStatusItem::SetMenu(QMenu* menu)
     m_menu = menu;
     if (!menu)
         return;
-    if (m_exported)
-        m_exported->SetSource(menu);
-    else
-        m_tray->setContextMenu(menu);
-    connect(menu, &QMenu::aboutToShow, this, [this] {
-        m_highlighted = true;
-        ShowImage();
-    });
-    connect(menu, &QMenu::aboutToHide, this, [this] {
-        m_highlighted = false;
-        ShowImage();
-    });
+    HandOverMenu();
+    connect(menu, &QMenu::aboutToShow, this, [this] { Highlight(true); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { Highlight(false); });
+}
+
+// The menu goes to the route in use alone: a menu given to Qt's tray would also be exported by
+// Qt's own D-Bus menu where Qt chose that route.
+void TrayStatusItem::HandOverMenu()
+{
+    if (m_overDBus) {
+        m_tray->setContextMenu(nullptr);
+        m_exported->SetSource(m_menu);
+    } else {
+        m_exported->SetSource(nullptr);
+        m_tray->setContextMenu(m_inMenuBar ? m_menu.data() : nullptr);
+    }
 }
 
 void TrayStatusItem::ReleaseMenu()
 {
     if (!m_menu)
         return;
-    if (m_exported)
-        m_exported->SetSource(nullptr);
-    else
-        m_tray->setContextMenu(nullptr);
+    m_exported->SetSource(nullptr);
+    m_tray->setContextMenu(nullptr);
     disconnect(m_menu, nullptr, this, nullptr);
     m_menu->deleteLater();
     m_menu = nullptr;
+}
+
+void TrayStatusItem::Highlight(bool on)
+{
+    m_highlighted = on;
+    ShowImage();
 }
 
 void TrayStatusItem::SetImage(const QIcon& image)
@@ -130,5 +153,9 @@ void TrayStatusItem::SetHighlightMode(bool on)
 void TrayStatusItem::ShowImage()
 {
     const bool alternate = m_highlightMode && m_highlighted && !m_alternateImage.isNull();
-    m_tray->setIcon(alternate ? m_alternateImage : m_image);
+    const QIcon& image = alternate ? m_alternateImage : m_image;
+    if (m_overDBus)
+        m_notifierItem->SetIcon(image);
+    else
+        m_tray->setIcon(image);
 }

@@ -4,6 +4,7 @@
 #include "support/FakeStatusNotifierWatcher.h"
 #include "support/FuseBindMount.h"
 #include "support/PrivateBus.h"
+#include "support/StandInPanels.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -156,13 +157,17 @@ public:
         return Call(menu, Interface, "Event", {id, event, QVariant::fromValue(QDBusVariant(0)), 0u});
     }
 
-    void AboutToShow(const QString& menu, int id) { Call(menu, Interface, "AboutToShow", {id}); }
-
-    // The whole menu as GNOME's AppIndicator extension reads it after every change.
-    LayoutItem WholeMenu(const QString& menu)
+    // Whether the panel is to read the submenu again.
+    bool AboutToShow(const QString& menu, int id)
     {
-        const QDBusMessage reply =
-            Call(menu, Interface, "GetLayout", {0, -1, QStringList{"type", "children-display"}});
+        return Call(menu, Interface, "AboutToShow", {id}).arguments().value(0).toBool();
+    }
+
+    // The whole menu, with the properties named (GNOME's AppIndicator extension names "type" and
+    // "children-display" as it reads it after every change), or all.
+    LayoutItem WholeMenu(const QString& menu, const QStringList& properties = {"type", "children-display"})
+    {
+        const QDBusMessage reply = Call(menu, Interface, "GetLayout", {0, -1, properties});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
             return {};
         return ReadItem(reply.arguments().at(1).value<QDBusArgument>());
@@ -294,7 +299,7 @@ TEST_F(TrayMenuEndToEnd, ThePanelFindsTheItemsPicturesByName)
     // The pictures are put in place aside, one after the other, once the program started.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            layout = panel->WholeMenu(menu);
+            layout = panel->WholeMenu(menu, {});
             return named("Ny__full", "telvanta-PersonPic") && named("All", "telvanta-GroupPic")
                    && named("Recent Calls", "telvanta-RecallPic");
         },
@@ -312,11 +317,11 @@ TEST_F(TrayMenuEndToEnd, ThePanelFindsTheItemsPicturesByName)
     }
 }
 
-// The panel opens "All", closes it, and reads the whole menu: "All" holds no items. About to
-// show again, it holds them, under the numbers the panel read before, and the panel is told to
-// read the menu again. A click on an item the panel read is carried out, whether the panel
-// tells it before or after the submenu's close.
-TEST_F(TrayMenuEndToEnd, AClosedSubmenuHoldsNoItemsUntilItIsAboutToShowAgain)
+// The panel opens "All", closes it, and reads the whole menu: "All" holds only its placeholder
+// (a panel opens no submenu without items). About to show again, it holds its items, under the
+// numbers the panel read before, and the panel is told to read it again. A click on an item the
+// panel read is carried out, whether the panel tells it before or after the submenu's close.
+TEST_F(TrayMenuEndToEnd, AClosedSubmenuHoldsNoContactsUntilItIsAboutToShowAgain)
 {
     const QMap<int, QString> labels = panel->Labels(menu);
     const int all = labels.key("All");
@@ -334,14 +339,16 @@ TEST_F(TrayMenuEndToEnd, AClosedSubmenuHoldsNoItemsUntilItIsAboutToShowAgain)
     const LayoutItem* empty = Find(closed, "All");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->id, all);
-    EXPECT_TRUE(empty->children.isEmpty());
+    ASSERT_EQ(empty->children.size(), 1);
+    EXPECT_FALSE(Ids(shown->children).contains(empty->children.first().id));
     EXPECT_EQ(empty->properties.value("children-display").toString(), "submenu") << "it still opens";
 
     const auto updates = panel->LayoutUpdates(menu);
     ASSERT_TRUE(updates->listening);
-    panel->AboutToShow(menu, all);
+    const bool readAgain = panel->AboutToShow(menu, all);
     panel->Event(menu, all, "opened");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return updates->count > 0; }, WaitMs)) << "the panel is told to read it again";
+    EXPECT_TRUE(readAgain || QTest::qWaitFor([&] { return updates->count > 0; }, WaitMs))
+        << "the panel is told to read it again";
     LayoutItem reopened = panel->WholeMenu(menu);
     const LayoutItem* again = Find(reopened, "All");
     ASSERT_NE(again, nullptr);
@@ -351,6 +358,29 @@ TEST_F(TrayMenuEndToEnd, AClosedSubmenuHoldsNoItemsUntilItIsAboutToShowAgain)
     ASSERT_FALSE(PhoneBookShows());
     EXPECT_EQ(panel->Click(menu, contact).type(), QDBusMessage::ReplyMessage);
     panel->Event(menu, all, "closed");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
+}
+
+// In a panel that follows GNOME's rules (it never opens a submenu without items and closes one
+// whose "children-display" it is sent), "All" opens, closes and opens again, and a click on a
+// contact in it is carried out.
+TEST_F(TrayMenuEndToEnd, InAPanelThatFollowsGnomesRulesAllOpensAgainAndItsContactsAreCarriedOut)
+{
+    GnomeStandInPanel gnome(bus.Address(), watcher->items.first(), menu);
+    gnome.Attach();
+    const int all = gnome.Find("All");
+    ASSERT_NE(all, 0);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(gnome.Open(all)) << "round " << round;
+        EXPECT_EQ(gnome.Labels(all).size(), Names.size()) << "round " << round;
+        if (round < 2)
+            gnome.Close(all);
+    }
+    EXPECT_EQ(gnome.ItemOf(all).closedByRebuild, 0);
+    const int contact = gnome.Find("Ny_full", all);
+    ASSERT_NE(contact, 0) << gnome.Labels(all).join(" | ").toStdString();
+    ASSERT_FALSE(PhoneBookShows());
+    gnome.Click(contact);
     EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
 }
 

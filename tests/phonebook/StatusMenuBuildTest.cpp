@@ -439,3 +439,39 @@ TEST_F(StatusMenuBuildTest, ALocationsItemStaysThroughRebuilds)
 }
 
 } // namespace
+
+// A group too large for a panel that shows the menu itself (the desktop would stop while the
+// panel makes its items) goes there in runs by initial letter; on an X11 tray, and up to that
+// size, it stays one submenu as the location's setting has it.
+TEST(StatusMenuLargeBook, AGroupTooLargeForAPanelThatShowsTheMenuGoesInRunsByLetter)
+{
+    const QStringList lastNames{"Adams", "Baker", "Clark"};
+    const auto book = [&](int count) {
+        QByteArray cards;
+        for (int i = 0; i < count; ++i) {
+            cards += QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nUID:c%1\nN:%2;P%1;;;\nTEL:555-%1\nEND:VCARD\n")
+                         .arg(i)
+                         .arg(lastNames.at(i % 3))
+                         .toUtf8();
+        }
+        return cards;
+    };
+    const struct {
+        bool panelShowsMenu;
+        int cards;
+        qsizetype allHolds;
+    } cases[] = {{true, 202, 3}, {false, 202, 202}, {true, 199, 199}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.cards << " cards, panel shows the menu: " << c.panelShowsMenu);
+        CurrentLocationScope scope;
+        StatusMenuWorld world(book(c.cards));
+        world.item->panelShowsMenu = c.panelShowsMenu;
+        Globals::RefreshStatusMenu(false);
+        QAction* all = world.Find({"All"});
+        ASSERT_NE(all, nullptr);
+        const QList<QAction*> held = StatusMenuWorld::Shown(*all->menu());
+        EXPECT_EQ(held.size(), c.allHolds);
+        if (c.allHolds == 3)
+            EXPECT_EQ(held.first()->text(), "A");
+    }
+}

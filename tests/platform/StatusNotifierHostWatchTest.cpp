@@ -29,7 +29,7 @@ TEST(StatusNotifierHostWatch, HostsThatComeAndGoAreFollowed)
         GTEST_SKIP() << "dbus-daemon is not installed";
     PrivateBus bus;
     ASSERT_TRUE(bus.IsRunning());
-    StatusNotifierHostWatch watch(bus.Connect(), false);
+    StatusNotifierHostWatch watch(bus.Connect());
     QSignalSpy changed(&watch, &StatusNotifierHostWatch::PresenceChanged);
     EXPECT_FALSE(watch.Present()) << "no watcher on the bus";
 
@@ -61,7 +61,7 @@ TEST(StatusNotifierHostWatch, AWatcherThatDoesNotAnswerHoldsNothing)
     QSemaphore release;
     QMetaObject::invokeMethod(&watcher, [&] { release.acquire(); });
 
-    auto watch = std::make_unique<StatusNotifierHostWatch>(bus.Connect(), false);
+    auto watch = std::make_unique<StatusNotifierHostWatch>(bus.Connect());
     QSignalSpy changed(watch.get(), &StatusNotifierHostWatch::PresenceChanged);
     EXPECT_FALSE(watch->Present());
     QTest::qWait(100);

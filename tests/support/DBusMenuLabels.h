@@ -16,14 +16,3 @@ inline QString PanelShows(const QString& label)
     return shown;
 }
 
-// The label Qt's D-Bus tray sends for a menu item's text: its first "&", unless that is the
-// last character, turned into "_".
-inline QString QtTraySends(const QString& text)
-{
-    const qsizetype at = text.indexOf(QLatin1Char('&'));
-    if (at < 0 || at == text.size() - 1)
-        return text;
-    QString label = text;
-    label[at] = QLatin1Char('_');
-    return label;
-}

@@ -35,6 +35,8 @@ public:
     void SetAlternateImage(const QIcon& image) override { m_alternateImage = image; }
     bool HighlightMode() const override { return m_highlightMode; }
     void SetHighlightMode(bool on) override { m_highlightMode = on; }
+    bool PanelShowsMenu() const override { return panelShowsMenu; }
+    bool panelShowsMenu = false;
 
 private:
     QPointer<QMenu> m_menu;

@@ -1,0 +1,285 @@
+#include "platform/StatusNotifierItem.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QImage>
+#include <QtEndian>
+
+namespace {
+
+// A picture as the protocol carries it: ARGB, 32 bits a pixel, in network byte order.
+struct IconPixmap {
+    int width = 0;
+    int height = 0;
+    QByteArray data;
+};
+
+struct ToolTip {
+    QString iconName;
+    QList<IconPixmap> pixmaps;
+    QString title;
+    QString text;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(IconPixmap)
+Q_DECLARE_METATYPE(ToolTip)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& out, const IconPixmap& pixmap)
+{
+    out.beginStructure();
+    out << pixmap.width << pixmap.height << pixmap.data;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, IconPixmap& pixmap)
+{
+    in.beginStructure();
+    in >> pixmap.width >> pixmap.height >> pixmap.data;
+    in.endStructure();
+    return in;
+}
+QDBusArgument& operator<<(QDBusArgument& out, const ToolTip& tip)
+{
+    out.beginStructure();
+    out << tip.iconName << tip.pixmaps << tip.title << tip.text;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, ToolTip& tip)
+{
+    in.beginStructure();
+    in >> tip.iconName >> tip.pixmaps >> tip.title >> tip.text;
+    in.endStructure();
+    return in;
+}
+
+const QString Interface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString BusService = QStringLiteral("org.freedesktop.DBus");
+
+QList<IconPixmap> Pixmaps(const QIcon& icon)
+{
+    QList<IconPixmap> pixmaps;
+    if (icon.isNull())
+        return pixmaps;
+    for (const int side : {16, 22, 24, 32, 48}) {
+        const QImage image = icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            continue;
+        IconPixmap pixmap{image.width(), image.height(), QByteArray()};
+        pixmap.data.resize(qsizetype(image.width()) * image.height() * 4);
+        auto* out = reinterpret_cast<quint32*>(pixmap.data.data());
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                *out++ = qToBigEndian(line[x]);
+        }
+        pixmaps.append(pixmap);
+    }
+    return pixmaps;
+}
+
+const char* IntrospectionXml = R"xml(<interface name="org.kde.StatusNotifierItem">
+  <property name="Category" type="s" access="read"/>
+  <property name="Id" type="s" access="read"/>
+  <property name="Title" type="s" access="read"/>
+  <property name="Status" type="s" access="read"/>
+  <property name="WindowId" type="i" access="read"/>
+  <property name="IconThemePath" type="s" access="read"/>
+  <property name="IconName" type="s" access="read"/>
+  <property name="IconPixmap" type="a(iiay)" access="read"/>
+  <property name="IconAccessibleDesc" type="s" access="read"/>
+  <property name="OverlayIconName" type="s" access="read"/>
+  <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+  <property name="AttentionIconName" type="s" access="read"/>
+  <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+  <property name="AttentionAccessibleDesc" type="s" access="read"/>
+  <property name="AttentionMovieName" type="s" access="read"/>
+  <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+  <property name="ItemIsMenu" type="b" access="read"/>
+  <property name="Menu" type="o" access="read"/>
+  <property name="XAyatanaLabel" type="s" access="read"/>
+  <property name="XAyatanaLabelGuide" type="s" access="read"/>
+  <property name="XAyatanaOrderingIndex" type="u" access="read"/>
+  <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+  <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+  <method name="ProvideXdgActivationToken"><arg name="token" type="s" direction="in"/></method>
+  <signal name="NewTitle"/>
+  <signal name="NewIcon"/>
+  <signal name="NewAttentionIcon"/>
+  <signal name="NewOverlayIcon"/>
+  <signal name="NewToolTip"/>
+  <signal name="NewStatus"><arg name="status" type="s"/></signal>
+  <signal name="NewIconThemePath"><arg name="icon_theme_path" type="s"/></signal>
+  <signal name="NewMenu"/>
+</interface>
+)xml";
+
+} // namespace
+
+const QString StatusNotifierItem::Path = QStringLiteral("/StatusNotifierItem");
+
+StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, QObject* parent)
+    : QDBusVirtualObject(parent), m_bus(bus)
+{
+    static int instances = 0;
+    m_service = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++instances);
+    static const bool registered = [] {
+        qDBusRegisterMetaType<IconPixmap>();
+        qDBusRegisterMetaType<QList<IconPixmap>>();
+        qDBusRegisterMetaType<ToolTip>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    m_pixmaps = QVariant::fromValue(QList<IconPixmap>());
+    if (!m_bus.isConnected())
+        return;
+    m_watcher = new QDBusServiceWatcher(WatcherService, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        if (m_shown && m_named)
+            RegisterWithWatcher();
+    });
+}
+
+StatusNotifierItem::~StatusNotifierItem() { Hide(); }
+
+void StatusNotifierItem::Show(const QString& menuPath)
+{
+    m_menuPath = menuPath;
+    if (m_shown || !m_bus.isConnected())
+        return;
+    if (!m_bus.registerVirtualObject(Path, this))
+        return;
+    m_shown = true;
+    QDBusMessage request = QDBusMessage::createMethodCall(BusService, QStringLiteral("/org/freedesktop/DBus"), BusService,
+                                                          QStringLiteral("RequestName"));
+    // Not queued behind another owner: the name holds the process number and is ours alone.
+    request.setArguments({m_service, 4u});
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(request), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        if (call->isError() || !m_shown)
+            return;
+        m_named = true;
+        RegisterWithWatcher();
+    });
+}
+
+void StatusNotifierItem::Hide()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    m_bus.unregisterObject(Path);
+    if (m_named) {
+        QDBusMessage release = QDBusMessage::createMethodCall(BusService, QStringLiteral("/org/freedesktop/DBus"),
+                                                              BusService, QStringLiteral("ReleaseName"));
+        release.setArguments({m_service});
+        m_bus.asyncCall(release);
+        m_named = false;
+    }
+}
+
+void StatusNotifierItem::RegisterWithWatcher()
+{
+    QDBusMessage registration = QDBusMessage::createMethodCall(
+        WatcherService, QStringLiteral("/StatusNotifierWatcher"), WatcherService,
+        QStringLiteral("RegisterStatusNotifierItem"));
+    registration.setArguments({m_service});
+    m_bus.asyncCall(registration);
+}
+
+void StatusNotifierItem::SetIcon(const QIcon& icon)
+{
+    if (icon.cacheKey() == m_icon.cacheKey() && !m_icon.isNull())
+        return;
+    m_icon = icon;
+    m_pixmaps = QVariant::fromValue(Pixmaps(icon));
+    if (m_shown)
+        Signal(QStringLiteral("NewIcon"));
+}
+
+void StatusNotifierItem::Signal(const QString& member)
+{
+    m_bus.send(QDBusMessage::createSignal(Path, Interface, member));
+}
+
+QVariantMap StatusNotifierItem::Properties() const
+{
+    const QString title = QGuiApplication::applicationDisplayName();
+    const QVariant none = QVariant::fromValue(QList<IconPixmap>());
+    return {
+        {QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
+        {QStringLiteral("Id"), QCoreApplication::applicationName()},
+        {QStringLiteral("Title"), title},
+        {QStringLiteral("Status"), QStringLiteral("Active")},
+        {QStringLiteral("WindowId"), 0},
+        {QStringLiteral("IconThemePath"), QString()},
+        {QStringLiteral("IconName"), QString()},
+        {QStringLiteral("IconPixmap"), m_pixmaps},
+        {QStringLiteral("IconAccessibleDesc"), title},
+        {QStringLiteral("OverlayIconName"), QString()},
+        {QStringLiteral("OverlayIconPixmap"), none},
+        {QStringLiteral("AttentionIconName"), QString()},
+        {QStringLiteral("AttentionIconPixmap"), none},
+        {QStringLiteral("AttentionAccessibleDesc"), QString()},
+        {QStringLiteral("AttentionMovieName"), QString()},
+        {QStringLiteral("ToolTip"), QVariant::fromValue(ToolTip{QString(), {}, title, QString()})},
+        // A click opens the menu, as a click on a menu-bar item does.
+        {QStringLiteral("ItemIsMenu"), true},
+        {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(m_menuPath))},
+        {QStringLiteral("XAyatanaLabel"), QString()},
+        {QStringLiteral("XAyatanaLabelGuide"), QString()},
+        {QStringLiteral("XAyatanaOrderingIndex"), 0u},
+    };
+}
+
+QString StatusNotifierItem::introspect(const QString&) const { return QString::fromLatin1(IntrospectionXml); }
+
+bool StatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    const QString member = message.member();
+    const QList<QVariant> arguments = message.arguments();
+    const auto reply = [&](const QList<QVariant>& values) {
+        if (message.isReplyRequired())
+            connection.send(message.createReply(values));
+        return true;
+    };
+    if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
+        const QVariantMap properties = Properties();
+        if (member == QLatin1String("GetAll"))
+            return reply({properties});
+        if (member == QLatin1String("Get") && arguments.size() == 2) {
+            const auto found = properties.constFind(arguments.at(1).toString());
+            if (found != properties.cend())
+                return reply({QVariant::fromValue(QDBusVariant(*found))});
+            connection.send(message.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("No such property")));
+            return true;
+        }
+        connection.send(message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("Properties are read-only")));
+        return true;
+    }
+    if (!message.interface().isEmpty() && message.interface() != Interface)
+        return false;
+    static const QStringList methods{QStringLiteral("ContextMenu"), QStringLiteral("Activate"),
+                                     QStringLiteral("SecondaryActivate"), QStringLiteral("Scroll"),
+                                     QStringLiteral("ProvideXdgActivationToken")};
+    // The panel opens the menu itself (ItemIsMenu): nothing else is done at a click.
+    if (methods.contains(member))
+        return reply({});
+    connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
+    return true;
+}

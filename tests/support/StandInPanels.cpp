@@ -1,0 +1,343 @@
+#include "support/StandInPanels.h"
+
+#include "support/DBusMenuLabels.h"
+
+#include <QDBusArgument>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QSet>
+#include <QSignalSpy>
+#include <functional>
+
+namespace {
+
+constexpr int WaitMs = 10000;
+const QString Interface = QStringLiteral("com.canonical.dbusmenu");
+
+struct Node {
+    int id = 0;
+    QVariantMap properties;
+    QList<Node> children;
+};
+
+Node ReadNode(const QDBusArgument& argument)
+{
+    Node node;
+    argument.beginStructure();
+    argument >> node.id >> node.properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        node.children.append(ReadNode(child.variant().value<QDBusArgument>()));
+    }
+    argument.endArray();
+    argument.endStructure();
+    return node;
+}
+
+QVariant Plain(const QVariant& value)
+{
+    if (value.canConvert<QDBusVariant>())
+        return value.value<QDBusVariant>().variant();
+    return value;
+}
+
+bool Shows(const StandInPanel::Item& item)
+{
+    return item.properties.value("visible", true).toBool() && item.properties.value("type").toString() != "separator";
+}
+
+} // namespace
+
+StandInPanel::StandInPanel(const QString& busAddress, const QString& service, const QString& path, const QString& name)
+    : service(service), path(path), name(name)
+{
+    bus = QDBusConnection::connectToBus(busAddress, name);
+    bus.connect(service, path, Interface, "LayoutUpdated", this, SLOT(OnLayoutUpdated(uint, int)));
+    bus.connect(service, path, Interface, "ItemsPropertiesUpdated", this, SLOT(OnPropertiesUpdated(QDBusMessage)));
+}
+
+StandInPanel::~StandInPanel() { QDBusConnection::disconnectFromBus(name); }
+
+QDBusMessage StandInPanel::Call(const QString& method, const QList<QVariant>& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, Interface, method);
+    call.setArguments(arguments);
+    // Without blocking the event loop, which serves the program's side meanwhile.
+    QDBusPendingCallWatcher watcher(bus.asyncCall(call, WaitMs));
+    if (!watcher.isFinished()) {
+        QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+        finished.wait(WaitMs);
+    }
+    return watcher.reply();
+}
+
+void StandInPanel::Event(int id, const QString& event)
+{
+    Call("Event", {id, event, QVariant::fromValue(QDBusVariant(0)), 0u});
+}
+
+void StandInPanel::Click(int id) { Event(id, "clicked"); }
+
+void StandInPanel::Close(int id)
+{
+    if (items.contains(id))
+        items[id].open = false;
+    Event(id, "closed");
+    Settle();
+}
+
+void StandInPanel::Settle()
+{
+    // A call answered after the program's turn is over: what it told by then has come in.
+    for (int round = 0; round < 100; ++round) {
+        Call("GetProperty", {0, "children-display"});
+        if (!dirty)
+            return;
+        dirty = false;
+        LayoutChanged(std::exchange(dirtyParents, {}));
+    }
+}
+
+void StandInPanel::OnLayoutUpdated(uint, int parent)
+{
+    ++layoutUpdates;
+    dirtyParents.insert(parent);
+    dirty = true;
+}
+
+void StandInPanel::OnPropertiesUpdated(const QDBusMessage& message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 2)
+        return;
+    const QDBusArgument updated = arguments.at(0).value<QDBusArgument>();
+    updated.beginArray();
+    while (!updated.atEnd()) {
+        int id = 0;
+        QVariantMap properties;
+        updated.beginStructure();
+        updated >> id >> properties;
+        updated.endStructure();
+        if (!items.contains(id))
+            continue;
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            TakeProperty(id, it.key(), Plain(it.value()));
+    }
+    updated.endArray();
+    const QDBusArgument removed = arguments.at(1).value<QDBusArgument>();
+    removed.beginArray();
+    while (!removed.atEnd()) {
+        int id = 0;
+        QStringList names;
+        removed.beginStructure();
+        removed >> id >> names;
+        removed.endStructure();
+        for (const QString& property : names) {
+            if (items.contains(id))
+                items[id].properties.remove(property);
+        }
+    }
+    removed.endArray();
+}
+
+void StandInPanel::TakeProperty(int id, const QString& property, const QVariant& value)
+{
+    items[id].properties.insert(property, value);
+    if (property == "label")
+        seen.insert(id, PanelShows(value.toString()));
+}
+
+// Takes the layout into items: an item held already takes the properties the layout carries,
+// a new one is made with them. Gives the new ones.
+QList<int> StandInPanel::TakeLayout(const QDBusMessage& reply)
+{
+    QList<int> made;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        return made;
+    const std::function<void(const Node&)> take = [&](const Node& node) {
+        QList<int> children;
+        for (const Node& child : node.children) {
+            take(child);
+            children.append(child.id);
+        }
+        if (!items.contains(node.id)) {
+            made.append(node.id);
+            Item& item = items[node.id];
+            for (auto it = node.properties.cbegin(); it != node.properties.cend(); ++it)
+                item.properties.insert(it.key(), Plain(it.value()));
+            if (item.properties.contains("label"))
+                seen.insert(node.id, PanelShows(item.properties.value("label").toString()));
+        } else {
+            for (auto it = node.properties.cbegin(); it != node.properties.cend(); ++it)
+                TakeProperty(node.id, it.key(), Plain(it.value()));
+        }
+        items[node.id].children = children;
+    };
+    take(ReadNode(reply.arguments().at(1).value<QDBusArgument>()));
+    return made;
+}
+
+void StandInPanel::ReadGroupProperties(const QList<int>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    const QDBusMessage reply = Call("GetGroupProperties", {QVariant::fromValue(ids), QStringList()});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return;
+    const QDBusArgument found = reply.arguments().first().value<QDBusArgument>();
+    found.beginArray();
+    while (!found.atEnd()) {
+        int id = 0;
+        QVariantMap properties;
+        found.beginStructure();
+        found >> id >> properties;
+        found.endStructure();
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            TakeProperty(id, it.key(), Plain(it.value()));
+    }
+    found.endArray();
+}
+
+int StandInPanel::Find(const QString& label, int parent) const
+{
+    const auto found = items.constFind(parent);
+    if (found == items.cend())
+        return 0;
+    for (const int child : found->children) {
+        if (PanelShows(items.value(child).properties.value("label").toString()) == label)
+            return child;
+    }
+    return 0;
+}
+
+QStringList StandInPanel::Labels(int id) const
+{
+    QStringList labels;
+    for (const int child : items.value(id).children) {
+        const Item& item = items.find(child).value();
+        if (Shows(item))
+            labels.append(PanelShows(item.properties.value("label").toString()));
+    }
+    return labels;
+}
+
+GnomeStandInPanel::GnomeStandInPanel(const QString& busAddress, const QString& service, const QString& path)
+    : StandInPanel(busAddress, service, path, "stand-in-gnome-panel")
+{
+}
+
+void GnomeStandInPanel::Attach()
+{
+    FetchWhole();
+    Call("AboutToShow", {0});
+    Settle();
+    // The user opens the top menu.
+    Event(0, "opened");
+    Call("AboutToShow", {0});
+    Settle();
+}
+
+void GnomeStandInPanel::FetchWhole()
+{
+    const QDBusMessage reply = Call("GetLayout", {0, -1, QStringList{"type", "children-display"}});
+    const QList<int> made = TakeLayout(reply);
+    // What is no longer in the menu is dropped.
+    QSet<int> reached;
+    const std::function<void(int)> reach = [&](int id) {
+        reached.insert(id);
+        for (const int child : items.value(id).children)
+            reach(child);
+    };
+    reach(0);
+    for (auto it = items.begin(); it != items.end();)
+        it = reached.contains(it.key()) ? std::next(it) : items.erase(it);
+    ReadGroupProperties(made);
+}
+
+bool GnomeStandInPanel::Open(int id)
+{
+    if (!items.contains(id) || items[id].properties.value("children-display").toString() != "submenu")
+        return false;
+    bool shows = false;
+    for (const int child : items[id].children)
+        shows = shows || Shows(items.value(child));
+    if (!shows)
+        return false;
+    items[id].open = true;
+    Event(id, "opened");
+    const QDBusMessage reply = Call("AboutToShow", {id});
+    if (reply.arguments().value(0).toBool())
+        dirty = true;
+    Settle();
+    return items.contains(id) && items[id].open;
+}
+
+void GnomeStandInPanel::TakeProperty(int id, const QString& property, const QVariant& value)
+{
+    StandInPanel::TakeProperty(id, property, value);
+    if (property != "type" && property != "children-display")
+        return;
+    // Made anew, closed.
+    Item& item = items[id];
+    if (item.open) {
+        ++item.closedByRebuild;
+        item.open = false;
+        Event(id, "closed");
+    }
+}
+
+void GnomeStandInPanel::LayoutChanged(const QSet<int>&) { FetchWhole(); }
+
+KdeStandInPanel::KdeStandInPanel(const QString& busAddress, const QString& service, const QString& path)
+    : StandInPanel(busAddress, service, path, "stand-in-kde-panel")
+{
+}
+
+void KdeStandInPanel::Attach()
+{
+    Call("AboutToShow", {0});
+    FetchLevel(0);
+    Event(0, "opened");
+    Settle();
+}
+
+void KdeStandInPanel::FetchLevel(int parent)
+{
+    const QDBusMessage reply = Call("GetLayout", {parent, 1, QStringList()});
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return;
+    // Every property read: a level's items hold what they were sent.
+    const Node node = ReadNode(reply.arguments().at(1).value<QDBusArgument>());
+    QList<int> children;
+    for (const Node& child : node.children) {
+        Item& item = items[child.id];
+        item.properties.clear();
+        for (auto it = child.properties.cbegin(); it != child.properties.cend(); ++it)
+            TakeProperty(child.id, it.key(), Plain(it.value()));
+        children.append(child.id);
+    }
+    items[parent].children = children;
+}
+
+bool KdeStandInPanel::Open(int id)
+{
+    if (!items.contains(id) || items[id].properties.value("children-display").toString() != "submenu")
+        return false;
+    Call("AboutToShow", {id});
+    FetchLevel(id);
+    items[id].open = true;
+    Event(id, "opened");
+    Settle();
+    return true;
+}
+
+void KdeStandInPanel::LayoutChanged(const QSet<int>& parents)
+{
+    // A submenu that does not show is read when it is next about to.
+    for (const int parent : parents) {
+        if (parent == 0 || (items.contains(parent) && items[parent].open))
+            FetchLevel(parent);
+    }
+}

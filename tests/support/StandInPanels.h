@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariantMap>
+
+// Panels that show a program's tray menu themselves, reading it over D-Bus
+// (com.canonical.dbusmenu) as the real ones do, on a connection of their own. Each keeps what
+// it holds of the menu: items by number, with their properties and children.
+class StandInPanel : public QObject {
+    Q_OBJECT
+public:
+    struct Item {
+        QVariantMap properties;
+        QList<int> children;
+        bool open = false;
+        int closedByRebuild = 0; // GNOME's: times the panel made the item anew while it was open
+    };
+
+    StandInPanel(const QString& busAddress, const QString& service, const QString& path, const QString& name);
+    ~StandInPanel() override;
+
+    // Reads the menu as the panel first does when it takes the item.
+    virtual void Attach() = 0;
+    // A click on the submenu's item: false where the panel does not open it.
+    virtual bool Open(int id) = 0;
+    virtual void Close(int id);
+    // A click on an item, as the panel tells it.
+    void Click(int id);
+    // Lets the program tell what it changed, and the panel read it as it does.
+    void Settle();
+
+    // The number of the first item labelled label (as the panel shows it) under parent.
+    int Find(const QString& label, int parent = 0) const;
+    // The labels of the items under id that show, as the panel shows them.
+    QStringList Labels(int id) const;
+    bool Holds(int id) const { return items.contains(id); }
+    const Item& ItemOf(int id) const { return items.find(id).value(); }
+
+    QHash<int, Item> items;
+    int layoutUpdates = 0;
+    // Every number the panel was ever given, and for what label.
+    QHash<int, QString> seen;
+
+protected:
+    QDBusMessage Call(const QString& method, const QList<QVariant>& arguments);
+    void Event(int id, const QString& event);
+    // Takes a layout reply into items; the panel's own rule for an item already held.
+    virtual void TakeProperty(int id, const QString& name, const QVariant& value);
+    QList<int> TakeLayout(const QDBusMessage& reply);
+    void ReadGroupProperties(const QList<int>& ids);
+    virtual void LayoutChanged(const QSet<int>& parents) = 0;
+
+    QDBusConnection bus{QString()};
+    QString service;
+    QString path;
+    QString name;
+    bool dirty = false;
+    QSet<int> dirtyParents;
+
+private slots:
+    void OnLayoutUpdated(uint revision, int parent);
+    void OnPropertiesUpdated(const QDBusMessage& message);
+};
+
+// GNOME's AppIndicator extension: reads the whole menu, naming "type" and "children-display",
+// after every LayoutUpdated and an AboutToShow answered true, asks for all properties of new
+// items, never opens a submenu without items that show, sends "opened" then AboutToShow as one
+// opens, and makes an item anew (closing it) whenever it is sent its "type" or
+// "children-display", changed or not.
+class GnomeStandInPanel : public StandInPanel {
+public:
+    GnomeStandInPanel(const QString& busAddress, const QString& service, const QString& path);
+    void Attach() override;
+    bool Open(int id) override;
+
+protected:
+    void TakeProperty(int id, const QString& name, const QVariant& value) override;
+    void LayoutChanged(const QSet<int>& parents) override;
+
+private:
+    void FetchWhole();
+};
+
+// KDE Plasma's and libdbusmenu's panels: AboutToShow before a submenu shows, then its level
+// read with every property; a LayoutUpdated has the level it names read again.
+class KdeStandInPanel : public StandInPanel {
+public:
+    KdeStandInPanel(const QString& busAddress, const QString& service, const QString& path);
+    void Attach() override;
+    bool Open(int id) override;
+
+protected:
+    void LayoutChanged(const QSet<int>& parents) override;
+
+private:
+    void FetchLevel(int parent);
+};
