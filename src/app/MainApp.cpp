@@ -162,6 +162,9 @@ int MainApp::Run(const QString& launchLink)
     } catch (...) {
         ExceptionHandler::HandleUnhandled(std::current_exception());
     }
+    // The status item serves objects on the session bus, whose connection cannot let them go
+    // once the application is gone: it goes while both are there.
+    AppGlobals::ABMenu.reset();
     return exitCode;
 }
 
@@ -258,10 +261,16 @@ void MainApp::Open()
         services.RefreshABmenu();
         // Without a tray the Phone Book window is the only way in: a start that showed no
         // window could be reached only by starting the program again. A start to carry
-        // out a link shows what the link asks for, and the stored choice holds.
-        const bool tray = AppGlobals::ABMenu && AppGlobals::ABMenu->Available();
-        if (Preferences::mainWDOpen || (!tray && !m_launchedWithLink))
+        // out a link shows what the link asks for, and the stored choice holds. Whether a
+        // panel shows the tray is known only once it answers, a moment after start.
+        if (Preferences::mainWDOpen || (!AppGlobals::ABMenu && !m_launchedWithLink)) {
             services.ShowPhoneBookWindow();
+        } else if (!m_launchedWithLink) {
+            AppGlobals::ABMenu->WhenAvailabilityKnown([] {
+                if (!QuitUnderWay() && !AppGlobals::ABMenu->Available())
+                    SubsystemServices::Current().ShowPhoneBookWindow();
+            });
+        }
         AppGlobals::SWcheckTimer->SetMode(Preferences::CurrentLocation().AutoCheckSWUpdates
                                               ? ModeTimer::Mode::Repeat
                                               : ModeTimer::Mode::Off);

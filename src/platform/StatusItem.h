@@ -18,6 +18,9 @@ public:
     // Runs handler whenever Available() changes, so that what found no tray can be done
     // again once one comes (it is also known only a moment after start).
     virtual void WhenAvailabilityChanges(std::function<void()> handler) = 0;
+    // Runs handler once Available() is no longer a guess: at once, or when the desktop's panel
+    // first answers.
+    virtual void WhenAvailabilityKnown(std::function<void()> handler) { handler(); }
     // The item stands in the menu bar: from Show until Close.
     virtual bool InMenuBar() const = 0;
     // Puts the item in the menu bar; the tray decides its size.

@@ -17,8 +17,10 @@ const QString Interface = QStringLiteral("org.kde.StatusNotifierWatcher");
 StatusNotifierHostWatch::StatusNotifierHostWatch(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), m_bus(bus)
 {
-    if (!m_bus.isConnected())
+    if (!m_bus.isConnected()) {
+        m_answered = true;
         return;
+    }
     m_watcher = new QDBusServiceWatcher(Service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) {
@@ -49,8 +51,14 @@ void StatusNotifierHostWatch::Ask()
 
 void StatusNotifierHostWatch::Settle(quint64 question, bool present)
 {
-    if (question != m_question || present == m_present)
+    if (question != m_question)
         return;
-    m_present = present;
-    emit PresenceChanged();
+    const bool first = !m_answered;
+    m_answered = true;
+    if (present != m_present) {
+        m_present = present;
+        emit PresenceChanged();
+    }
+    if (first)
+        emit FirstAnswer();
 }

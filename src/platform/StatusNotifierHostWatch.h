@@ -18,9 +18,12 @@ public:
     explicit StatusNotifierHostWatch(const QDBusConnection& bus, QObject* parent = nullptr);
 
     bool Present() const { return m_present; }
+    // The watcher answered once (or there is none to ask): Present() is no longer a guess.
+    bool Answered() const { return m_answered; }
 
 signals:
     void PresenceChanged();
+    void FirstAnswer();
 
 private slots:
     void Ask();
@@ -33,4 +36,5 @@ private:
     // Only the latest question's answer counts: an earlier one may come later.
     quint64 m_question = 0;
     bool m_present = false;
+    bool m_answered = false;
 };

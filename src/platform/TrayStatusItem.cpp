@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,10 @@ TrayStatusItem::TrayStatusItem()
     m_xembed = new XEmbedTrayWatch(this);
     connect(m_hosts, &StatusNotifierHostWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
     connect(m_xembed, &XEmbedTrayWatch::PresenceChanged, this, &TrayStatusItem::TellAvailability);
+    connect(m_hosts, &StatusNotifierHostWatch::FirstAnswer, this, [this] {
+        for (const std::function<void()>& handler : std::exchange(m_whenKnown, {}))
+            handler();
+    });
 }
 
 TrayStatusItem::~TrayStatusItem()
@@ -49,6 +54,15 @@ bool TrayStatusItem::Available() const { return m_hosts->Present() || m_xembed->
 void TrayStatusItem::WhenAvailabilityChanges(std::function<void()> handler)
 {
     m_availabilityChanged = std::move(handler);
+}
+
+// The X11 tray is looked for before the watch is made; the panel's watcher answers later.
+void TrayStatusItem::WhenAvailabilityKnown(std::function<void()> handler)
+{
+    if (m_hosts->Answered() || m_xembed->Present())
+        handler();
+    else
+        m_whenKnown.push_back(std::move(handler));
 }
 
 void TrayStatusItem::TellAvailability()

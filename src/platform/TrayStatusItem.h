@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ExportedMenu;
 class QSystemTrayIcon;
@@ -29,6 +30,7 @@ public:
 
     bool Available() const override;
     void WhenAvailabilityChanges(std::function<void()> handler) override;
+    void WhenAvailabilityKnown(std::function<void()> handler) override;
     bool InMenuBar() const override { return m_inMenuBar; }
     void Show() override;
     void Close() override;
@@ -57,6 +59,7 @@ private:
     StatusNotifierItem* m_notifierItem = nullptr;
     std::unique_ptr<ExportedMenu> m_exported;
     std::function<void()> m_availabilityChanged;
+    std::vector<std::function<void()>> m_whenKnown;
     QPointer<QMenu> m_menu;
     QIcon m_image;
     QIcon m_alternateImage;

@@ -330,12 +330,12 @@ TEST_F(TrayMenuEndToEnd, AClosedSubmenuHoldsNoContactsUntilItIsAboutToShowAgain)
     ASSERT_NE(contact, 0);
     panel->Event(menu, all, "opened");
     const LayoutItem* shown = nullptr;
-    LayoutItem open = panel->WholeMenu(menu);
+    LayoutItem open = panel->WholeMenu(menu, {});
     ASSERT_TRUE(shown = Find(open, "All"));
     ASSERT_EQ(shown->children.size(), Names.size());
 
     panel->Event(menu, all, "closed");
-    LayoutItem closed = panel->WholeMenu(menu);
+    LayoutItem closed = panel->WholeMenu(menu, {});
     const LayoutItem* empty = Find(closed, "All");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->id, all);
@@ -349,7 +349,7 @@ TEST_F(TrayMenuEndToEnd, AClosedSubmenuHoldsNoContactsUntilItIsAboutToShowAgain)
     panel->Event(menu, all, "opened");
     EXPECT_TRUE(readAgain || QTest::qWaitFor([&] { return updates->count > 0; }, WaitMs))
         << "the panel is told to read it again";
-    LayoutItem reopened = panel->WholeMenu(menu);
+    LayoutItem reopened = panel->WholeMenu(menu, {});
     const LayoutItem* again = Find(reopened, "All");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Ids(again->children), Ids(shown->children));
