@@ -58,6 +58,13 @@ const QString ChildrenDisplay = QStringLiteral("children-display");
 // A panel that shows submenus itself asks again for this many at most: the one current panel,
 // and one restarted meanwhile.
 constexpr qsizetype KeptReaders = 4;
+// GNOME Shell settles how an opening submenu is laid out from what it holds at that moment: one
+// opened on its placeholder alone runs off the screen once its items come, leaving a submenu
+// inside it no room. So the submenus of the top menu and theirs are filled before they open, up
+// to this many items in all, and a submenu of up to LargestKeptSubmenu items keeps them while
+// closed. Each item costs GNOME Shell about 8 ms as it makes it (README).
+constexpr qsizetype FilledAheadItems = 300;
+constexpr qsizetype LargestKeptSubmenu = 200;
 
 QDBusArgument& operator<<(QDBusArgument& out, const ItemProperties& item)
 {
@@ -519,13 +526,54 @@ void ExportedMenu::Close(int id)
     const bool wasOpen = state.open || id == 0;
     state.open = false;
     if (id != 0) {
-        // Its items stay in the menu and keep their numbers, out of what panels read until it
-        // opens again.
-        state.collapsed = true;
-        Changed(id);
+        // Its items stay in the menu and keep their numbers; a large one's are out of what
+        // panels read until it opens again.
+        if (menu->actions().size() > LargestKeptSubmenu) {
+            state.collapsed = true;
+            Changed(id);
+        }
     }
     if (wasOpen)
         emit menu->aboutToHide();
+}
+
+// The submenus of the top menu, then theirs, each asked to fill itself as an opening would,
+// while what was made ahead stays within FilledAheadItems; each is asked once, and what it
+// made counts for good, so what panels read does not change as submenus open and close.
+void ExportedMenu::FillAhead()
+{
+    if (!m_source)
+        return;
+    qsizetype left = FilledAheadItems;
+    QList<QPointer<QMenu>> level{m_source};
+    for (int depth = 0; depth < 2 && left > 0; ++depth) {
+        QList<QPointer<QMenu>> next;
+        for (const QPointer<QMenu>& parent : std::as_const(level)) {
+            if (!parent)
+                continue;
+            for (QAction* action : parent->actions()) {
+                QPointer<QMenu> menu = action->menu();
+                if (!menu)
+                    continue;
+                if (StateOf(menu).filledAhead < 0 && StateOf(menu).collapsed && left > 0) {
+                    emit menu->aboutToShow();
+                    if (!menu || !m_menus.contains(menu.data()))
+                        continue;
+                    MenuState& state = m_menus[menu.data()];
+                    state.filledAhead = menu->actions().size();
+                    if (state.filledAhead <= qMin(left, LargestKeptSubmenu)) {
+                        state.collapsed = false;
+                        Changed(IdOf(action));
+                    }
+                }
+                const MenuState& state = StateOf(menu);
+                left -= state.filledAhead >= 0 ? state.filledAhead : state.collapsed ? 0 : menu->actions().size();
+                if (!state.collapsed)
+                    next.append(menu);
+            }
+        }
+        level = std::move(next);
+    }
 }
 
 void ExportedMenu::Event(int id, const QString& event)
@@ -719,6 +767,8 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         const int depth = arguments.at(1).toInt();
         if (parent != 0 && !m_actions.contains(parent) && !m_placeholders.contains(parent))
             return error(QStringLiteral("No such item"));
+        if (parent == 0)
+            FillAhead();
         DBusMenuLayoutNode::Request request;
         request.menu = this;
         request.filter = arguments.at(2).toStringList();

@@ -58,8 +58,10 @@ protected:
 private:
     struct MenuState {
         bool open = false;
-        // Shows its placeholder rather than its items: closed, or never filled.
+        // Shows its placeholder rather than its items: a large one closed, or never filled.
         bool collapsed = false;
+        // The items it made when asked to fill itself before an opening; -1 where not asked.
+        qsizetype filledAhead = -1;
     };
 
     int IdOf(QAction* action);
@@ -74,6 +76,7 @@ private:
     void Release();
     void Forget(QObject* object);
 
+    void FillAhead();
     bool Open(int id);
     void Close(int id);
     void Event(int id, const QString& event);

@@ -317,44 +317,32 @@ TEST_F(TrayMenuEndToEnd, ThePanelFindsTheItemsPicturesByName)
     }
 }
 
-// The panel opens "All", closes it, and reads the whole menu: "All" holds only its placeholder
-// (a panel opens no submenu without items). About to show again, it holds its items, under the
-// numbers the panel read before, and the panel is told to read it again. A click on an item the
-// panel read is carried out, whether the panel tells it before or after the submenu's close.
-TEST_F(TrayMenuEndToEnd, AClosedSubmenuHoldsNoContactsUntilItIsAboutToShowAgain)
+// "All" reaches the panel with its contacts before it opens (GNOME Shell lays a submenu out for
+// what it holds as it opens) and keeps them, under the same numbers, when closed; a click on a
+// contact the panel showed is carried out, told before or after the close.
+TEST_F(TrayMenuEndToEnd, AllReachesThePanelFilledAndKeepsItsContactsWhenClosed)
 {
     const QMap<int, QString> labels = panel->Labels(menu);
     const int all = labels.key("All");
     const int contact = labels.key("Ny__full");
     ASSERT_NE(all, 0);
     ASSERT_NE(contact, 0);
-    panel->Event(menu, all, "opened");
-    const LayoutItem* shown = nullptr;
-    LayoutItem open = panel->WholeMenu(menu, {});
-    ASSERT_TRUE(shown = Find(open, "All"));
-    ASSERT_EQ(shown->children.size(), Names.size());
+    const LayoutItem before = panel->WholeMenu(menu, {});
+    const LayoutItem* shown = Find(before, "All");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->children.size(), Names.size()) << "filled before it opens";
 
+    panel->Event(menu, all, "opened");
     panel->Event(menu, all, "closed");
-    LayoutItem closed = panel->WholeMenu(menu, {});
-    const LayoutItem* empty = Find(closed, "All");
-    ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->id, all);
-    ASSERT_EQ(empty->children.size(), 1);
-    EXPECT_FALSE(Ids(shown->children).contains(empty->children.first().id));
-    EXPECT_EQ(empty->properties.value("children-display").toString(), "submenu") << "it still opens";
-
-    const auto updates = panel->LayoutUpdates(menu);
-    ASSERT_TRUE(updates->listening);
-    const bool readAgain = panel->AboutToShow(menu, all);
-    panel->Event(menu, all, "opened");
-    EXPECT_TRUE(readAgain || QTest::qWaitFor([&] { return updates->count > 0; }, WaitMs))
-        << "the panel is told to read it again";
-    LayoutItem reopened = panel->WholeMenu(menu, {});
-    const LayoutItem* again = Find(reopened, "All");
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(Ids(again->children), Ids(shown->children));
+    const LayoutItem closed = panel->WholeMenu(menu, {});
+    const LayoutItem* kept = Find(closed, "All");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->id, all);
+    EXPECT_EQ(Ids(kept->children), Ids(shown->children));
+    EXPECT_EQ(kept->properties.value("children-display").toString(), "submenu");
 
     // Clicked, then closed, as the panel tells it when the user picks an item.
+    panel->Event(menu, all, "opened");
     ASSERT_FALSE(PhoneBookShows());
     EXPECT_EQ(panel->Click(menu, contact).type(), QDBusMessage::ReplyMessage);
     panel->Event(menu, all, "closed");

@@ -208,6 +208,30 @@ TEST_F(ExportedMenuTest, AFillOfThousandsIsOneChangeAndAClosedSubmenuHoldsOnlyIt
     EXPECT_EQ(panel->items.size(), closedSize);
 }
 
+// GNOME Shell lays an opening submenu out for what it holds then: the submenus of the top menu
+// and theirs reach a panel with their items before any opens, as far as a bound on their items
+// goes, and keep them when closed.
+TEST_F(ExportedMenuTest, SmallSubmenusReachThePanelFilledBeforeTheyOpenAndStaySo)
+{
+    exported.SetSource(menu.get());
+    auto panel = Attached<GnomeStandInPanel>();
+    panel->Settle();
+    const int all = panel->Find("All");
+    const int work = panel->Find("Work");
+    ASSERT_NE(all, 0);
+    ASSERT_NE(work, 0);
+    EXPECT_EQ(panel->Labels(all), QStringList({"Ny_full", "Tom & Jerry", "Anna Abbott"}));
+    EXPECT_EQ(panel->Labels(panel->Find("Anna Abbott", all)), QStringList({"mobile", "work"}));
+    EXPECT_EQ(panel->Labels(panel->Find("A", work)), QStringList({"Ada Ames", "Aob Bell"}));
+
+    const QStringList shown = panel->Labels(all);
+    ASSERT_TRUE(panel->Open(all));
+    panel->Close(all);
+    panel->Settle();
+    EXPECT_EQ(panel->Labels(all), shown);
+    EXPECT_EQ(panel->ItemOf(all).closedByRebuild, 0);
+}
+
 // Every item keeps its number for the run, and no other item ever gets it: not the items of
 // another menu, nor items made anew.
 TEST_F(ExportedMenuTest, NumbersAreNeverGivenTwice)
