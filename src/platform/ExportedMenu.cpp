@@ -272,6 +272,7 @@ void ExportedMenu::SetSource(QMenu* menu)
 {
     Release();
     m_source = menu;
+    m_sourceObject = menu;
     if (menu)
         Watch(menu);
     Changed(0);
@@ -297,6 +298,7 @@ void ExportedMenu::Release()
     m_changedProperties.clear();
     m_removedProperties.clear();
     m_source = nullptr;
+    m_sourceObject = nullptr;
 }
 
 bool ExportedMenu::Register(const QDBusConnection& bus, const QString& path)
@@ -371,10 +373,11 @@ void ExportedMenu::Watch(QMenu* menu)
 
 void ExportedMenu::Forget(QObject* object)
 {
-    // The menu served went (a widget tells so before its pointers read null): the panels are
-    // told it is empty.
-    if (m_menus.remove(object) && (!m_source || m_source == object)) {
+    // The menu served went: the panels are told it is empty. A widget tells so from its own
+    // destructor, when it is no longer a menu, so it is known by its address alone.
+    if (m_menus.remove(object) && object == m_sourceObject) {
         m_source = nullptr;
+        m_sourceObject = nullptr;
         Changed(0);
     }
     m_held.remove(object);

@@ -91,6 +91,7 @@ private:
     void Signal(const QString& member, const QList<QVariant>& arguments);
 
     QPointer<QMenu> m_source;
+    const QObject* m_sourceObject = nullptr;
     QDBusConnection m_bus{QString()};
     QString m_path;
     uint m_revision = 1;

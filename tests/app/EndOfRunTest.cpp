@@ -163,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the Phone Book window, which is stored as closed.)
 TEST_F(EndOfRun, ASignalWhileTheSettingsAreLockedEndsTheRunAndNamesWhatWasNotSaved)
 {
+    // Once the bus has told that no panel shows a tray.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.Windows().contains("\"Phone Book - "); }, WaitMs))
+        << display.Windows().toStdString();
     std::unique_ptr<AdvisoryLock> otherCopy = HoldLock(SettingsPath() + ".lock");
     const QByteArray before = TestFiles::Read(SettingsPath());
 
