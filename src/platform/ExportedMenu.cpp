@@ -1,6 +1,7 @@
 #include "platform/ExportedMenu.h"
 
 #include "platform/DBusMenuText.h"
+#include "platform/DBusReadOnlyProperties.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -272,9 +273,15 @@ void ExportedMenu::SetSource(QMenu* menu)
 {
     Release();
     m_source = menu;
-    m_sourceObject = menu;
-    if (menu)
+    if (menu) {
         Watch(menu);
+        // Told from the menu's own destructor, when it is no longer a menu: the panels are
+        // told it is empty.
+        connect(menu, &QObject::destroyed, this, [this] {
+            m_source = nullptr;
+            Changed(0);
+        });
+    }
     Changed(0);
 }
 
@@ -298,7 +305,6 @@ void ExportedMenu::Release()
     m_changedProperties.clear();
     m_removedProperties.clear();
     m_source = nullptr;
-    m_sourceObject = nullptr;
 }
 
 bool ExportedMenu::Register(const QDBusConnection& bus, const QString& path)
@@ -342,7 +348,7 @@ QAction* ExportedMenu::ActionOf(int id) const { return m_actions.value(id).data(
 QMenu* ExportedMenu::MenuOf(int id) const
 {
     if (id == 0)
-        return m_source.data();
+        return m_source;
     QAction* action = ActionOf(id);
     return action ? action->menu() : nullptr;
 }
@@ -373,13 +379,7 @@ void ExportedMenu::Watch(QMenu* menu)
 
 void ExportedMenu::Forget(QObject* object)
 {
-    // The menu served went: the panels are told it is empty. A widget tells so from its own
-    // destructor, when it is no longer a menu, so it is known by its address alone.
-    if (m_menus.remove(object) && object == m_sourceObject) {
-        m_source = nullptr;
-        m_sourceObject = nullptr;
-        Changed(0);
-    }
+    m_menus.remove(object);
     m_held.remove(object);
     if (const int placeholder = m_placeholderOf.take(object))
         m_placeholders.remove(placeholder);
@@ -743,24 +743,14 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         return true;
     };
     if (message.interface() == PropertiesInterface) {
-        const QVariantMap properties{
-            {QStringLiteral("Version"), 3u},
-            {QStringLiteral("TextDirection"),
-             QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr")},
-            {QStringLiteral("Status"), QStringLiteral("normal")},
-            {QStringLiteral("IconThemePath"), QStringList()}};
-        if (member == QLatin1String("GetAll")) {
-            Reply(message, {properties});
-            return true;
-        }
-        if (member == QLatin1String("Get") && arguments.size() == 2) {
-            const auto found = properties.constFind(arguments.at(1).toString());
-            if (found == properties.cend())
-                return error(QStringLiteral("No such property"));
-            Reply(message, {QVariant::fromValue(QDBusVariant(*found))});
-            return true;
-        }
-        return error(QStringLiteral("Properties are read-only"));
+        AnswerReadOnlyProperties(
+            message, connection,
+            {{QStringLiteral("Version"), 3u},
+             {QStringLiteral("TextDirection"),
+              QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr")},
+             {QStringLiteral("Status"), QStringLiteral("normal")},
+             {QStringLiteral("IconThemePath"), QStringList()}});
+        return true;
     }
     if (!message.interface().isEmpty() && message.interface() != Interface)
         return false;

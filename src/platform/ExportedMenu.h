@@ -90,8 +90,8 @@ private:
     void Reply(const QDBusMessage& message, const QList<QVariant>& arguments);
     void Signal(const QString& member, const QList<QVariant>& arguments);
 
-    QPointer<QMenu> m_source;
-    const QObject* m_sourceObject = nullptr;
+    // Let go as it is destroyed (SetSource).
+    QMenu* m_source = nullptr;
     QDBusConnection m_bus{QString()};
     QString m_path;
     uint m_revision = 1;

@@ -1,5 +1,7 @@
 #include "platform/StatusNotifierItem.h"
 
+#include "platform/DBusReadOnlyProperties.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -251,35 +253,22 @@ QString StatusNotifierItem::introspect(const QString&) const { return QString::f
 
 bool StatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
-    const QString member = message.member();
-    const QList<QVariant> arguments = message.arguments();
-    const auto reply = [&](const QList<QVariant>& values) {
-        if (message.isReplyRequired())
-            connection.send(message.createReply(values));
-        return true;
-    };
     if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
-        const QVariantMap properties = Properties();
-        if (member == QLatin1String("GetAll"))
-            return reply({properties});
-        if (member == QLatin1String("Get") && arguments.size() == 2) {
-            const auto found = properties.constFind(arguments.at(1).toString());
-            if (found != properties.cend())
-                return reply({QVariant::fromValue(QDBusVariant(*found))});
-            connection.send(message.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("No such property")));
-            return true;
-        }
-        connection.send(message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("Properties are read-only")));
+        AnswerReadOnlyProperties(message, connection, Properties());
         return true;
     }
     if (!message.interface().isEmpty() && message.interface() != Interface)
         return false;
+    const QString member = message.member();
     static const QStringList methods{QStringLiteral("ContextMenu"), QStringLiteral("Activate"),
                                      QStringLiteral("SecondaryActivate"), QStringLiteral("Scroll"),
                                      QStringLiteral("ProvideXdgActivationToken")};
     // The panel opens the menu itself (ItemIsMenu): nothing else is done at a click.
-    if (methods.contains(member))
-        return reply({});
+    if (methods.contains(member)) {
+        if (message.isReplyRequired())
+            connection.send(message.createReply());
+        return true;
+    }
     connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
     return true;
 }

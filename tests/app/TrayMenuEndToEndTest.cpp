@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 #include "support/DBusMenuLabels.h"
+#include "support/DBusMenuLayout.h"
 #include "support/DBusSignalCount.h"
 #include "support/FakeStatusNotifierWatcher.h"
 #include "support/FuseBindMount.h"
@@ -42,29 +43,7 @@ QByteArray Cards()
     return cards;
 }
 
-// One item of a dbusmenu layout: its id, its properties, and its children where the layout
-// carries them.
-struct LayoutItem {
-    int id = 0;
-    QVariantMap properties;
-    QList<LayoutItem> children;
-};
-
-LayoutItem ReadItem(const QDBusArgument& argument)
-{
-    LayoutItem item;
-    argument.beginStructure();
-    argument >> item.id >> item.properties;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant child;
-        argument >> child;
-        item.children.append(ReadItem(child.variant().value<QDBusArgument>()));
-    }
-    argument.endArray();
-    argument.endStructure();
-    return item;
-}
+using LayoutItem = DBusMenuLayoutItem;
 
 // The first item labelled label in the layout, or none.
 const LayoutItem* Find(const LayoutItem& layout, const QString& label)
@@ -138,7 +117,7 @@ public:
         const QDBusMessage reply = Call(menu, Interface, "GetLayout", {parent, 1, QStringList()});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
             return {};
-        const LayoutItem layout = ReadItem(reply.arguments().at(1).value<QDBusArgument>());
+        const LayoutItem layout = ReadDBusMenuLayout(reply.arguments().at(1).value<QDBusArgument>());
         QMap<int, QString> labels;
         for (const LayoutItem& child : layout.children) {
             labels.insert(child.id, child.properties.value("label").toString());
@@ -170,7 +149,7 @@ public:
         const QDBusMessage reply = Call(menu, Interface, "GetLayout", {0, -1, properties});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
             return {};
-        return ReadItem(reply.arguments().at(1).value<QDBusArgument>());
+        return ReadDBusMenuLayout(reply.arguments().at(1).value<QDBusArgument>());
     }
 
     // Counts the menu's LayoutUpdated signals, by which a panel learns to read it again.

@@ -1,6 +1,7 @@
 #include "support/StandInPanels.h"
 
 #include "support/DBusMenuLabels.h"
+#include "support/DBusMenuLayout.h"
 
 #include <QDBusArgument>
 #include <QDBusPendingCallWatcher>
@@ -14,26 +15,20 @@ namespace {
 constexpr int WaitMs = 10000;
 const QString Interface = QStringLiteral("com.canonical.dbusmenu");
 
-struct Node {
-    int id = 0;
-    QVariantMap properties;
-    QList<Node> children;
-};
-
-Node ReadNode(const QDBusArgument& argument)
+// Each item's properties of an array of (id, properties), as GetGroupProperties answers and
+// ItemsPropertiesUpdated tells them.
+void ForEachItem(const QDBusArgument& array, const std::function<void(int, const QVariantMap&)>& take)
 {
-    Node node;
-    argument.beginStructure();
-    argument >> node.id >> node.properties;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant child;
-        argument >> child;
-        node.children.append(ReadNode(child.variant().value<QDBusArgument>()));
+    array.beginArray();
+    while (!array.atEnd()) {
+        int id = 0;
+        QVariantMap properties;
+        array.beginStructure();
+        array >> id >> properties;
+        array.endStructure();
+        take(id, properties);
     }
-    argument.endArray();
-    argument.endStructure();
-    return node;
+    array.endArray();
 }
 
 QVariant Plain(const QVariant& value)
@@ -112,20 +107,12 @@ void StandInPanel::OnPropertiesUpdated(const QDBusMessage& message)
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 2)
         return;
-    const QDBusArgument updated = arguments.at(0).value<QDBusArgument>();
-    updated.beginArray();
-    while (!updated.atEnd()) {
-        int id = 0;
-        QVariantMap properties;
-        updated.beginStructure();
-        updated >> id >> properties;
-        updated.endStructure();
+    ForEachItem(arguments.at(0).value<QDBusArgument>(), [this](int id, const QVariantMap& properties) {
         if (!items.contains(id))
-            continue;
+            return;
         for (auto it = properties.cbegin(); it != properties.cend(); ++it)
             TakeProperty(id, it.key(), Plain(it.value()));
-    }
-    updated.endArray();
+    });
     const QDBusArgument removed = arguments.at(1).value<QDBusArgument>();
     removed.beginArray();
     while (!removed.atEnd()) {
@@ -156,9 +143,9 @@ QList<int> StandInPanel::TakeLayout(const QDBusMessage& reply)
     QList<int> made;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
         return made;
-    const std::function<void(const Node&)> take = [&](const Node& node) {
+    const std::function<void(const DBusMenuLayoutItem&)> take = [&](const DBusMenuLayoutItem& node) {
         QList<int> children;
-        for (const Node& child : node.children) {
+        for (const DBusMenuLayoutItem& child : node.children) {
             take(child);
             children.append(child.id);
         }
@@ -175,7 +162,7 @@ QList<int> StandInPanel::TakeLayout(const QDBusMessage& reply)
         }
         items[node.id].children = children;
     };
-    take(ReadNode(reply.arguments().at(1).value<QDBusArgument>()));
+    take(ReadDBusMenuLayout(reply.arguments().at(1).value<QDBusArgument>()));
     return made;
 }
 
@@ -186,18 +173,10 @@ void StandInPanel::ReadGroupProperties(const QList<int>& ids)
     const QDBusMessage reply = Call("GetGroupProperties", {QVariant::fromValue(ids), QStringList()});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return;
-    const QDBusArgument found = reply.arguments().first().value<QDBusArgument>();
-    found.beginArray();
-    while (!found.atEnd()) {
-        int id = 0;
-        QVariantMap properties;
-        found.beginStructure();
-        found >> id >> properties;
-        found.endStructure();
+    ForEachItem(reply.arguments().first().value<QDBusArgument>(), [this](int id, const QVariantMap& properties) {
         for (auto it = properties.cbegin(); it != properties.cend(); ++it)
             TakeProperty(id, it.key(), Plain(it.value()));
-    }
-    found.endArray();
+    });
 }
 
 int StandInPanel::Find(const QString& label, int parent) const
@@ -309,9 +288,9 @@ void KdeStandInPanel::FetchLevel(int parent)
     if (reply.type() != QDBusMessage::ReplyMessage)
         return;
     // Every property read: a level's items hold what they were sent.
-    const Node node = ReadNode(reply.arguments().at(1).value<QDBusArgument>());
+    const DBusMenuLayoutItem node = ReadDBusMenuLayout(reply.arguments().at(1).value<QDBusArgument>());
     QList<int> children;
-    for (const Node& child : node.children) {
+    for (const DBusMenuLayoutItem& child : node.children) {
         Item& item = items[child.id];
         item.properties.clear();
         for (auto it = child.properties.cbegin(); it != child.properties.cend(); ++it)
