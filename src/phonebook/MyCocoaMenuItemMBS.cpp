@@ -119,6 +119,7 @@ void MyCocoaMenuItemMBS::TakeValuesOf(const MyCocoaMenuItemMBS& newer)
     personCard = newer.personCard;
     PhoneLabel = newer.PhoneLabel;
     LabelPlace = newer.LabelPlace;
+    CardName = newer.CardName;
 }
 
 MyCocoaMenuItemMBS* MyCocoaMenuItemMBS::FromHandle(qint32 handle)
@@ -193,7 +194,10 @@ void MyCocoaMenuItemMBS::ContactActions()
 {
     QString name;
     QString label;
-    if (tag() == StatusMenuTag::ContactPhone) {
+    if (tag() == StatusMenuTag::ContactPhone && !CardName.isEmpty()) {
+        name = CardName;
+        label = PhoneLabel;
+    } else if (tag() == StatusMenuTag::ContactPhone) {
         name = Title();
         label = QStringLiteral("main");
     } else {

@@ -42,6 +42,9 @@ public:
     // that label, which find it in the card as it is at the dial.
     QString PhoneLabel;
     qint32 LabelPlace = 0;
+    // One of a card's several numbers listed as an item of its own, where the panel shows no
+    // submenu inside a submenu: the card's name as listed (the item's title adds the label).
+    QString CardName;
 
     // Takes the title and values of newer, the item of the same entry in a menu built
     // since; the tag, texts and states are the menu's to bring over.

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,8 @@ const QString NoLetter = QStringLiteral(" ");
 constexpr qint32 LargestWholeSubmenu = 200;
 
 bool PanelShowsMenu() { return AppGlobals::ABMenu && AppGlobals::ABMenu->PanelShowsMenu(); }
+
+bool PanelShowsNestedSubmenus() { return !AppGlobals::ABMenu || AppGlobals::ABMenu->PanelShowsNestedSubmenus(); }
 
 QString JoinNonEmpty(const QString& a, const QString& b)
 {
@@ -86,15 +89,21 @@ StatusMenuContacts::Naming StatusMenuContacts::Name(const AddressBookContact& co
 // contact list is held, so it stays valid when the snapshot is replaced.
 class StatusMenuContacts::Filling {
 public:
+    // inTopMenu: the entry's contacts (or its letter runs) stand in the top menu itself.
     Filling(const Images& images, const QString& meID,
-            std::shared_ptr<const PhoneBookSortedContactArray> contacts, const QLocale& collation, qint32 g)
-        : m_images(images), m_meID(meID), m_contacts(std::move(contacts)), m_collation(collation), m_g(g)
+            std::shared_ptr<const PhoneBookSortedContactArray> contacts, const QLocale& collation, qint32 g,
+            bool inTopMenu)
+        : m_images(images), m_meID(meID), m_contacts(std::move(contacts)), m_collation(collation), m_g(g),
+          m_inTopMenu(inTopMenu)
     {
         const Location& location = Preferences::CurrentLocation();
         m_lastNameFirst = location.LastNameFirst;
         m_showCompany = location.MenuShowCompany;
-        m_alpha = location.AlphaMenu
-                  || (m_contacts && m_contacts->ContactCount() > LargestWholeSubmenu && PanelShowsMenu());
+        const bool tooLarge = m_contacts && m_contacts->ContactCount() > LargestWholeSubmenu && PanelShowsMenu();
+        m_alpha = location.AlphaMenu || tooLarge;
+        // A letter's submenu inside a group's would get no room; its contacts stand in the
+        // group's submenu under the letter instead, where they are few enough to stand there.
+        m_lettersAsHeadings = m_alpha && !tooLarge && !m_inTopMenu && !PanelShowsNestedSubmenus();
     }
 
     // Fills container with the entry's letter runs (each opening its own submenu) or contacts.
@@ -102,7 +111,7 @@ public:
     {
         const qint32 count = m_contacts ? m_contacts->ContactCount() : 0;
         if (!m_alpha) {
-            FillRun(container, 0, count);
+            FillRun(container, 0, count, !m_inTopMenu);
             return;
         }
         // Runs of index letters that the snapshot's language files together, in the
@@ -116,8 +125,15 @@ public:
             if (!open)
                 return;
             auto* header = new MyCocoaMenuItemMBS(title, StatusMenuTag::Header, &container);
+            if (m_lettersAsHeadings) {
+                header->setEnabled(false);
+                container.addAction(header);
+                FillRun(container, runStart, end, true);
+                open = false;
+                return;
+            }
             QMenu* run = NewSubmenu(container);
-            FillWhenShown(run, [self, runStart, end](QMenu& menu) { self->FillRun(menu, runStart, end); });
+            FillWhenShown(run, [self, runStart, end](QMenu& menu) { self->FillRun(menu, runStart, end, true); });
             header->setMenu(run);
             container.addAction(header);
             open = false;
@@ -155,14 +171,22 @@ public:
     }
 
 private:
-    void FillRun(QMenu& container, qint32 from, qint32 to) const
+    // inSubmenu: container is a submenu, where a card's submenu of numbers would stand inside
+    // another.
+    void FillRun(QMenu& container, qint32 from, qint32 to, bool inSubmenu) const
     {
+        const bool numbersApart = inSubmenu && !PanelShowsNestedSubmenus();
         QList<QAction*> items;
         items.reserve(to - from);
         for (qint32 i = from; i < to; ++i) {
             const AddressBookContactRef contact = m_contacts->Contact(i);
-            if (contact)
-                items.append(ContactItem(container, contact, Name(*contact, m_lastNameFirst, m_showCompany).name));
+            if (!contact)
+                continue;
+            const QString name = Name(*contact, m_lastNameFirst, m_showCompany).name;
+            if (numbersApart && contact->phones.size() > 1)
+                items.append(NumberItems(container, contact, name));
+            else
+                items.append(ContactItem(container, contact, name));
         }
         if (!container.actions().isEmpty()) {
             container.addActions(items);
@@ -184,15 +208,8 @@ private:
     // moves items and submenus from a menu built anew into the one shown.
     QAction* ContactItem(QMenu& container, const AddressBookContactRef& contact, const QString& name) const
     {
-        qint32 kind = 1;
-        QIcon image = m_images.person;
-        if (!m_meID.isEmpty() && contact->uniqueId == m_meID) {
-            kind = 3;
-            image = m_images.me;
-        } else if (PhoneBookUtils::IsCompany(*contact)) {
-            kind = 2;
-            image = m_images.company;
-        }
+        const auto [kindOf, image] = KindOf(*contact);
+        const qint32 kind = kindOf;
         auto* item = new MyCocoaMenuItemMBS(name, StatusMenuTag::ContactPhone, &container);
         item->setIcon(image);
         AppGlobals::ABMenuItems.append(item);
@@ -222,6 +239,32 @@ private:
         return item;
     }
 
+    // Each of the card's numbers as an item of its own, titled as its recent call would be.
+    QList<QAction*> NumberItems(QMenu& container, const AddressBookContactRef& contact, const QString& name) const
+    {
+        const auto [kind, image] = KindOf(*contact);
+        QList<QAction*> items;
+        for (qsizetype i = 0; i < contact->phones.size(); ++i) {
+            const QString title = name + " (" + contact->phones.at(i).label + ")";
+            auto* item = new MyCocoaMenuItemMBS(title, StatusMenuTag::ContactPhone, &container);
+            item->setIcon(image);
+            SetPhone(*item, contact, i, kind, m_g);
+            item->CardName = name;
+            AppGlobals::ABMenuItems.append(item);
+            items.append(item);
+        }
+        return items;
+    }
+
+    std::pair<qint32, QIcon> KindOf(const AddressBookContact& contact) const
+    {
+        if (!m_meID.isEmpty() && contact.uniqueId == m_meID)
+            return {3, m_images.me};
+        if (PhoneBookUtils::IsCompany(contact))
+            return {2, m_images.company};
+        return {1, m_images.person};
+    }
+
     static void SetPhone(MyCocoaMenuItemMBS& item, const AddressBookContactRef& contact, qsizetype index,
                          qint32 kind, qint32 g)
     {
@@ -241,9 +284,11 @@ private:
     std::shared_ptr<const PhoneBookSortedContactArray> m_contacts;
     QLocale m_collation;
     qint32 m_g;
+    bool m_inTopMenu;
     bool m_lastNameFirst = false;
     bool m_showCompany = false;
     bool m_alpha = false;
+    bool m_lettersAsHeadings = false;
 };
 
 void StatusMenuContacts::Add()
@@ -255,7 +300,7 @@ void StatusMenuContacts::Add()
     m_menu.setToolTipsVisible(true);
     if (!Preferences::CurrentLocation().MenuShowGroups) {
         const auto filling = std::make_shared<const Filling>(m_images, m_meID, groups->Contacts(0),
-                                                             groups->Collation(), 0);
+                                                             groups->Collation(), 0, true);
         filling->Fill(m_menu, filling);
         return;
     }
@@ -266,7 +311,7 @@ void StatusMenuContacts::Add()
         header->setIcon(m_images.group);
         QMenu* container = NewSubmenu(m_menu);
         const auto filling = std::make_shared<const Filling>(m_images, m_meID, groups->Contacts(g),
-                                                             groups->Collation(), g);
+                                                             groups->Collation(), g, false);
         Filling::FillWhenShown(container, [filling](QMenu& menu) { filling->Fill(menu, filling); });
         header->setMenu(container);
         m_menu.addAction(header);

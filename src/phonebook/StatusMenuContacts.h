@@ -11,7 +11,9 @@ class QMenu;
 // phone number, in one submenu per group ("All" first) or straight in the menu, and,
 // when the current location asks for it, in submenus by initial letter; so are the contacts
 // of a group too large for a panel that shows the menu itself. A card with one
-// phone is itself that phone's item; a card with several opens a submenu of its phones.
+// phone is itself that phone's item; a card with several opens a submenu of its phones, or,
+// in a submenu where the panel shows no submenu inside another, lists them as items of their
+// own, "Name (label)"; there a group's letters head their contacts in the group's submenu.
 // The submenus of groups and letters are filled when they are first about to show, with
 // what the rebuild would have put in them: a large address book costs a rebuild only the
 // headers, and the menu in memory only what the user has opened.

@@ -22,7 +22,7 @@ QList<QPointer<QAction>>& Retired()
 const QChar Gap(0x1f);
 
 // What an entry is, whatever it is called or holds now: a card's number by the card's
-// identity (and, under a card of several numbers, the phone's label and place), a location
+// identity (and, for one of a card's several numbers, the phone's label and place), a location
 // by its identity, a separator by its place among the menu's separators, anything else by
 // its command and title.
 QString Key(const QAction& action, qsizetype separators)
@@ -43,6 +43,9 @@ QString Key(const QAction& action, qsizetype separators)
     // Two cards may share an ID (two collections of one account, versions of a card in one
     // export): their files and what they hold tell them apart, not where they stand.
     const QString card = item->personCard ? item->personCard->Identity() : item->personID;
+    if (!item->personID.isEmpty() && tag == StatusMenuTag::ContactPhone && !item->CardName.isEmpty())
+        return QStringLiteral("card's number") + Gap + card + Gap + item->PhoneLabel + Gap
+               + QString::number(item->LabelPlace);
     if (!item->personID.isEmpty() && tag == StatusMenuTag::ContactPhone)
         return QStringLiteral("card") + Gap + card;
     if (!item->personID.isEmpty() && tag == StatusMenuTag::Header)

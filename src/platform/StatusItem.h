@@ -44,6 +44,9 @@ public:
     // The desktop's panel shows the menu itself (it reads it over D-Bus), paying for every
     // item a submenu holds; an X11 tray shows Telvanta's own menu.
     virtual bool PanelShowsMenu() const { return false; }
+    // A submenu inside a submenu gets room to show its items. GNOME Shell's gives it none
+    // once the outer submenu scrolls, which it does for any that does not fit the screen.
+    virtual bool PanelShowsNestedSubmenus() const { return true; }
 
     // The status item of this desktop.
     static std::unique_ptr<StatusItem> Make();

@@ -9,12 +9,20 @@
 #include <QCursor>
 #include <QDBusConnection>
 #include <QMenu>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <utility>
 
 namespace {
 
 const QString MenuPath = QStringLiteral("/MenuBar");
+
+// The session's desktop names itself among those XDG_CURRENT_DESKTOP lists ("ubuntu:GNOME").
+bool DesktopIsGnome()
+{
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'));
+    return desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -80,6 +88,7 @@ void TrayStatusItem::Show()
 {
     m_inMenuBar = true;
     m_overDBus = m_hosts->Present();
+    m_gnomePanel = m_overDBus && DesktopIsGnome();
     HandOverMenu();
     ShowImage();
     if (m_overDBus) {

@@ -45,6 +45,7 @@ public:
     bool HighlightMode() const override { return m_highlightMode; }
     void SetHighlightMode(bool on) override;
     bool PanelShowsMenu() const override { return m_overDBus; }
+    bool PanelShowsNestedSubmenus() const override { return !m_overDBus || !m_gnomePanel; }
 
 private:
     void ShowImage();
@@ -68,4 +69,6 @@ private:
     bool m_inMenuBar = false;
     // The item stands in a panel that shows the menu itself: settled by Show.
     bool m_overDBus = false;
+    // That panel is GNOME Shell's: settled with it.
+    bool m_gnomePanel = false;
 };

@@ -187,13 +187,14 @@ protected:
         ASSERT_TRUE(QDir(home.path()).mkpath("config"));
         ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(), home.path() + "/config/com.velnorware.telvanta.plist"));
         ResetSettings();
-        WriteBook(Cards());
+        WriteBook(book);
 
         running = std::make_unique<ProgramRun>(home);
         running->SetEnvironment("QT_QPA_PLATFORM", "xcb");
         running->SetEnvironment("DISPLAY", display.name);
         running->SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
         running->SetEnvironment("TELVANTA_ADDRESS_BOOK", home.filePath("book.vcf"));
+        running->SetEnvironment("XDG_CURRENT_DESKTOP", desktop);
         running->Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->items.isEmpty() || !running->Running(); }, WaitMs))
             << "the status item registers with the panel";
@@ -218,6 +219,8 @@ protected:
 
     bool PhoneBookShows() { return display.Windows().contains("\"Phone Book - "); }
 
+    QByteArray book = Cards();
+    QString desktop = QStringLiteral("KDE");
     PrivateDisplay display;
     PrivateBus bus;
     std::unique_ptr<FakeStatusNotifierWatcher> watcher;
@@ -348,6 +351,35 @@ TEST_F(TrayMenuEndToEnd, InAPanelThatFollowsGnomesRulesAllOpensAgainAndItsContac
     ASSERT_NE(contact, 0) << gnome.Labels(all).join(" | ").toStdString();
     ASSERT_FALSE(PhoneBookShows());
     gnome.Click(contact);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
+}
+
+// On GNOME's desktop, whose shell gives a submenu inside a scrolled submenu no room, with a
+// card of two numbers besides.
+class TrayMenuEndToEndOnGnome : public TrayMenuEndToEnd {
+protected:
+    TrayMenuEndToEndOnGnome()
+    {
+        desktop = QStringLiteral("ubuntu:GNOME");
+        book += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Two Numbers;;;\r\nFN:Two Numbers\r\n"
+                "TEL;TYPE=CELL:+1 555 010-0201\r\nTEL;TYPE=WORK:+1 555 010-0202\r\nEND:VCARD\r\n";
+    }
+};
+
+// There the card's numbers stand in "All" as items of their own, and a click on one is carried out.
+TEST_F(TrayMenuEndToEndOnGnome, ACardsNumbersStandInAllAsItemsOfTheirOwnAndAreCarriedOut)
+{
+    GnomeStandInPanel gnome(bus.Address(), watcher->items.first(), menu);
+    gnome.Attach();
+    const int all = gnome.Find("All");
+    ASSERT_TRUE(gnome.Open(all));
+    const QStringList shown = gnome.Labels(all);
+    EXPECT_TRUE(shown.contains("Two Numbers (mobile)")) << shown.join(" | ").toStdString();
+    EXPECT_FALSE(shown.contains("Two Numbers")) << shown.join(" | ").toStdString();
+    const int work = gnome.Find("Two Numbers (work)", all);
+    ASSERT_NE(work, 0) << shown.join(" | ").toStdString();
+    ASSERT_FALSE(PhoneBookShows());
+    gnome.Click(work);
     EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
 }
 

@@ -285,6 +285,7 @@ TEST_F(StatusMenuActionTest, AnItemReadBeforeARebuildCarriesOutTheClick)
         bool stillShown; // the item itself, rather than a new one for its entry
         QStringList dialled;
         QString told;
+        bool panelNests = true; // false: GNOME's, where a card's numbers in a submenu stand apart
     } cases[] = {
         {"an untouched card, while another changed", {"All", "Di Ott"}, leeEdited + kimEdited + ott, true,
          {DialLine("Di Ott (main)", "+99 888 8888")}, ""},
@@ -292,6 +293,10 @@ TEST_F(StatusMenuActionTest, AnItemReadBeforeARebuildCarriesOutTheClick)
          {DialLine("Ann Lee (main)", "+99 111 2222")}, ""},
         {"a number of a card of several, edited", {"All", "Bo Kim", "work"}, leeEdited + kimEdited + ott, true,
          {DialLine("Bo Kim (work)", "+99 555 0003")}, ""},
+        {"a number of a card of several standing apart, edited", {"All", "Bo Kim (work)"},
+         leeEdited + kimEdited + ott, true, {DialLine("Bo Kim (work)", "+99 555 0003")}, "", false},
+        {"the other number of that card, untouched", {"All", "Bo Kim (mobile)"}, leeEdited + kimEdited + ott, true,
+         {DialLine("Bo Kim (mobile)", "+99 555 0001")}, "", false},
         {"a card renamed, which moves past two others", {"All", "Ann Lee"}, kimEdited + ott + leeRenamed, false,
          {DialLine("Ann Lee (main)", "+99 111 1111")}, ""},
         {"a card removed", {"All", "Ann Lee"}, kimEdited + ott, false, {},
@@ -302,6 +307,8 @@ TEST_F(StatusMenuActionTest, AnItemReadBeforeARebuildCarriesOutTheClick)
         world.reset(); // a world restores what it replaced: one at a time
         world = std::make_unique<StatusMenuWorld>(before);
         Fresh();
+        world->item->panelShowsMenu = !c.panelNests;
+        world->item->panelShowsNestedSubmenus = c.panelNests;
         Globals::RecentNumbers.clear();
         SetFlags(location(), false, true, false, false, false, false);
         Build();

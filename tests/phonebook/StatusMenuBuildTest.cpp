@@ -149,6 +149,63 @@ TEST_F(StatusMenuBuildTest, MenuFollowsTheLocationsOptions)
     }
 }
 
+// GNOME Shell gives a submenu inside a scrolled submenu no room: there a card's numbers stand
+// as items of their own, titled as their recent calls are, and a letter heads its contacts in
+// the group's submenu; straight in the top menu a card keeps its submenu of numbers, and a
+// letter its submenu of contacts.
+TEST_F(StatusMenuBuildTest, WhereThePanelShowsNoSubmenuInsideAnotherACardsNumbersInASubmenuStandApart)
+{
+    world.item->panelShowsMenu = true;
+    world.item->panelShowsNestedSubmenus = false;
+    const QStringList top = {"Phone Book -1", "Dial Clipboard -2", "-", "Hang up -3 off", "-"};
+    const struct {
+        const char* what;
+        std::function<void(Location&)> set;
+        QStringList contacts;
+    } cases[] = {
+        {"in groups", [](Location&) {},
+         {"All -100", "  No Name 0", "  Acme Corp 0", "  Anna de Vries 0", "  John Smith (Acme) (work) 0",
+          "  John Smith (Acme) (mobile) 0", "Work -100", "  Anna de Vries 0", "  John Smith (Acme) (work) 0",
+          "  John Smith (Acme) (mobile) 0"}},
+        {"in letters inside groups: a letter heads its contacts", [](Location& l) { l.AlphaMenu = true; },
+         {"All -100", "  No Name -100 off", "  No Name 0", "  A -100 off", "  Acme Corp 0", "  D -100 off",
+          "  Anna de Vries 0", "  S -100 off", "  John Smith (Acme) (work) 0", "  John Smith (Acme) (mobile) 0",
+          "Work -100", "  D -100 off", "  Anna de Vries 0", "  S -100 off", "  John Smith (Acme) (work) 0",
+          "  John Smith (Acme) (mobile) 0"}},
+        {"in letters of the top menu",
+         [](Location& l) {
+             l.MenuShowGroups = false;
+             l.AlphaMenu = true;
+         },
+         {"No Name -100", "  No Name 0", "A -100", "  Acme Corp 0", "D -100", "  Anna de Vries 0", "S -100",
+          "  John Smith (Acme) (work) 0", "  John Smith (Acme) (mobile) 0"}},
+        {"straight in the top menu", [](Location& l) { l.MenuShowGroups = false; },
+         {"No Name 0", "Acme Corp 0", "Anna de Vries 0", "John Smith (Acme) -100", "  work parent",
+          "  mobile parent"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences::Locations = {std::make_shared<Location>()};
+        Preferences::Locations.at(0)->LocationName = "Home";
+        location().MenuShowRecent = false;
+        c.set(location());
+        Globals::RefreshStatusMenu(false);
+        EXPECT_EQ(Dump(world.Menu()), top + c.contacts);
+    }
+
+    Preferences::Locations = {std::make_shared<Location>()};
+    Globals::RefreshStatusMenu(false);
+    const MyCocoaMenuItemMBS* work = world.Item({"Work", "John Smith (Acme) (mobile)"});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->PhoneNumber, "555-0102");
+    EXPECT_EQ(PhoneText::WithoutDirectionMarks(work->toolTip()), "555-0102");
+    EXPECT_EQ(work->PhoneLabel, "mobile");
+    EXPECT_EQ(work->CardName, "John Smith (Acme)");
+    EXPECT_EQ(work->Group, 1);
+    EXPECT_EQ(work->personID, "smith");
+    EXPECT_TRUE(AppGlobals::ABMenuItems.contains(work));
+}
+
 TEST_F(StatusMenuBuildTest, SubmenusOpenedLaterShowWhatTheRebuildSaw)
 {
     location().AlphaMenu = true;
@@ -460,18 +517,22 @@ TEST(StatusMenuLargeBook, AGroupTooLargeForAPanelThatShowsTheMenuGoesInRunsByLet
         bool panelShowsMenu;
         int cards;
         qsizetype allHolds;
-    } cases[] = {{true, 202, 3}, {false, 202, 202}, {true, 199, 199}};
+        bool panelNests = true; // false: GNOME's; its runs stay submenus, too many to stand in All
+    } cases[] = {{true, 202, 3}, {false, 202, 202}, {true, 199, 199}, {true, 202, 3, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.cards << " cards, panel shows the menu: " << c.panelShowsMenu);
         CurrentLocationScope scope;
         StatusMenuWorld world(book(c.cards));
         world.item->panelShowsMenu = c.panelShowsMenu;
+        world.item->panelShowsNestedSubmenus = c.panelNests;
         Globals::RefreshStatusMenu(false);
         QAction* all = world.Find({"All"});
         ASSERT_NE(all, nullptr);
         const QList<QAction*> held = StatusMenuWorld::Shown(*all->menu());
         EXPECT_EQ(held.size(), c.allHolds);
-        if (c.allHolds == 3)
+        if (c.allHolds == 3) {
             EXPECT_EQ(held.first()->text(), "A");
+            EXPECT_NE(held.first()->menu(), nullptr);
+        }
     }
 }

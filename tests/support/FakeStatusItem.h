@@ -37,6 +37,8 @@ public:
     void SetHighlightMode(bool on) override { m_highlightMode = on; }
     bool PanelShowsMenu() const override { return panelShowsMenu; }
     bool panelShowsMenu = false;
+    bool PanelShowsNestedSubmenus() const override { return panelShowsNestedSubmenus; }
+    bool panelShowsNestedSubmenus = true;
 
 private:
     QPointer<QMenu> m_menu;

@@ -239,6 +239,12 @@ bool GnomeStandInPanel::Open(int id)
 {
     if (!items.contains(id) || items[id].properties.value("children-display").toString() != "submenu")
         return false;
+    // No room for a submenu inside a submenu once the outer one scrolls.
+    for (const int outer : items[0].children) {
+        if (items[outer].children.contains(id)
+            && items[0].children.size() + items[outer].children.size() > screenRows)
+            return false;
+    }
     bool shows = false;
     for (const int child : items[id].children)
         shows = shows || Shows(items.value(child));

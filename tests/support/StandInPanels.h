@@ -69,14 +69,17 @@ private slots:
 
 // GNOME's AppIndicator extension: reads the whole menu, naming "type" and "children-display",
 // after every LayoutUpdated and an AboutToShow answered true, asks for all properties of new
-// items, never opens a submenu without items that show, sends "opened" then AboutToShow as one
-// opens, and makes an item anew (closing it) whenever it is sent its "type" or
+// items, never opens a submenu without items that show, gives a submenu inside a submenu no
+// room once the outer one scrolls (its items and the top menu's pass screenRows), sends
+// "opened" then AboutToShow as one opens, and makes an item anew (closing it) whenever it is sent its "type" or
 // "children-display", changed or not.
 class GnomeStandInPanel : public StandInPanel {
 public:
     GnomeStandInPanel(const QString& busAddress, const QString& service, const QString& path);
     void Attach() override;
     bool Open(int id) override;
+
+    int screenRows = 20;
 
 protected:
     void TakeProperty(int id, const QString& name, const QVariant& value) override;
