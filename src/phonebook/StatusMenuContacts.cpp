@@ -13,6 +13,7 @@
 #include "shell/Graphemes.h"
 
 #include <QMenu>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -99,7 +100,7 @@ public:
         const Location& location = Preferences::CurrentLocation();
         m_lastNameFirst = location.LastNameFirst;
         m_showCompany = location.MenuShowCompany;
-        const bool tooLarge = m_contacts && m_contacts->ContactCount() > LargestWholeSubmenu && PanelShowsMenu();
+        const bool tooLarge = TooLargeForOneSubmenu();
         m_alpha = location.AlphaMenu || tooLarge;
         // A letter's submenu inside a group's would get no room; its contacts stand in the
         // group's submenu under the letter instead, where they are few enough to stand there.
@@ -171,6 +172,25 @@ public:
     }
 
 private:
+    // Where the panel shows no submenu inside another, each of a card's numbers in a submenu is
+    // an item of that submenu.
+    bool TooLargeForOneSubmenu() const
+    {
+        if (!m_contacts || !PanelShowsMenu())
+            return false;
+        const qint32 count = m_contacts->ContactCount();
+        if (count > LargestWholeSubmenu)
+            return true;
+        if (m_inTopMenu || PanelShowsNestedSubmenus())
+            return false;
+        qsizetype items = 0;
+        for (qint32 i = 0; i < count && items <= LargestWholeSubmenu; ++i) {
+            if (const AddressBookContactRef contact = m_contacts->Contact(i))
+                items += std::max<qsizetype>(1, contact->phones.size());
+        }
+        return items > LargestWholeSubmenu;
+    }
+
     // inSubmenu: container is a submenu, where a card's submenu of numbers would stand inside
     // another.
     void FillRun(QMenu& container, qint32 from, qint32 to, bool inSubmenu) const

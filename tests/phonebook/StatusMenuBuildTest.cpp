@@ -499,17 +499,18 @@ TEST_F(StatusMenuBuildTest, ALocationsItemStaysThroughRebuilds)
 
 // A group too large for a panel that shows the menu itself (the desktop would stop while the
 // panel makes its items) goes there in runs by initial letter; on an X11 tray, and up to that
-// size, it stays one submenu as the location's setting has it.
+// size, it stays one submenu as the location's setting has it. On GNOME, where a card's numbers
+// stand apart, each number counts.
 TEST(StatusMenuLargeBook, AGroupTooLargeForAPanelThatShowsTheMenuGoesInRunsByLetter)
 {
     const QStringList lastNames{"Adams", "Baker", "Clark"};
-    const auto book = [&](int count) {
+    const auto book = [&](int count, int numbers) {
         QByteArray cards;
         for (int i = 0; i < count; ++i) {
-            cards += QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nUID:c%1\nN:%2;P%1;;;\nTEL:555-%1\nEND:VCARD\n")
-                         .arg(i)
-                         .arg(lastNames.at(i % 3))
-                         .toUtf8();
+            cards += QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nUID:c%1\nN:%2;P%1;;;\n").arg(i).arg(lastNames.at(i % 3)).toUtf8();
+            for (int n = 0; n < numbers; ++n)
+                cards += QStringLiteral("TEL;TYPE=%1:555-%2\n").arg(n ? "WORK" : "CELL").arg(i * 10 + n).toUtf8();
+            cards += "END:VCARD\n";
         }
         return cards;
     };
@@ -517,12 +518,16 @@ TEST(StatusMenuLargeBook, AGroupTooLargeForAPanelThatShowsTheMenuGoesInRunsByLet
         bool panelShowsMenu;
         int cards;
         qsizetype allHolds;
-        bool panelNests = true; // false: GNOME's; its runs stay submenus, too many to stand in All
-    } cases[] = {{true, 202, 3}, {false, 202, 202}, {true, 199, 199}, {true, 202, 3, false}};
+        bool panelNests = true; // false: GNOME's, where a card's numbers in a submenu stand apart
+        int numbers = 1;
+    } cases[] = {{true, 202, 3},           {false, 202, 202},          {true, 199, 199},
+                 {true, 202, 3, false},    {true, 101, 3, false, 2},   {true, 100, 200, false, 2},
+                 {true, 101, 101, true, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.cards << " cards, panel shows the menu: " << c.panelShowsMenu);
+        SCOPED_TRACE(::testing::Message() << c.cards << " cards of " << c.numbers << " numbers, panel shows the menu: "
+                                          << c.panelShowsMenu << ", nests submenus: " << c.panelNests);
         CurrentLocationScope scope;
-        StatusMenuWorld world(book(c.cards));
+        StatusMenuWorld world(book(c.cards, c.numbers));
         world.item->panelShowsMenu = c.panelShowsMenu;
         world.item->panelShowsNestedSubmenus = c.panelNests;
         Globals::RefreshStatusMenu(false);
