@@ -301,6 +301,8 @@ int main(int argc, char** argv)
     variables.insert("DISPLAY", display.name);
     variables.insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
     variables.insert("XDG_RUNTIME_DIR", runtime);
+    // The program lays the menu out for GNOME Shell where the desktop is GNOME.
+    variables.insert("XDG_CURRENT_DESKTOP", "GNOME");
     program.setProcessEnvironment(variables);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(TELVANTA_APP_DIR "/Contents/MacOS/Telvanta"), {});
