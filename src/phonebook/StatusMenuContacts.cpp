@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -172,8 +171,8 @@ public:
     }
 
 private:
-    // Where the panel shows no submenu inside another, each of a card's numbers in a submenu is
-    // an item of that submenu.
+    // More than one submenu may hold where the panel shows the menu itself. Where a card's
+    // numbers stand apart, each of them is an item of the submenu.
     bool TooLargeForOneSubmenu() const
     {
         if (!m_contacts || !PanelShowsMenu())
@@ -228,13 +227,12 @@ private:
     // moves items and submenus from a menu built anew into the one shown.
     QAction* ContactItem(QMenu& container, const AddressBookContactRef& contact, const QString& name) const
     {
-        const auto [kindOf, image] = KindOf(*contact);
-        const qint32 kind = kindOf;
+        const Kind kind = KindOf(*contact);
         auto* item = new MyCocoaMenuItemMBS(name, StatusMenuTag::ContactPhone, &container);
-        item->setIcon(image);
+        item->setIcon(kind.image);
         AppGlobals::ABMenuItems.append(item);
         if (contact->phones.size() == 1) {
-            SetPhone(*item, contact, 0, kind, m_g);
+            SetPhone(*item, contact, 0, kind.type, m_g);
         } else {
             // A contact's numbers are made when its submenu is first about to show: most
             // of a large book's are never opened.
@@ -243,13 +241,13 @@ private:
             item->personID = contact->uniqueId;
             item->personCard = contact;
             auto* phones = NewSubmenu(container);
-            FillWhenShown(phones, [contact, kind, g = m_g](QMenu& menu) {
+            FillWhenShown(phones, [contact, type = kind.type, g = m_g](QMenu& menu) {
                 // The card's item of the shown menu by then: an update keeps the one shown.
                 const auto* card = qobject_cast<const MyCocoaMenuItemMBS*>(menu.menuAction());
                 const qint32 header = card ? card->Handle() : StatusMenuTag::Header;
                 for (qsizetype i = 0; i < contact->phones.size(); ++i) {
                     auto* phoneItem = new MyCocoaMenuItemMBS(contact->phones.at(i).label, header, &menu);
-                    SetPhone(*phoneItem, contact, i, kind, g);
+                    SetPhone(*phoneItem, contact, i, type, g);
                     AppGlobals::ABMenuItems.append(phoneItem);
                     menu.addAction(phoneItem);
                 }
@@ -262,13 +260,13 @@ private:
     // Each of the card's numbers as an item of its own, titled as its recent call would be.
     QList<QAction*> NumberItems(QMenu& container, const AddressBookContactRef& contact, const QString& name) const
     {
-        const auto [kind, image] = KindOf(*contact);
+        const Kind kind = KindOf(*contact);
         QList<QAction*> items;
         for (qsizetype i = 0; i < contact->phones.size(); ++i) {
             const QString title = name + " (" + contact->phones.at(i).label + ")";
             auto* item = new MyCocoaMenuItemMBS(title, StatusMenuTag::ContactPhone, &container);
-            item->setIcon(image);
-            SetPhone(*item, contact, i, kind, m_g);
+            item->setIcon(kind.image);
+            SetPhone(*item, contact, i, kind.type, m_g);
             item->CardName = name;
             AppGlobals::ABMenuItems.append(item);
             items.append(item);
@@ -276,7 +274,12 @@ private:
         return items;
     }
 
-    std::pair<qint32, QIcon> KindOf(const AddressBookContact& contact) const
+    // What the card is to its items: their Type and picture.
+    struct Kind {
+        qint32 type; // 1 a person, 2 a company, 3 the user's own card
+        QIcon image;
+    };
+    Kind KindOf(const AddressBookContact& contact) const
     {
         if (!m_meID.isEmpty() && contact.uniqueId == m_meID)
             return {3, m_images.me};
