@@ -345,6 +345,9 @@ int ExportedMenu::IdOf(QAction* action)
 
 QAction* ExportedMenu::ActionOf(int id) const { return m_actions.value(id).data(); }
 
+// The number is the top menu's, or one a panel was given and whose item still lives.
+bool ExportedMenu::Knows(int id) const { return id == 0 || m_actions.contains(id) || m_placeholders.contains(id); }
+
 QMenu* ExportedMenu::MenuOf(int id) const
 {
     if (id == 0)
@@ -758,7 +761,7 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
     if (member == QLatin1String("GetLayout") && signature == QLatin1String("iias")) {
         const int parent = arguments.at(0).toInt();
         const int depth = arguments.at(1).toInt();
-        if (parent != 0 && !m_actions.contains(parent) && !m_placeholders.contains(parent))
+        if (!Knows(parent))
             return error(QStringLiteral("No such item"));
         if (parent == 0)
             FillAhead();
@@ -789,7 +792,7 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         QList<ItemProperties> found;
         found.reserve(ids.size());
         for (const int id : ids) {
-            if (id == 0 || m_actions.contains(id) || m_placeholders.contains(id))
+            if (Knows(id))
                 found.append({id, Only(Told(id), names)});
         }
         Reply(message, {QVariant::fromValue(found)});
@@ -797,7 +800,7 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
     }
     if (member == QLatin1String("GetProperty") && signature == QLatin1String("is")) {
         const int id = arguments.at(0).toInt();
-        if (id != 0 && !m_actions.contains(id) && !m_placeholders.contains(id))
+        if (!Knows(id))
             return error(QStringLiteral("No such item"));
         const QVariantMap properties = Told(id);
         const auto found = properties.constFind(arguments.at(1).toString());
@@ -824,7 +827,7 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
             in.beginStructure();
             in >> id >> name >> data >> timestamp;
             in.endStructure();
-            if (id == 0 || m_actions.contains(id) || m_placeholders.contains(id))
+            if (Knows(id))
                 events.append({id, name});
             else
                 unknown.append(id);
@@ -843,7 +846,7 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
     if (member == QLatin1String("AboutToShowGroup") && signature == QLatin1String("ai")) {
         QList<int> update, unknown;
         for (const int id : qdbus_cast<QList<int>>(arguments.at(0))) {
-            if (id != 0 && !m_actions.contains(id) && !m_placeholders.contains(id))
+            if (!Knows(id))
                 unknown.append(id);
             else if (AboutToShow(id))
                 update.append(id);

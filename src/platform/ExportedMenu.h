@@ -66,6 +66,7 @@ private:
 
     int IdOf(QAction* action);
     QAction* ActionOf(int id) const;
+    bool Knows(int id) const;
     QMenu* MenuOf(int id) const;
     int HolderId(const QMenu* menu);
     MenuState& StateOf(QMenu* menu);

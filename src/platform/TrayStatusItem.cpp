@@ -17,11 +17,14 @@ namespace {
 
 const QString MenuPath = QStringLiteral("/MenuBar");
 
-// The session's desktop names itself among those XDG_CURRENT_DESKTOP lists ("ubuntu:GNOME").
+// The session's desktop names itself among those XDG_CURRENT_DESKTOP lists ("ubuntu:GNOME"),
+// which stays as the session set it.
 bool DesktopIsGnome()
 {
-    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'));
-    return desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
+    static const bool gnome = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                                  .split(QLatin1Char(':'))
+                                  .contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
+    return gnome;
 }
 
 } // namespace
@@ -73,6 +76,9 @@ void TrayStatusItem::WhenAvailabilityKnown(std::function<void()> handler)
         m_whenKnown.push_back(std::move(handler));
 }
 
+// A panel shows it where it shows the menu itself, unless it is GNOME Shell's.
+bool TrayStatusItem::PanelShowsNestedSubmenus() const { return !m_overDBus || !DesktopIsGnome(); }
+
 void TrayStatusItem::TellAvailability()
 {
     // A panel that shows status items itself came or went: the item moves to the route there is.
@@ -88,7 +94,6 @@ void TrayStatusItem::Show()
 {
     m_inMenuBar = true;
     m_overDBus = m_hosts->Present();
-    m_gnomePanel = m_overDBus && DesktopIsGnome();
     HandOverMenu();
     ShowImage();
     if (m_overDBus) {

@@ -45,7 +45,7 @@ public:
     bool HighlightMode() const override { return m_highlightMode; }
     void SetHighlightMode(bool on) override;
     bool PanelShowsMenu() const override { return m_overDBus; }
-    bool PanelShowsNestedSubmenus() const override { return !m_overDBus || !m_gnomePanel; }
+    bool PanelShowsNestedSubmenus() const override;
 
 private:
     void ShowImage();
@@ -69,6 +69,4 @@ private:
     bool m_inMenuBar = false;
     // The item stands in a panel that shows the menu itself: settled by Show.
     bool m_overDBus = false;
-    // That panel is GNOME Shell's: settled with it.
-    bool m_gnomePanel = false;
 };

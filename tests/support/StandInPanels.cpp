@@ -149,17 +149,11 @@ QList<int> StandInPanel::TakeLayout(const QDBusMessage& reply)
             take(child);
             children.append(child.id);
         }
-        if (!items.contains(node.id)) {
+        if (!items.contains(node.id))
             made.append(node.id);
-            Item& item = items[node.id];
-            for (auto it = node.properties.cbegin(); it != node.properties.cend(); ++it)
-                item.properties.insert(it.key(), Plain(it.value()));
-            if (item.properties.contains("label"))
-                seen.insert(node.id, PanelShows(item.properties.value("label").toString()));
-        } else {
-            for (auto it = node.properties.cbegin(); it != node.properties.cend(); ++it)
-                TakeProperty(node.id, it.key(), Plain(it.value()));
-        }
+        // A new item is made closed: the panel's rule for an item held takes it as it is.
+        for (auto it = node.properties.cbegin(); it != node.properties.cend(); ++it)
+            TakeProperty(node.id, it.key(), Plain(it.value()));
         items[node.id].children = children;
     };
     take(ReadDBusMenuLayout(reply.arguments().at(1).value<QDBusArgument>()));
