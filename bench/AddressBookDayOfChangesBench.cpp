@@ -9,7 +9,7 @@
 //     bench_AddressBookDayOfChangesBench FOLDER [LOOKS]
 #include "AddressBookBenchWorld.h"
 
-#include "platform/DirectoryWatch.h"
+#include "platform/files/DirectoryWatch.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 //     bench_AddressBookLookAgainBench FOLDER [IDLE_SECONDS]
 #include "AddressBookBenchWorld.h"
 
-#include "platform/DirectoryWatch.h"
+#include "platform/files/DirectoryWatch.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

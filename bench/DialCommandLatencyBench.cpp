@@ -5,7 +5,7 @@
 // Runs on a bus of its own (dbus-daemon) and a simulated modem on a pseudo-terminal.
 #include "dialing/AroundCallActions.h"
 #include "dialing/CallControl.h"
-#include "platform/Scripting.h"
+#include "platform/sound/Scripting.h"
 #include "settings/Preferences.h"
 #include "support/CurrentLocationScope.h"
 #include "support/FakeMprisPlayer.h"

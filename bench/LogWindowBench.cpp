@@ -10,7 +10,7 @@
 #include "log/LogTextArea.h"
 #include "log/LogToolbar.h"
 #include "log/LogWD.h"
-#include "platform/Bundle.h"
+#include "platform/system/Bundle.h"
 #include "ProcessMemory.h"
 
 #include <QAction>

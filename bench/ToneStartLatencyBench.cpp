@@ -3,8 +3,8 @@
 // program's own share. The second benchmark adds what the real output does before it
 // starts the device: conversion to a 48 kHz stereo 16-bit device format.
 #include "dialing/DTMFplayer.h"
-#include "platform/SampleConversion.h"
-#include "platform/SoundOutput.h"
+#include "platform/sound/SampleConversion.h"
+#include "platform/sound/SoundOutput.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

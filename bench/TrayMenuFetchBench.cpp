@@ -16,8 +16,9 @@
 //     bench_TrayMenuFetchBench FOLDER [ROUNDS [FETCHES]]     (3 rounds of 10 fetches each)
 #include "AddressBookBenchWorld.h"
 #include "DBusWireSize.h"
+#include "TrayMenuProber.h"
 
-#include "platform/PreferencesDomain.h"
+#include "platform/files/PreferencesDomain.h"
 #include "support/DBusSignalCount.h"
 #include "support/FakeStatusNotifierWatcher.h"
 #include "support/PrivateBus.h"
@@ -32,9 +33,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
-#include <atomic>
-#include <thread>
-#include <unistd.h>
 
 using namespace BookBench;
 
@@ -222,43 +220,6 @@ void Report(const Case& measured)
 // Lets the program finish what a step set going (its LayoutUpdated signals among it).
 void Settle(int ms) { QTest::qWait(ms); }
 
-// Asks the program for a property every 2 ms from a thread and connection of its own: the
-// longest wait for an answer bounds the longest step of the program's event loop.
-class Prober {
-public:
-    Prober(const QString& address, const QString& service, const QString& menu)
-    {
-        thread = std::thread([this, address, service, menu] {
-            QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("bench-prober"));
-            QDBusMessage get = QDBusMessage::createMethodCall(service, menu, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                              QStringLiteral("Get"));
-            get.setArguments({Interface, QStringLiteral("Version")});
-            while (!stop) {
-                QElapsedTimer clock;
-                clock.start();
-                bus.call(get, QDBus::Block, WaitMs);
-                const double ms = double(clock.nsecsElapsed()) / 1e6;
-                double known = longest.load();
-                while (ms > known && !longest.compare_exchange_weak(known, ms)) {
-                }
-                usleep(2000);
-            }
-            QDBusConnection::disconnectFromBus(QStringLiteral("bench-prober"));
-        });
-    }
-    ~Prober()
-    {
-        stop = true;
-        thread.join();
-    }
-    double TakeLongest() { return longest.exchange(0); }
-
-private:
-    std::atomic<bool> stop{false};
-    std::atomic<double> longest{0};
-    std::thread thread;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -351,7 +312,7 @@ int main(int argc, char** argv)
     Case shown{"\"All\" shown"}, closed{"\"All\" shown, closed"};
     std::vector<double> opening, closing, untilShown, longestStep, layoutSignals;
     DBusSignalCount updates(panel.Bus(), watcher.items.first(), menu, Interface, QStringLiteral("LayoutUpdated"));
-    Prober prober(bus.Address(), watcher.items.first(), menu);
+    TrayMenuProber prober(bus.Address(), watcher.items.first(), menu);
     Settle(500);
     prober.TakeLongest();
     for (int round = 0; round < rounds; ++round) {

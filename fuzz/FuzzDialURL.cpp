@@ -1,4 +1,4 @@
-#include "platform/TelURL.h"
+#include "platform/numbers/TelURL.h"
 #include "shell/DialURL.h"
 
 // The links other programs hand over: of the program's own scheme and "tel:".

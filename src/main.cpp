@@ -2,9 +2,9 @@
 #include "app/LinkCheck.h"
 #include "app/MainApp.h"
 #include "app/SubsystemInstall.h"
-#include "platform/DisplaySession.h"
-#include "platform/TerminationSignals.h"
-#include "platform/ThreadRoom.h"
+#include "platform/desktop/DisplaySession.h"
+#include "platform/process/TerminationSignals.h"
+#include "platform/process/ThreadRoom.h"
 #include "shell/Menu.h"
 
 #include <QStringList>

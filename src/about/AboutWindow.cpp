@@ -1,9 +1,9 @@
 #include "about/AboutWindow.h"
 
 #include "about/CreditsMarkup.h"
-#include "platform/Bundle.h"
-#include "platform/DesktopServices.h"
-#include "platform/RegularFile.h"
+#include "platform/system/Bundle.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/files/RegularFile.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AppleEvent.h"
+#include "platform/requests/AppleEvent.h"
 
 #include <QString>
 

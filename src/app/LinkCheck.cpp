@@ -1,7 +1,7 @@
 #include "app/LinkCheck.h"
 
-#include "platform/PhoneText.h"
-#include "platform/TelURL.h"
+#include "platform/numbers/PhoneText.h"
+#include "platform/numbers/TelURL.h"
 #include "shell/DialURL.h"
 
 #include <optional>

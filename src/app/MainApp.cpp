@@ -11,16 +11,16 @@
 #include "dialing/PhoneBookWindowView.h"
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCalls.h"
-#include "platform/Bundle.h"
-#include "platform/DesktopServices.h"
-#include "platform/DiskImageMarker.h"
-#include "platform/HelpBook.h"
-#include "platform/ModifierKeys.h"
-#include "platform/PreferencesDomain.h"
-#include "platform/ScreenChangeWatch.h"
-#include "platform/SystemSerialPorts.h"
-#include "platform/TelURL.h"
-#include "platform/WindowList.h"
+#include "platform/system/Bundle.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/system/DiskImageMarker.h"
+#include "platform/desktop/HelpBook.h"
+#include "platform/keys/ModifierKeys.h"
+#include "platform/files/PreferencesDomain.h"
+#include "platform/windows/ScreenChangeWatch.h"
+#include "platform/serial/SystemSerialPorts.h"
+#include "platform/numbers/TelURL.h"
+#include "platform/windows/WindowList.h"
 #include "settings/DialRules.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/Preferences.h"
@@ -268,6 +268,15 @@ void MainApp::Open()
         } else if (!m_launchedWithLink) {
             AppGlobals::ABMenu->WhenAvailabilityKnown([] {
                 if (!QuitUnderWay() && !AppGlobals::ABMenu->Available())
+                    SubsystemServices::Current().ShowPhoneBookWindow();
+            });
+        }
+        // A panel that ended for good takes the item with it: where no window is open either,
+        // the Phone Book becomes the way in, as at a start without a tray.
+        if (AppGlobals::ABMenu) {
+            AppGlobals::ABMenu->WhenTrayLost([] {
+                if (!QuitUnderWay() && AppGlobals::ABMenu->InMenuBar()
+                    && WindowList::Current().Windows().isEmpty())
                     SubsystemServices::Current().ShowPhoneBookWindow();
             });
         }

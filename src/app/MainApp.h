@@ -2,9 +2,9 @@
 
 #include "app/AppleEventRequest.h"
 #include "app/QuitTimer.h"
-#include "platform/DBusService.h"
-#include "platform/SingleInstance.h"
-#include "platform/StatusItem.h"
+#include "platform/requests/DBusService.h"
+#include "platform/requests/SingleInstance.h"
+#include "platform/tray/StatusItem.h"
 
 #include <QList>
 #include <QObject>

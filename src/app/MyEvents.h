@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HotKeys.h"
+#include "platform/keys/HotKeys.h"
 
 #include <QObject>
 #include <QString>

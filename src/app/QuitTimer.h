@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ModeTimer.h"
+#include "platform/process/ModeTimer.h"
 
 // The delayed quit of the status menu's Quit item: it fires once, 500 ms after it is made,
 // so the quit follows once the menu has been left. It does not set calledByQuit.

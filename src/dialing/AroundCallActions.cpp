@@ -2,8 +2,8 @@
 
 #include "dialing/CallControl.h"
 #include "dialing/restartActionsWD.h"
-#include "platform/Processes.h"
-#include "platform/Scripting.h"
+#include "platform/system/Processes.h"
+#include "platform/sound/Scripting.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 

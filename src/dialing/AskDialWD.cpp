@@ -1,7 +1,7 @@
 #include "dialing/AskDialWD.h"
 
 #include "dialing/CallControl.h"
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 #include "settings/DialRules.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"

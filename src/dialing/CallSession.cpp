@@ -2,7 +2,7 @@
 
 #include "dialing/CallControl.h"
 #include "dialing/LocationPort.h"
-#include "platform/SystemSerialPorts.h"
+#include "platform/serial/SystemSerialPorts.h"
 #include "settings/Preferences.h"
 
 CallSession& CallSession::Current()

@@ -1,6 +1,6 @@
 #include "dialing/CallVolume.h"
 
-#include "platform/SystemVolume.h"
+#include "platform/sound/SystemVolume.h"
 #include "settings/Preferences.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialing/ResetVolumeThread.h"
-#include "platform/SoundOutput.h"
+#include "platform/sound/SoundOutput.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,9 +8,9 @@
 #include "dialing/LocationPort.h"
 #include "dialing/LogModule.h"
 #include "dialing/PortCloseDelay.h"
-#include "platform/PlainMessageBox.h"
-#include "platform/SerialPort.h"
-#include "platform/SerialPortCatalog.h"
+#include "platform/windows/PlainMessageBox.h"
+#include "platform/serial/SerialPort.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "settings/Preferences.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
@@ -44,6 +44,10 @@ const QString kDisconnected = QStringLiteral("The modem was disconnected.");
 const QString kDataLine = QStringLiteral("A data line answered.");
 const QString kBrokenOff = QStringLiteral("The dial was broken off before the number was dialled.");
 const QString kOtherProgram = QStringLiteral("Another program may be using the modem port.");
+// The modem answered neither the hang-up nor a command after it: it may have gone into data
+// mode unseen, and only the drop of DTR is sure to hang it up.
+const QString kSilentAfterHangUp =
+    QStringLiteral("The modem did not answer after the hang-up: its port was closed to hang it up.");
 
 // The shortest time a modem takes for a digit: a tone pair and its gap of at least 50 ms
 // each (S11), or one pulse of 100 ms.
@@ -148,16 +152,16 @@ bool Holds(const QString& text, const char* keyword)
     return text.contains(QLatin1String(keyword), Qt::CaseInsensitive);
 }
 
-// A data line that answered after its call had ended is told once the event that found it
-// is over, beside whatever the end of the call showed; a call running by then keeps its
-// status line.
-void TellDataLineLater(bool logEvents)
+// What the modem did after its call had ended (a data line answered, it fell silent) is told
+// once the event that found it is over, beside whatever the end of the call showed; a call
+// running by then keeps its status line.
+void TellLater(const QString& words, bool logEvents)
 {
-    QTimer::singleShot(0, QCoreApplication::instance(), [logEvents] {
+    QTimer::singleShot(0, QCoreApplication::instance(), [words, logEvents] {
         if (logEvents)
-            LogModule::LogEvent(kDataLine);
+            LogModule::LogEvent(words);
         if (!CallSession::Current().UnderWay())
-            Globals::SetStatusMessage(kDataLine, true);
+            Globals::SetStatusMessage(words, true);
     });
 }
 
@@ -353,7 +357,7 @@ bool Dialer::HangUp()
             dataLine = Holds(InWords(QString::fromLatin1(port->Peek())), "CONNECT");
         }
         if (dataLine && Opened && !portFailed)
-            TellDataLineLater(CallLocation().LogEvents);
+            TellLater(kDataLine, CallLocation().LogEvents);
         // A modem in data mode would pass a hang-up byte on to the far end as data; closing
         // the port drops DTR, which hangs it up, also on a kept port. A failed port takes no
         // more bytes.
@@ -856,13 +860,52 @@ void Dialer::EndCall(const QString& reason)
 void Dialer::SettleAfterHangUp(bool answerDue)
 {
     Settle(answerDue ? AnswerTimeoutMs : HangUpQuietMs);
+    // A modem that owes the hang-up an answer and gives none may have gone into data mode
+    // meanwhile (its CONNECT crossed the hang-up unseen): asked a command, it shows whether
+    // it listens.
+    afterSilence = answerDue ? AfterSilence::AskModem : AfterSilence::Nothing;
 }
 
 void Dialer::Settle(int quietMs)
 {
     settlingSince.start();
     settlingQuietMs = quietMs;
+    afterSilence = AfterSilence::Nothing;
     Await(Awaiting::HangUpSettling, settlingQuietMs);
+}
+
+void Dialer::AskModem()
+{
+    WriteLine("AT\r");
+    Settle(AnswerTimeoutMs);
+    afterSilence = AfterSilence::DropLine;
+}
+
+void Dialer::SettlingOver()
+{
+    switch (afterSilence) {
+    case AfterSilence::Nothing:
+        EndSettling();
+        break;
+    case AfterSilence::AskModem:
+        // DTR held dropped since the port opened has hung the modem up already.
+        if (dtrHeldLow)
+            EndSettling();
+        else
+            AskModem();
+        break;
+    case AfterSilence::DropLine:
+        // A modem that answers no command may be in data mode, with whatever is sent passed
+        // on to the far end: the port is closed, which drops DTR and hangs it up.
+        awaiting = Awaiting::Nothing;
+        afterSilence = AfterSilence::Nothing;
+        DropLine();
+        if (std::exchange(commandWaiting, false))
+            EndCall(kSilentAfterHangUp);
+        else
+            TellLater(kSilentAfterHangUp, CallLocation().LogEvents);
+        break;
+    }
 }
 
 void Dialer::SettlingInput(const QByteArray& input)
@@ -899,7 +942,7 @@ void Dialer::SettlingInput(const QByteArray& input)
         return;
     const qint64 left = AnswerTimeoutMs - settlingSince.elapsed();
     if (left <= 0)
-        EndSettling();
+        SettlingOver();
     else
         waitTimer.start(int(std::min<qint64>(settlingQuietMs, left)));
 }
@@ -943,7 +986,7 @@ void Dialer::LeftDataLineAfterCall(bool onHook)
             return;
         }
     }
-    TellDataLineLater(CallLocation().LogEvents);
+    TellLater(kDataLine, CallLocation().LogEvents);
     if (onHook) {
         port->DiscardInput();
         if (nextCallWaits)
@@ -967,7 +1010,7 @@ void Dialer::Event_WaitOver()
             EndCall(kNoResult);
             break;
         case Awaiting::HangUpSettling:
-            EndSettling();
+            SettlingOver();
             break;
         case Awaiting::QuietBeforeEscape:
             Send("+++");

@@ -2,7 +2,7 @@
 
 #include "dialing/HangupTimer.h"
 #include "dialing/ModemPortFailure.h"
-#include "platform/SerialPortCatalog.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "settings/Location.h"
 
 #include <QByteArray>
@@ -113,6 +113,10 @@ private:
     void SendFirstCommand();
     void SettleAfterHangUp(bool answerDue);
     void Settle(int quietMs);
+    // Asks the modem a command ("AT") after a hang-up that it did not answer.
+    void AskModem();
+    // The settling's time is over without an answer.
+    void SettlingOver();
     void SettlingInput(const QByteArray& input);
     void EndSettling();
     // The dial command went out less time ago than the modem needs to dial the number.
@@ -179,6 +183,11 @@ private:
     // The modem has given the present dial its final result and is on hook.
     bool callAnswered = false;
     int settlingQuietMs = 0;
+    // What a settling that ends without an answer leads to: the end of the wait, a command
+    // asked of a modem that owed its hang-up an answer, or, where that too went unanswered,
+    // the drop of the line.
+    enum class AfterSilence { Nothing, AskModem, DropLine };
+    AfterSilence afterSilence = AfterSilence::Nothing;
     QElapsedTimer settlingSince;
     QElapsedTimer dialSentAt;
     // An answer arrived that no command of this dialler asked for: another program may

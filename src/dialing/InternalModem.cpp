@@ -1,6 +1,6 @@
 #include "dialing/InternalModem.h"
 
-#include "platform/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 #include "shell/ExceptionHandler.h"
 
 namespace Globals {

@@ -1,6 +1,6 @@
 #include "dialing/LocationPort.h"
 
-#include "platform/SystemSerialPorts.h"
+#include "platform/serial/SystemSerialPorts.h"
 #include "settings/Location.h"
 #include "settings/Preferences.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SerialPortCatalog.h"
+#include "platform/serial/SerialPortCatalog.h"
 
 #include <QString>
 #include <optional>

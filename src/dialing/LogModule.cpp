@@ -2,7 +2,7 @@
 
 #include "dialing/NotWrittenAlert.h"
 #include "dialing/ProgramFolder.h"
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 #include "shell/DateForms.h"
 #include "shell/ExceptionHandler.h"
 

@@ -1,6 +1,6 @@
 #include "dialing/ProgramFolder.h"
 
-#include "platform/FileLocations.h"
+#include "platform/files/FileLocations.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCallsMerge.h"
-#include "platform/AdvisoryLock.h"
-#include "platform/LeftoverTemporaries.h"
-#include "platform/RegularFile.h"
+#include "platform/files/AdvisoryLock.h"
+#include "platform/files/LeftoverTemporaries.h"
+#include "platform/files/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "dialing/ProgramFolder.h"
 #include "dialing/RecentCallsFile.h"
-#include "platform/DirectoryWatch.h"
+#include "platform/files/DirectoryWatch.h"
 
 RecentCallsWatch::RecentCallsWatch(std::function<void()> changed, QObject* parent)
     : QObject(parent), m_changed(std::move(changed))

@@ -2,7 +2,7 @@
 
 #include "dialing/CallVolume.h"
 #include "dialing/DTMFplayer.h"
-#include "platform/SoundOutput.h"
+#include "platform/sound/SoundOutput.h"
 #include "shell/ExceptionHandler.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "log/LogFilter.h"
 
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 namespace LogFilter {
 

@@ -1,7 +1,7 @@
 #include "log/LogTextArea.h"
 
 #include "log/LogSlices.h"
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 #include "shell/DateForms.h"
 #include "shell/ExceptionHandler.h"
 

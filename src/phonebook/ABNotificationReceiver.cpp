@@ -3,7 +3,7 @@
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/RefreshTimer.h"
 #include "dialing/LogModule.h"
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 #include "shell/ExceptionHandler.h"
 
 void ABNotificationReceiver::Add(const QString& name)

@@ -1,7 +1,7 @@
 #include "phonebook/AddressBookCardLink.h"
 
-#include "platform/AddressBook.h"
-#include "platform/DesktopServices.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/desktop/DesktopServices.h"
 #include "shell/AlertFunctions.h"
 
 namespace AddressBookCardLink {

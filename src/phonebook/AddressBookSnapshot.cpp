@@ -2,8 +2,8 @@
 
 #include "phonebook/ContactSearchFields.h"
 #include "phonebook/PhoneBookPlainWD.h"
-#include "platform/AddressBook.h"
-#include "platform/WorkerThreads.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/process/WorkerThreads.h"
 #include "shell/ExceptionHandler.h"
 
 #include <QCoreApplication>

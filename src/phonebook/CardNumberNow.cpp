@@ -7,6 +7,7 @@
 #include "shell/ExceptionHandler.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Globals {
 
@@ -25,33 +26,11 @@ void TellNoAnswer(const QString& nameText)
 
 } // namespace
 
-qint32 PlaceAmongLabel(const QList<AddressBookContact::Phone>& phones, qsizetype index)
+bool HoldsPhone(const AddressBookContact& card, const CardPhone& phone)
 {
-    qint32 place = 0;
-    for (qsizetype i = 0; i < index && i < phones.size(); ++i) {
-        if (phones.at(i).label == phones.at(index).label)
-            ++place;
-    }
-    return place;
-}
-
-std::optional<QString> NumberInCard(const CardPhone& phone, const AddressBookContact& card)
-{
-    // The number shown, where the card still has it under the label, wherever it now stands
-    // (a phone before it removed or added); else the one at its place (edited).
-    const AddressBookContact::Phone* atPlace = nullptr;
-    qint32 place = 0;
-    for (const AddressBookContact::Phone& now : card.phones) {
-        if (now.label != phone.label)
-            continue;
-        if (now.value == phone.shown)
-            return phone.shown;
-        if (place++ == phone.place)
-            atPlace = &now;
-    }
-    if (!atPlace)
-        return std::nullopt;
-    return atPlace->value;
+    return std::any_of(card.phones.cbegin(), card.phones.cend(), [&](const AddressBookContact::Phone& now) {
+        return now.label == phone.label && now.value == phone.shown;
+    });
 }
 
 AddressBookContactRef PickedCard(const CardPhone& phone, const QList<AddressBookContactRef>& versions)
@@ -78,11 +57,7 @@ AddressBookContactRef PickedCard(const CardPhone& phone, const QList<AddressBook
         if (const auto named = only([&](const AddressBookContact& version) { return version.SameName(listed); }))
             return *named;
     }
-    const auto holding = only([&](const AddressBookContact& version) {
-        return std::any_of(version.phones.cbegin(), version.phones.cend(), [&](const AddressBookContact::Phone& now) {
-            return now.label == phone.label && now.value == phone.shown;
-        });
-    });
+    const auto holding = only([&](const AddressBookContact& version) { return HoldsPhone(version, phone); });
     if (holding)
         return *holding;
     // A UID the program made tells nothing that what the card holds did not.
@@ -108,12 +83,11 @@ void CardNumberNow(const CardPhone& phone, const QString& nameText, std::functio
                         return;
                     }
                     const AddressBookContactRef card = PickedCard(phone, now.versions);
-                    const std::optional<QString> number = card ? NumberInCard(phone, *card) : std::nullopt;
-                    if (!number) {
+                    if (!card || !HoldsPhone(*card, phone)) {
                         TellNumberGone(nameText);
                         return;
                     }
-                    then(*number);
+                    then(phone.shown);
                 });
             });
     });

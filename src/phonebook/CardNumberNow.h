@@ -1,25 +1,25 @@
 #pragma once
 
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace Globals {
 
-// A phone of a card as a row or a menu item showed it. What tells it from the card's other
-// phones is its label and its place among the card's phones of that label: a card may
-// have two "mobile" numbers, and either may be edited.
+// A phone of a card as a row or a menu item showed it, known by what it is: the number shown
+// and its label. Where it stands among the card's phones tells nothing: a sync that adds or
+// removes a number before it moves it, and the number that then stands in its place is one the
+// user was never shown.
 struct CardPhone {
     AddressBookContactRef card; // the card as the row or item listed it; null for a number of no card
     QString label;              // as the card holds it
-    qint32 place = 0;           // 0 for the card's first phone of that label
-    QString shown;              // the number as it was shown
+    QString shown;              // the number as it was shown, as the card held it
 };
 
-// The place of phones[index] among the phones of its label.
-qint32 PlaceAmongLabel(const QList<AddressBookContact::Phone>& phones, qsizetype index);
+// Whether card holds the number of phone under its label, wherever it stands; a number held
+// there twice is the same number.
+bool HoldsPhone(const AddressBookContact& card, const CardPhone& phone);
 
 // Which of versions, the cards of its UID that its file holds now (of a card without a UID,
 // the file's cards without one), is the card phone was listed from, found by what it holds,
@@ -31,19 +31,15 @@ qint32 PlaceAmongLabel(const QList<AddressBookContact::Phone>& phones, qsizetype
 // than one may be: another card's number must never be dialled under the name chosen.
 AddressBookContactRef PickedCard(const CardPhone& phone, const QList<AddressBookContactRef>& versions);
 
-// The number of phone in card as it is now: the number shown where the card still has it
-// under the label; else the number now at the phone's place (edited). Nothing where that
-// phone is gone (the label or the place): another number must not be dialled in its stead.
-std::optional<QString> NumberInCard(const CardPhone& phone, const AddressBookContact& card);
-
-// The number of phone as the card's file holds it now, for a dial from a row or menu entry
-// that showed it as nameText ("name (label)"), handed to then on the main thread once the
-// card's own file has been read again, aside from the event loop
-// (AddressBook::RecordFromItsFile), ahead of the looks at the book and the refresh of the
-// views; a number of no card is handed over at once. Where no card of the file is the one
-// listed (PickedCard) or it no longer has that phone (NumberInCard), the user is told
-// (TellNumberGone), and where the file is not read within AddressBook::CardReadTimeLimit, that
-// the address book does not answer; then is not called then.
+// The number of phone, for a dial from a row or menu entry that showed it as nameText
+// ("name (label)"), handed to then on the main thread once the card's own file has been read
+// again, aside from the event loop (AddressBook::RecordFromItsFile), ahead of the looks at the
+// book and the refresh of the views: the number shown, where the card of the file that is the
+// one listed (PickedCard) still holds it under its label (HoldsPhone). A number of no card is
+// handed over at once. Where no card is the one listed or it no longer holds the number (gone,
+// or edited: the number it holds now was never shown), the user is told (TellNumberGone), and
+// where the file is not read within AddressBook::CardReadTimeLimit, that the address book does
+// not answer; then is not called then.
 void CardNumberNow(const CardPhone& phone, const QString& nameText, std::function<void(const QString& number)> then);
 
 // Dials phone, chosen in a row or a menu item that showed it for name under label, as the card

@@ -1,6 +1,6 @@
 #include "phonebook/ContactSearchFields.h"
 
-#include "platform/WorkerThreads.h"
+#include "platform/process/WorkerThreads.h"
 
 #include <QVarLengthArray>
 #include <algorithm>

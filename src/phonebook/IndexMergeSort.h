@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WorkerThreads.h"
+#include "platform/process/WorkerThreads.h"
 
 #include <QList>
 #include <algorithm>

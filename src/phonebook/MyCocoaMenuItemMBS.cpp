@@ -9,7 +9,7 @@
 #include "phonebook/CardNumberNow.h"
 #include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/StatusMenuTags.h"
-#include "platform/Attention.h"
+#include "platform/windows/Attention.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
@@ -118,7 +118,6 @@ void MyCocoaMenuItemMBS::TakeValuesOf(const MyCocoaMenuItemMBS& newer)
     personID = newer.personID;
     personCard = newer.personCard;
     PhoneLabel = newer.PhoneLabel;
-    LabelPlace = newer.LabelPlace;
     CardName = newer.CardName;
 }
 
@@ -134,6 +133,9 @@ void MyCocoaMenuItemMBS::Event_Action()
         switch (tag()) {
         case StatusMenuTag::PhoneBook:
             ShowPhoneBook();
+            break;
+        case StatusMenuTag::ShowGroup:
+            ShowGroupInPhoneBook();
             break;
         case StatusMenuTag::DialClipboard:
             Globals::DialFromClipboard();
@@ -190,6 +192,17 @@ void MyCocoaMenuItemMBS::ShowPhoneBook()
     }
 }
 
+void MyCocoaMenuItemMBS::ShowGroupInPhoneBook()
+{
+    BringToFront();
+    ShowPhoneBookWindow();
+    if (PhoneBookSelectionView* window = PhoneBookSelectionView::Current()) {
+        // A search would hide some of the group's contacts.
+        window->ClearSearch();
+        window->SelectGroupRow(Group + 1);
+    }
+}
+
 void MyCocoaMenuItemMBS::ContactActions()
 {
     QString name;
@@ -203,7 +216,7 @@ void MyCocoaMenuItemMBS::ContactActions()
     } else {
         const MyCocoaMenuItemMBS* contact = FromHandle(tag());
         name = contact ? contact->Title() : QString();
-        label = Title();
+        label = PhoneLabel;
     }
     const QString nameText = name + " (" + label + ")";
 
@@ -218,7 +231,7 @@ void MyCocoaMenuItemMBS::ContactActions()
     // The card may have changed since the menu was built: it is dialled as its file holds it,
     // once that is read.
     if (Current().menuActionDial && !Globals::ModemBusy())
-        Globals::DialCardPhone({personCard, PhoneLabel, LabelPlace, PhoneNumber}, Type, name, label);
+        Globals::DialCardPhone({personCard, PhoneLabel, PhoneNumber}, Type, name, label);
     if (Current().menuActionClip)
         QGuiApplication::clipboard()->setText(PhoneNumber);
     if (Current().menuActionCard)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 
 #include <QAction>
 #include <QString>
@@ -32,16 +32,15 @@ public:
     static MyCocoaMenuItemMBS* FromHandle(qint32 handle);
 
     QString PhoneNumber; // as stored in the card, or as kept with the recent call
-    qint32 Group = 0;    // the snapshot entry it stands under (0 = all contacts)
+    qint32 Group = 0;    // the snapshot entry it stands under, or shows (0 = all contacts)
     qint32 Type = 0;     // 1 a person, 2 a company, 3 the user's own card
     QString personID;    // the card's unique ID, or empty
     // A contact's card as the item listed it: its file and what it holds tell it from the
     // other cards that may hold its unique ID.
     AddressBookContactRef personCard;
-    // A contact's phone: its label in the card and its place among the card's phones of
-    // that label, which find it in the card as it is at the dial.
+    // A contact's phone: its label in the card, which with PhoneNumber finds it in the card as
+    // it is at the dial, wherever it then stands.
     QString PhoneLabel;
-    qint32 LabelPlace = 0;
     // One of a card's several numbers listed as an item of its own, where the panel shows no
     // submenu inside a submenu: the card's name as listed (the item's title adds the label).
     QString CardName;
@@ -57,6 +56,7 @@ private:
     void ContactActions();
     void RecentCallActions();
     void ShowPhoneBook();
+    void ShowGroupInPhoneBook();
 
     QString m_title;
     qint32 m_handle;

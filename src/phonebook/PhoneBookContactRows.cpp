@@ -82,7 +82,7 @@ qint32 PhoneBookContactRows::RowOf(const Globals::CardPhone& phone) const
             continue;
         // A card's rows are its phones in the card's order, from its name row on.
         for (qsizetype j = 0; j < card->phones.size(); ++j) {
-            if (card->phones.at(j).label == phone.label && Globals::PlaceAmongLabel(card->phones, j) == phone.place)
+            if (card->phones.at(j).label == phone.label && card->phones.at(j).value == phone.shown)
                 return index + qint32(j);
         }
     }

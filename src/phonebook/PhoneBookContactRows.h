@@ -39,9 +39,10 @@ public:
     qint32 RowCount() const override;
     iListBoxRow MakeRow(qint32 index) const override;
 
-    // The row of phone, a card's phone as another list of the book showed it: the row of that
-    // label at that place of the card of its identity (AddressBookContact::Identity()), whatever
-    // its number is now; -1 where these rows have none. Only the cards are visited, no row made.
+    // The row of phone, a card's phone as another list of the book showed it: the row of the
+    // card of its identity (AddressBookContact::Identity()) that shows the number shown under
+    // its label, wherever it now stands; -1 where these rows have none (the number edited or
+    // gone). Only the cards are visited, no row made.
     qint32 RowOf(const Globals::CardPhone& phone) const;
 
 private:

@@ -15,9 +15,9 @@
 #include "phonebook/PhoneBookList.h"
 #include "phonebook/PhoneBookToolbar.h"
 #include "phonebook/PhoneBookUtils.h"
-#include "platform/OrderedDict.h"
-#include "platform/PropertyList.h"
-#include "platform/WindowPlacement.h"
+#include "platform/files/OrderedDict.h"
+#include "platform/files/PropertyList.h"
+#include "platform/windows/WindowPlacement.h"
 #include "settings/DialRules.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
@@ -649,14 +649,14 @@ void PhoneBookPlainWD::KeepingThePick(const std::function<void()>& refill)
         return;
     const qint32 row = RowOfPick(*pick);
     if (row >= 0) {
-        // As a pick of the row does, this puts the number the card holds now into the field.
+        // The row that shows the number picked, wherever numbers added or removed put it.
         List->SetListIndex(row);
         List->scrollTo(List->model()->index(row, 0));
         return;
     }
-    // The card's phone is listed no more (the card or the number gone, the card out of the
-    // group): the number the field holds is still the card's, and a press reads the card.
-    // A recent call no longer listed leaves its number as typed.
+    // The number is listed no more (the card gone or out of the group, the number removed or
+    // edited): the field keeps the number picked, and a press reads the card, dialling it only
+    // where the card still holds it. A recent call no longer listed leaves its number as typed.
     if (pick->phone.card)
         m_fieldPick = pick;
     else
@@ -918,25 +918,15 @@ void PhoneBookPlainWD::DialBTN_Action()
             return;
         }
         // The card may have changed since the list showed it (a folder inotify does not
-        // watch, a refresh still waiting): once its file is read, its number as it is now is
-        // dialled, rewritten into its dial string, and the field shows it where it still
-        // shows what was asked for. A recent call keeps the number it was made to.
+        // watch, a refresh still waiting): the number shown is dialled once its file is read
+        // and found to hold it still; a number it no longer holds is told, and not dialled.
         Globals::CardNumberNow(
             pick->phone, pick->name + QStringLiteral(" (") + pick->phone.label + QStringLiteral(")"),
-            [window = QPointer<PhoneBookPlainWD>(this), pick = *pick, dialString, recent](const QString& now) {
+            [window = QPointer<PhoneBookPlainWD>(this), pick = *pick, dialString, recent](const QString& number) {
                 // A call begun while the card was read (a second click) goes on undisturbed.
                 if (!window || Globals::ModemBusy())
                     return;
-                if (now == pick.phone.shown) {
-                    window->DialFieldNumber(pick.name, pick.phone.label, now, dialString, pick.kind, pick.ID, recent);
-                    return;
-                }
-                if (window->DialField->text() == dialString) {
-                    window->DialField->TextIsClean = false;
-                    window->SetPickedNumber(now, pick);
-                }
-                window->DialFieldNumber(pick.name, pick.phone.label, now, Globals::DialStringOf(now.toUpper()),
-                                        pick.kind, pick.ID, recent);
+                window->DialFieldNumber(pick.name, pick.phone.label, number, dialString, pick.kind, pick.ID, recent);
             });
     });
 }
@@ -996,17 +986,8 @@ qint32 PhoneBookPlainWD::RowOfPick(const RowPick& pick)
 
 Globals::CardPhone PhoneBookPlainWD::CardPhoneOfRow(qint32 row)
 {
-    // A card's rows show its phones in the card's order, from its name row on.
     const iListBoxRow* selected = List->topLevelItem(row);
-    const QString ID = selected->text(IDColumn);
-    const QString label = selected->text(LabelColumn);
-    qint32 place = 0;
-    for (qint32 r = std::max(0, GetRelatedContactRow(row)); r < row; ++r) {
-        const iListBoxRow* before = List->topLevelItem(r);
-        if (before->text(IDColumn) == ID && before->text(LabelColumn) == label)
-            ++place;
-    }
-    return {ListRowCard(row), label, place, selected->text(NumberColumn)};
+    return {ListRowCard(row), selected->text(LabelColumn), selected->text(NumberColumn)};
 }
 
 qint32 PhoneBookPlainWD::GetRelatedContactRow(qint32 row)

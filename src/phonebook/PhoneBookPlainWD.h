@@ -169,7 +169,7 @@ private:
     void Event_Activate();
     void Event_Close();
     void Resized();
-    // The phone a contact row shows, as the card identifies it.
+    // The phone a contact row shows: its card, label and number.
     Globals::CardPhone CardPhoneOfRow(qint32 row);
     // A row whose number went into the dial field, as the row showed it: its card's phone (no
     // card for a recent call), and the name and kind of the contact or call.
@@ -180,8 +180,8 @@ private:
         QString ID;
     };
     RowPick PickOfRow(qint32 row);
-    // The row of the list that shows pick now: the card's by its identity, the label and its
-    // place, else the recent call that shows the same; -1 where none does.
+    // The row of the list that shows pick now: the card's by its identity, the label and the
+    // number shown, else the recent call that shows the same; -1 where none does.
     qint32 RowOfPick(const RowPick& pick);
     // Puts a number into the dial field as pick's, which the field's next change drops.
     void SetPickedNumber(const QString& number, std::optional<RowPick> pick);

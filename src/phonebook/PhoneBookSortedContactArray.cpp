@@ -2,7 +2,7 @@
 
 #include "phonebook/IndexMergeSort.h"
 #include "phonebook/PhoneBookUtils.h"
-#include "platform/WorkerThreads.h"
+#include "platform/process/WorkerThreads.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 

@@ -2,7 +2,7 @@
 
 #include "phonebook/NameCollation.h"
 #include "phonebook/PackedStrings.h"
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 
 #include <QHash>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "phonebook/IndexMergeSort.h"
 #include "shell/Checked.h"
-#include "platform/WorkerThreads.h"
+#include "platform/process/WorkerThreads.h"
 #include "shell/ExceptionHandler.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "phonebook/PhoneBookSortedContactArray.h"
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 
 #include <QList>
 #include <QLocale>

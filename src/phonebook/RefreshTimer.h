@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ModeTimer.h"
+#include "platform/process/ModeTimer.h"
 
 // Refreshes the Phone Book window (when open) and the status menu one second after the
 // latest address-book change. It runs while Globals::RefTimer holds it; each change puts

@@ -6,9 +6,10 @@
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/StatusMenuContacts.h"
 #include "phonebook/StatusMenuItems.h"
+#include "phonebook/StatusMenuRoom.h"
 #include "phonebook/StatusMenuTags.h"
 #include "phonebook/StatusMenuUpdate.h"
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
@@ -68,30 +69,61 @@ MyCocoaMenuItemMBS* Command(QMenu& root, QMenu& into, const QString& title, qint
     return item;
 }
 
+// The locations, the current one checked, each switching to its location when chosen.
+void AddLocationItems(QMenu& into, bool enabled)
+{
+    for (qint32 i = 0; i < Preferences::Locations.size(); ++i) {
+        const Location& location = *Preferences::Locations.at(i);
+        auto* item = new MyLocCocoaMenuItemMBS(location.LocationName, i, &into);
+        item->identity = location.identity;
+        item->setChecked(i == Preferences::cl);
+        item->setEnabled(enabled);
+        AppGlobals::ABLocationMenuItems.append(item);
+        into.addAction(item);
+    }
+}
+
+bool LocationsEnabled() { return !SubsystemServices::Current().PrefWDopen(); }
+
+// The application's commands and the locations. Where the panel gives a submenu inside this
+// one no room, the locations stand in it below a "Location" heading.
+void FillApplicationSubmenu(QMenu& root, QMenu& submenu)
+{
+    auto command = [&](const QString& title, qint32 tag) {
+        AppGlobals::TelvantaMenuItems.append(Command(root, submenu, title, tag));
+    };
+    command(QStringLiteral("About Telvanta…"), StatusMenuTag::About);
+    submenu.addSeparator();
+    command(QStringLiteral("Preferences…"), StatusMenuTag::Preferences);
+    submenu.addSeparator();
+    auto* location = new MyLocCocoaMenuItemMBS(QStringLiteral("Location"), -1, &root);
+    location->setCheckable(false);
+    submenu.addAction(location);
+    LocStatusMenu = location;
+    if (StatusMenuRoom::PanelShowsNestedSubmenus()) {
+        RefreshLocationsMenu();
+    } else {
+        location->setEnabled(false);
+        AppGlobals::ABLocationMenuItems.clear();
+        AddLocationItems(submenu, LocationsEnabled());
+    }
+    submenu.addSeparator();
+    command(QStringLiteral("Telvanta Setup Assistant…"), StatusMenuTag::SetupAssistant);
+    command(QStringLiteral("Install Address Book Plug-In…"), StatusMenuTag::InstallPlugIn);
+    submenu.addSeparator();
+    command(QStringLiteral("Show Log…"), StatusMenuTag::ShowLog);
+    submenu.addSeparator();
+    command(QStringLiteral("Quit Telvanta"), StatusMenuTag::Quit);
+}
+
 void AddApplicationItem(QMenu& menu)
 {
     auto* item = new MyCocoaMenuItemMBS(QStringLiteral("Telvanta"), StatusMenuTag::Header, &menu);
     AppGlobals::TelvantaMenu = item;
     auto* submenu = new QMenu(&menu);
-    auto command = [&](const QString& title, qint32 tag) {
-        AppGlobals::TelvantaMenuItems.append(Command(menu, *submenu, title, tag));
-    };
-    command(QStringLiteral("About Telvanta…"), StatusMenuTag::About);
-    submenu->addSeparator();
-    command(QStringLiteral("Preferences…"), StatusMenuTag::Preferences);
-    submenu->addSeparator();
-    auto* location = new MyLocCocoaMenuItemMBS(QStringLiteral("Location"), -1, &menu);
-    location->setCheckable(false);
-    submenu->addAction(location);
-    LocStatusMenu = location;
-    RefreshLocationsMenu();
-    submenu->addSeparator();
-    command(QStringLiteral("Telvanta Setup Assistant…"), StatusMenuTag::SetupAssistant);
-    command(QStringLiteral("Install Address Book Plug-In…"), StatusMenuTag::InstallPlugIn);
-    submenu->addSeparator();
-    command(QStringLiteral("Show Log…"), StatusMenuTag::ShowLog);
-    submenu->addSeparator();
-    command(QStringLiteral("Quit Telvanta"), StatusMenuTag::Quit);
+    // A location's long name shows whole in its item's tool tip.
+    submenu->setToolTipsVisible(true);
+    FillApplicationSubmenu(menu, *submenu);
     item->setMenu(submenu);
     menu.addAction(item);
     menu.addSeparator();
@@ -199,24 +231,27 @@ void RefreshLocationsMenu()
     ExceptionHandler::Guarded("Globals.RefreshLocationsMenu", [] {
         if (!StatusItemAvailable() || !LocStatusMenu)
             return;
+        // The items of the locations the panel has read stay, so a click on one still switches.
+        if (!StatusMenuRoom::PanelShowsNestedSubmenus()) {
+            QMenu* shown = AppGlobals::TelvantaMenu ? AppGlobals::TelvantaMenu->menu() : nullptr;
+            if (!shown)
+                return;
+            AppGlobals::TelvantaMenuItems.clear();
+            QMenu fresh;
+            FillApplicationSubmenu(fresh, fresh);
+            KeepShownItems(StatusMenuUpdate::Merge(*shown, fresh));
+            return;
+        }
         AppGlobals::ABLocationMenuItems.clear();
         auto submenu = std::make_unique<QMenu>(qobject_cast<QWidget*>(LocStatusMenu->parent()));
         // A location's long name shows whole in its item's tool tip.
         submenu->setToolTipsVisible(true);
-        for (qint32 i = 0; i < Preferences::Locations.size(); ++i) {
-            const Location& location = *Preferences::Locations.at(i);
-            auto* item = new MyLocCocoaMenuItemMBS(location.LocationName, i, submenu.get());
-            item->identity = location.identity;
-            item->setChecked(i == Preferences::cl);
-            AppGlobals::ABLocationMenuItems.append(item);
-            submenu->addAction(item);
-        }
-        // The items of the locations the panel has read stay, so a click on one still switches.
+        AddLocationItems(*submenu, true);
         if (QMenu* shown = LocStatusMenu->menu())
             KeepShownItems(StatusMenuUpdate::Merge(*shown, *submenu));
         else
             LocStatusMenu->setMenu(submenu.release());
-        LocStatusMenu->setEnabled(!SubsystemServices::Current().PrefWDopen());
+        LocStatusMenu->setEnabled(LocationsEnabled());
     });
 }
 

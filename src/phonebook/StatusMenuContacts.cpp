@@ -1,13 +1,13 @@
 #include "phonebook/StatusMenuContacts.h"
 
 #include "phonebook/AddressBookSnapshot.h"
-#include "phonebook/CardNumberNow.h"
 #include "phonebook/IndexLetters.h"
 #include "phonebook/MyCocoaMenuItemMBS.h"
 #include "phonebook/PhoneBookUtils.h"
 #include "phonebook/StatusMenuItems.h"
+#include "phonebook/StatusMenuRoom.h"
 #include "phonebook/StatusMenuTags.h"
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "shell/Graphemes.h"
@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -22,15 +23,13 @@ namespace {
 // The index letter of a card without names: its header shows the card's menu name.
 const QString NoLetter = QStringLiteral(" ");
 
-// The most contacts one submenu holds where the desktop's panel shows the menu itself: GNOME
-// Shell 43 with its AppIndicator extension makes every item of a submenu that opens, and with
-// more than this the desktop stops while it does (see README.md). Above it the contacts go
-// into runs by initial letter, as the AlphaMenu setting files them.
+// The most contacts one submenu holds where the desktop's panel shows the menu itself, and a
+// submenu inside another: such a panel makes every item of a submenu that opens (see
+// README.md). Above it the contacts go into runs by initial letter, as the AlphaMenu setting
+// files them. GNOME's panel has bounds of its own (StatusMenuRoom).
 constexpr qint32 LargestWholeSubmenu = 200;
 
 bool PanelShowsMenu() { return AppGlobals::ABMenu && AppGlobals::ABMenu->PanelShowsMenu(); }
-
-bool PanelShowsNestedSubmenus() { return !AppGlobals::ABMenu || AppGlobals::ABMenu->PanelShowsNestedSubmenus(); }
 
 QString JoinNonEmpty(const QString& a, const QString& b)
 {
@@ -66,14 +65,14 @@ StatusMenuContacts::Naming StatusMenuContacts::Name(const AddressBookContact& co
     const QString& last = contact.lastName;
     const QString& company = contact.companyName;
     if (first.isEmpty() && last.isEmpty() && company.isEmpty())
-        return {QStringLiteral("No Name"), NoLetter};
+        return {QStringLiteral("No Name"), NoLetter, {}};
     const QString person = lastNameFirst ? JoinNonEmpty(last, first) : JoinNonEmpty(first, last);
 
     if (PhoneBookUtils::IsCompany(contact) && !company.isEmpty()) {
         QString name = company;
         if (showCompany && !person.isEmpty())
             name += " (" + person + ")";
-        return {name, InitialOf(company)};
+        return {name, InitialOf(company), company};
     }
     QString name = person;
     if (person.isEmpty())
@@ -81,7 +80,7 @@ StatusMenuContacts::Naming StatusMenuContacts::Name(const AddressBookContact& co
     else if (!company.isEmpty() && showCompany)
         name += " (" + company + ")";
     const QString& lettered = !last.isEmpty() ? last : !first.isEmpty() ? first : company;
-    return {name, InitialOf(lettered)};
+    return {name, InitialOf(lettered), lettered};
 }
 
 // The entries of one snapshot entry (a group, or all contacts), with everything the rebuild
@@ -99,66 +98,76 @@ public:
         const Location& location = Preferences::CurrentLocation();
         m_lastNameFirst = location.LastNameFirst;
         m_showCompany = location.MenuShowCompany;
-        const bool tooLarge = TooLargeForOneSubmenu();
-        m_alpha = location.AlphaMenu || tooLarge;
-        // A letter's submenu inside a group's would get no room; its contacts stand in the
-        // group's submenu under the letter instead, where they are few enough to stand there.
-        m_lettersAsHeadings = m_alpha && !tooLarge && !m_inTopMenu && !PanelShowsNestedSubmenus();
+        m_alpha = location.AlphaMenu || TooLargeForOneSubmenu();
     }
 
     // Fills container with the entry's letter runs (each opening its own submenu) or contacts.
     void Fill(QMenu& container, const std::shared_ptr<const Filling>& self) const
     {
-        const qint32 count = m_contacts ? m_contacts->ContactCount() : 0;
         if (!m_alpha) {
-            FillRun(container, 0, count, !m_inTopMenu);
+            FillRun(container, 0, Count(), !m_inTopMenu);
             return;
         }
-        // Runs of index letters that the snapshot's language files together, in the
-        // snapshot's order, which keeps such letters together; the first contact always
-        // opens one. A run is headed by its plainest letter (E for a run of É and E).
-        const IndexLetters letters(m_collation);
-        bool open = false;
-        QString runLetter, lastLetter, title;
-        qint32 runStart = 0;
-        const auto closeRun = [&](qint32 end) {
-            if (!open)
-                return;
-            auto* header = new MyCocoaMenuItemMBS(title, StatusMenuTag::Header, &container);
-            if (m_lettersAsHeadings) {
-                header->setEnabled(false);
-                container.addAction(header);
-                FillRun(container, runStart, end, true);
-                open = false;
-                return;
-            }
-            QMenu* run = NewSubmenu(container);
-            FillWhenShown(run, [self, runStart, end](QMenu& menu) { self->FillRun(menu, runStart, end, true); });
-            header->setMenu(run);
-            container.addAction(header);
-            open = false;
-        };
-        for (qint32 i = 0; i < count; ++i) {
-            const AddressBookContactRef contact = m_contacts->Contact(i);
-            if (!contact)
-                continue;
-            const Naming naming = Name(*contact, m_lastNameFirst, m_showCompany);
-            if (open && naming.letter == lastLetter)
-                continue;
-            lastLetter = naming.letter;
-            // Nameless cards stand together, but with no letter.
-            const bool lettered = naming.letter != NoLetter && runLetter != NoLetter;
-            if (open && lettered && letters.Same(naming.letter, runLetter)) {
-                title = letters.Plainer(title, letters.Plain(naming.letter));
-                continue;
-            }
-            closeRun(i);
-            open = true;
-            runStart = i;
-            runLetter = naming.letter;
-            title = naming.letter == NoLetter ? naming.name : letters.Plain(naming.letter);
+        for (const Run& run : Runs())
+            AddRunSubmenu(container, run, self);
+    }
+
+    // The items of the group's submenu where the panel shows no submenu inside another and
+    // the group's contacts are listed.
+    qsizetype ItemsApart() const
+    {
+        const QList<Run> runs = m_alpha ? Runs() : QList<Run>{WholeRun()};
+        qsizetype items = m_alpha ? runs.size() : 0;
+        for (const Run& run : runs)
+            items += run.items;
+        return items;
+    }
+
+    // Where the panel shows no submenu inside another: fills a group's submenu with its
+    // contacts, a card's numbers apart and, with the AlphaMenu setting, each letter heading
+    // its contacts; a group not listed says how many contacts it holds and offers the Phone
+    // Book instead.
+    void FillApart(QMenu& container, bool listed) const
+    {
+        if (!listed) {
+            SayTooLarge(container);
+            return;
         }
-        closeRun(count);
+        for (const Run& run : m_alpha ? Runs() : QList<Run>{WholeRun()}) {
+            if (m_alpha) {
+                auto* heading = new MyCocoaMenuItemMBS(run.Title(), StatusMenuTag::Header, &container);
+                heading->setEnabled(false);
+                container.addAction(heading);
+            }
+            FillRun(container, run.from, run.to, true);
+        }
+    }
+
+    // Where the panel shows no submenu inside another and the top menu has room for rows more
+    // items: the contacts straight in it where they fit there, else in runs by initial letter
+    // (letters joined, a letter's contacts parted, by name, until each run fits a submenu and
+    // the runs the top menu); where they cannot, an "All" that says how many there are.
+    // items: how many the runs may hold in all.
+    void FillTop(QMenu& top, qint32 rows, qsizetype items, const std::shared_ptr<const Filling>& self) const
+    {
+        if (!m_alpha && Count() <= rows) {
+            FillRun(top, 0, Count(), false);
+            return;
+        }
+        QList<Run> runs = Parted(Runs());
+        if (!m_alpha || runs.size() > rows)
+            runs = Joined(runs, rows);
+        if (runs.size() <= rows && WholeRun().items <= items) {
+            for (const Run& run : runs)
+                AddRunSubmenu(top, run, self);
+            return;
+        }
+        auto* all = new MyCocoaMenuItemMBS(QStringLiteral("All"), StatusMenuTag::Header, &top);
+        all->setIcon(m_images.group);
+        QMenu* submenu = NewSubmenu(top);
+        SayTooLarge(*submenu);
+        all->setMenu(submenu);
+        top.addAction(all);
     }
 
     // Fills menu once, when it is first about to show; the tray hosts announce that before
@@ -171,30 +180,194 @@ public:
     }
 
 private:
-    // More than one submenu may hold where the panel shows the menu itself. Where a card's
-    // numbers stand apart, each of them is an item of the submenu.
+    // Contacts [from, to) of the snapshot entry, the items they make in a submenu where a
+    // card's numbers stand apart, and the index letters (or name beginnings) they run from
+    // and to.
+    struct Run {
+        qint32 from = 0;
+        qint32 to = 0;
+        qsizetype items = 0;
+        QString first, last;
+        QString Title() const { return first == last ? first : first + QStringLiteral(" – ") + last; }
+    };
+
+    qint32 Count() const { return m_contacts ? m_contacts->ContactCount() : 0; }
+
+    // A card's items where its numbers stand apart.
+    static qsizetype ItemsOf(const AddressBookContact& contact)
+    {
+        return std::max<qsizetype>(1, contact.phones.size());
+    }
+
+    Run WholeRun() const
+    {
+        Run run{0, Count(), 0, {}, {}};
+        for (qint32 i = 0; i < run.to; ++i) {
+            if (const AddressBookContactRef contact = m_contacts->Contact(i))
+                run.items += ItemsOf(*contact);
+        }
+        return run;
+    }
+
+    // Runs of index letters that the snapshot's language files together, in the snapshot's
+    // order, which keeps such letters together; the first contact always opens one. A run is
+    // headed by its plainest letter (E for a run of É and E).
+    QList<Run> Runs() const
+    {
+        QList<Run> runs;
+        const IndexLetters letters(m_collation);
+        QString runLetter, lastLetter;
+        for (qint32 i = 0; i < Count(); ++i) {
+            const AddressBookContactRef contact = m_contacts->Contact(i);
+            if (!contact)
+                continue;
+            const qsizetype items = ItemsOf(*contact);
+            const Naming naming = Name(*contact, m_lastNameFirst, m_showCompany);
+            if (!runs.isEmpty() && naming.letter == lastLetter) {
+                runs.last().to = i + 1;
+                runs.last().items += items;
+                continue;
+            }
+            lastLetter = naming.letter;
+            // Nameless cards stand together, but with no letter.
+            const bool lettered = naming.letter != NoLetter && runLetter != NoLetter;
+            if (!runs.isEmpty() && lettered && letters.Same(naming.letter, runLetter)) {
+                Run& run = runs.last();
+                run.first = run.last = letters.Plainer(run.first, letters.Plain(naming.letter));
+                run.to = i + 1;
+                run.items += items;
+                continue;
+            }
+            runLetter = naming.letter;
+            const QString title = naming.letter == NoLetter ? naming.name : letters.Plain(naming.letter);
+            runs.append({i, i + 1, items, title, title});
+        }
+        return runs;
+    }
+
+    // Each run with more items than a submenu holds parted into runs that fit, each named
+    // from and to by the beginnings of its first and last contacts' names.
+    QList<Run> Parted(const QList<Run>& runs) const
+    {
+        QList<Run> parted;
+        for (const Run& run : runs) {
+            if (run.items <= StatusMenuRoom::LargestSubmenu) {
+                parted.append(run);
+                continue;
+            }
+            Run part{run.from, run.from, 0, {}, {}};
+            for (qint32 i = run.from; i < run.to; ++i) {
+                const AddressBookContactRef contact = m_contacts->Contact(i);
+                const qsizetype items = contact ? ItemsOf(*contact) : 0;
+                if (part.items > 0 && part.items + items > StatusMenuRoom::LargestSubmenu) {
+                    parted.append(Named(part));
+                    part = Run{i, i, 0, {}, {}};
+                }
+                part.to = i + 1;
+                part.items += items;
+            }
+            if (part.items > 0)
+                parted.append(Named(part));
+        }
+        return parted;
+    }
+
+    // A part named by the beginnings of its first and last contacts' names, each as long as
+    // tells the two apart ("Sa – Sm").
+    Run Named(Run part) const
+    {
+        const QString first = FiledBy(part.from);
+        const QString last = FiledBy(part.to - 1);
+        qsizetype common = 0;
+        while (common < first.size() && common < last.size()
+               && first.at(common).toCaseFolded() == last.at(common).toCaseFolded())
+            ++common;
+        part.first = Beginning(first, common);
+        part.last = Beginning(last, common);
+        return part;
+    }
+
+    QString FiledBy(qint32 i) const
+    {
+        const AddressBookContactRef contact = m_contacts->Contact(i);
+        return contact ? Name(*contact, m_lastNameFirst, m_showCompany).filedBy : QString();
+    }
+
+    // The whole characters of name that cover its first length units and one more, the first
+    // one in capitals.
+    static QString Beginning(const QString& name, qsizetype length)
+    {
+        QString beginning;
+        while (beginning.size() <= length && beginning.size() < name.size())
+            beginning += Graphemes::First(name.mid(beginning.size()));
+        return beginning.isEmpty() ? beginning : InitialOf(beginning) + beginning.mid(Graphemes::First(beginning).size());
+    }
+
+    // Neighbouring runs joined into as few as fit submenus; with the AlphaMenu setting, into
+    // the smallest runs that the rows hold, so that each covers as few letters as may be.
+    QList<Run> Joined(const QList<Run>& runs, qint32 rows) const
+    {
+        qsizetype least = StatusMenuRoom::LargestSubmenu;
+        if (m_alpha && JoinedUpTo(runs, least).size() <= rows) {
+            for (qsizetype most = 1; most < least;) {
+                const qsizetype middle = (most + least) / 2;
+                if (JoinedUpTo(runs, middle).size() <= rows)
+                    least = middle;
+                else
+                    most = middle + 1;
+            }
+        }
+        return JoinedUpTo(runs, least);
+    }
+
+    // Neighbouring runs joined as long as the joined run holds no more than most items.
+    static QList<Run> JoinedUpTo(const QList<Run>& runs, qsizetype most)
+    {
+        QList<Run> joined;
+        for (const Run& run : runs) {
+            if (!joined.isEmpty() && joined.last().items + run.items <= most) {
+                joined.last().to = run.to;
+                joined.last().items += run.items;
+                joined.last().last = run.last;
+                continue;
+            }
+            joined.append(run);
+        }
+        return joined;
+    }
+
+    void AddRunSubmenu(QMenu& container, const Run& run, const std::shared_ptr<const Filling>& self) const
+    {
+        auto* header = new MyCocoaMenuItemMBS(run.Title(), StatusMenuTag::Header, &container);
+        QMenu* submenu = NewSubmenu(container);
+        FillWhenShown(submenu, [self, from = run.from, to = run.to](QMenu& menu) { self->FillRun(menu, from, to, true); });
+        header->setMenu(submenu);
+        container.addAction(header);
+    }
+
+    // How many contacts the entry holds, and "Show in Phone Book" (SaidItems): each shows
+    // them in the Phone Book window when chosen.
+    void SayTooLarge(QMenu& container) const
+    {
+        for (const QString& title : {QStringLiteral("%L1 contacts").arg(Count()), QStringLiteral("Show in Phone Book")}) {
+            auto* item = new MyCocoaMenuItemMBS(title, StatusMenuTag::ShowGroup, &container);
+            item->Group = m_g;
+            container.addAction(item);
+        }
+    }
+
+    // More than one submenu may hold where the panel shows the menu itself and each submenu
+    // inside another.
     bool TooLargeForOneSubmenu() const
     {
-        if (!m_contacts || !PanelShowsMenu())
-            return false;
-        const qint32 count = m_contacts->ContactCount();
-        if (count > LargestWholeSubmenu)
-            return true;
-        if (m_inTopMenu || PanelShowsNestedSubmenus())
-            return false;
-        qsizetype items = 0;
-        for (qint32 i = 0; i < count && items <= LargestWholeSubmenu; ++i) {
-            if (const AddressBookContactRef contact = m_contacts->Contact(i))
-                items += std::max<qsizetype>(1, contact->phones.size());
-        }
-        return items > LargestWholeSubmenu;
+        return PanelShowsMenu() && StatusMenuRoom::PanelShowsNestedSubmenus() && Count() > LargestWholeSubmenu;
     }
 
     // inSubmenu: container is a submenu, where a card's submenu of numbers would stand inside
     // another.
     void FillRun(QMenu& container, qint32 from, qint32 to, bool inSubmenu) const
     {
-        const bool numbersApart = inSubmenu && !PanelShowsNestedSubmenus();
+        const bool numbersApart = inSubmenu && !StatusMenuRoom::PanelShowsNestedSubmenus();
         QList<QAction*> items;
         items.reserve(to - from);
         for (qint32 i = from; i < to; ++i) {
@@ -246,7 +419,7 @@ private:
                 const auto* card = qobject_cast<const MyCocoaMenuItemMBS*>(menu.menuAction());
                 const qint32 header = card ? card->Handle() : StatusMenuTag::Header;
                 for (qsizetype i = 0; i < contact->phones.size(); ++i) {
-                    auto* phoneItem = new MyCocoaMenuItemMBS(contact->phones.at(i).label, header, &menu);
+                    auto* phoneItem = new MyCocoaMenuItemMBS(NumberTitle(*contact, i), header, &menu);
                     SetPhone(*phoneItem, contact, i, type, g);
                     AppGlobals::ABMenuItems.append(phoneItem);
                     menu.addAction(phoneItem);
@@ -263,7 +436,7 @@ private:
         const Kind kind = KindOf(*contact);
         QList<QAction*> items;
         for (qsizetype i = 0; i < contact->phones.size(); ++i) {
-            const QString title = name + " (" + contact->phones.at(i).label + ")";
+            const QString title = name + " (" + NumberTitle(*contact, i) + ")";
             auto* item = new MyCocoaMenuItemMBS(title, StatusMenuTag::ContactPhone, &container);
             item->setIcon(kind.image);
             SetPhone(*item, contact, i, kind.type, m_g);
@@ -272,6 +445,18 @@ private:
             items.append(item);
         }
         return items;
+    }
+
+    // A number's label, and where the card gives that label to another number as well, the
+    // number as the Phone Book shows it, which tells the two apart.
+    static QString NumberTitle(const AddressBookContact& contact, qsizetype index)
+    {
+        const AddressBookContact::Phone& phone = contact.phones.at(index);
+        const auto sameLabel = std::count_if(contact.phones.cbegin(), contact.phones.cend(),
+                                             [&](const AddressBookContact::Phone& other) { return other.label == phone.label; });
+        if (sameLabel < 2)
+            return phone.label;
+        return phone.label + ' ' + PhoneText::ShownLeftToRight(phone.value);
     }
 
     // What the card is to its items: their Type and picture.
@@ -294,7 +479,6 @@ private:
         const AddressBookContact::Phone& phone = contact->phones.at(index);
         item.PhoneNumber = phone.value;
         item.PhoneLabel = phone.label;
-        item.LabelPlace = Globals::PlaceAmongLabel(contact->phones, index);
         item.SetToolTipDetail(PhoneText::ShownLeftToRight(phone.value));
         item.Group = g;
         item.Type = kind;
@@ -311,7 +495,6 @@ private:
     bool m_lastNameFirst = false;
     bool m_showCompany = false;
     bool m_alpha = false;
-    bool m_lettersAsHeadings = false;
 };
 
 void StatusMenuContacts::Add()
@@ -321,22 +504,60 @@ void StatusMenuContacts::Add()
         return;
     m_menu.addSeparator();
     m_menu.setToolTipsVisible(true);
+    const bool apart = !StatusMenuRoom::PanelShowsNestedSubmenus();
+    // Where the panel gives no submenu inside another room, it is GNOME's, whose top menu
+    // stops at the screen's edge.
+    const qint32 rows = apart ? StatusMenuRoom::OfScreen().RowsLeft(m_menu) : std::numeric_limits<qint32>::max();
+    qsizetype items = StatusMenuRoom::ItemsLeft(m_menu);
     if (!Preferences::CurrentLocation().MenuShowGroups) {
         const auto filling = std::make_shared<const Filling>(m_images, m_meID, groups->Contacts(0),
                                                              groups->Collation(), 0, true);
-        filling->Fill(m_menu, filling);
+        if (apart)
+            filling->FillTop(m_menu, rows, items, filling);
+        else
+            filling->Fill(m_menu, filling);
         return;
     }
-    for (qint32 g = 0; g < groups->GroupCount(); ++g) {
-        const AddressBookGroupRef group = groups->Group(g);
-        auto* header = new MyCocoaMenuItemMBS(g == 0 || !group ? QStringLiteral("All") : group->name,
-                                              StatusMenuTag::Header, &m_menu);
+    // The groups the top menu has no room for are listed in a submenu of their own (its items
+    // kept out of what the groups may take), each shown in the Phone Book when chosen.
+    const qint32 inTop = groups->GroupCount() <= rows ? groups->GroupCount() : std::max(0, rows - 1);
+    items -= groups->GroupCount() - inTop;
+    for (qint32 g = 0; g < inTop; ++g) {
+        auto* header = new MyCocoaMenuItemMBS(GroupName(g), StatusMenuTag::Header, &m_menu);
         header->setIcon(m_images.group);
         QMenu* container = NewSubmenu(m_menu);
         const auto filling = std::make_shared<const Filling>(m_images, m_meID, groups->Contacts(g),
                                                              groups->Collation(), g, false);
-        Filling::FillWhenShown(container, [filling](QMenu& menu) { filling->Fill(menu, filling); });
+        // Each group listed takes its share of the items the panel is sent ahead, in order;
+        // one that does not fit what is left says how many contacts it holds.
+        const qsizetype apartItems = apart ? filling->ItemsApart() : 0;
+        const bool listed = apartItems <= std::min<qsizetype>(items, StatusMenuRoom::LargestSubmenu);
+        items -= listed ? apartItems : StatusMenuContacts::SaidItems;
+        Filling::FillWhenShown(container, [filling, apart, listed](QMenu& menu) {
+            if (apart)
+                filling->FillApart(menu, listed);
+            else
+                filling->Fill(menu, filling);
+        });
         header->setMenu(container);
         m_menu.addAction(header);
     }
+    if (inTop == groups->GroupCount())
+        return;
+    auto* more = new MyCocoaMenuItemMBS(QStringLiteral("More Groups"), StatusMenuTag::Header, &m_menu);
+    more->setIcon(m_images.group);
+    QMenu* container = NewSubmenu(m_menu);
+    for (qint32 g = inTop; g < groups->GroupCount(); ++g) {
+        auto* item = new MyCocoaMenuItemMBS(GroupName(g), StatusMenuTag::ShowGroup, container);
+        item->Group = g;
+        container->addAction(item);
+    }
+    more->setMenu(container);
+    m_menu.addAction(more);
+}
+
+QString StatusMenuContacts::GroupName(qint32 g)
+{
+    const AddressBookGroupRef group = Globals::Groups ? Globals::Groups->Group(g) : AddressBookGroupRef();
+    return g == 0 || !group ? QStringLiteral("All") : group->name;
 }

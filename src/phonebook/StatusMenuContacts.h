@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 
 #include <QIcon>
 #include <QString>
@@ -11,9 +11,11 @@ class QMenu;
 // phone number, in one submenu per group ("All" first) or straight in the menu, and,
 // when the current location asks for it, in submenus by initial letter; so are the contacts
 // of a group too large for a panel that shows the menu itself. A card with one
-// phone is itself that phone's item; a card with several opens a submenu of its phones, or,
-// in a submenu where the panel shows no submenu inside another, lists them as items of their
-// own, "Name (label)"; there a group's letters head their contacts in the group's submenu.
+// phone is itself that phone's item; a card with several opens a submenu of its phones.
+// Where the panel shows no submenu inside another (GNOME's), nothing stands two levels down:
+// in a submenu a card's numbers are items of their own, "Name (label)", and a group's letters
+// head their contacts; the top menu holds what fits the screen (StatusMenuRoom), a group too
+// large for one submenu says how many contacts it holds and offers the Phone Book.
 // The submenus of groups and letters are filled when they are first about to show, with
 // what the rebuild would have put in them: a large address book costs a rebuild only the
 // headers, and the menu in memory only what the user has opened.
@@ -27,6 +29,7 @@ public:
     struct Naming {
         QString name;
         QString letter;
+        QString filedBy; // the name the letter is the first of
     };
 
     // Items go into menu and belong to it; meID is the user's own card's unique ID.
@@ -39,6 +42,12 @@ public:
 
 private:
     class Filling;
+
+    // The items of a group's submenu that says how many contacts it holds.
+    static constexpr qsizetype SaidItems = 2;
+
+    // The group's title: "All" for the snapshot's first entry.
+    static QString GroupName(qint32 g);
 
     QMenu& m_menu;
     Images m_images;

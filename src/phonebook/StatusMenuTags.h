@@ -13,6 +13,7 @@ constexpr qint32 ContactPhone = 0;
 constexpr qint32 PhoneBook = -1;
 constexpr qint32 DialClipboard = -2;
 constexpr qint32 HangUp = -3;
+constexpr qint32 ShowGroup = -4; // its Group shown in the Phone Book window
 constexpr qint32 About = -10;
 constexpr qint32 Preferences = -13;
 constexpr qint32 SetupAssistant = -14;

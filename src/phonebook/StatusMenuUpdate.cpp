@@ -21,10 +21,11 @@ QList<QPointer<QAction>>& Retired()
 
 const QChar Gap(0x1f);
 
-// What an entry is, whatever it is called or holds now: a card's number by the card's
-// identity (and, for one of a card's several numbers, the phone's label and place), a location
-// by its identity, a separator by its place among the menu's separators, anything else by
-// its command and title.
+// What an entry is, whatever it is called or holds now: a card's number by the card's identity
+// and the number itself under its label, a location by its identity, a separator by its place
+// among the menu's separators, anything else by its command and title. A number is never known
+// by its place among the card's numbers: a sync that adds or removes one before it would have
+// the item the panel showed take another number.
 QString Key(const QAction& action, qsizetype separators)
 {
     if (action.isSeparator())
@@ -43,15 +44,15 @@ QString Key(const QAction& action, qsizetype separators)
     // Two cards may share an ID (two collections of one account, versions of a card in one
     // export): their files and what they hold tell them apart, not where they stand.
     const QString card = item->personCard ? item->personCard->Identity() : item->personID;
+    const QString number = item->PhoneLabel + Gap + item->PhoneNumber;
     if (!item->personID.isEmpty() && tag == StatusMenuTag::ContactPhone && !item->CardName.isEmpty())
-        return QStringLiteral("card's number") + Gap + card + Gap + item->PhoneLabel + Gap
-               + QString::number(item->LabelPlace);
+        return QStringLiteral("card's number") + Gap + card + Gap + number;
     if (!item->personID.isEmpty() && tag == StatusMenuTag::ContactPhone)
-        return QStringLiteral("card") + Gap + card;
+        return QStringLiteral("card") + Gap + card + Gap + number;
     if (!item->personID.isEmpty() && tag == StatusMenuTag::Header)
         return QStringLiteral("card of numbers") + Gap + card;
     if (!item->personID.isEmpty() && tag > 0)
-        return QStringLiteral("phone") + Gap + item->PhoneLabel + Gap + QString::number(item->LabelPlace);
+        return QStringLiteral("phone") + Gap + number;
     return QStringLiteral("command") + Gap + QString::number(tag) + Gap + item->Title();
 }
 

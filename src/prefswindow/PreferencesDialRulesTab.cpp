@@ -5,8 +5,8 @@
 #include "prefswindow/PreferencesControls.h"
 #include "prefswindow/PreferencesWD.h"
 
-#include "platform/HelpBook.h"
-#include "platform/SystemBeep.h"
+#include "platform/desktop/HelpBook.h"
+#include "platform/sound/SystemBeep.h"
 #include "prefswindow/PreferencesRules.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "settings/AreaCodes.h"

@@ -6,9 +6,9 @@
 
 #include "dialing/CallControl.h"
 #include "dialing/InternalModem.h"
-#include "platform/SerialPortCatalog.h"
-#include "platform/SystemBeep.h"
-#include "platform/SystemVolume.h"
+#include "platform/serial/SerialPortCatalog.h"
+#include "platform/sound/SystemBeep.h"
+#include "platform/sound/SystemVolume.h"
 #include "prefswindow/PreferencesRules.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "settings/Preferences.h"

@@ -4,9 +4,9 @@
 #include "prefswindow/PreferencesControls.h"
 #include "prefswindow/PreferencesWD.h"
 
-#include "platform/DisplaySession.h"
-#include "platform/HotKeys.h"
-#include "platform/SystemBeep.h"
+#include "platform/desktop/DisplaySession.h"
+#include "platform/keys/HotKeys.h"
+#include "platform/sound/SystemBeep.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/FontGrowth.h"

@@ -4,7 +4,7 @@
 #include "prefswindow/PreferencesControls.h"
 #include "prefswindow/PreferencesWD.h"
 
-#include "platform/SystemBeep.h"
+#include "platform/sound/SystemBeep.h"
 #include "prefswindow/PreferencesRules.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"

@@ -1,10 +1,10 @@
 #include "settings/DockIconSwitch.h"
 
-#include "platform/Bundle.h"
-#include "platform/OrderedDict.h"
-#include "platform/PreferencesDomain.h"
-#include "platform/PropertyList.h"
-#include "platform/RegularFile.h"
+#include "platform/system/Bundle.h"
+#include "platform/files/OrderedDict.h"
+#include "platform/files/PreferencesDomain.h"
+#include "platform/files/PropertyList.h"
+#include "platform/files/RegularFile.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"
 

@@ -1,7 +1,7 @@
 #include "settings/LocationsMerge.h"
 
-#include "platform/OrderedDict.h"
-#include "platform/PropertyListMerge.h"
+#include "platform/files/OrderedDict.h"
+#include "platform/files/PropertyListMerge.h"
 #include "settings/Location.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "settings/NumberCleaning.h"
 
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 #include "settings/Preferences.h"
 #include "shell/ExceptionHandler.h"
 

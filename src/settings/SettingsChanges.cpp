@@ -1,6 +1,6 @@
 #include "settings/SettingsChanges.h"
 
-#include "platform/PropertyListMerge.h"
+#include "platform/files/PropertyListMerge.h"
 
 namespace SettingsChanges {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/OrderedDict.h"
+#include "platform/files/OrderedDict.h"
 
 #include <QStringList>
 

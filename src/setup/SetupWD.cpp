@@ -1,9 +1,9 @@
 #include "setup/SetupWD.h"
 
 #include "app/MainApp.h"
-#include "platform/SerialPortCatalog.h"
-#include "platform/SystemBeep.h"
-#include "platform/WindowPlacement.h"
+#include "platform/serial/SerialPortCatalog.h"
+#include "platform/sound/SystemBeep.h"
+#include "platform/windows/WindowPlacement.h"
 #include "settings/Preferences.h"
 #include "setup/SetupAreaCodeRule.h"
 #include "setup/SetupConfirmQuitWD.h"

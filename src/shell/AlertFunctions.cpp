@@ -1,8 +1,8 @@
 #include "shell/AlertFunctions.h"
 
-#include "platform/Alerts.h"
-#include "platform/Bundle.h"
-#include "platform/SystemInfo.h"
+#include "platform/windows/Alerts.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/SystemInfo.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 

@@ -1,6 +1,6 @@
 #include "shell/AppGlobals.h"
 
-#include "platform/Bundle.h"
+#include "platform/system/Bundle.h"
 #include "shell/ExceptionHandler.h"
 
 #include <QStringList>

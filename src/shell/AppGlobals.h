@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ModeTimer.h"
-#include "platform/StatusItem.h"
+#include "platform/process/ModeTimer.h"
+#include "platform/tray/StatusItem.h"
 
 #include <QString>
 #include <memory>

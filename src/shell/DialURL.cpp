@@ -1,6 +1,6 @@
 #include "shell/DialURL.h"
 
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/URLCoding.h"
 

@@ -1,9 +1,9 @@
 #include "shell/ErrorException.h"
 
-#include "platform/Bundle.h"
-#include "platform/FileLocations.h"
-#include "platform/RegularFile.h"
-#include "platform/SystemInfo.h"
+#include "platform/system/Bundle.h"
+#include "platform/files/FileLocations.h"
+#include "platform/files/RegularFile.h"
+#include "platform/system/SystemInfo.h"
 #include "shell/DateForms.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/SubsystemServices.h"

@@ -1,6 +1,6 @@
 #include "shell/MenuBarRenderer.h"
 
-#include "platform/HelpBook.h"
+#include "platform/desktop/HelpBook.h"
 #include "shell/Menu.h"
 #include "shell/MenuEnablingPasses.h"
 #include "shell/MenuItemTitle.h"

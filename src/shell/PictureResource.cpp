@@ -1,7 +1,7 @@
 #include "shell/PictureResource.h"
 
-#include "platform/Bundle.h"
-#include "platform/PanelPictures.h"
+#include "platform/system/Bundle.h"
+#include "platform/tray/PanelPictures.h"
 #include "shell/PictureIconEngine.h"
 
 #include <QDir>

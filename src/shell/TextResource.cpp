@@ -1,7 +1,7 @@
 #include "shell/TextResource.h"
 
-#include "platform/Bundle.h"
-#include "platform/RegularFile.h"
+#include "platform/system/Bundle.h"
+#include "platform/files/RegularFile.h"
 
 #include <QDir>
 

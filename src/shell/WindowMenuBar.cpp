@@ -1,6 +1,6 @@
 #include "shell/WindowMenuBar.h"
 
-#include "platform/WindowPlacement.h"
+#include "platform/windows/WindowPlacement.h"
 #include "shell/FontGrowth.h"
 #include "shell/Menu.h"
 #include "shell/MenuBarRenderer.h"

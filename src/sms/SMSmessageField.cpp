@@ -1,6 +1,6 @@
 #include "sms/SMSmessageField.h"
 
-#include "platform/SystemBeep.h"
+#include "platform/sound/SystemBeep.h"
 #include "shell/ExceptionHandler.h"
 #include "shell/ProjectResources.h"
 #include "sms/GSMLength.h"

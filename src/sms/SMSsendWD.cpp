@@ -1,7 +1,7 @@
 #include "sms/SMSsendWD.h"
 
-#include "platform/DesktopServices.h"
-#include "platform/SystemBeep.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/sound/SystemBeep.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ExceptionHandler.h"

@@ -1,6 +1,6 @@
 #include "toolkit/CanvasSmartSplitterDebugger.h"
 
-#include "platform/PlainMessageBox.h"
+#include "platform/windows/PlainMessageBox.h"
 #include "shell/ExceptionHandler.h"
 #include "toolkit/SmartSplitter.h"
 #include "toolkit/WindowControls.h"

@@ -1,6 +1,6 @@
 #include "toolkit/HotKeyLetterField.h"
 
-#include "platform/SystemBeep.h"
+#include "platform/sound/SystemBeep.h"
 #include "toolkit/KeyFilter.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "toolkit/KeyFilteredEditField.h"
 
-#include "platform/PhoneText.h"
-#include "platform/SystemBeep.h"
+#include "platform/numbers/PhoneText.h"
+#include "platform/sound/SystemBeep.h"
 #include "shell/ExceptionHandler.h"
 #include "toolkit/KeyFilter.h"
 

@@ -1,6 +1,6 @@
 #include "toolkit/NumberItemDelegate.h"
 
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 
 QString NumberItemDelegate::displayText(const QVariant& value, const QLocale& locale) const
 {

@@ -1,6 +1,6 @@
 #include "toolkit/SeeThroughShape.h"
 
-#include "platform/Compositing.h"
+#include "platform/windows/Compositing.h"
 
 #include <QPainterPath>
 #include <QRegion>

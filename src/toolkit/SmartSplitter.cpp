@@ -1,6 +1,6 @@
 #include "toolkit/SmartSplitter.h"
 
-#include "platform/PlainMessageBox.h"
+#include "platform/windows/PlainMessageBox.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 #include "toolkit/AccessibleFactory.h"

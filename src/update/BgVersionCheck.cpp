@@ -1,6 +1,6 @@
 #include "update/BgVersionCheck.h"
 
-#include "platform/Attention.h"
+#include "platform/windows/Attention.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "shell/ExceptionHandler.h"

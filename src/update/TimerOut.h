@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ModeTimer.h"
+#include "platform/process/ModeTimer.h"
 
 class CheckSocket;
 

@@ -1,6 +1,6 @@
 #include "update/VersionCheckClass.h"
 
-#include "platform/NetworkStatus.h"
+#include "platform/system/NetworkStatus.h"
 #include "shell/AppGlobals.h"
 #include "shell/ExceptionHandler.h"
 #include "update/CheckSocket.h"

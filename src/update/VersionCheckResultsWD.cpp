@@ -1,6 +1,6 @@
 #include "update/VersionCheckResultsWD.h"
 
-#include "platform/DesktopServices.h"
+#include "platform/desktop/DesktopServices.h"
 #include "settings/Preferences.h"
 #include "shell/AlertFunctions.h"
 #include "shell/AppGlobals.h"

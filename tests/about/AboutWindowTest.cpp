@@ -1,5 +1,5 @@
 #include "about/AboutWindow.h"
-#include "platform/Bundle.h"
+#include "platform/system/Bundle.h"
 #include "support/CurrentLocationScope.h"
 #include "support/PaletteContrast.h"
 #include "support/QtPrinters.h"

@@ -11,7 +11,7 @@
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/LargeTypeWindow.h"
 #include "phonebook/PhoneBookPlainWD.h"
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 #include "plugin/InstallPluginWD.h"
 #include "prefswindow/AdditionalPrefixesWD.h"
 #include "prefswindow/EditLocSheetWD.h"

@@ -2,7 +2,7 @@
 
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/PhoneBookPlainWD.h"
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 #include "prefswindow/PreferencesFixture.h"
 #include "setup/SetupWD.h"
 #include "support/AddressBookFile.h"

@@ -4,7 +4,7 @@
 #include "dialing/AskDialWD.h"
 #include "dialing/CallControl.h"
 #include "dialing/RecentCalls.h"
-#include "platform/AppleEvent.h"
+#include "platform/requests/AppleEvent.h"
 #include "settings/Location.h"
 #include "settings/Preferences.h"
 #include "shell/Menu.h"

@@ -1,6 +1,6 @@
 #include "app/Application.h"
 #include "app/ErrorWD.h"
-#include "platform/FileLocations.h"
+#include "platform/files/FileLocations.h"
 #include "shell/ExceptionHandler.h"
 #include "support/ChildProcessTest.h"
 #include "support/ModalDriver.h"

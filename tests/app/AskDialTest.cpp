@@ -1,6 +1,6 @@
 #include "AppleEventFixture.h"
 
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 #include "support/MenuBarFrame.h"
 #include "support/VisualOrder.h"
 

@@ -1,7 +1,7 @@
 #include "app/AppleEventFixture.h"
 #include "app/StartupFixture.h"
 
-#include "platform/DBusService.h"
+#include "platform/requests/DBusService.h"
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 

@@ -1,5 +1,5 @@
 #include "app/ErrorWD.h"
-#include "platform/FileLocations.h"
+#include "platform/files/FileLocations.h"
 #include "shell/ExceptionHandler.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"

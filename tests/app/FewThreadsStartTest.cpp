@@ -1,6 +1,6 @@
 #include "ProgramRun.h"
-#include "platform/DBusService.h"
-#include "platform/ThreadRoom.h"
+#include "platform/requests/DBusService.h"
+#include "platform/process/ThreadRoom.h"
 #include "support/FewThreads.h"
 #include "support/PrivateBus.h"
 #include "support/SimulatedModem.h"

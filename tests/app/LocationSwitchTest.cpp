@@ -2,8 +2,8 @@
 
 #include "app/LocationSwitching.h"
 #include "dialing/LocationPort.h"
-#include "platform/PropertyList.h"
-#include "platform/SerialPortCatalog.h"
+#include "platform/files/PropertyList.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "settings/DialRules.h"
 #include "settings/SettingsState.h"
 #include "support/QtPrinters.h"

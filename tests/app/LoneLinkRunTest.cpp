@@ -4,7 +4,7 @@
 #include "dialing/RecentCalls.h"
 #include "dialing/RecentCallsFile.h"
 #include "dialing/RecentCallsRetry.h"
-#include "platform/AdvisoryLock.h"
+#include "platform/files/AdvisoryLock.h"
 #include "support/CurrentLocationScope.h"
 #include "support/RecordingAlerts.h"
 

@@ -1,8 +1,8 @@
 #include "app/StartupFixture.h"
 
 #include "dialing/ProgramFolder.h"
-#include "platform/AdvisoryLock.h"
-#include "platform/FileLocations.h"
+#include "platform/files/AdvisoryLock.h"
+#include "platform/files/FileLocations.h"
 #include "shell/ErrorException.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"

@@ -3,7 +3,7 @@
 #include "app/LargeType.h"
 #include "dialing/ProgramFolder.h"
 #include "phonebook/LargeTypeWindow.h"
-#include "platform/WindowList.h"
+#include "platform/windows/WindowList.h"
 #include "shell/ErrorException.h"
 #include "support/PhoneBookWindowRecorder.h"
 #include "support/QtPrinters.h"

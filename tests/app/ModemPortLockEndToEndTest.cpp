@@ -1,6 +1,6 @@
 #include "ProgramRun.h"
-#include "platform/DBusService.h"
-#include "platform/PortLock.h"
+#include "platform/requests/DBusService.h"
+#include "platform/serial/PortLock.h"
 #include "support/OtherUser.h"
 #include "support/PortLockFolder.h"
 #include "support/PrivateBus.h"

@@ -2,7 +2,7 @@
 #include "app/MyEvents.h"
 #include "dialing/CallSession.h"
 #include "phonebook/StatusMenuBuilder.h"
-#include "platform/TrayStatusItem.h"
+#include "platform/tray/TrayStatusItem.h"
 #include "shell/AppGlobals.h"
 #include "support/FakeHotKeyRegistrar.h"
 

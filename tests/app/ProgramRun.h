@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AppleEventFixture.h"
-#include "platform/DBusService.h"
-#include "platform/PreferencesDomain.h"
-#include "platform/SerialPortCatalog.h"
+#include "platform/requests/DBusService.h"
+#include "platform/files/PreferencesDomain.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "settings/SettingsState.h"
 #include "support/TestPaths.h"
 
@@ -255,6 +255,22 @@ private:
     QProcess process;
     QProcess tray;
 };
+
+// A home where the program starts as a user's later run would: its private runtime folder made,
+// the settings of one location (with what configure sets) stored.
+inline void PrepareHome(const QTemporaryDir& home, const std::function<void(Location&)>& configure = {})
+{
+    ASSERT_TRUE(QDir(home.path()).mkdir("run"));
+    QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ResetSettings();
+    Location& location = OnlyLocation();
+    if (configure)
+        configure(location);
+    Preferences::Save();
+    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
+    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(), home.path() + "/config/com.velnorware.telvanta.plist"));
+    ResetSettings();
+}
 
 // Settings of one location on the modem at portPath, with the dial rules of the fixture
 // and what more sets, written where a program run in this home reads them.

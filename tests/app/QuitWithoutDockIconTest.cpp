@@ -1,7 +1,7 @@
 #include "app/StartupFixture.h"
 
 #include "dialing/ProgramFolder.h"
-#include "platform/TerminationSignals.h"
+#include "platform/process/TerminationSignals.h"
 #include "settings/DockIconSwitch.h"
 #include "shell/TaskbarPresence.h"
 #include "support/ChildProcessTest.h"

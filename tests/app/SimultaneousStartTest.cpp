@@ -1,6 +1,6 @@
 #include "ProgramRun.h"
 #include "dialing/RecentCallsFile.h"
-#include "platform/AdvisoryLock.h"
+#include "platform/files/AdvisoryLock.h"
 #include "support/SimulatedModem.h"
 
 #include <QDir>

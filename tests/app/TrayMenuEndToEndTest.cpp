@@ -5,7 +5,9 @@
 #include "support/FakeStatusNotifierWatcher.h"
 #include "support/FuseBindMount.h"
 #include "support/PrivateBus.h"
+#include "support/GeneratedBook.h"
 #include "support/StandInPanels.h"
+#include "support/TestFiles.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -179,14 +182,12 @@ protected:
         watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
         ASSERT_TRUE(watcher->Registered());
 
-        ASSERT_TRUE(QDir(home.path()).mkdir("run"));
-        QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ResetSettings();
-        OnlyLocation();
-        Preferences::Save();
-        ASSERT_TRUE(QDir(home.path()).mkpath("config"));
-        ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(), home.path() + "/config/com.velnorware.telvanta.plist"));
-        ResetSettings();
+        PrepareHome(home, configure);
+        if (HasFatalFailure())
+            return;
+        if (noDock)
+            TestFiles::Write(home.path() + "/config/com.velnorware.telvanta.dock.plist",
+                             "<plist version=\"1.0\"><dict><key>LSUIElement</key><true/></dict></plist>");
         WriteBook(book);
 
         running = std::make_unique<ProgramRun>(home);
@@ -221,6 +222,9 @@ protected:
 
     QByteArray book = Cards();
     QString desktop = QStringLiteral("KDE");
+    // The settings' one location, as saved for the program.
+    std::function<void(Location&)> configure;
+    bool noDock = false;
     PrivateDisplay display;
     PrivateBus bus;
     std::unique_ptr<FakeStatusNotifierWatcher> watcher;
@@ -383,6 +387,160 @@ TEST_F(TrayMenuEndToEndOnGnome, ACardsNumbersStandInAllAsItemsOfTheirOwnAndAreCa
     EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
 }
 
+// The shapes of the menu on GNOME: a generated book of so many cards, groups and letters on or
+// off, with or without a Dock icon.
+struct GnomeShape {
+    int cards;
+    bool groups, letters, noDock;
+};
+
+void PrintTo(const GnomeShape& shape, std::ostream* out)
+{
+    *out << shape.cards << " cards, groups " << shape.groups << ", letters " << shape.letters << ", no Dock "
+         << shape.noDock;
+}
+
+class TrayMenuShapesOnGnome : public TrayMenuEndToEndOnGnome, public ::testing::WithParamInterface<GnomeShape> {
+protected:
+    TrayMenuShapesOnGnome()
+    {
+        const GnomeShape shape = GetParam();
+        book = GeneratedBook(shape.cards);
+        noDock = shape.noDock;
+        configure = [shape](Location& location) {
+            location.LocationName = "Home";
+            location.MenuShowGroups = shape.groups;
+            location.AlphaMenu = shape.letters;
+            auto work = location.Duplicate();
+            work->LocationName = "Work";
+            Preferences::Locations.append(work);
+        };
+    }
+
+    // The stand-in panel attached, with the rows of the shell's top menu on the display's
+    // 768 px: 710 px below the top bar and the menu's margins, 36 px an item.
+    std::unique_ptr<GnomeStandInPanel> Attached()
+    {
+        auto gnome = std::make_unique<GnomeStandInPanel>(bus.Address(), watcher->items.first(), menu);
+        gnome->screenRows = 19;
+        gnome->Attach();
+        return gnome;
+    }
+
+    static QString Label(const StandInPanel& panel, int id)
+    {
+        return PanelShows(panel.ItemOf(id).properties.value("label").toString());
+    }
+    static bool IsSubmenu(const StandInPanel& panel, int id)
+    {
+        return panel.ItemOf(id).properties.value("children-display").toString() == "submenu";
+    }
+};
+
+// Every submenu of the top menu opens with room, holds no submenu and no more than the shell
+// shows without stalling; the top menu fits the screen; a contact chosen in a submenu is carried
+// out, or, where the contacts are too many to list, "Show in Phone Book".
+TEST_P(TrayMenuShapesOnGnome, EverySubmenuHasRoomAndWhatItOffersIsCarriedOut)
+{
+    auto gnome = Attached();
+    EXPECT_LE(gnome->TopRows(), gnome->screenRows);
+    int contact = 0;
+    int contactIn = 0;
+    int show = 0;
+    int showIn = 0;
+    for (const int id : gnome->ItemOf(0).children) {
+        if (!IsSubmenu(*gnome, id))
+            continue;
+        const QString label = Label(*gnome, id);
+        SCOPED_TRACE(label.toStdString());
+        ASSERT_TRUE(gnome->Open(id));
+        EXPECT_GT(gnome->RoomOf(id), 0);
+        EXPECT_LE(gnome->Labels(id).size(), 200);
+        for (const int child : gnome->ItemOf(id).children) {
+            EXPECT_FALSE(IsSubmenu(*gnome, child)) << Label(*gnome, child).toStdString();
+            EXPECT_TRUE(gnome->Reachable(child)) << Label(*gnome, child).toStdString();
+            const bool enabled = gnome->ItemOf(child).properties.value("enabled", true).toBool();
+            if (!show && Label(*gnome, child) == "Show in Phone Book") {
+                show = child;
+                showIn = id;
+            }
+            if (!contact && enabled && gnome->ItemOf(child).properties.value("type").toString() != "separator"
+                && label != "Recent Calls" && label != "Telvanta" && Label(*gnome, child) != "Show in Phone Book") {
+                contact = child;
+                contactIn = id;
+            }
+        }
+        gnome->Close(id);
+    }
+    ASSERT_TRUE(contact || show) << "a contact in a submenu, or the Phone Book offered";
+    if (!contact) {
+        contact = show;
+        contactIn = showIn;
+    }
+    ASSERT_TRUE(gnome->Open(contactIn));
+    ASSERT_TRUE(gnome->Reachable(contact));
+    ASSERT_FALSE(PhoneBookShows());
+    gnome->Click(contact);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
+}
+
+// Without a Dock icon the locations stand in the application's submenu, and one chosen there
+// becomes the current location.
+TEST_P(TrayMenuShapesOnGnome, ALocationChosenInTheApplicationsSubmenuBecomesCurrent)
+{
+    if (!GetParam().noDock)
+        GTEST_SKIP() << "the locations are in the tray's menu without a Dock icon";
+    auto gnome = Attached();
+    const int application = gnome->Find("Telvanta");
+    ASSERT_TRUE(gnome->Open(application));
+    const int work = gnome->Find("Work", application);
+    ASSERT_NE(work, 0) << gnome->Labels(application).join(" | ").toStdString();
+    ASSERT_TRUE(gnome->Reachable(work));
+    EXPECT_EQ(gnome->ItemOf(work).properties.value("toggle-state", 0).toInt(), 0);
+    gnome->Click(work);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            gnome->Settle();
+            const int now = gnome->Find("Work", gnome->Find("Telvanta"));
+            return now && gnome->ItemOf(now).properties.value("toggle-state", 0).toInt() == 1;
+        },
+        WaitMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, TrayMenuShapesOnGnome,
+                         ::testing::Values(GnomeShape{50, true, false, true}, GnomeShape{50, false, false, false},
+                                           GnomeShape{150, true, true, false}, GnomeShape{150, false, true, true},
+                                           GnomeShape{1000, true, false, false}, GnomeShape{1000, false, false, true},
+                                           GnomeShape{1000, false, true, false}, GnomeShape{10000, true, true, true},
+                                           GnomeShape{10000, false, false, false}));
+
+// A group with more contacts than a submenu holds on GNOME says how many, and shows itself in
+// the Phone Book window when asked.
+TEST_F(TrayMenuEndToEndOnGnome, AGroupTooLargeSaysHowManyContactsItHoldsAndOpensThePhoneBook)
+{
+    WriteBook(GeneratedBook(1000));
+    GnomeStandInPanel gnome(bus.Address(), watcher->items.first(), menu);
+    gnome.Attach();
+    const int all = gnome.Find("All");
+    // The book grows while the program runs; an open submenu is changed only once it closes, so
+    // the panel looks the way a user does: opens All, and closes it again while it is not there yet.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            gnome.Settle();
+            if (gnome.Open(all) && gnome.Labels(all).value(0) == QLocale().toString(1000) + " contacts")
+                return true;
+            gnome.Close(all);
+            return false;
+        },
+        WaitMs))
+        << gnome.Labels(all).join(" | ").toStdString();
+    const int show = gnome.Find("Show in Phone Book", all);
+    ASSERT_NE(show, 0);
+    ASSERT_FALSE(PhoneBookShows());
+    gnome.Click(show);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
+}
+
 // A number chosen on the panel while the address book's server does not answer (a FUSE mount
 // whose server is stopped): the card's file is read aside, so the program goes on answering on
 // the bus, and SIGTERM ends it, though a thread of it waits on the server.
@@ -408,14 +566,9 @@ TEST(TrayMenuOverAStalledBook, ADialWhileTheBooksServerDoesNotAnswerLeavesThePro
     ASSERT_TRUE(bus.IsRunning());
     FakeStatusNotifierWatcher watcher(bus.Address());
     ASSERT_TRUE(watcher.Registered());
-    ASSERT_TRUE(QDir(home.path()).mkdir("run"));
-    QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ResetSettings();
-    OnlyLocation();
-    Preferences::Save();
-    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
-    ASSERT_TRUE(QFile::copy(PreferencesDomain::FilePath(), home.path() + "/config/com.velnorware.telvanta.plist"));
-    ResetSettings();
+    PrepareHome(home);
+    if (HasFatalFailure())
+        return;
 
     ProgramRun running(home);
     running.SetEnvironment("QT_QPA_PLATFORM", "xcb");

@@ -1,5 +1,5 @@
 #include "AppleEventFixture.h"
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 
 #include <QLabel>
 

@@ -1,9 +1,9 @@
 #include "AppleEventFixture.h"
 #include "ProgramRun.h"
 #include "dialing/RecentCallsFile.h"
-#include "platform/DBusService.h"
-#include "platform/OrderedDict.h"
-#include "platform/PropertyList.h"
+#include "platform/requests/DBusService.h"
+#include "platform/files/OrderedDict.h"
+#include "platform/files/PropertyList.h"
 #include "support/FakeNotifications.h"
 #include "support/SimulatedModem.h"
 

@@ -1,5 +1,5 @@
-#include "platform/CalendarService.h"
-#include "platform/ICalendarWriter.h"
+#include "platform/desktop/CalendarService.h"
+#include "platform/desktop/ICalendarWriter.h"
 #include "shell/DialURL.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"

@@ -1,6 +1,6 @@
 #include "calendar/MiniCalendar.h"
 #include "calendar/MonthArrow.h"
-#include "platform/Bundle.h"
+#include "platform/system/Bundle.h"
 #include "shell/AlertFunctions.h"
 #include "shell/ProjectResources.h"
 #include "support/ChildProcessTest.h"

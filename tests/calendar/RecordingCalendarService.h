@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CalendarService.h"
+#include "platform/desktop/CalendarService.h"
 
 #include <QList>
 #include <QStringList>

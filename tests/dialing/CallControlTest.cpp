@@ -4,7 +4,7 @@
 #include "dialing/CallVolume.h"
 #include "dialing/ModemPortFailure.h"
 #include "dialing/RecentCalls.h"
-#include "platform/Alerts.h"
+#include "platform/windows/Alerts.h"
 #include "settings/Preferences.h"
 #include "support/CallControlState.h"
 #include "support/CurrentLocationScope.h"

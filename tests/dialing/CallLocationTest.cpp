@@ -1,12 +1,13 @@
 #include "dialing/CallControl.h"
 #include "dialing/CallSession.h"
 #include "dialing/LogModule.h"
-#include "platform/SerialPortCatalog.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "settings/Preferences.h"
 #include "support/BusyMachine.h"
 #include "support/CallControlState.h"
 #include "support/ModemCall.h"
 #include "support/SerialByIdFolder.h"
+#include "support/ShortGuardTimes.h"
 #include "support/ShortCloseQuiet.h"
 #include "support/StoredLocations.h"
 
@@ -27,18 +28,6 @@ constexpr int kPhoneHangUpMs = 150 * TELVANTA_TEST_TIME_SCALE;
 
 using State = CallSession::State;
 using Reason = std::optional<QString>;
-
-// The quiet around the escape sequence, shortened while it lives.
-class ShortGuardTimes {
-public:
-    ShortGuardTimes() : saved(Dialer::GuardMs) { Dialer::GuardMs = 100 * TELVANTA_TEST_TIME_SCALE; }
-    ~ShortGuardTimes() { Dialer::GuardMs = saved; }
-    ShortGuardTimes(const ShortGuardTimes&) = delete;
-    ShortGuardTimes& operator=(const ShortGuardTimes&) = delete;
-
-private:
-    int saved;
-};
 
 // Two locations, the first on the fixture's modem and the second on a modem of its own,
 // each port kept by its path; call control with its window and status menu as recorders.

@@ -1,6 +1,6 @@
 #include "dialing/CallControl.h"
 #include "dialing/CallSession.h"
-#include "platform/SerialPortCatalog.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "settings/Preferences.h"
 #include "support/CallControlState.h"
 #include "support/ModemCall.h"

@@ -1,5 +1,5 @@
 #include "dialing/CallControl.h"
-#include "platform/SerialPort.h"
+#include "platform/serial/SerialPort.h"
 #include "settings/Preferences.h"
 #include "support/ModemCall.h"
 #include "support/ShortAnswerTimeout.h"

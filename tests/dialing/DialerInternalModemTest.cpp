@@ -1,5 +1,5 @@
 #include "dialing/InternalModem.h"
-#include "platform/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 
 #include <QList>
 #include <gtest/gtest.h>

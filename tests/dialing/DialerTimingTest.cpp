@@ -140,12 +140,15 @@ TEST_F(DialerAnswerWait, ModemThatGivesNoAnswerEndsTheCallInWords)
         if (dialer())
             EXPECT_FALSE(dialer()->dialInProgress);
 
-        // Ready for the next call: the modem, answering now, is set up again and dials.
+        // Ready for the next call: the modem, answering now, is set up again and dials. On a
+        // kept port it is first asked an AT, as it did not answer the hang-up.
         modem.Answer("AT&F", {"OK\r\n"});
+        modem.Answer("AT", {"OK\r\n"});
         modem.ClearReceived();
         ASSERT_TRUE(StartCall("5550105"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == 2; }, kWaitMs));
-        EXPECT_TRUE(modem.Received().startsWith("AT&F"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modem.CommandLines().size() == (c.keepPort ? 3 : 2); },
+                                    Dialer::AnswerTimeoutMs + kWaitMs));
+        EXPECT_TRUE(modem.Received().startsWith(c.keepPort ? "AT\rAT&F" : "AT&F")) << modem.Received().toStdString();
         EXPECT_TRUE(modem.Received().endsWith("5550105" + QByteArray(c.isMobile ? ";\r" : "\r")));
         EXPECT_TRUE(dialer()->dialInProgress);
         Globals::HangUpPhone();

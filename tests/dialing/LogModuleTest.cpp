@@ -1,7 +1,7 @@
 #include "dialing/LogModule.h"
 #include "dialing/NotWrittenAlert.h"
 #include "dialing/ProgramFolder.h"
-#include "platform/FileLocations.h"
+#include "platform/files/FileLocations.h"
 #include "shell/DateForms.h"
 #include "support/FullDisk.h"
 #include "support/ReadOnlyFolder.h"

@@ -1,5 +1,5 @@
 #include "dialing/LocationPort.h"
-#include "platform/SerialPortCatalog.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "settings/Preferences.h"
 #include "support/ModemCall.h"
 #include "support/SerialByIdFolder.h"

@@ -1,7 +1,7 @@
 #include "LogWindowFixture.h"
 
 #include "log/LogToolbar.h"
-#include "platform/FileLocations.h"
+#include "platform/files/FileLocations.h"
 #include "shell/FocusedMenuTargets.h"
 #include "shell/Menu.h"
 #include "shell/SubsystemServices.h"

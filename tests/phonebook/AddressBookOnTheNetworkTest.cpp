@@ -1,5 +1,5 @@
 #include "phonebook/AddressBookFolder.h"
-#include "platform/DirectoryWatch.h"
+#include "platform/files/DirectoryWatch.h"
 #include "support/BytesRead.h"
 #include "support/QtPrinters.h"
 #include "support/WholeSecondFileSystem.h"

@@ -2,7 +2,7 @@
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/ContactSearchFields.h"
 #include "phonebook/PhoneBookSortedGroupArray.h"
-#include "platform/DirectoryWatch.h"
+#include "platform/files/DirectoryWatch.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/AddressBookSnapshot.h"
-#include "platform/WorkerThreads.h"
+#include "platform/process/WorkerThreads.h"
 #include "shell/SubsystemServices.h"
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/AddressBookSnapshot.h"
-#include "platform/VCardReader.h"
+#include "platform/addressbook/VCardReader.h"
 #include "support/AddressBookFile.h"
 #include "support/QtPrinters.h"
 #include "support/StandardErrorCapture.h"
@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStringEncoder>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
@@ -95,10 +96,10 @@ TEST(AddressBookRead, CardsWithoutUidGetAStableDerivedId)
     EXPECT_EQ(AddressBook::Current().RecordForUniqueId("missing"), nullptr);
 }
 
-// A card without a UID is known by its file and name, and by its numbers where its file holds
-// another card of its name without a UID: the ID a row, a tray item or a recent call keeps for
-// it finds that card, not another, after other cards came, went or moved in its file, and finds
-// none once the card itself was renamed. Bea is listed from Dana Ann, Dana Bea.
+// A card without a UID is known by its file and name: the ID a row, a tray item or a recent call
+// keeps for it finds that card, not another, after other cards came, went or moved in its file,
+// a card of its name among them, and after its numbers were edited, and finds none once the
+// card itself was renamed. Bea is listed from Dana Ann, Dana Bea.
 TEST(AddressBookRead, ACardWithoutUidIsKnownByWhatItHoldsNotWhereItStands)
 {
     const QByteArray al = DanaWithoutUid("Al", "+99 333 3333");
@@ -113,6 +114,7 @@ TEST(AddressBookRead, ACardWithoutUidIsKnownByWhatItHoldsNotWhereItStands)
         {"the two in the other order", bea + ann, "Bea +99 222 2222"},
         {"the other card dropped", bea, "Bea +99 222 2222"},
         {"its number edited", ann + DanaWithoutUid("Bea", "+99 222 9999"), "Bea +99 222 9999"},
+        {"a card of its name added after it", ann + bea + DanaWithoutUid("Bea", "+99 222 7777"), "Bea +99 222 2222"},
         {"a card inserted before it and it dropped", al + ann, ""},
         {"renamed", ann + DanaWithoutUid("Bee", "+99 222 2222"), ""},
     };
@@ -135,20 +137,26 @@ TEST(AddressBookRead, ACardWithoutUidIsKnownByWhatItHoldsNotWhereItStands)
             EXPECT_EQ(found->Identity(), bea->Identity()) << "the same key for rows and tray items";
     }
 
-    // Two cards of one name without a UID are told by their numbers, each wherever it stands.
+    // Two cards of one name without a UID share its ID, as versions of a card share a UID, and
+    // are told by their numbers (the key of their rows and tray items), each wherever it stands.
     AddressBookFolder book;
     const QByteArray other = DanaWithoutUid("Bea", "+99 444 4444");
     book.Write("dana.vcf", bea + other);
     const QList<AddressBookContactRef> listed = AddressBook::Current().People();
     ASSERT_EQ(listed.size(), 2);
-    EXPECT_NE(listed[0]->uniqueId, listed[1]->uniqueId);
+    EXPECT_EQ(listed[0]->uniqueId, listed[1]->uniqueId);
+    EXPECT_NE(listed[0]->Identity(), listed[1]->Identity());
     book.Write("dana.vcf", other + bea);
     AddressBook again(book.dir.path());
+    const QList<AddressBookContactRef> moved = again.People();
+    ASSERT_EQ(moved.size(), 2);
     for (const AddressBookContactRef& card : listed) {
         SCOPED_TRACE(card->phones.value(0).value.toStdString());
-        const AddressBookContactRef found = again.RecordForUniqueId(card->uniqueId);
-        ASSERT_TRUE(found);
-        EXPECT_EQ(found->phones, card->phones);
+        const auto found = std::find_if(moved.cbegin(), moved.cend(), [&](const AddressBookContactRef& now) {
+            return now->Identity() == card->Identity();
+        });
+        ASSERT_NE(found, moved.cend());
+        EXPECT_EQ((*found)->phones, card->phones);
     }
 }
 

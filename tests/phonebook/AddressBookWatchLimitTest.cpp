@@ -2,7 +2,7 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/AddressBookSnapshot.h"
 #include "phonebook/CardNumberFound.h"
-#include "platform/DirectoryWatch.h"
+#include "platform/files/DirectoryWatch.h"
 #include "support/QtPrinters.h"
 #include "support/StandardErrorCapture.h"
 
@@ -238,10 +238,10 @@ TEST(AddressBookWatchLimitTimer, AFolderLookedAtAgainIsLookedAtByItselfAndTheLog
     }
 }
 
-// Before a dial from a card, its folder is looked at at once: the number dialled is the one
-// the card holds now, though the list still shows the one it was read with. A phone is
-// found by its label and its place among the card's phones of that label, so of two
-// numbers under one label the one chosen is dialled; one that is gone is dialled not at all.
+// Before a dial from a card, its folder is looked at at once, though the list still shows the
+// card as it was read: the number shown is dialled only where the card holds it now under its
+// label, wherever it stands; one edited or gone is dialled not at all, and never the number
+// that took its place.
 TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumberAsItIsNow)
 {
     AddressBookFolder book;
@@ -262,10 +262,10 @@ TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumber
     QHash<QString, AddressBookContactRef> listed;
     for (const QString& uniqueId : {"a", "b", "c", "gone"})
         listed.insert(uniqueId, ListedCard(uniqueId));
-    const auto phone = [&](const QString& uniqueId, const QString& label, qint32 place, const QString& shown) {
-        return Globals::CardPhone{listed.value(uniqueId), label, place, shown};
+    const auto phone = [&](const QString& uniqueId, const QString& label, const QString& shown) {
+        return Globals::CardPhone{listed.value(uniqueId), label, shown};
     };
-    EXPECT_EQ(CardNumberNow(phone("a", "work", 0, "100")), "100") << "nothing changed";
+    EXPECT_EQ(CardNumberNow(phone("a", "work", "100")), "100") << "nothing changed";
 
     book.Write("friends/a.vcf", Card("a", "Alpha;A", "TEL;TYPE=WORK:1007\nTEL;TYPE=HOME:200\n"));
     // The second mobile number edited, the third removed.
@@ -276,19 +276,20 @@ TEST(AddressBookWatchLimitDial, ACardChangedBeyondTheLimitIsDialledWithItsNumber
         Globals::CardPhone phone;
         std::optional<QString> dialled;
     } cases[] = {
-        {phone("a", "work", 0, "100"), "1007"},              // the number edited
-        {phone("a", "home", 0, "200"), "200"},               // another number of the card, as it was
-        {phone("b", "mobile", 0, "111"), "111"},             // the first of a label, as it was
-        {phone("b", "mobile", 1, "222"), "+99 333 3333"},    // the second of the label, edited
-        {phone("b", "mobile", 2, "444"), std::nullopt},      // the third, gone
-        {phone("c", "mobile", 1, "666"), "666"},             // one before it gone: found by its number
-        {phone("a", "fax", 0, "300"), std::nullopt},         // a label the card no longer has
-        {phone("gone", "work", 0, "100"), std::nullopt},     // a card no longer in the book
-        {{{}, "main", 0, "555"}, "555"},                     // a number typed, of no card
+        {phone("a", "work", "100"), std::nullopt},        // the number edited: never shown
+        {phone("a", "home", "200"), "200"},               // another number of the card, as it was
+        {phone("b", "mobile", "111"), "111"},             // the first of a label, as it was
+        {phone("b", "mobile", "222"), std::nullopt},      // the second of the label, edited
+        {phone("b", "mobile", "444"), std::nullopt},      // the third, gone
+        {phone("c", "mobile", "666"), "666"},             // one before it gone: found by its number
+        {phone("c", "mobile", "555"), std::nullopt},      // gone: never the one now first
+        {phone("a", "fax", "300"), std::nullopt},         // a label the card no longer has
+        {phone("gone", "work", "100"), std::nullopt},     // a card no longer in the book
+        {{{}, "main", "555"}, "555"},                     // a number typed, of no card
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.phone.card ? c.phone.card->uniqueId.toStdString() : std::string()) + ' '
-                     + c.phone.label.toStdString() + ' ' + std::to_string(c.phone.place));
+                     + c.phone.label.toStdString() + ' ' + c.phone.shown.toStdString());
         EXPECT_EQ(CardNumberNow(c.phone), c.dialled);
     }
 }

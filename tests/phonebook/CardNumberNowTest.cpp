@@ -1,6 +1,6 @@
 #include "phonebook/AddressBookFolder.h"
 #include "phonebook/CardNumberFound.h"
-#include "platform/DirectoryWatch.h"
+#include "platform/files/DirectoryWatch.h"
 #include "support/AddressBookFile.h"
 #include "support/BytesRead.h"
 #include "support/FuseBindMount.h"
@@ -39,9 +39,9 @@ timespec AnHourOn()
 
 // A folder on a network or FUSE file system is looked at again every so often, and its
 // attributes may be kept for a while: a card's file written anew shows its old stamp. A dial
-// reads the card's own file all the same and dials what it holds then. Where the file is gone,
-// or no longer holds the card, nothing is dialled, also where the card now stands in another
-// file.
+// reads the card's own file all the same: where the number shown was edited there, or the file
+// is gone, or no longer holds the card, nothing is dialled, also where the card now stands in
+// another file.
 TEST(CardNumberNow, ACardOnAFolderLookedAtAgainIsDialledAsItsFileHoldsItNow)
 {
     const DirectoryWatch::NetworkFileSystemOf saved = DirectoryWatch::Use(&OnFuse);
@@ -72,12 +72,12 @@ TEST(CardNumberNow, ACardOnAFolderLookedAtAgainIsDialledAsItsFileHoldsItNow)
         Globals::CardPhone phone;
         std::optional<QString> dialled;
     } cases[] = {
-        // written anew with as many bytes
-        {{a, "other", 0, "100"}, "107"},
+        // written anew with as many bytes: the number shown is no longer held
+        {{a, "other", "100"}, std::nullopt},
         // its file gone
-        {{b, "other", 0, "200"}, std::nullopt},
+        {{b, "other", "200"}, std::nullopt},
         // its file holds another card; it stands elsewhere
-        {{c, "other", 0, "300"}, std::nullopt},
+        {{c, "other", "300"}, std::nullopt},
     };
     for (const auto& dial : cases) {
         SCOPED_TRACE(dial.phone.card->uniqueId.toStdString());
@@ -86,7 +86,8 @@ TEST(CardNumberNow, ACardOnAFolderLookedAtAgainIsDialledAsItsFileHoldsItNow)
 }
 
 // The same through a real FUSE mount that keeps attributes for a minute: the card's file is
-// written anew on the server's side, with as many bytes, and dialled at once. The clock stands
+// written anew on the server's side, its number edited with as many bytes, and dialled at
+// once: the number shown is no longer held, and nothing is dialled. The clock stands
 // an hour on, so that every stamp counts as proof, as for a card edited long after it was
 // last read.
 TEST(CardNumberNow, ACardEditedBehindAFuseMountIsDialledAsItsFileHoldsItNow)
@@ -109,11 +110,11 @@ TEST(CardNumberNow, ACardEditedBehindAFuseMountIsDialledAsItsFileHoldsItNow)
     const auto uninstall = qScopeGuard([] { AddressBook::Install(nullptr); });
     AddressBook::Install(std::make_unique<AddressBook>(dir.filePath("mounted")));
     ASSERT_EQ(AddressBook::Current().People().size(), 1);
-    const Globals::CardPhone phone{ListedCard("a"), "other", 0, "100"};
+    const Globals::CardPhone phone{ListedCard("a"), "other", "100"};
     ASSERT_EQ(CardNumberNow(phone), "100");
 
     write(Card("a", "Alpha;A", "TEL:107\n"));
-    EXPECT_EQ(CardNumberNow(phone), "107");
+    EXPECT_EQ(CardNumberNow(phone), std::nullopt) << "the number shown, which the card no longer holds, was dialled";
 }
 
 // A server that stops answering holds a read of the card's file in the kernel for as long as
@@ -158,7 +159,7 @@ TEST(CardNumberNow, AServerThatDoesNotAnswerIsToldAndTheProgramGoesOn)
     tick.start(100);
     QElapsedTimer waited;
     waited.start();
-    const CardNumberFound found = FindCardNumberNow({ListedCard("a"), "other", 0, "100"});
+    const CardNumberFound found = FindCardNumberNow({ListedCard("a"), "other", "100"});
     EXPECT_EQ(found.number, std::nullopt);
     EXPECT_EQ(found.told, QStringLiteral("The address book %1 does not answer.").arg(dir.filePath("mounted")));
     EXPECT_LT(waited.elapsed(), std::chrono::milliseconds(AddressBook::CardReadTimeLimit).count() * 3);
@@ -180,7 +181,7 @@ TEST(CardNumberNow, AHugeCardFileIsReadOnlyAsFarAsTheCard)
 
     for (int dial = 0; dial < 2; ++dial) {
         const qint64 before = BytesRead();
-        EXPECT_EQ(CardNumberNow({ListedCard("a"), "other", 0, "100"}), "100");
+        EXPECT_EQ(CardNumberNow({ListedCard("a"), "other", "100"}), "100");
         EXPECT_LT(BytesRead() - before, 4 * 1024 * 1024);
     }
 }
@@ -208,7 +209,8 @@ TEST(CardNumberNow, AVersionOfACardInAnExportIsFoundByWhatItHolds)
         {annBefore + ann, {"the other version of that name, moved", ann + annBefore, "Ann", "+99 444 4444", "+99 444 4444"}},
         // The usual single card of a UID: the UID tells it, whatever was edited.
         {ann, {"a single card renamed and its number edited", DanaVersion("Zed", "+99 999 9999"), "Ann", "+99 111 1111",
-               "+99 999 9999"}},
+               ""}},
+        {ann, {"a single card renamed", DanaVersion("Zed", "+99 111 1111"), "Ann", "+99 111 1111", "+99 111 1111"}},
         {ann, {"a single card gone beside a new version, neither as it was",
                DanaVersion("Zed", "+99 999 9999") + DanaVersion("Bea", "+99 222 2222"), "Ann", "+99 111 1111", ""}},
     };
@@ -228,7 +230,7 @@ TEST(CardNumberNow, AVersionOfACardInAnExportIsFoundByWhatItHolds)
             book.Write("dana.vcf", c.rewrite.after);
             if (heard)
                 ASSERT_TRUE(told.wait(5000 * TELVANTA_TEST_TIME_SCALE));
-            const CardNumberFound found = FindCardNumberNow({listed, "mobile", 0, c.rewrite.shown});
+            const CardNumberFound found = FindCardNumberNow({listed, "mobile", c.rewrite.shown});
             if (c.rewrite.dialled.isEmpty()) {
                 EXPECT_EQ(found.number, std::nullopt);
                 EXPECT_EQ(found.told, "The number of Name (label) has changed.");

@@ -1,6 +1,6 @@
 #include "app/StartupFixture.h"
 #include "phonebook/MyLocCocoaMenuItemMBS.h"
-#include "platform/PropertyList.h"
+#include "platform/files/PropertyList.h"
 #include "settings/SettingsState.h"
 
 #include <QMenu>

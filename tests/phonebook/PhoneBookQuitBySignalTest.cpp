@@ -1,7 +1,7 @@
 #include "app/ProgramRun.h"
 
-#include "platform/OrderedDict.h"
-#include "platform/PropertyList.h"
+#include "platform/files/OrderedDict.h"
+#include "platform/files/PropertyList.h"
 
 #include <QDir>
 #include <QFile>

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -406,22 +407,34 @@ TEST_F(PhoneBookWindowRefresh, ARowPickedStaysPickedThroughARefreshAndIsDialledA
 }
 
 // A sync changes the card of the row the user picked in a group: the number the field took from
-// the row is never dialled as it was once the card no longer holds it. An edited number is shown
-// in the row kept picked and dialled; a number or card gone is told, and nothing is dialled; a
-// card that left the group shown is still the card the number came from, and is dialled as hers.
+// the row is known by what it is, the number shown under its label, never by its place among the
+// card's numbers. The row showing it stays picked wherever numbers added or removed put it, and
+// the number is dialled; a number removed or edited (the number now in its place was never
+// shown), or its card gone, is told, and nothing is dialled; a card that left the group shown is
+// still the card the number came from, and is dialled as hers.
 TEST_F(PhoneBookWindowRefresh, ANumberTakenFromARowIsDialledOnlyAsItsCardHoldsItAfterARefresh)
 {
-    enum class Change { NumberEdited, NumberRemoved, CardRemoved, CardLeftTheGroup };
+    // Her numbers: mobile ones, told by their last digits, and a home one.
+    enum Number { M1, M2, M3, M1Edited, H };
     const struct {
         const char* what;
-        Change change;
-        bool picked;     // the row stays picked
-        bool dialled;    // the number the card holds now is dialled; else the change is told
+        QList<Number> before;
+        Number picked;
+        std::optional<QList<Number>> after; // none: her card removed
+        bool inTheGroup;                    // her card stays in the group shown
+        bool dialled;                       // the number picked is dialled; else the change is told
     } cases[] = {
-        {"her number edited", Change::NumberEdited, true, true},
-        {"her mobile number removed", Change::NumberRemoved, false, false},
-        {"her card removed", Change::CardRemoved, false, false},
-        {"her card out of the group shown", Change::CardLeftTheGroup, false, true},
+        {"her number edited", {M1}, M1, QList<Number>{M1Edited}, true, false},
+        {"her mobile number removed", {M1}, M1, QList<Number>{H}, true, false},
+        {"her card removed", {M1}, M1, std::nullopt, true, false},
+        {"her card out of the group shown", {M1}, M1, QList<Number>{M1}, false, true},
+        {"the number picked removed, another of its label after it", {M1, M2}, M1, QList<Number>{M2}, true, false},
+        {"a number of its label before the one picked removed", {M1, M2}, M2, QList<Number>{M2}, true, true},
+        {"a number of its label after the one picked removed", {M1, M2}, M1, QList<Number>{M1}, true, true},
+        {"a number of its label inserted before the one picked", {M1, M2}, M1, QList<Number>{M3, M1, M2}, true, true},
+        {"a number of another label inserted before the one picked", {M1, M2}, M1, QList<Number>{H, M1, M2}, true,
+         true},
+        {"the number picked edited at its place", {M1, M2}, M1, QList<Number>{M1Edited, M2}, true, false},
     };
     int card = 0;
     for (const auto& c : cases) {
@@ -434,28 +447,35 @@ TEST_F(PhoneBookWindowRefresh, ANumberTakenFromARowIsDialledOnlyAsItsCardHoldsIt
             Globals::RecentNumbers.clear();
             const QByteArray uid = "jane" + QByteArray::number(card);
             const QString file = QString::fromLatin1(uid) + ".vcf";
-            const QByteArray before = "+99 123 555 " + QByteArray::number(1000 + card);
-            const QByteArray after = "+99 123 555 " + QByteArray::number(9000 + card);
+            const auto number = [&](Number n) -> QByteArray {
+                static const char* const endings[] = {"1", "2", "3", "9", "5"};
+                return "+99 123 555 " + QByteArray::number(card) + endings[n];
+            };
+            const auto jane = [&](const QList<Number>& numbers, bool inTheGroup) {
+                QByteArray lines;
+                for (const Number n : numbers)
+                    lines += (n == H ? "TEL;TYPE=HOME:" : "TEL;TYPE=CELL:") + number(n) + "\n";
+                return Card(uid, "Doe;Jane", lines + (inTheGroup ? "CATEGORIES:Friends\n" : ""));
+            };
+            const QString picked = number(c.picked);
             PhoneBookPlainWD* window = Open();
             ClickGroupRow(window->GroupList, GroupRow(window, "Friends"));
-            ASSERT_NO_FATAL_FAILURE(SyncAndWaitForTheRefresh([&] { book.Write(file, FriendsCard(uid, "Doe;Jane", before)); }));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(window, before) >= 0; }, kWaitMs));
-            ASSERT_NO_FATAL_FAILURE(ClickRowOf(window, before));
+            ASSERT_NO_FATAL_FAILURE(SyncAndWaitForTheRefresh([&] { book.Write(file, jane(c.before, true)); }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(window, picked) >= 0; }, kWaitMs));
+            ASSERT_NO_FATAL_FAILURE(ClickRowOf(window, picked));
 
             ASSERT_NO_FATAL_FAILURE(SyncAndWaitForTheRefresh([&] {
-                switch (c.change) {
-                case Change::NumberEdited: book.Write(file, FriendsCard(uid, "Doe;Jane", after)); break;
-                case Change::NumberRemoved:
-                    book.Write(file, Card(uid, "Doe;Jane", "TEL;TYPE=HOME:" + after + "\nCATEGORIES:Friends\n"));
-                    break;
-                case Change::CardRemoved: QFile::remove(book.dir.filePath(file)); break;
-                case Change::CardLeftTheGroup: book.Write(file, Card(uid, "Doe;Jane", "TEL;TYPE=CELL:" + before + "\n")); break;
-                }
+                if (c.after)
+                    book.Write(file, jane(*c.after, c.inTheGroup));
+                else
+                    QFile::remove(book.dir.filePath(file));
             }));
             EXPECT_EQ(ShownGroup(window), "Friends");
-            const QString now = c.change == Change::NumberEdited ? QString(after) : QString(before);
-            EXPECT_EQ(window->DialField->text(), DialStringOf(now));
-            EXPECT_EQ(window->List->ListIndex(), c.picked ? RowOf(window, after) : -1);
+            EXPECT_EQ(window->DialField->text(), DialStringOf(picked));
+            const bool listed = c.after && c.inTheGroup && c.after->contains(c.picked);
+            EXPECT_EQ(window->List->ListIndex(), listed ? RowOf(window, picked) : -1);
+            if (listed)
+                EXPECT_GE(window->List->ListIndex(), 0) << "the row of the number picked is not picked again";
 
             Ask(window, press);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals::RecentNumbers.isEmpty() || !alerts->requests.isEmpty(); },
@@ -463,19 +483,16 @@ TEST_F(PhoneBookWindowRefresh, ANumberTakenFromARowIsDialledOnlyAsItsCardHoldsIt
                 << "the press was not answered";
             if (c.dialled) {
                 ASSERT_TRUE(WaitForState(CallSession::State::Dialling)) << "nothing was dialled";
-                EXPECT_EQ(Globals::RecentNumbers, (QList<RecentCallEntry>{{1, "Jane Doe", "mobile", now, uid}}));
+                EXPECT_EQ(Globals::RecentNumbers, (QList<RecentCallEntry>{{1, "Jane Doe", "mobile", picked, uid}}));
                 EXPECT_TRUE(alerts->requests.isEmpty());
-                EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().contains(DialStringOf(now).toLatin1()); }, kWaitMs));
-                if (now != before)
-                    EXPECT_FALSE(modem.Received().contains(DialStringOf(before).toLatin1()))
-                        << "the number the card no longer holds was dialled";
+                EXPECT_TRUE(QTest::qWaitFor([&] { return modem.Received().contains(DialStringOf(picked).toLatin1()); }, kWaitMs));
                 ClickHangUp(window);
             } else {
                 ASSERT_EQ(alerts->requests.size(), 1);
                 EXPECT_EQ(alerts->requests.first().error, "The number of Jane Doe (mobile) has changed.");
                 EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
                 EXPECT_EQ(CallSession::Current().CurrentState(), CallSession::State::Idle);
-                EXPECT_FALSE(modem.Received().contains("ATD")) << "a number the card no longer holds was dialled";
+                EXPECT_FALSE(modem.Received().contains("ATD")) << "a number the user was not shown was dialled";
             }
             delete window;
         }

@@ -11,12 +11,12 @@
 #include "phonebook/PhoneBookToolbar.h"
 #include "phonebook/StatusMenu.h"
 #include "phonebook/StatusMenuTags.h"
-#include "platform/AddressBook.h"
-#include "platform/OrderedDict.h"
-#include "platform/PhoneText.h"
-#include "platform/PropertyList.h"
-#include "platform/ScreenChangeWatch.h"
-#include "platform/WorkerThreads.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/files/OrderedDict.h"
+#include "platform/numbers/PhoneText.h"
+#include "platform/files/PropertyList.h"
+#include "platform/windows/ScreenChangeWatch.h"
+#include "platform/process/WorkerThreads.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "settings/Preferences.h"
@@ -468,8 +468,8 @@ TEST_F(PhoneBookWindowTest, ADraggedWindowWritesItsPlaceOnceItStandsStill)
 }
 
 // A card with two numbers under one label, edited a moment ago: the book has heard of it,
-// the list not yet. The row chosen is dialled with its number as the card holds it now; a
-// number that is gone is told, and nothing is dialled in its stead.
+// the list not yet. The row chosen is dialled with the number it shows where the card still
+// holds it; a number edited or gone is told, and nothing is dialled in its stead.
 TEST_F(PhoneBookWindowTest, ARowOfACardEditedAMomentAgoIsDialledAsItIsNow)
 {
     const QByteArray before = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nUID:lee\r\n"
@@ -484,8 +484,8 @@ TEST_F(PhoneBookWindowTest, ARowOfACardEditedAMomentAgoIsDialledAsItIsNow)
         bool dialNow;    // Dial Now rather than the Dial button
     } cases[] = {
         {"the first, unchanged", "+99 111 1111", "+99 111 1111", false},
-        {"the second, edited", "+99 222 2222", "+99 333 3333", false},
-        {"the second, edited, by Dial Now", "+99 222 2222", "+99 333 3333", true},
+        {"the second, edited", "+99 222 2222", "", false},
+        {"the second, edited, by Dial Now", "+99 222 2222", "", true},
         {"the third, gone", "+99 444 4444", "", false},
         {"the third, gone, by Dial Now", "+99 444 4444", "", true},
     };
@@ -673,9 +673,9 @@ TEST_F(PhoneBookWindowTest, VersionsOfACardRewrittenBeforeTheDialEachDialTheirOw
 }
 
 // The book on a share that answers slowly: the user picks Anna, presses Return, and moves down
-// to Bert before Anna's card is read. The call is the one asked for: Anna, with her number as
-// her card holds it when the read comes in, while the field goes on showing Bert's, where the
-// user now stands. The share's server is held still (a FUSE mount whose server is stopped) for
+// to Bert before Anna's card is read. The call is the one asked for: Anna, with the number
+// picked where her card holds it still when the read comes in (else the change is told), while
+// the field goes on showing Bert's, where the user now stands. The share's server is held still (a FUSE mount whose server is stopped) for
 // as long as the test needs.
 TEST_F(PhoneBookWindowTest, TheCardPickedIsDialledThoughTheSelectionMovesWhileItIsRead)
 {
@@ -700,10 +700,10 @@ TEST_F(PhoneBookWindowTest, TheCardPickedIsDialledThoughTheSelectionMovesWhileIt
     const struct {
         const char* what;
         QByteArray annaMeanwhile; // what Anna's file is given while it is read; empty: nothing
-        QString dialled;
+        QString dialled; // empty: nothing dialled, the change told
     } cases[] = {
         {"her card as it was", {}, "+99 111 1111"},
-        {"her card edited on the server meanwhile", card("anna", "Alpha;Anna", "+99 111 7777"), "+99 111 7777"},
+        {"her number edited on the server meanwhile", card("anna", "Alpha;Anna", "+99 111 7777"), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -724,10 +724,17 @@ TEST_F(PhoneBookWindowTest, TheCardPickedIsDialledThoughTheSelectionMovesWhileIt
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals::RecentNumbers.isEmpty() || !alerts->requests.isEmpty(); },
                                     5000 * TELVANTA_TEST_TIME_SCALE));
-        EXPECT_TRUE(alerts->requests.isEmpty());
-        ASSERT_EQ(Globals::RecentNumbers.size(), 1);
-        EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{1, "Anna Alpha", "mobile", c.dialled, "anna"}));
-        EXPECT_EQ(LogRecords(), QStringList{"Dial Anna Alpha (mobile)\t" + DialStringOf(c.dialled)});
+        if (c.dialled.isEmpty()) {
+            ASSERT_EQ(alerts->requests.size(), 1);
+            EXPECT_EQ(alerts->requests.first().error, "The number of Anna Alpha (mobile) has changed.");
+            EXPECT_TRUE(Globals::RecentNumbers.isEmpty());
+            EXPECT_TRUE(LogRecords().isEmpty()) << LogRecords().join(", ").toStdString();
+        } else {
+            EXPECT_TRUE(alerts->requests.isEmpty());
+            ASSERT_EQ(Globals::RecentNumbers.size(), 1);
+            EXPECT_EQ(Globals::RecentNumbers.first(), (RecentCallEntry{1, "Anna Alpha", "mobile", c.dialled, "anna"}));
+            EXPECT_EQ(LogRecords(), QStringList{"Dial Anna Alpha (mobile)\t" + DialStringOf(c.dialled)});
+        }
         EXPECT_EQ(window->DialField->text(), DialStringOf("+99 222 2222")) << "the field shows the row moved to";
         Globals::mainDialer.reset();
         CallSession::Current().Enter(CallSession::State::Idle);
@@ -1461,8 +1468,9 @@ TEST_F(PhoneBookWindowTest, EscapeInASearchTakesBackTheSearchBeforeItClosesTheWi
 }
 
 // A recent call of a card without a UID keeps the ID the row showed: Show in Address Book on
-// the call opens its own card's file after another card was inserted before it, and where
-// its card can no longer be found (renamed), says so and opens nothing.
+// the call opens its own card's file after another card was inserted before it, after a card
+// of its name joined its file (a new call of it keeps the ID) and after that one left again,
+// and where its card can no longer be found (renamed), says so and opens nothing.
 TEST_F(PhoneBookWindowTest, ARecentCallOfACardWithoutUidShowsItsOwnCard)
 {
     QTemporaryDir folder;
@@ -1496,12 +1504,39 @@ TEST_F(PhoneBookWindowTest, ARecentCallOfACardWithoutUidShowsItsOwnCard)
         alerts->requests.clear();
         window->MenuCommands().Invoke("ContactShowinAddressBook", -1);
     };
-    ASSERT_NO_FATAL_FAILURE(showRecentCall(DanaWithoutUid("Al", "+99 333 3333") + DanasWithoutUid()));
-    const AddressBookContactRef card = AddressBook::Current().RecordForUniqueId(id);
-    ASSERT_TRUE(card);
-    EXPECT_EQ(card->lastName, "Bea");
-    EXPECT_EQ(desktop->opened, QStringList{DesktopServices::FileURL(file)});
-    EXPECT_TRUE(alerts->requests.isEmpty());
+    const QByteArray namesake = DanaWithoutUid("Bea", "+99 222 7777");
+    const struct {
+        const char* what;
+        QByteArray cards;
+    } found[] = {
+        {"another card inserted before it", DanaWithoutUid("Al", "+99 333 3333") + DanasWithoutUid()},
+        {"a card of its name added after it", DanasWithoutUid() + namesake},
+        {"a card of its name added before it", namesake + DanasWithoutUid()},
+        {"that card gone again", DanasWithoutUid()},
+    };
+    for (const auto& c : found) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(showRecentCall(c.cards));
+        const AddressBookContactRef card = AddressBook::Current().RecordForUniqueId(id);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->lastName, "Bea");
+        EXPECT_EQ(desktop->opened, QStringList{DesktopServices::FileURL(file)});
+        EXPECT_TRUE(alerts->requests.isEmpty());
+    }
+
+    // With a card of its name beside it, a new call of the card keeps the ID.
+    ASSERT_NO_FATAL_FAILURE(showRecentCall(DanasWithoutUid() + namesake));
+    window->GroupList->setCurrentRow(1);
+    window->List->SetListIndex(RowOf(window, "+99 222 2222"));
+    Globals::RecentNumbers.clear();
+    QTest::keyClick(window->List, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals::RecentNumbers.isEmpty() || !alerts->requests.isEmpty(); },
+                                5000 * TELVANTA_TEST_TIME_SCALE));
+    ASSERT_EQ(Globals::RecentNumbers.size(), 1);
+    EXPECT_EQ(Globals::RecentNumbers.first().number, "+99 222 2222");
+    EXPECT_EQ(Globals::RecentNumbers.first().ID, id);
+    Globals::mainDialer.reset();
+    CallSession::Current().Enter(CallSession::State::Idle);
 
     ASSERT_NO_FATAL_FAILURE(
         showRecentCall(DanaWithoutUid("Ann", "+99 111 1111") + DanaWithoutUid("Bee", "+99 222 2222")));

@@ -3,7 +3,7 @@
 #include "phonebook/PhoneBookPlainWD.h"
 #include "phonebook/PhoneBookToolbar.h"
 #include "phonebook/iListBoxAternate.h"
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 #include "shell/AppGlobals.h"
 #include "shell/SubsystemServices.h"
 #include "support/AddressBookFile.h"

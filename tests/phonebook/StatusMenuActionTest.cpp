@@ -4,11 +4,15 @@
 #include "dialing/RecentCallsFile.h"
 #include "phonebook/PhoneBookSelectionView.h"
 #include "phonebook/StatusMenuTags.h"
-#include "platform/PhoneText.h"
+#include "platform/tray/ExportedMenu.h"
+#include "platform/numbers/PhoneText.h"
 #include "settings/DialRules.h"
 #include "settings/NumberCleaning.h"
 #include "support/AddressBookFile.h"
+#include "support/DBusMenuLabels.h"
+#include "support/PrivateBus.h"
 #include "support/RecordingDesktopServices.h"
+#include "support/StandInPanels.h"
 #include "support/TestFiles.h"
 #include "support/VisualOrder.h"
 
@@ -20,6 +24,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -208,7 +213,7 @@ TEST_F(StatusMenuActionTest, ContactNumberRunsTheLocationsActionsInOrder)
 
 // A card with two numbers under one label, the second rewritten a moment before its item is
 // chosen: the address book has heard of the change, the menu not yet. The item dials the
-// number it stood for as the card holds it now; a number that is gone is told, not dialled
+// number it showed where the card still holds it; a number edited or gone is told, not dialled
 // as another.
 TEST_F(StatusMenuActionTest, APhoneOfACardEditedAMomentAgoIsDialledAsItIsNow)
 {
@@ -224,7 +229,7 @@ TEST_F(StatusMenuActionTest, APhoneOfACardEditedAMomentAgoIsDialledAsItIsNow)
         QString told;
     } cases[] = {
         {"the first, unchanged", 0, {DialLine("Ann Lee (mobile)", "+99 111 1111")}, ""},
-        {"the second, edited", 1, {DialLine("Ann Lee (mobile)", "+99 333 3333")}, ""},
+        {"the second, edited", 1, {}, "The number of Ann Lee (mobile) has changed."},
         {"the third, gone", 2, {}, "The number of Ann Lee (mobile) has changed."},
     };
     for (const auto& c : cases) {
@@ -261,88 +266,199 @@ TEST_F(StatusMenuActionTest, APhoneOfACardEditedAMomentAgoIsDialledAsItIsNow)
     }
 }
 
+// An item of a card's number as a tray's panel shows it: a card of one number stands as its
+// name; of several, each number stands under its label, in the card's submenu where the panel
+// shows nested submenus, else as "Name (label)" in the group's. nth counts the card's numbers
+// of that label, from 1.
+struct ShownNumber {
+    QString card;
+    QString label;
+    int nth = 1;
+};
+
+// The panel's item of number in "All", each submenu on the way opened as the panel opens it;
+// 0 where it shows none. A label is matched by its beginning, so that an item that adds the
+// number to its label is found as well.
+int PanelItemOf(StandInPanel& panel, const ShownNumber& number)
+{
+    const int all = panel.Find("All");
+    if (all == 0 || !panel.Open(all))
+        return 0;
+    const auto nth = [&](int parent, const QString& begins, int n) {
+        for (const int child : panel.items.value(parent).children) {
+            const StandInPanel::Item& item = panel.items.value(child);
+            if (item.properties.value("visible", true).toBool()
+                && PanelShows(item.properties.value("label").toString()).startsWith(begins) && --n == 0)
+                return child;
+        }
+        return 0;
+    };
+    if (number.label.isEmpty())
+        return panel.Find(number.card, all);
+    if (const int apart = nth(all, number.card + " (" + number.label, number.nth))
+        return apart;
+    const int card = panel.Find(number.card, all);
+    return card != 0 && panel.Open(card) ? nth(card, number.label, number.nth) : 0;
+}
+
+// The menu's item of number, as PanelItemOf finds the panel's: where it stands now, among the
+// items that show.
+MyCocoaMenuItemMBS* MenuItemOf(const StatusMenuWorld& world, const ShownNumber& number)
+{
+    QAction* all = world.Find({"All"});
+    if (!all || !all->menu())
+        return nullptr;
+    const auto nth = [](const QMenu& menu, const QString& begins, int n) -> QAction* {
+        for (QAction* action : StatusMenuWorld::Shown(menu)) {
+            if (action->text().startsWith(begins) && --n == 0)
+                return action;
+        }
+        return nullptr;
+    };
+    if (number.label.isEmpty())
+        return world.Item({"All", number.card});
+    QAction* found = nth(*all->menu(), number.card + " (" + number.label, number.nth);
+    if (!found) {
+        QAction* card = world.Find({"All", number.card});
+        found = card && card->menu() ? nth(*card->menu(), number.label, number.nth) : nullptr;
+    }
+    return qobject_cast<MyCocoaMenuItemMBS*>(found);
+}
+
 // The tray's panel reads the menu, the book changes and the menu is rebuilt, then the user
 // clicks what the panel showed. The panel knows an item by a number that lives as long as
-// the item, so the item it read must still be there and carry out the click: the number
-// its card has now, or, where that is gone, a word why nothing was dialled.
+// the item, so the item it read must still be there and carry out the click: the number it
+// showed, wherever that now stands in the card, or, where the card no longer holds it (gone,
+// or edited), a word why nothing was dialled; never a number the user was not shown, such as
+// one that a sync put in the place of the number shown. Both ways a panel shows a card's
+// numbers, each read as such a panel reads it: GNOME's, and one that asks before each
+// submenu shows.
 TEST_F(StatusMenuActionTest, AnItemReadBeforeARebuildCarriesOutTheClick)
 {
-    const QByteArray before = "BEGIN:VCARD\nVERSION:3.0\nUID:lee\nN:Lee;Ann;;;\nTEL;TYPE=CELL:+99 111 1111\nEND:VCARD\n"
-                              "BEGIN:VCARD\nVERSION:3.0\nUID:kim\nN:Kim;Bo;;;\nTEL;TYPE=CELL:+99 555 0001\n"
-                              "TEL;TYPE=WORK:+99 555 0002\nEND:VCARD\n"
-                              "BEGIN:VCARD\nVERSION:3.0\nUID:ott\nN:Ott;Di;;;\nTEL;TYPE=HOME:+99 888 8888\nEND:VCARD\n"
-                              "BEGIN:VCARD\nVERSION:3.0\nUID:pym\nN:Pym;Ed;;;\nTEL;TYPE=HOME:+99 999 9999\nEND:VCARD\n";
-    const QByteArray kimEdited = "BEGIN:VCARD\nVERSION:3.0\nUID:kim\nN:Kim;Bo;;;\nTEL;TYPE=CELL:+99 555 0001\n"
-                                 "TEL;TYPE=WORK:+99 555 0003\nEND:VCARD\n";
-    const QByteArray ott = "BEGIN:VCARD\nVERSION:3.0\nUID:ott\nN:Ott;Di;;;\nTEL;TYPE=HOME:+99 888 8888\nEND:VCARD\n"
-                           "BEGIN:VCARD\nVERSION:3.0\nUID:pym\nN:Pym;Ed;;;\nTEL;TYPE=HOME:+99 999 9999\nEND:VCARD\n";
-    const QByteArray leeEdited = "BEGIN:VCARD\nVERSION:3.0\nUID:lee\nN:Lee;Ann;;;\nTEL;TYPE=CELL:+99 111 2222\nEND:VCARD\n";
-    const QByteArray leeRenamed = "BEGIN:VCARD\nVERSION:3.0\nUID:lee\nN:Zorn;Ann;;;\nTEL;TYPE=CELL:+99 111 1111\nEND:VCARD\n";
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    const auto card = [](const QByteArray& uid, const QByteArray& name, const QByteArray& numbers) -> QByteArray {
+        return "BEGIN:VCARD\nVERSION:3.0\nUID:" + uid + "\nN:" + name + ";;;\n" + numbers + "END:VCARD\n";
+    };
+    const QByteArray lee = card("lee", "Lee;Ann", "TEL;TYPE=CELL:+99 111 1111\n");
+    const QByteArray kim = card("kim", "Kim;Bo", "TEL;TYPE=CELL:+99 555 0001\nTEL;TYPE=WORK:+99 555 0002\n");
+    const QByteArray ott = card("ott", "Ott;Di", "TEL;TYPE=HOME:+99 888 8888\n")
+                           + card("pym", "Pym;Ed", "TEL;TYPE=HOME:+99 999 9999\n");
+    // A card of two numbers under one label, and one under another.
+    const auto roe = [&](const QByteArray& numbers) { return card("roe", "Roe;Cy", numbers); };
+    const QByteArray mobiles = "TEL;TYPE=CELL:+99 777 1111\nTEL;TYPE=CELL:+99 777 2222\n";
+    const QByteArray home = "TEL;TYPE=HOME:+99 777 5555\n";
+    const QByteArray before = lee + kim + roe(mobiles + home) + ott;
+    const QByteArray kimEdited = card("kim", "Kim;Bo", "TEL;TYPE=CELL:+99 555 0001\nTEL;TYPE=WORK:+99 555 0003\n");
+    const QByteArray leeEdited = card("lee", "Lee;Ann", "TEL;TYPE=CELL:+99 111 2222\n");
+    const QByteArray leeRenamed = card("lee", "Zorn;Ann", "TEL;TYPE=CELL:+99 111 1111\n");
+    const QByteArray others = lee + kim + ott;
+    const auto roeChanged = [&](const QByteArray& numbers) { return others + roe(numbers); };
+    const QString roeChangedTold = "The number of Cy Roe (mobile) has changed.";
     const struct {
         const char* what;
-        QStringList path;
+        ShownNumber clicked;
         QByteArray after;
         bool stillShown; // the item itself, rather than a new one for its entry
         QStringList dialled;
         QString told;
-        bool panelNests = true; // false: GNOME's, where a card's numbers in a submenu stand apart
     } cases[] = {
-        {"an untouched card, while another changed", {"All", "Di Ott"}, leeEdited + kimEdited + ott, true,
-         {DialLine("Di Ott (main)", "+99 888 8888")}, ""},
-        {"a card whose number was edited", {"All", "Ann Lee"}, leeEdited + kimEdited + ott, true,
-         {DialLine("Ann Lee (main)", "+99 111 2222")}, ""},
-        {"a number of a card of several, edited", {"All", "Bo Kim", "work"}, leeEdited + kimEdited + ott, true,
-         {DialLine("Bo Kim (work)", "+99 555 0003")}, ""},
-        {"a number of a card of several standing apart, edited", {"All", "Bo Kim (work)"},
-         leeEdited + kimEdited + ott, true, {DialLine("Bo Kim (work)", "+99 555 0003")}, "", false},
-        {"the other number of that card, untouched", {"All", "Bo Kim (mobile)"}, leeEdited + kimEdited + ott, true,
-         {DialLine("Bo Kim (mobile)", "+99 555 0001")}, "", false},
-        {"a card renamed, which moves past two others", {"All", "Ann Lee"}, kimEdited + ott + leeRenamed, false,
-         {DialLine("Ann Lee (main)", "+99 111 1111")}, ""},
-        {"a card removed", {"All", "Ann Lee"}, kimEdited + ott, false, {},
+        {"an untouched card, while another changed", {"Di Ott", ""}, leeEdited + kimEdited + ott + roe(mobiles + home),
+         true, {DialLine("Di Ott (main)", "+99 888 8888")}, ""},
+        {"a card whose number was edited", {"Ann Lee", ""}, leeEdited + kimEdited + ott, false, {},
          "The number of Ann Lee (main) has changed."},
+        {"a number of a card of several, edited", {"Bo Kim", "work"}, leeEdited + kimEdited + ott, false, {},
+         "The number of Bo Kim (work) has changed."},
+        {"the other number of that card, untouched", {"Bo Kim", "mobile"}, leeEdited + kimEdited + ott, true,
+         {DialLine("Bo Kim (mobile)", "+99 555 0001")}, ""},
+        {"a card renamed, which moves past two others", {"Ann Lee", ""}, kimEdited + ott + leeRenamed, false,
+         {DialLine("Ann Lee (main)", "+99 111 1111")}, ""},
+        {"a card removed", {"Ann Lee", ""}, kimEdited + ott, false, {}, "The number of Ann Lee (main) has changed."},
+        {"the number shown removed, another of its label after it", {"Cy Roe", "mobile", 1},
+         roeChanged("TEL;TYPE=CELL:+99 777 2222\n" + home), false, {}, roeChangedTold},
+        {"a number of its label before the one shown removed", {"Cy Roe", "mobile", 2},
+         roeChanged("TEL;TYPE=CELL:+99 777 2222\n" + home), true, {DialLine("Cy Roe (mobile)", "+99 777 2222")}, ""},
+        {"a number of its label after the one shown removed", {"Cy Roe", "mobile", 1},
+         roeChanged("TEL;TYPE=CELL:+99 777 1111\n" + home), true, {DialLine("Cy Roe (mobile)", "+99 777 1111")}, ""},
+        {"a number of its label inserted before the one shown", {"Cy Roe", "mobile", 1},
+         roeChanged("TEL;TYPE=CELL:+99 777 3333\n" + mobiles + home), true,
+         {DialLine("Cy Roe (mobile)", "+99 777 1111")}, ""},
+        {"a number of its label inserted before the only one of it", {"Bo Kim", "mobile"},
+         lee + ott + roe(mobiles + home) + card("kim", "Kim;Bo", "TEL;TYPE=CELL:+99 555 0009\n"
+                                                                  "TEL;TYPE=CELL:+99 555 0001\nTEL;TYPE=WORK:+99 555 0002\n"),
+         true, {DialLine("Bo Kim (mobile)", "+99 555 0001")}, ""},
+        {"a number of another label inserted before the one shown", {"Cy Roe", "mobile", 1},
+         roeChanged("TEL;TYPE=HOME:+99 777 3333\n" + mobiles + home), true,
+         {DialLine("Cy Roe (mobile)", "+99 777 1111")}, ""},
+        {"a number of its label inserted before the one shown, numbers of another label between them", {"Cy Roe", "home"},
+         roeChanged("TEL;TYPE=HOME:+99 777 3333\n" + mobiles + home), true,
+         {DialLine("Cy Roe (home)", "+99 777 5555")}, ""},
+        {"the number shown edited at its place", {"Cy Roe", "mobile", 1},
+         roeChanged("TEL;TYPE=CELL:+99 777 1119\nTEL;TYPE=CELL:+99 777 2222\n" + home), false, {}, roeChangedTold},
+        {"the number shown held twice under its label", {"Cy Roe", "mobile", 1},
+         roeChanged(mobiles + "TEL;TYPE=CELL:+99 777 1111\n" + home), true,
+         {DialLine("Cy Roe (mobile)", "+99 777 1111")}, ""},
     };
+    PrivateBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    QDBusConnection program = bus.Connect();
+    ExportedMenu exported;
+    ASSERT_TRUE(exported.Register(program, "/MenuBar"));
+    const auto unexport = qScopeGuard([&] { exported.SetSource(nullptr); });
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        world.reset(); // a world restores what it replaced: one at a time
-        world = std::make_unique<StatusMenuWorld>(before);
-        Fresh();
-        world->item->panelShowsMenu = !c.panelNests;
-        world->item->panelShowsNestedSubmenus = c.panelNests;
-        Globals::RecentNumbers.clear();
-        SetFlags(location(), false, true, false, false, false, false);
-        Build();
-        QPointer<MyCocoaMenuItemMBS> item = world->Item(c.path);
-        ASSERT_TRUE(item);
+        for (const bool nests : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (nests ? ", in a panel that asks before a submenu shows" : ", in GNOME's"));
+            exported.SetSource(nullptr);
+            world.reset(); // a world restores what it replaced: one at a time
+            world = std::make_unique<StatusMenuWorld>(before);
+            Fresh();
+            world->item->panelShowsMenu = true;
+            world->item->panelShowsNestedSubmenus = nests;
+            Globals::RecentNumbers.clear();
+            SetFlags(location(), false, true, false, false, false, false);
+            Build();
+            exported.SetSource(world->Menu());
+            std::unique_ptr<StandInPanel> panel;
+            if (nests)
+                panel = std::make_unique<KdeStandInPanel>(bus.Address(), program.baseService(), "/MenuBar");
+            else
+                panel = std::make_unique<GnomeStandInPanel>(bus.Address(), program.baseService(), "/MenuBar");
+            panel->Attach();
+            const int shown = PanelItemOf(*panel, c.clicked);
+            ASSERT_NE(shown, 0) << "the panel shows the item";
+            QPointer<MyCocoaMenuItemMBS> item = MenuItemOf(*world, c.clicked);
+            ASSERT_TRUE(item);
+            const QString number = item->PhoneNumber;
 
-        QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
-        QFile file(world->dir.filePath("contacts.vcf"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.after);
-        file.close();
-        ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
-        Globals::NeedUpdate = true;
-        Globals::RefreshStatusMenu(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QSignalSpy heard(&AddressBook::Current(), &AddressBook::Notification);
+            QFile file(world->dir.filePath("contacts.vcf"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.after);
+            file.close();
+            ASSERT_TRUE(heard.wait(5000 * TELVANTA_TEST_TIME_SCALE));
+            Globals::NeedUpdate = true;
+            Globals::RefreshStatusMenu(false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        ASSERT_TRUE(item) << "the item the panel read is still there";
-        EXPECT_EQ(item->isVisible(), c.stillShown);
-        if (c.stillShown)
-            EXPECT_EQ(world->Item(c.path), item.data());
-        item->trigger();
-        EXPECT_TRUE(AfterTheCardIsRead([&] {
-            return Dialled() == c.dialled && alerts->requests.size() == (c.told.isEmpty() ? 0 : 1);
-        }));
-        EXPECT_EQ(Dialled(), c.dialled);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(alerts->requests.size(), c.told.isEmpty() ? 0 : 1);
-        if (!c.told.isEmpty())
-            EXPECT_EQ(alerts->requests.first().error, c.told);
+            ASSERT_TRUE(item) << "the item the panel read is still there";
+            EXPECT_EQ(item->isVisible(), c.stillShown);
+            EXPECT_EQ(item->PhoneNumber, number) << "the item the panel showed took another number";
+            panel->Click(shown);
+            EXPECT_TRUE(AfterTheCardIsRead([&] {
+                return Dialled() == c.dialled && alerts->requests.size() == (c.told.isEmpty() ? 0 : 1);
+            }));
+            EXPECT_EQ(Dialled(), c.dialled);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(alerts->requests.size(), c.told.isEmpty() ? 0 : 1);
+            if (!c.told.isEmpty())
+                EXPECT_EQ(alerts->requests.first().error, c.told);
 
-        // Opened again, the menu shows only what the book holds.
-        emit world->Menu()->aboutToShow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(item.isNull(), !c.stillShown);
+            // Opened again, the menu shows only what the book holds.
+            panel.reset();
+            emit world->Menu()->aboutToShow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(item.isNull(), !c.stillShown);
+        }
     }
 }
 
@@ -738,6 +854,52 @@ TEST_F(StatusMenuActionTest, ClearListEmptiesTheCallsAndTheSubmenu)
         EXPECT_FALSE(world->Find({"Recent Calls", "Clear List"})->isEnabled());
         ASSERT_TRUE(QTest::qWaitFor([] { return !Globals::RecentCallsWriteUnderWay(); }, 5000 * TELVANTA_TEST_TIME_SCALE));
         EXPECT_TRUE(RecentCallsFile::Read(RecentCallsFile::Path()).isEmpty());
+    }
+}
+
+// On GNOME's panel, where the contacts stand in runs of letters and a group too large for
+// the shell says so: a card's number in a run dials it, and the group's "Show in Phone Book"
+// shows that group's row in the Phone Book window.
+TEST_F(StatusMenuActionTest, OnGnomeACardInARunDialsAndAGroupTooLargeShowsInThePhoneBook)
+{
+    QByteArray cards;
+    for (int i = 0; i < 400; ++i) {
+        cards += QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nUID:c%1\nN:%2ard%1;P%1;;;\nCATEGORIES:%3\n"
+                                "TEL;TYPE=CELL:555-%1\nTEL;TYPE=CELL:556-%1\nEND:VCARD\n")
+                     .arg(i)
+                     .arg(QChar('A' + i % 26))
+                     .arg(i < 20 ? "Few" : "Many")
+                     .toUtf8();
+    }
+    world.reset();
+    world = std::make_unique<StatusMenuWorld>(cards);
+    world->item->panelShowsMenu = true;
+    world->item->panelShowsNestedSubmenus = false;
+    Fresh();
+    Globals::RecentNumbers.clear();
+    SetFlags(location(), false, true, false, false, false, false);
+    location().AlphaMenu = true;
+    Build();
+
+    // "Few": a letter heads its contacts, and a card's numbers stand apart, each telling its number.
+    MyCocoaMenuItemMBS* few = nullptr;
+    for (QAction* action : world->Find({"Few"})->menu()->actions()) {
+        if (PhoneText::WithoutDirectionMarks(action->text()) == "P1 Bard1 (mobile 556-1)")
+            few = qobject_cast<MyCocoaMenuItemMBS*>(action);
+    }
+    ASSERT_NE(few, nullptr);
+    few->trigger();
+    const QStringList dialled{DialLine("P1 Bard1 (mobile)", "556-1")};
+    EXPECT_TRUE(AfterTheCardIsRead([&] { return Dialled() == dialled; }));
+    EXPECT_EQ(Dialled(), dialled);
+
+    for (const QString& title : {"380 contacts", "Show in Phone Book"}) {
+        SCOPED_TRACE(title.toStdString());
+        MyCocoaMenuItemMBS* item = world->Item({"Many", title});
+        ASSERT_NE(item, nullptr);
+        events().clear();
+        item->trigger();
+        EXPECT_EQ(events(), (QStringList{"front", "show window", "clear search", "group 3"}));
     }
 }
 

@@ -1,11 +1,16 @@
 #include "StatusMenuFixture.h"
 
 #include "dialing/RecentCalls.h"
-#include "platform/PhoneText.h"
+#include "phonebook/StatusMenuRoom.h"
+#include "phonebook/StatusMenuTags.h"
+#include "platform/numbers/PhoneText.h"
 #include "support/CurrentLocationScope.h"
+#include "support/GeneratedBook.h"
 #include "support/QtPrinters.h"
 
+#include <QLocale>
 #include <QPointer>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -499,8 +504,7 @@ TEST_F(StatusMenuBuildTest, ALocationsItemStaysThroughRebuilds)
 
 // A group too large for a panel that shows the menu itself (the desktop would stop while the
 // panel makes its items) goes there in runs by initial letter; on an X11 tray, and up to that
-// size, it stays one submenu as the location's setting has it. On GNOME, where a card's numbers
-// stand apart, each number counts.
+// size, it stays one submenu as the location's setting has it.
 TEST(StatusMenuLargeBook, AGroupTooLargeForAPanelThatShowsTheMenuGoesInRunsByLetter)
 {
     const QStringList lastNames{"Adams", "Baker", "Clark"};
@@ -518,18 +522,14 @@ TEST(StatusMenuLargeBook, AGroupTooLargeForAPanelThatShowsTheMenuGoesInRunsByLet
         bool panelShowsMenu;
         int cards;
         qsizetype allHolds;
-        bool panelNests = true; // false: GNOME's, where a card's numbers in a submenu stand apart
         int numbers = 1;
-    } cases[] = {{true, 202, 3},           {false, 202, 202},          {true, 199, 199},
-                 {true, 202, 3, false},    {true, 101, 3, false, 2},   {true, 100, 200, false, 2},
-                 {true, 101, 101, true, 2}};
+    } cases[] = {{true, 202, 3}, {false, 202, 202}, {true, 199, 199}, {true, 101, 101, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.cards << " cards of " << c.numbers << " numbers, panel shows the menu: "
-                                          << c.panelShowsMenu << ", nests submenus: " << c.panelNests);
+                                          << c.panelShowsMenu);
         CurrentLocationScope scope;
         StatusMenuWorld world(book(c.cards, c.numbers));
         world.item->panelShowsMenu = c.panelShowsMenu;
-        world.item->panelShowsNestedSubmenus = c.panelNests;
         Globals::RefreshStatusMenu(false);
         QAction* all = world.Find({"All"});
         ASSERT_NE(all, nullptr);
@@ -539,5 +539,196 @@ TEST(StatusMenuLargeBook, AGroupTooLargeForAPanelThatShowsTheMenuGoesInRunsByLet
             EXPECT_EQ(held.first()->text(), "A");
             EXPECT_NE(held.first()->menu(), nullptr);
         }
+    }
+}
+
+namespace {
+
+// What GNOME Shell shows of the status menu: every item the top menu holds a row, every
+// submenu of it opened.
+struct GnomeView {
+    int topHeight = 0;       // in px, as GNOME Shell 43.9 lays the items out
+    QStringList nested;      // submenus inside a submenu
+    QStringList oversized;   // submenus with more items than the shell shows without stalling
+    QStringList empty;       // submenus with no item that shows
+    QSet<QString> numbers;   // the numbers items carry
+    QHash<qint32, QString> said; // group: the count a submenu gives instead of its contacts
+};
+
+void Look(QMenu& menu, int depth, const QString& path, GnomeView& view)
+{
+    const QList<QAction*> shown = StatusMenuWorld::Shown(menu);
+    if (depth == 0) {
+        for (const QAction* action : shown)
+            view.topHeight += action->isSeparator() ? 18 : 36;
+    } else if (shown.isEmpty())
+        view.empty << path;
+    else if (shown.size() > StatusMenuRoom::LargestSubmenu)
+        view.oversized << path;
+    for (QAction* action : shown) {
+        auto* item = qobject_cast<MyCocoaMenuItemMBS*>(action);
+        if (!item)
+            continue;
+        if (!item->PhoneNumber.isEmpty())
+            view.numbers.insert(item->PhoneNumber);
+        if (item->tag() == StatusMenuTag::ShowGroup && depth == 1 && item->text().endsWith(" contacts"))
+            view.said.insert(item->Group, item->text());
+        if (QMenu* submenu = item->menu()) {
+            if (depth >= 1)
+                view.nested << path + " > " + item->text();
+            emit submenu->aboutToShow();
+            Look(*submenu, depth + 1, path + " > " + item->text(), view);
+        }
+    }
+}
+
+} // namespace
+
+// GNOME Shell gives a submenu inside a submenu no room, does not scroll its top menu, and
+// stalls on a large submenu. So there nothing stands two levels down, the top menu fits the
+// screen (offscreen here, 800 px high as the shell's was: a top menu at most 742 px high, in
+// which a submenu opened gets the height its items leave, kept at six items and more), no
+// submenu holds more than the shell shows at once, none is empty, and every card's number can
+// be chosen, or the submenu of its group says how many contacts it holds.
+TEST(StatusMenuOnGnome, EveryShapeFitsTheShell)
+{
+    constexpr int TopItemsHeight = 742 - 6 * 36;
+    const struct {
+        int cards;
+        bool groups, alpha;
+        bool allSaid; // "All" gives its count, not its contacts
+    } cases[] = {
+        {50, true, false, false},   {50, true, true, false},    {50, false, false, false},
+        {50, false, true, false},   {150, true, false, false},   {150, true, true, true},
+        {150, false, false, false}, {150, false, true, false},   {1000, true, false, true},
+        {1000, true, true, true},   {1000, false, false, true},  {1000, false, true, true},
+        {10000, true, true, true},  {10000, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.cards << " cards, groups " << c.groups << ", letters " << c.alpha);
+        CurrentLocationScope scope;
+        scope.location().MenuShowGroups = c.groups;
+        scope.location().AlphaMenu = c.alpha;
+        StatusMenuWorld world(GeneratedBook(c.cards));
+        world.item->panelShowsMenu = true;
+        world.item->panelShowsNestedSubmenus = false;
+        Globals::RefreshStatusMenu(false);
+        GnomeView view;
+        Look(*world.Menu(), 0, {}, view);
+        EXPECT_LE(view.topHeight, TopItemsHeight);
+        EXPECT_EQ(view.nested, QStringList());
+        EXPECT_EQ(view.oversized, QStringList());
+        EXPECT_EQ(view.empty, QStringList());
+        EXPECT_EQ(view.said.contains(0), c.allSaid);
+        if (c.allSaid)
+            EXPECT_EQ(view.said.value(0), QLocale().toString(c.cards) + " contacts");
+        // Every card's numbers, where their group lists its contacts.
+        for (int i = 0; i < c.cards; ++i) {
+            // Said of "All" and, with groups, of the card's own group too.
+            if (view.said.contains(0) && (!c.groups || view.said.contains(1 + i % 7)))
+                continue;
+            ASSERT_TRUE(view.numbers.contains(QStringLiteral("555-%1").arg(i))) << i;
+            if (i % 5 == 0)
+                ASSERT_TRUE(view.numbers.contains(QStringLiteral("556-%1").arg(i))) << i;
+        }
+    }
+}
+
+// A card's two numbers under one label tell themselves apart by the number, in a submenu of the
+// card's numbers and where they stand as items of their own.
+TEST(StatusMenuOnGnome, TwoNumbersUnderOneLabelShowTheirNumbers)
+{
+    const QByteArray cards = "BEGIN:VCARD\nVERSION:3.0\nUID:sam\nN:Same;Sam;;;\nTEL;TYPE=CELL:555-0101\n"
+                             "TEL;TYPE=CELL:555-0102\nTEL;TYPE=WORK:555-0103\nEND:VCARD\n";
+    for (const bool nests : {true, false}) {
+        SCOPED_TRACE(nests ? "a panel that nests submenus" : "GNOME's");
+        CurrentLocationScope scope;
+        scope.location().MenuShowRecent = false;
+        StatusMenuWorld world(cards);
+        world.item->panelShowsMenu = true;
+        world.item->panelShowsNestedSubmenus = nests;
+        Globals::RefreshStatusMenu(false);
+        QStringList shown;
+        for (QAction* action : StatusMenuWorld::Shown(*world.Find(nests ? QStringList{"All", "Sam Same"} : QStringList{"All"})->menu()))
+            shown << PhoneText::WithoutDirectionMarks(action->text());
+        if (nests)
+            EXPECT_EQ(shown, (QStringList{"mobile 555-0101", "mobile 555-0102", "work"}));
+        else
+            EXPECT_EQ(shown, (QStringList{"Sam Same (mobile 555-0101)", "Sam Same (mobile 555-0102)", "Sam Same (work)"}));
+    }
+}
+
+// Without a Dock icon on GNOME the locations stand in the application's submenu under a
+// "Location" heading; a rebuild of them keeps the items the panel read, the current one
+// checked, and while Preferences is open they cannot be chosen.
+TEST(StatusMenuOnGnome, TheLocationsStandInTheApplicationsSubmenu)
+{
+    CurrentLocationScope scope;
+    Preferences::Locations.at(0)->LocationName = "Home";
+    auto office = std::make_shared<Location>();
+    office->LocationName = "Office";
+    Preferences::Locations.append(office);
+    StatusMenuWorld world;
+    world.item->panelShowsMenu = true;
+    world.item->panelShowsNestedSubmenus = false;
+    bool prefWDopen = false;
+    const auto savedPrefWDopen = SubsystemServices::Current().PrefWDopen;
+    SubsystemServices::Current().PrefWDopen = [&] { return prefWDopen; };
+    Globals::RefreshStatusMenu(true);
+    EXPECT_EQ(Dump(world.Menu()).mid(0, 10),
+              (QStringList{"Telvanta -100", "  About Telvanta… -10", "  -", "  Preferences… -13", "  -",
+                           "  Location loc -1 off", "  Home loc 0*", "  Office loc 1", "  -",
+                           "  Telvanta Setup Assistant… -14"}));
+    QPointer<QAction> shown = world.Find({"Telvanta", "Office"});
+    ASSERT_TRUE(shown);
+
+    Preferences::cl = 1;
+    prefWDopen = true;
+    Globals::RefreshLocationsMenu();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(world.Find({"Telvanta", "Office"}), shown.data());
+    EXPECT_EQ(Dump(world.Menu()).mid(5, 3),
+              (QStringList{"  Location loc -1 off", "  Home loc 0 off", "  Office loc 1* off"}));
+    EXPECT_EQ(AppGlobals::ABLocationMenuItems.size(), 2);
+    SubsystemServices::Current().PrefWDopen = savedPrefWDopen;
+}
+
+// With groups off on GNOME the contacts that do not all fit the top menu go into runs it holds:
+// with the AlphaMenu setting the letters are joined into the smallest such runs, named by their
+// first and last letters; a letter with more contacts than a submenu holds is parted, each part
+// named by the beginnings of its first and last names, as long as tells them apart.
+TEST(StatusMenuOnGnome, WithGroupsOffTheContactsGoInRunsTheTopMenuHolds)
+{
+    QByteArray many;
+    for (const char* name : {"Sabine", "Salo", "Sandberg", "Scott", "Smith", "Stone", "Sund"}) {
+        for (int i = 0; i < 35; ++i)
+            many += QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nN:%1;P%2;;;\nTEL:555-%2\nEND:VCARD\n").arg(name).arg(i).toUtf8();
+    }
+    const struct {
+        const char* what;
+        QByteArray cards;
+        bool alpha;
+        QStringList runs;
+    } cases[] = {
+        {"150 cards, letters", GeneratedBook(150), true,
+         {"A – C", "D – G", "H – J", "K – N", "O – R", "S – U", "V – Y", "Z"}},
+        {"150 cards, no letters: as few runs as hold them", GeneratedBook(150), false, {"A – Z"}},
+        {"1,000 cards: more than the panel is sent ahead", GeneratedBook(1000), false, {"All"}},
+        {"245 cards of one letter, 200 in the first part", many, true, {"Sa – St", "St – Su"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentLocationScope scope;
+        scope.location().MenuShowGroups = false;
+        scope.location().AlphaMenu = c.alpha;
+        StatusMenuWorld world(c.cards);
+        world.item->panelShowsMenu = true;
+        world.item->panelShowsNestedSubmenus = false;
+        Globals::RefreshStatusMenu(false);
+        QStringList runs;
+        for (QAction* action : StatusMenuWorld::Shown(*world.Menu()).mid(7))
+            runs << action->text();
+        EXPECT_EQ(runs, c.runs);
     }
 }

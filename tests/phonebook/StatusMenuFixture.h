@@ -8,7 +8,7 @@
 #include "phonebook/StatusMenuBuilder.h"
 #include "phonebook/StatusMenuContacts.h"
 #include "phonebook/StatusMenuItems.h"
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 #include "shell/AppGlobals.h"
 #include "shell/SubsystemServices.h"
 #include "support/FakeHotKeyRegistrar.h"

@@ -1,6 +1,6 @@
 #include "PluginHome.h"
-#include "platform/AddressBook.h"
-#include "platform/Bundle.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/system/Bundle.h"
 #include "plugin/AddressBookPlugin.h"
 #include "plugin/InstallPluginWD.h"
 #include "support/FakeOtherPrograms.h"

@@ -1,4 +1,4 @@
-#include "platform/MimeAppsList.h"
+#include "platform/desktop/MimeAppsList.h"
 #include "support/QtPrinters.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 #include "plugin/AddressBookPlugin.h"
 
 #include <QByteArray>

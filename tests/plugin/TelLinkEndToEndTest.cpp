@@ -1,7 +1,7 @@
 #include "app/AppleEventFixture.h"
 #include "app/ProgramRun.h"
-#include "platform/PreferencesDomain.h"
-#include "platform/SerialPortCatalog.h"
+#include "platform/files/PreferencesDomain.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "settings/SettingsState.h"
 #include "support/SimulatedModem.h"
 

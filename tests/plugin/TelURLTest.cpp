@@ -1,4 +1,4 @@
-#include "platform/TelURL.h"
+#include "platform/numbers/TelURL.h"
 
 #include <QList>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "RecordingSheetHost.h"
-#include "platform/OrderedDict.h"
-#include "platform/PreferencesDomain.h"
+#include "platform/files/OrderedDict.h"
+#include "platform/files/PreferencesDomain.h"
 #include "prefswindow/AdditionalPrefixesWD.h"
 #include "prefswindow/EditLocSheetWD.h"
 #include "prefswindow/InPlaceEditList.h"

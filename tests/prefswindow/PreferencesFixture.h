@@ -3,7 +3,7 @@
 #include "app/StartupFixture.h"
 
 #include "dialing/CallControl.h"
-#include "platform/SerialPortCatalog.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "prefswindow/PreferencesSheets.h"
 #include "prefswindow/PreferencesWD.h"
 #include "support/CountingSystemBeep.h"

@@ -2,7 +2,7 @@
 
 #include "dialing/CallStatus.h"
 #include "dialing/LocationPort.h"
-#include "platform/HotKeys.h"
+#include "platform/keys/HotKeys.h"
 #include "prefswindow/PreferencesRules.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingDesktopServices.h"

@@ -2,8 +2,8 @@
 // editor change while this copy runs: each location is known by its identity.
 #include "settings/SettingsState.h"
 
-#include "platform/OrderedDict.h"
-#include "platform/PropertyList.h"
+#include "platform/files/OrderedDict.h"
+#include "platform/files/PropertyList.h"
 #include "settings/DialRules.h"
 #include "support/OtherCopy.h"
 #include "support/TestFiles.h"

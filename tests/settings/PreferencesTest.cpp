@@ -3,9 +3,9 @@
 #include "settings/NumberCleaning.h"
 #include "settings/SettingsState.h"
 
-#include "platform/AdvisoryLock.h"
-#include "platform/PropertyList.h"
-#include "platform/RegularFile.h"
+#include "platform/files/AdvisoryLock.h"
+#include "platform/files/PropertyList.h"
+#include "platform/files/RegularFile.h"
 #include "support/SlowFlush.h"
 #include "support/FullDisk.h"
 #include "support/OtherCopy.h"

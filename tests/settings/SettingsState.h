@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PreferencesDomain.h"
+#include "platform/files/PreferencesDomain.h"
 #include "settings/DockIconSwitch.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"

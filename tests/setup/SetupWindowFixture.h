@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dialing/CallControl.h"
-#include "platform/PreferencesDomain.h"
-#include "platform/SerialPortCatalog.h"
+#include "platform/files/PreferencesDomain.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsState.h"
 #include "setup/SetupConfirmQuitWD.h"

@@ -1,5 +1,5 @@
-#include "platform/Bundle.h"
-#include "platform/FileLocations.h"
+#include "platform/system/Bundle.h"
+#include "platform/files/FileLocations.h"
 #include "shell/DateForms.h"
 #include "shell/ErrorException.h"
 #include "support/FixedSystemInfo.h"

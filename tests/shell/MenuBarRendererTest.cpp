@@ -1,5 +1,5 @@
 #include "app/LocationMenu.h"
-#include "platform/HelpBook.h"
+#include "platform/desktop/HelpBook.h"
 #include "shell/FocusedMenuTargets.h"
 #include "shell/Menu.h"
 #include "shell/MenuBarRenderer.h"

@@ -1,5 +1,5 @@
-#include "platform/Bundle.h"
-#include "platform/PanelPictures.h"
+#include "platform/system/Bundle.h"
+#include "platform/tray/PanelPictures.h"
 #include "shell/PictureResource.h"
 #include "shell/ProjectResources.h"
 #include "shell/TextResource.h"

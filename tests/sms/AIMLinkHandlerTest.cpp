@@ -1,5 +1,5 @@
-#include "platform/DesktopServices.h"
-#include "platform/SchemeHandlers.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/SchemeHandlers.h"
 #include "settings/Preferences.h"
 #include "sms/SMSmessageField.h"
 #include "sms/SMSsendWD.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 
 #include <QFile>
 #include <QList>
@@ -46,9 +46,9 @@ inline QByteArray DanaExport()
 }
 
 // The export rewritten by a sync between the listing and a dial of the version chosen (by its
-// last name), and what that dial must dial: the chosen version's number as the file holds it
-// now, wherever the version stands; empty where no version is the one chosen, and nothing may
-// be dialled.
+// last name), and what that dial must dial: the number shown, where the chosen version still
+// holds it, wherever the version stands; empty where no version is the one chosen or it no
+// longer holds the number shown (an edited number was never shown), and nothing may be dialled.
 struct DanaRewrite {
     const char* what;
     QByteArray after;
@@ -68,9 +68,9 @@ inline QList<DanaRewrite> DanaRewrites()
         {"the versions in another order, the first chosen", bea + ann + cy, "Ann", "+99 111 1111", "+99 111 1111"},
         {"an earlier version dropped", bea + cy, "Bea", "+99 222 2222", "+99 222 2222"},
         {"a later version chosen after an earlier one was dropped", bea + cy, "Cy", "+99 333 3333", "+99 333 3333"},
-        {"the chosen version's number edited", ann + beaEdited + cy, "Bea", "+99 222 2222", "+99 222 9999"},
+        {"the chosen version's number edited", ann + beaEdited + cy, "Bea", "+99 222 2222", ""},
         {"the chosen version's number edited, the versions in another order", beaEdited + cy + ann, "Bea",
-         "+99 222 2222", "+99 222 9999"},
+         "+99 222 2222", ""},
         {"the chosen version renamed", ann + DanaVersion("Bee", "+99 222 2222") + cy, "Bea", "+99 222 2222",
          "+99 222 2222"},
         {"the chosen version dropped", ann + cy, "Bea", "+99 222 2222", ""},
@@ -109,7 +109,9 @@ inline QList<DanaRewrite> DanaRewritesWithoutUid()
         {"the two in the other order", bea + ann, "Bea", "+99 222 2222", "+99 222 2222"},
         {"the two in the other order, the first chosen", bea + ann, "Ann", "+99 111 1111", "+99 111 1111"},
         {"the chosen card's number edited, a card inserted before", al + ann + DanaWithoutUid("Bea", "+99 222 9999"),
-         "Bea", "+99 222 2222", "+99 222 9999"},
+         "Bea", "+99 222 2222", ""},
+        {"a card of the chosen name added before it", DanaWithoutUid("Bea", "+99 222 7777") + ann + bea, "Bea",
+         "+99 222 2222", "+99 222 2222"},
         {"the chosen card renamed, the two in the other order", DanaWithoutUid("Bee", "+99 222 2222") + ann, "Bea",
          "+99 222 2222", "+99 222 2222"},
         {"the chosen card dropped, a card inserted before", al + ann, "Bea", "+99 222 2222", ""},

@@ -5,7 +5,7 @@
 #include "dialing/CallVolume.h"
 #include "dialing/LogModule.h"
 #include "dialing/RecentCalls.h"
-#include "platform/SystemVolume.h"
+#include "platform/sound/SystemVolume.h"
 #include "support/PhoneBookWindowRecorder.h"
 #include "support/RecordingAroundCallActions.h"
 #include "support/StatusMenuRecorder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemBeep.h"
+#include "platform/sound/SystemBeep.h"
 
 // A beep that makes no sound and counts how often it was asked for.
 class CountingSystemBeep : public SystemBeep {

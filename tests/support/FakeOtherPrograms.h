@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Processes.h"
-#include "platform/Scripting.h"
+#include "platform/system/Processes.h"
+#include "platform/sound/Scripting.h"
 
 #include <QStringList>
 #include <functional>

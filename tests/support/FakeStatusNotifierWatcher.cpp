@@ -31,10 +31,11 @@ FakeStatusNotifierWatcher::~FakeStatusNotifierWatcher()
     QDBusConnection::disconnectFromBus(ConnectionName());
 }
 
-void FakeStatusNotifierWatcher::RegisterStatusNotifierItem(const QString& service)
+void FakeStatusNotifierWatcher::RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
 {
-    items.append(service);
-    emit StatusNotifierItemRegistered(service);
+    const QString item = service.startsWith(QLatin1Char('/')) ? message.service() : service;
+    items.append(item);
+    emit StatusNotifierItemRegistered(item);
 }
 
 void FakeStatusNotifierWatcher::RegisterStatusNotifierHost(const QString&) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,12 +30,13 @@ public:
     int ProtocolVersion() const { return 0; }
     QStringList RegisteredStatusNotifierItems() const { return items; }
 
-    // The bus names of the items that registered, in order.
+    // The bus names of the items that registered, in order: for an item registered by its path
+    // (as libappindicator's and Telvanta's are), the name of the connection it came from.
     QStringList items;
     bool hostRegistered = true;
 
 public slots:
-    void RegisterStatusNotifierItem(const QString& service);
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message);
     void RegisterStatusNotifierHost(const QString& service);
 
 signals:

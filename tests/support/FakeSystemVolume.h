@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemVolume.h"
+#include "platform/sound/SystemVolume.h"
 
 #include <deque>
 #include <functional>

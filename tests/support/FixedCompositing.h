@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Compositing.h"
+#include "platform/windows/Compositing.h"
 
 // A desktop that blends see-through windows, or one that does not, while it lives.
 class ScopedFixedCompositing {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ModifierKeys.h"
+#include "platform/keys/ModifierKeys.h"
 
 // Modifier keys held in a state the test chooses.
 class FixedModifierKeys : public ModifierKeys {

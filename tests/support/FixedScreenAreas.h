@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowPlacement.h"
+#include "platform/windows/WindowPlacement.h"
 
 #include <QList>
 #include <QRect>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowPlacement.h"
+#include "platform/windows/WindowPlacement.h"
 
 // A platform that tells the program where its windows stand, or one that does not (native
 // Wayland), while it lives.

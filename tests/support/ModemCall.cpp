@@ -1,6 +1,6 @@
 #include "support/ModemCall.h"
 
-#include "platform/SerialPortCatalog.h"
+#include "platform/serial/SerialPortCatalog.h"
 #include "settings/Preferences.h"
 
 #include <memory>

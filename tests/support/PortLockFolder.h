@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PortLock.h"
+#include "platform/serial/PortLock.h"
 #include "support/ScopedEnvironment.h"
 
 #include <QByteArray>

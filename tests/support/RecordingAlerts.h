@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Alerts.h"
+#include "platform/windows/Alerts.h"
 
 #include <QList>
 #include <functional>

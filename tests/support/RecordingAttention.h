@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Attention.h"
+#include "platform/windows/Attention.h"
 
 #include <QStringList>
 #include <memory>

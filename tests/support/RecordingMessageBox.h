@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PlainMessageBox.h"
+#include "platform/windows/PlainMessageBox.h"
 
 #include <QStringList>
 

@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QSet>
 #include <QSignalSpy>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -173,6 +174,19 @@ void StandInPanel::ReadGroupProperties(const QList<int>& ids)
     });
 }
 
+void StandInPanel::DropUnreached()
+{
+    QSet<int> reached;
+    const std::function<void(int)> reach = [&](int id) {
+        reached.insert(id);
+        for (const int child : items.value(id).children)
+            reach(child);
+    };
+    reach(0);
+    for (auto it = items.begin(); it != items.end();)
+        it = reached.contains(it.key()) ? std::next(it) : items.erase(it);
+}
+
 int StandInPanel::Find(const QString& label, int parent) const
 {
     const auto found = items.constFind(parent);
@@ -216,16 +230,7 @@ void GnomeStandInPanel::FetchWhole()
 {
     const QDBusMessage reply = Call("GetLayout", {0, -1, QStringList{"type", "children-display"}});
     const QList<int> made = TakeLayout(reply);
-    // What is no longer in the menu is dropped.
-    QSet<int> reached;
-    const std::function<void(int)> reach = [&](int id) {
-        reached.insert(id);
-        for (const int child : items.value(id).children)
-            reach(child);
-    };
-    reach(0);
-    for (auto it = items.begin(); it != items.end();)
-        it = reached.contains(it.key()) ? std::next(it) : items.erase(it);
+    DropUnreached();
     ReadGroupProperties(made);
 }
 
@@ -233,24 +238,77 @@ bool GnomeStandInPanel::Open(int id)
 {
     if (!items.contains(id) || items[id].properties.value("children-display").toString() != "submenu")
         return false;
-    // No room for a submenu inside a submenu once the outer one scrolls.
-    for (const int outer : items[0].children) {
-        if (items[outer].children.contains(id)
-            && items[0].children.size() + items[outer].children.size() > screenRows)
-            return false;
-    }
+    if (!Reachable(id) || RoomOf(id) <= 0)
+        return false;
     bool shows = false;
     for (const int child : items[id].children)
         shows = shows || Shows(items.value(child));
     if (!shows)
         return false;
     items[id].open = true;
+    if (ParentOf(id) == 0)
+        m_scrolls[id] = Rows(0) + Rows(id) > screenRows;
     Event(id, "opened");
     const QDBusMessage reply = Call("AboutToShow", {id});
     if (reply.arguments().value(0).toBool())
         dirty = true;
     Settle();
     return items.contains(id) && items[id].open;
+}
+
+int GnomeStandInPanel::ParentOf(int id) const
+{
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        if (it->children.contains(id))
+            return it.key();
+    }
+    return -1;
+}
+
+int GnomeStandInPanel::Rows(int id) const
+{
+    int rows = 0;
+    for (const int child : items.value(id).children) {
+        if (items.value(child).properties.value("visible", true).toBool())
+            ++rows;
+    }
+    return rows;
+}
+
+int GnomeStandInPanel::TopRows() const { return Rows(0); }
+
+int GnomeStandInPanel::RoomOf(int id) const
+{
+    // The submenus it stands in, and the top menu, take their rows first.
+    int room = screenRows;
+    for (int outer = ParentOf(id); outer >= 0; outer = outer == 0 ? -1 : ParentOf(outer))
+        room -= Rows(outer);
+    return std::max(0, room);
+}
+
+bool GnomeStandInPanel::Reachable(int id) const
+{
+    const int parent = ParentOf(id);
+    if (parent < 0)
+        return false;
+    const auto rowIn = [this](int menu, int item) {
+        int row = 0;
+        for (const int child : items.value(menu).children) {
+            if (child == item)
+                return row;
+            if (items.value(child).properties.value("visible", true).toBool())
+                ++row;
+        }
+        return -1;
+    };
+    if (parent == 0)
+        return rowIn(0, id) >= 0 && rowIn(0, id) < screenRows;
+    if (!items.value(parent).open || RoomOf(parent) <= 0 || !Reachable(parent))
+        return false;
+    if (ParentOf(parent) != 0 || m_scrolls.value(parent, true))
+        return true;
+    // Laid out whole below its item, in the top menu's rows.
+    return rowIn(0, parent) + 1 + rowIn(parent, id) < screenRows;
 }
 
 void GnomeStandInPanel::TakeProperty(int id, const QString& property, const QVariant& value)
@@ -270,7 +328,13 @@ void GnomeStandInPanel::TakeProperty(int id, const QString& property, const QVar
 void GnomeStandInPanel::LayoutChanged(const QSet<int>&) { FetchWhole(); }
 
 KdeStandInPanel::KdeStandInPanel(const QString& busAddress, const QString& service, const QString& path)
-    : StandInPanel(busAddress, service, path, "stand-in-kde-panel")
+    : KdeStandInPanel(busAddress, service, path, "stand-in-kde-panel")
+{
+}
+
+KdeStandInPanel::KdeStandInPanel(const QString& busAddress, const QString& service, const QString& path,
+                                 const QString& name)
+    : StandInPanel(busAddress, service, path, name)
 {
 }
 

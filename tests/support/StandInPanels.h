@@ -39,6 +39,11 @@ public:
     // The labels of the items under id that show, as the panel shows them.
     QStringList Labels(int id) const;
     bool Holds(int id) const { return items.contains(id); }
+    // Whether the panel holds id as an item that opens a submenu.
+    bool HoldsSubmenu(int id) const
+    {
+        return items.contains(id) && items.value(id).properties.value("children-display").toString() == "submenu";
+    }
     const Item& ItemOf(int id) const { return items.find(id).value(); }
 
     QHash<int, Item> items;
@@ -53,6 +58,8 @@ protected:
     virtual void TakeProperty(int id, const QString& name, const QVariant& value);
     QList<int> TakeLayout(const QDBusMessage& reply);
     void ReadGroupProperties(const QList<int>& ids);
+    // Drops the items no longer reached from the top menu.
+    void DropUnreached();
     virtual void LayoutChanged(const QSet<int>& parents) = 0;
 
     QDBusConnection bus{QString()};
@@ -69,15 +76,29 @@ private slots:
 
 // GNOME's AppIndicator extension: reads the whole menu, naming "type" and "children-display",
 // after every LayoutUpdated and an AboutToShow answered true, asks for all properties of new
-// items, never opens a submenu without items that show, gives a submenu inside a submenu no
-// room once the outer one scrolls (its items and the top menu's pass screenRows), sends
-// "opened" then AboutToShow as one opens, and makes an item anew (closing it) whenever it is sent its "type" or
-// "children-display", changed or not.
+// items, never opens a submenu without items that show, sends "opened" then AboutToShow as one
+// opens, and makes an item anew (closing it) whenever it is sent its "type" or
+// "children-display", changed or not. Its shell lays the menu out in screenRows rows (an item
+// or a separator each): the top menu does not scroll, so what lies below them cannot be
+// reached; a submenu opens inside it with the rows that the top menu and the submenus it stands
+// in leave, and scrolls through them; with none left it opens with no room, and nothing in it
+// can be clicked. Whether a submenu scrolls is settled as it opens: one that held few items
+// then (a placeholder) does not, and the items that come later stand below it in the top
+// menu's rows, where those below the last row cannot be reached.
 class GnomeStandInPanel : public StandInPanel {
 public:
     GnomeStandInPanel(const QString& busAddress, const QString& service, const QString& path);
     void Attach() override;
+    // False also where the item cannot be reached or the submenu would get no room.
     bool Open(int id) override;
+
+    // The rows an opened submenu's view gets, as its item stands now: 0 where it gets none.
+    int RoomOf(int id) const;
+    // A click reaches the item: it stands within the top menu's rows, or in an opened submenu
+    // that has room (scrolled to it where need be).
+    bool Reachable(int id) const;
+    // The rows the top menu takes, and its items that show.
+    int TopRows() const;
 
     int screenRows = 20;
 
@@ -87,6 +108,11 @@ protected:
 
 private:
     void FetchWhole();
+    int ParentOf(int id) const;
+    // The top menu's submenus opened, and whether each scrolls.
+    QHash<int, bool> m_scrolls;
+    // The rows the items of id take where they show, separators included.
+    int Rows(int id) const;
 };
 
 // KDE Plasma's and libdbusmenu's panels: AboutToShow before a submenu shows, then its level
@@ -98,8 +124,7 @@ public:
     bool Open(int id) override;
 
 protected:
+    KdeStandInPanel(const QString& busAddress, const QString& service, const QString& path, const QString& name);
     void LayoutChanged(const QSet<int>& parents) override;
-
-private:
     void FetchLevel(int parent);
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PreferencesDomain.h"
+#include "platform/files/PreferencesDomain.h"
 #include "settings/Preferences.h"
 #include "support/TestFiles.h"
 

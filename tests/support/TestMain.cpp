@@ -1,7 +1,7 @@
 #include "app/Application.h"
 #include "app/ErrorWD.h"
-#include "platform/Bundle.h"
-#include "platform/SystemSerialPorts.h"
+#include "platform/system/Bundle.h"
+#include "platform/serial/SystemSerialPorts.h"
 #include "support/TestPaths.h"
 #include "toolkit/AccessibleFactory.h"
 

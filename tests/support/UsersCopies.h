@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TemporaryName.h"
+#include "platform/files/TemporaryName.h"
 #include "support/OtherUser.h"
 #include "support/TestFiles.h"
 

@@ -1,5 +1,5 @@
 #include "UpdateFixtures.h"
-#include "platform/PreferencesDomain.h"
+#include "platform/files/PreferencesDomain.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "support/CurrentLocationScope.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/NetworkStatus.h"
+#include "platform/system/NetworkStatus.h"
 
 #include <QString>
 #include <memory>

@@ -1,12 +1,12 @@
-#include "platform/AddressBook.h"
+#include "platform/addressbook/AddressBook.h"
 
-#include "platform/VCardReader.h"
+#include "platform/addressbook/VCardReader.h"
 
-#include "platform/DirectoryWatch.h"
-#include "platform/FileStamp.h"
-#include "platform/KeptThreads.h"
-#include "platform/RegularFile.h"
-#include "platform/WorkerThreads.h"
+#include "platform/files/DirectoryWatch.h"
+#include "platform/files/FileStamp.h"
+#include "platform/process/KeptThreads.h"
+#include "platform/files/RegularFile.h"
+#include "platform/process/WorkerThreads.h"
 
 #include <QDir>
 #include <QFile>
@@ -252,18 +252,15 @@ std::shared_ptr<AddressBookContact> MakeContact(const VCardReader::Card& card, c
     return contact;
 }
 
-// The ID of a card without a UID: its file and name, and its numbers where its file holds
-// another card of its name without a UID, so that neither moves of other cards nor cards
-// added or removed elsewhere in the file change it.
+// The ID of a card without a UID: its file and name, so that neither moves of other cards,
+// cards added or removed in the file, namesakes among them, nor edits of its numbers change it.
+// Namesakes in one file share it, as versions of a card share a UID; what they hold tells them
+// apart (Identity).
 QString MadeId(const QString& absolutePath, const AddressBookContact& card)
 {
     const QChar gap(0x1f);
-    QString held = absolutePath + gap + card.firstName + gap + card.middleName + gap + card.lastName + gap
-                   + card.companyName;
-    if (card.namesakesInFile > 1) {
-        for (const AddressBookContact::Phone& phone : card.phones)
-            held += gap + phone.label + gap + phone.value;
-    }
+    const QString held = absolutePath + gap + card.firstName + gap + card.middleName + gap + card.lastName + gap
+                         + card.companyName;
     return QUuid::createUuidV5(MadeIdNamespace, held).toString(QUuid::WithoutBraces).toUpper();
 }
 
@@ -465,9 +462,15 @@ QString AddressBookContact::Identity() const
 {
     const QChar gap(0x1f);
     QString identity = uniqueId + gap + sourceFile;
-    // A made ID holds the name already, and the numbers where the name does not tell the card.
     if (versionsInFile > 1 && !madeId)
         identity += gap + firstName + gap + middleName + gap + lastName + gap + companyName;
+    // A made ID holds the name already; the numbers tell namesakes without a UID apart, and are
+    // taken whether or not a namesake stands beside the card now, so that one coming or going
+    // leaves the card as it was known.
+    if (madeId) {
+        for (const Phone& phone : phones)
+            identity += gap + phone.label + gap + phone.value;
+    }
     return identity;
 }
 
@@ -621,7 +624,7 @@ const AddressBookCards::FileKey* AddressBookCards::FileOfCard(const AddressBookC
         return &record->file;
     if (!listed.madeId)
         return nullptr;
-    // Renamed or edited since it was listed, a card without a UID bears another ID now: its
+    // Renamed since it was listed, a card without a UID bears another ID now: its
     // file is the one named as it was, where that holds cards without a UID.
     for (const auto& [key, file] : m_files) {
         if (file->contacts.isEmpty() || file->contacts.first()->sourceFile != listed.sourceFile)

@@ -28,9 +28,10 @@ public:
 
     QString firstName, middleName, lastName, companyName;
     QList<Phone> phones;
-    // The card's UID; for a card without one (madeId), an ID made from its file and name,
-    // and its numbers where its file holds another card of its name without a UID: it stays
-    // the same when other cards come, go or move, and changes when the card itself does.
+    // The card's UID; for a card without one (madeId), an ID made from its file and name: it
+    // stays the same when other cards come, go or move, namesakes without a UID among them,
+    // and when the card's numbers are edited; it changes when the card is renamed. Namesakes
+    // without a UID in one file share it.
     QString uniqueId;
     bool madeId = false;
     // The vCard file the card was read from.
@@ -58,7 +59,7 @@ public:
     bool SameContent(const AddressBookContact& other) const;
     // What tells the card from the book's others as far as a listing of the book can: its UID,
     // its file and, where that file holds other cards of its UID, its name; for a card without
-    // a UID, its made ID and file. Two collections synced from one account hold cards of one
+    // a UID, its made ID, file and numbers (namesakes without a UID in one file share the ID). Two collections synced from one account hold cards of one
     // UID, and so does an export that holds versions of a card; each is a card of its own, with
     // numbers of its own.
     QString Identity() const;

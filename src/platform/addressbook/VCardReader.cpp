@@ -1,7 +1,7 @@
-#include "platform/VCardReader.h"
+#include "platform/addressbook/VCardReader.h"
 
-#include "platform/PhoneText.h"
-#include "platform/TelURL.h"
+#include "platform/numbers/PhoneText.h"
+#include "platform/numbers/TelURL.h"
 
 #include <QHash>
 #include <QSet>

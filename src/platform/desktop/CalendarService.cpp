@@ -1,8 +1,8 @@
-#include "platform/CalendarService.h"
+#include "platform/desktop/CalendarService.h"
 
-#include "platform/DesktopServices.h"
-#include "platform/ICalendarWriter.h"
-#include "platform/RegularFile.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/ICalendarWriter.h"
+#include "platform/files/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "platform/DesktopEntries.h"
+#include "platform/desktop/DesktopEntries.h"
 
-#include "platform/MimeAppsList.h"
-#include "platform/RegularFile.h"
+#include "platform/desktop/MimeAppsList.h"
+#include "platform/files/RegularFile.h"
 
 #include <QBuffer>
 #include <QDir>

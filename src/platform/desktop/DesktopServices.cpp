@@ -1,7 +1,7 @@
-#include "platform/DesktopServices.h"
+#include "platform/desktop/DesktopServices.h"
 
-#include "platform/Alerts.h"
-#include "platform/SchemeHandlers.h"
+#include "platform/windows/Alerts.h"
+#include "platform/desktop/SchemeHandlers.h"
 
 #include <QCoreApplication>
 #include <QProcess>

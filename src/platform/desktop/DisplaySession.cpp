@@ -1,4 +1,4 @@
-#include "platform/DisplaySession.h"
+#include "platform/desktop/DisplaySession.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "platform/HelpBook.h"
+#include "platform/desktop/HelpBook.h"
 
-#include "platform/Bundle.h"
-#include "platform/DesktopServices.h"
+#include "platform/system/Bundle.h"
+#include "platform/desktop/DesktopServices.h"
 
 #include <QDir>
 #include <QFileInfo>

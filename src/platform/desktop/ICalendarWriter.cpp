@@ -1,4 +1,4 @@
-#include "platform/ICalendarWriter.h"
+#include "platform/desktop/ICalendarWriter.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "platform/SchemeHandlers.h"
+#include "platform/desktop/SchemeHandlers.h"
 
-#include "platform/ProgramQuery.h"
+#include "platform/system/ProgramQuery.h"
 
 #include <QMetaObject>
 #include <QRegularExpression>

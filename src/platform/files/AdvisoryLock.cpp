@@ -1,4 +1,4 @@
-#include "platform/AdvisoryLock.h"
+#include "platform/files/AdvisoryLock.h"
 
 #include <QElapsedTimer>
 #include <QFile>

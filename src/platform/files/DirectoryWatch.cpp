@@ -1,7 +1,7 @@
-#include "platform/DirectoryWatch.h"
+#include "platform/files/DirectoryWatch.h"
 
-#include "platform/NetworkFileSystem.h"
-#include "platform/WorkerThreads.h"
+#include "platform/files/NetworkFileSystem.h"
+#include "platform/process/WorkerThreads.h"
 
 #include <QFile>
 #include <QScopeGuard>

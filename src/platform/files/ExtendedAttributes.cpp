@@ -1,4 +1,4 @@
-#include "platform/ExtendedAttributes.h"
+#include "platform/files/ExtendedAttributes.h"
 
 #include <QStringList>
 #include <cerrno>
@@ -56,7 +56,9 @@ QString Copy(const QByteArray& path, int descriptor)
     }
     QStringList lost;
     const char* const end = names.constData() + names.size();
+    bool hadAccessList = false;
     for (const char* name = names.constData(); name < end; name += std::strlen(name) + 1) {
+        hadAccessList = hadAccessList || std::strcmp(name, AccessList) == 0;
         QByteArray value;
         if (!Read([&](char* buffer, size_t size) { return ::lgetxattr(path.constData(), name, buffer, size); },
                   value)) {
@@ -74,6 +76,12 @@ QString Copy(const QByteArray& path, int descriptor)
         if (::fsetxattr(descriptor, name, value.constData(), size_t(value.size()), 0) != 0)
             lost.append(Lost(name));
     }
+    // The new file took the default ACL of its folder as its own: a file that had no ACL
+    // gives no one more than its mode did, which the new file keeps.
+    if (!hadAccessList && ::fremovexattr(descriptor, AccessList) != 0 && errno != ENODATA
+        && errno != ENOTSUP)
+        lost.append(QStringLiteral("its having no ACL, as the one its folder gives could not be removed (%1)")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
     return lost.join(QStringLiteral(", "));
 }
 

@@ -9,7 +9,8 @@ namespace ExtendedAttributes {
 
 // Gives the file open at descriptor each extended attribute of what stands at path (looked at
 // without following a symbolic link there), as far as the file system and the user's rights
-// take them. Returns what could not be kept, in words for the user: each such attribute with
+// take them, and no ACL where path has none (not the one the new file took from its folder's
+// default ACL). Returns what could not be kept, in words for the user: each such attribute with
 // the reason; nothing where every one was kept, or where there were none to keep (a file
 // system without them has none).
 QString Copy(const QByteArray& path, int descriptor);

@@ -1,4 +1,4 @@
-#include "platform/FileLocations.h"
+#include "platform/files/FileLocations.h"
 
 #include <QFile>
 #include <QStandardPaths>

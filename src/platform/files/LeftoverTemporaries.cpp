@@ -1,7 +1,7 @@
-#include "platform/LeftoverTemporaries.h"
+#include "platform/files/LeftoverTemporaries.h"
 
-#include "platform/RegularFile.h"
-#include "platform/TemporaryName.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/TemporaryName.h"
 
 #include <QFile>
 #include <dirent.h>

@@ -1,4 +1,4 @@
-#include "platform/OrderedDict.h"
+#include "platform/files/OrderedDict.h"
 
 qsizetype OrderedDict::IndexOf(const QString& key) const { return places.value(key, -1); }
 

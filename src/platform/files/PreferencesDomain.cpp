@@ -1,11 +1,11 @@
-#include "platform/PreferencesDomain.h"
+#include "platform/files/PreferencesDomain.h"
 
-#include "platform/AdvisoryLock.h"
-#include "platform/Bundle.h"
-#include "platform/LeftoverTemporaries.h"
-#include "platform/PropertyList.h"
-#include "platform/PropertyListMerge.h"
-#include "platform/RegularFile.h"
+#include "platform/files/AdvisoryLock.h"
+#include "platform/system/Bundle.h"
+#include "platform/files/LeftoverTemporaries.h"
+#include "platform/files/PropertyList.h"
+#include "platform/files/PropertyListMerge.h"
+#include "platform/files/RegularFile.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FileStamp.h"
-#include "platform/OrderedDict.h"
+#include "platform/files/FileStamp.h"
+#include "platform/files/OrderedDict.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "platform/PropertyList.h"
+#include "platform/files/PropertyList.h"
 
-#include "platform/OrderedDict.h"
-#include "platform/RegularFile.h"
+#include "platform/files/OrderedDict.h"
+#include "platform/files/RegularFile.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "platform/PropertyListMerge.h"
+#include "platform/files/PropertyListMerge.h"
 
-#include "platform/OrderedDict.h"
+#include "platform/files/OrderedDict.h"
 
 #include <limits>
 

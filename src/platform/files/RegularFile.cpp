@@ -1,7 +1,7 @@
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
-#include "platform/ExtendedAttributes.h"
-#include "platform/TemporaryName.h"
+#include "platform/files/ExtendedAttributes.h"
+#include "platform/files/TemporaryName.h"
 
 #include <QDir>
 #include <cerrno>

@@ -27,7 +27,9 @@ public:
     // may stand under, and only once every one of them is written and synced does that file
     // take the old one's place, keeping the old one's permissions and, as far as the file
     // system takes them, its extended attributes, its ACL among them (one it does not take is
-    // told on standard error, once a run for each file, and the save goes on). Every write is
+    // told on standard error, once a run for each file, and the save goes on): it ends with
+    // exactly the access the old one gave, so an old file without an ACL leaves the new one
+    // without the ACL its folder's default ACL gave it. Every write is
     // checked as it happens. The file replaced is the one path leads to just before the rename, links
     // followed: a link made or changed meanwhile (a dotfiles manager adopting the file) stays
     // a link, and where the file it leads to now lies in another folder, the bytes are

@@ -1,4 +1,4 @@
-#include "platform/TemporaryName.h"
+#include "platform/files/TemporaryName.h"
 
 #include <QRandomGenerator>
 #include <climits>

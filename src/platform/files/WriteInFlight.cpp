@@ -1,7 +1,7 @@
-#include "platform/WriteInFlight.h"
+#include "platform/files/WriteInFlight.h"
 
-#include "platform/KeptThreads.h"
-#include "platform/WorkerThreads.h"
+#include "platform/process/KeptThreads.h"
+#include "platform/process/WorkerThreads.h"
 
 #include <QHash>
 #include <utility>

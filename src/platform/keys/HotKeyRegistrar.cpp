@@ -1,7 +1,7 @@
-#include "platform/HotKeyRegistrar.h"
+#include "platform/keys/HotKeyRegistrar.h"
 
-#include "platform/DisplaySession.h"
-#include "platform/X11HotKeyRegistrar.h"
+#include "platform/desktop/DisplaySession.h"
+#include "platform/keys/X11HotKeyRegistrar.h"
 
 std::unique_ptr<HotKeyRegistrar> HotKeyRegistrar::ForSession()
 {

@@ -1,4 +1,4 @@
-#include "platform/HotKeys.h"
+#include "platform/keys/HotKeys.h"
 
 #include <QKeySequence>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HotKeyRegistrar.h"
+#include "platform/keys/HotKeyRegistrar.h"
 
 #include <QList>
 #include <QObject>

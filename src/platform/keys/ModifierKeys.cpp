@@ -1,4 +1,4 @@
-#include "platform/ModifierKeys.h"
+#include "platform/keys/ModifierKeys.h"
 
 #include <QGuiApplication>
 

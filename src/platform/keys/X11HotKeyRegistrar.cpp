@@ -1,4 +1,4 @@
-#include "platform/X11HotKeyRegistrar.h"
+#include "platform/keys/X11HotKeyRegistrar.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

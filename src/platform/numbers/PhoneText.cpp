@@ -1,4 +1,4 @@
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 
 #include <QChar>
 

@@ -1,6 +1,6 @@
-#include "platform/TelURL.h"
+#include "platform/numbers/TelURL.h"
 
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "platform/KeptThreads.h"
+#include "platform/process/KeptThreads.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/ModeTimer.h"
+#include "platform/process/ModeTimer.h"
 
 ModeTimer::ModeTimer(int period, Mode mode, QObject* parent) : QTimer(parent)
 {

@@ -1,4 +1,4 @@
-#include "platform/ThreadRoom.h"
+#include "platform/process/ThreadRoom.h"
 
 #include <QDBusConnection>
 #include <QSemaphore>

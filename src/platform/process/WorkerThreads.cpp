@@ -1,6 +1,6 @@
-#include "platform/WorkerThreads.h"
+#include "platform/process/WorkerThreads.h"
 
-#include "platform/KeptThreads.h"
+#include "platform/process/KeptThreads.h"
 
 #include <QThread>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/AppleEvent.h"
+#include "platform/requests/AppleEvent.h"
 
 AppleEvent::AppleEvent(QString eventClass, QString eventID, QVariantHash parameters)
     : eventClass(std::move(eventClass)), eventID(std::move(eventID)),

@@ -1,6 +1,6 @@
-#include "platform/DBusDialerAdaptor.h"
+#include "platform/requests/DBusDialerAdaptor.h"
 
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 
 #include <QDBusConnection>
 #include <memory>

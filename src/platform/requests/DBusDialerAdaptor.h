@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DBusService.h"
+#include "platform/requests/DBusService.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>

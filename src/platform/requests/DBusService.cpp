@@ -1,7 +1,7 @@
-#include "platform/DBusService.h"
+#include "platform/requests/DBusService.h"
 
-#include "platform/Bundle.h"
-#include "platform/DBusDialerAdaptor.h"
+#include "platform/system/Bundle.h"
+#include "platform/requests/DBusDialerAdaptor.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

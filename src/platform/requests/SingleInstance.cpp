@@ -1,7 +1,7 @@
-#include "platform/SingleInstance.h"
+#include "platform/requests/SingleInstance.h"
 
-#include "platform/AdvisoryLock.h"
-#include "platform/PrivateFolder.h"
+#include "platform/files/AdvisoryLock.h"
+#include "platform/files/PrivateFolder.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
-#include "platform/OwnPortLock.h"
+#include "platform/serial/OwnPortLock.h"
 
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +104,18 @@ OwnPortLock::~OwnPortLock()
 std::optional<OwnPortLock::Refusal> OwnPortLock::Take(const QString& systemLocation)
 {
     Release();
-    const QString name = PortLock::FileNames(systemLocation).constLast();
+    std::optional<Refusal> refusal = TakeName(PortLock::FileNames(systemLocation).constLast(), true);
+    for (const QString& name : PortLock::BaseNames(systemLocation)) {
+        if (!refusal)
+            refusal = TakeName(name, false);
+    }
+    if (refusal)
+        Release();
+    return refusal;
+}
+
+std::optional<OwnPortLock::Refusal> OwnPortLock::TakeName(const QString& name, bool required)
+{
     const QStringList folders = PortLock::Folders();
     int notMade = 0;
     for (const QString& folder : folders) {
@@ -125,12 +136,9 @@ std::optional<OwnPortLock::Refusal> OwnPortLock::Take(const QString& systemLocat
                 const bool written = ::fstat(made, &file) == 0 && ::fchmod(made, 0644) == 0
                                      && RegularFile::WriteAll(made, LockContent());
                 if (written) {
-                    path = at;
-                    fd = made;
-                    device = file.st_dev;
-                    inode = file.st_ino;
+                    held.push_back({at, made, file.st_dev, file.st_ino});
                     const std::lock_guard<std::mutex> lock(heldMutex);
-                    HeldHere().insert({device, inode});
+                    HeldHere().insert({file.st_dev, file.st_ino});
                     return std::nullopt;
                 }
                 notMade = errno;
@@ -148,32 +156,41 @@ std::optional<OwnPortLock::Refusal> OwnPortLock::Take(const QString& systemLocat
             using Kind = PortLock::Entry::Kind;
             if (found.kind == Kind::None)
                 continue;
-            if (found.kind == Kind::Unchecked || found.kind == Kind::Running
-                || (found.kind == Kind::ThisProcess
-                    && (IsHeldHere(found.device, found.inode) || !found.removable)))
+            if (found.kind == Kind::Running
+                || (required
+                    && (found.kind == Kind::Unchecked
+                        || (found.kind == Kind::ThisProcess
+                            && (IsHeldHere(found.device, found.inode) || !found.removable)))))
                 return Refusal {PortLock::Holder {at, found.pid}};
-            if (!found.removable)
+            if (!found.removable) {
+                if (!required)
+                    return std::nullopt;
                 return Refusal {PortLock::Leftover {at, found.pid, found.owner}};
+            }
+            // Under a base name, another port of this program's may hold it already.
+            if (IsHeldHere(found.device, found.inode))
+                return std::nullopt;
             // Left by a process that has ended, or by an earlier process that had this
             // one's ID: taken over.
             TakeOver(encoded, found);
         }
     }
-    TellUnlocked(folders, notMade);
+    if (required)
+        TellUnlocked(folders, notMade);
     return std::nullopt;
 }
 
 void OwnPortLock::Release()
 {
-    if (fd < 0)
-        return;
     {
         const std::lock_guard<std::mutex> lock(heldMutex);
-        HeldHere().erase({device, inode});
+        for (const Held& file : held)
+            HeldHere().erase({file.device, file.inode});
     }
-    // Another user's file that took the name meanwhile stays.
-    RemoveIfStill(QFile::encodeName(path), device, inode);
-    ::close(fd);
-    fd = -1;
-    path.clear();
+    for (const Held& file : held) {
+        // Another user's file that took the name meanwhile stays.
+        RemoveIfStill(QFile::encodeName(file.path), file.device, file.inode);
+        ::close(file.fd);
+    }
+    held.clear();
 }

@@ -1,9 +1,8 @@
-#include "platform/PortLock.h"
+#include "platform/serial/PortLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <climits>
@@ -11,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <string_view>
 #include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -21,9 +21,6 @@ namespace {
 
 // A lock file holds a number and two names at most; anything longer is not one.
 constexpr qint64 kMaxLockFileSize = 1024;
-// The lock files of a folder looked through for other names of a device: far more than a
-// computer has ports, so that a folder that others filled holds up no dial for long.
-constexpr int kMaxLockFilesLooked = 4096;
 // The links followed from a name in /dev to its device ("modem" to
 // "serial/by-id/usb-…" to "ttyUSB0").
 constexpr int kMaxLinks = 8;
@@ -165,54 +162,89 @@ std::optional<dev_t> DeviceAt(QString path)
     return std::nullopt;
 }
 
-// The paths in /dev that a lock's name may stand for: a path in /dev with "/" as "_"
-// ("ttyUSB0", "serial_by-id_usb-…"), or the bare name of a link of the serial folders
-// (minicom names the lock for /dev/serial/by-id/usb-… "LCK..usb-…").
-QStringList PathsNamed(const QString& name)
+// The names of lock files that stand for path in /dev, as programs given that path name
+// their lock: the path without "/dev/" with "/" as "_" ("ttyUSB0", "serial_by-id_usb-…"), and
+// for a link of the serial folders its bare name (minicom names the lock for
+// /dev/serial/by-id/usb-… "LCK..usb-…"). A name with "_" stands for the path that has "/" in
+// their places, so a path whose names hold "_" has only its bare forms.
+QStringList NamesFor(const QString& path)
 {
-    QStringList paths {QStringLiteral("/dev/") + name,
-                       QStringLiteral("/dev/") + QString(name).replace(QLatin1Char('_'), QLatin1Char('/')),
-                       QStringLiteral("/dev/serial/by-id/") + name,
-                       QStringLiteral("/dev/serial/by-path/") + name};
-    paths.removeDuplicates();
-    return paths;
-}
-
-// The names of the lock files in a folder, as the folder lists them: nothing in it is
-// looked at, opened or followed here.
-QStringList LockFilesIn(const QString& folder)
-{
+    const QString inDev = path.mid(5);
     QStringList names;
-    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
-    if (!listing)
-        return names;
-    while (names.size() < kMaxLockFilesLooked) {
-        const dirent* entry = ::readdir(listing);
-        if (!entry)
-            break;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.startsWith(QLatin1String("LCK..")))
-            names.append(name);
-    }
-    ::closedir(listing);
+    if (!inDev.contains(QLatin1Char('/')))
+        names.append(inDev);
+    if (!inDev.contains(QLatin1Char('_')))
+        names.append(QString(inDev).replace(QLatin1Char('/'), QLatin1Char('_')));
+    const QString folder = QFileInfo(path).path();
+    if (folder == QLatin1String("/dev/serial/by-id") || folder == QLatin1String("/dev/serial/by-path"))
+        names.append(QFileInfo(path).fileName());
+    names.removeDuplicates();
     return names;
 }
 
+// Every path in the system's folders of /dev that leads to the device rdev (through links
+// that stay in those folders), as DeviceAt follows them: folders are gone into only where they
+// are the system's, never through a link. What a lock folder holds plays no part, so however
+// many names others lay there, the look costs the same.
+void PathsTo(dev_t rdev, const QString& folder, int depth, QStringList& paths)
+{
+    constexpr int kMaxDepth = 8;
+    if (depth > kMaxDepth || !SystemFolder(folder))
+        return;
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!listing) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    QStringList folders;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat seen {};
+            if (::lstat(QFile::encodeName(path).constData(), &seen) != 0)
+                continue;
+            type = S_ISDIR(seen.st_mode) ? DT_DIR : S_ISLNK(seen.st_mode) ? DT_LNK : S_ISCHR(seen.st_mode) ? DT_CHR : DT_UNKNOWN;
+        }
+        if (type == DT_DIR)
+            folders.append(path);
+        else if ((type == DT_CHR || type == DT_LNK) && DeviceAt(path) == rdev)
+            paths.append(path);
+    }
+    ::closedir(listing);
+    for (const QString& inside : std::as_const(folders))
+        PathsTo(rdev, inside, depth + 1, paths);
+}
+
 // A live lock of the device under a name of another path to it, as a program given a link
-// names its lock. Names are never trusted: each leads to a device in /dev, or holds nothing.
+// names its lock. Names are never trusted: the names looked for are those of the paths that
+// lead to the device in /dev, so a name in a lock folder that leads elsewhere or nowhere is
+// never looked at, however many there are; what stands under a name looked for is looked at
+// without opening anything but a regular file, following a link or waiting.
 std::optional<PortLock::Holder> HeldUnderOtherName(const QString& systemLocation)
 {
     struct stat port {};
     if (::stat(QFile::encodeName(systemLocation).constData(), &port) != 0 || !S_ISCHR(port.st_mode))
         return std::nullopt;
+    QStringList paths;
+    PathsTo(port.st_rdev, QStringLiteral("/dev"), 0, paths);
     const QStringList own = PortLock::FileNames(systemLocation);
+    QStringList names;
+    for (const QString& path : std::as_const(paths)) {
+        for (const QString& name : NamesFor(path)) {
+            const QString lockName = QStringLiteral("LCK..") + name;
+            if (!own.contains(lockName) && !names.contains(lockName))
+                names.append(lockName);
+        }
+    }
     for (const QString& folder : PortLock::Folders()) {
-        for (const QString& name : LockFilesIn(folder)) {
-            const QStringList paths = PathsNamed(name.mid(5));
-            if (own.contains(name) || std::none_of(paths.begin(), paths.end(), [&](const QString& path) {
-                    return DeviceAt(path) == port.st_rdev;
-                }))
-                continue;
+        for (const QString& name : std::as_const(names)) {
             const QString path = QDir(folder).filePath(name);
             const PortLock::Entry entry = PortLock::Look(path);
             if (Holds(entry))
@@ -238,6 +270,18 @@ QStringList PortLock::FileNames(const QString& systemLocation)
     const QString device = QFileInfo(systemLocation).canonicalFilePath();
     if (!device.isEmpty() && !names.contains(QStringLiteral("LCK..") + LockName(device)))
         names.append(QStringLiteral("LCK..") + LockName(device));
+    return names;
+}
+
+QStringList PortLock::BaseNames(const QString& systemLocation)
+{
+    const QStringList own = FileNames(systemLocation);
+    QStringList names;
+    for (const QString& path : {systemLocation, QFileInfo(systemLocation).canonicalFilePath()}) {
+        const QString name = QStringLiteral("LCK..") + QFileInfo(path).fileName();
+        if (!path.isEmpty() && name.size() > 5 && !own.contains(name) && !names.contains(name))
+            names.append(name);
+    }
     return names;
 }
 
@@ -302,6 +346,14 @@ std::optional<PortLock::Holder> PortLock::HeldByOther(const QString& systemLocat
         const Entry entry = Look(path);
         if (Holds(entry))
             return Holder {path, entry.pid};
+    }
+    for (const QString& folder : Folders()) {
+        for (const QString& name : BaseNames(systemLocation)) {
+            const QString path = QDir(folder).filePath(name);
+            const Entry entry = Look(path);
+            if (entry.kind == Entry::Kind::Running)
+                return Holder {path, entry.pid};
+        }
     }
     return HeldUnderOtherName(systemLocation);
 }

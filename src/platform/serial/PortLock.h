@@ -33,6 +33,11 @@ public:
     // to ("/dev/serial/by-id/usb-…" and "/dev/ttyUSB0" alike). The last is the device's own,
     // the name minicom, cu and lockdev give the lock.
     static QStringList FileNames(const QString& systemLocation);
+    // The names that cu (Taylor UUCP) and other UUCP programs give the lock: the base name of
+    // the path given and of the device it leads to ("LCK..0" for /dev/pts/0), where it is
+    // not one of FileNames. A base name may stand for another device as well (/dev/0): a lock
+    // under it counts only while it names a live process, and this program holds it too.
+    static QStringList BaseNames(const QString& systemLocation);
 
     // A lock file naming a process that has ended, which this user may not remove: its
     // owner's, in a folder that lets only the owner remove a file (the sticky /run/lock),
@@ -45,10 +50,10 @@ public:
     };
 
     // A lock on the device held by another process that is still running: under one of the
-    // device's own names, or under any other name in the folders that stands for the same
-    // device (minicom started on the link /dev/modem locks "LCK..modem"), where the device
-    // that name leads to in /dev is compared, not the name. A lock of this process, or of
-    // one that is gone, holds nothing.
+    // device's own names, under one of its base names, or under any other name in the
+    // folders that stands for the same device (minicom started on the link /dev/modem locks
+    // "LCK..modem"), where the device that name leads to in /dev is compared, not the name.
+    // A lock of this process, or of one that is gone, holds nothing.
     static std::optional<Holder> HeldByOther(const QString& systemLocation);
     // A lock on the device left by a process that has ended, which this user cannot remove.
     static std::optional<Leftover> LeftBehind(const QString& systemLocation);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/OwnPortLock.h"
+#include "platform/serial/OwnPortLock.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
-#include "platform/SerialPortCatalog.h"
+#include "platform/serial/SerialPortCatalog.h"
 
-#include "platform/SystemSerialPorts.h"
+#include "platform/serial/SystemSerialPorts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "platform/SystemSerialPorts.h"
+#include "platform/serial/SystemSerialPorts.h"
 
-#include "platform/WorkerThreads.h"
+#include "platform/process/WorkerThreads.h"
 
 #include <QByteArrayView>
 #include <QSerialPortInfo>

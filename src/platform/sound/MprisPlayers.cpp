@@ -1,4 +1,4 @@
-#include "platform/MprisPlayers.h"
+#include "platform/sound/MprisPlayers.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,6 +1,6 @@
-#include "platform/Scripting.h"
+#include "platform/sound/Scripting.h"
 
-#include "platform/MprisPlayers.h"
+#include "platform/sound/MprisPlayers.h"
 
 #include <algorithm>
 #include <memory>

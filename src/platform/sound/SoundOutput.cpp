@@ -1,6 +1,6 @@
-#include "platform/SoundOutput.h"
+#include "platform/sound/SoundOutput.h"
 
-#include "platform/SampleConversion.h"
+#include "platform/sound/SampleConversion.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -1,4 +1,4 @@
-#include "platform/SystemBeep.h"
+#include "platform/sound/SystemBeep.h"
 
 #include <QApplication>
 

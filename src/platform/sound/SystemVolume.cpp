@@ -1,6 +1,6 @@
-#include "platform/SystemVolume.h"
+#include "platform/sound/SystemVolume.h"
 
-#include "platform/ProgramQuery.h"
+#include "platform/system/ProgramQuery.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Bundle.h"
+#include "platform/system/Bundle.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/NetworkStatus.h"
+#include "platform/system/NetworkStatus.h"
 
 #include <QNetworkInformation>
 

@@ -1,4 +1,4 @@
-#include "platform/ProgramQuery.h"
+#include "platform/system/ProgramQuery.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

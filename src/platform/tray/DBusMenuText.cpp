@@ -1,4 +1,4 @@
-#include "platform/DBusMenuText.h"
+#include "platform/tray/DBusMenuText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/DBusReadOnlyProperties.h"
+#include "platform/tray/DBusReadOnlyProperties.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
-#include "platform/ExportedMenu.h"
+#include "platform/tray/ExportedMenu.h"
 
-#include "platform/DBusMenuText.h"
-#include "platform/DBusReadOnlyProperties.h"
+#include "platform/tray/DBusMenuText.h"
+#include "platform/tray/DBusReadOnlyProperties.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -16,16 +16,14 @@
 #include <QMenu>
 #include <QPixmap>
 
+#include <limits>
+
 // One item of a GetLayout reply and its children, written while the reply is marshalled: the
 // layout of thousands of items is never copied into a tree first.
 struct DBusMenuLayoutNode {
     struct Request {
         ExportedMenu* menu = nullptr;
         QStringList filter;
-        // The structure the asking panel read in its last whole fetch (omitted where unchanged),
-        // and what it reads now; null unless the panel reads the whole menu by names.
-        const QHash<int, QVariantMap>* readBefore = nullptr;
-        QHash<int, QVariantMap>* readNow = nullptr;
     };
     Request* request = nullptr;
     int id = 0;
@@ -56,9 +54,6 @@ const QString Interface = QStringLiteral("com.canonical.dbusmenu");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString Type = QStringLiteral("type");
 const QString ChildrenDisplay = QStringLiteral("children-display");
-// A panel that shows submenus itself asks again for this many at most: the one current panel,
-// and one restarted meanwhile.
-constexpr qsizetype KeptReaders = 4;
 // GNOME Shell settles how an opening submenu is laid out from what it holds at that moment: one
 // opened on its placeholder alone runs off the screen once its items come, leaving a submenu
 // inside it no room. So the submenus of the top menu and theirs are filled before they open, up
@@ -66,6 +61,19 @@ constexpr qsizetype KeptReaders = 4;
 // closed. Each item costs GNOME Shell about 8 ms as it makes it (README).
 constexpr qsizetype FilledAheadItems = 300;
 constexpr qsizetype LargestKeptSubmenu = 200;
+// Besides those, the submenus opened last that keep their items once closed: what a panel reads
+// stays within the top menu, what was filled ahead and these, whatever was opened in a day.
+constexpr qsizetype KeptOpened = 3;
+// What the submenus filled for a panel that never asks one to fill may hold in all: MATE's panel
+// builds every item it reads anew at each read, about 0.17 ms of its CPU time each; nearly the
+// whole of a book of 10,000 cards kept it busy for good after a sync (README).
+constexpr qsizetype ReaderFilledItems = 12000;
+// How long a layout change waits for an open submenu to close before it is told all the same
+// (a panel that went away never tells the close).
+constexpr int HeldBackMs = 30000;
+// A number out of what panels read at two looks this far apart, its leaving told between them,
+// is let go: no panel still shows its item.
+constexpr int LetGoMs = 60000;
 
 QDBusArgument& operator<<(QDBusArgument& out, const ItemProperties& item)
 {
@@ -165,8 +173,6 @@ QVariantMap Only(const QVariantMap& properties, const QStringList& names)
     return only;
 }
 
-QVariantMap Structure(const QVariantMap& properties) { return Only(properties, {Type, ChildrenDisplay}); }
-
 const char* IntrospectionXml = R"xml(<interface name="com.canonical.dbusmenu">
   <property name="Version" type="u" access="read"/>
   <property name="TextDirection" type="s" access="read"/>
@@ -261,6 +267,14 @@ ExportedMenu::ExportedMenu()
     m_flush.setSingleShot(true);
     m_flush.setInterval(0);
     connect(&m_flush, &QTimer::timeout, this, &ExportedMenu::Flush);
+    m_heldBack.setSingleShot(true);
+    m_heldBack.setInterval(HeldBackMs);
+    connect(&m_heldBack, &QTimer::timeout, this, [this] {
+        m_tellNow = true;
+        Flush();
+    });
+    m_letGo.setInterval(LetGoMs);
+    connect(&m_letGo, &QTimer::timeout, this, &ExportedMenu::LetGo);
 }
 
 ExportedMenu::~ExportedMenu()
@@ -302,6 +316,8 @@ void ExportedMenu::Release()
     m_menus.clear();
     m_held.clear();
     m_told.clear();
+    m_openedLast.clear();
+    m_unreached.clear();
     m_changedProperties.clear();
     m_removedProperties.clear();
     m_source = nullptr;
@@ -324,8 +340,6 @@ void ExportedMenu::Unregister()
     m_bus.unregisterObject(m_path);
     m_path.clear();
     m_bus = QDBusConnection(QString());
-    m_structureRead.clear();
-    m_readers.clear();
 }
 
 QString ExportedMenu::introspect(const QString&) const { return QString::fromLatin1(IntrospectionXml); }
@@ -374,8 +388,11 @@ void ExportedMenu::Watch(QMenu* menu)
     if (m_menus.contains(menu))
         return;
     MenuState& state = m_menus[menu];
-    // A submenu still to be filled waits for its opening; one that holds items shows them.
-    state.collapsed = menu != m_source && menu->actions().isEmpty();
+    // A submenu still to be filled waits for its opening; one that holds items shows them, unless
+    // it holds more than a closed submenu keeps (filled at an opening before the menu was handed
+    // over again, as when the panel comes back).
+    const qsizetype held = menu->actions().size();
+    state.collapsed = menu != m_source && (held == 0 || held > LargestKeptSubmenu);
     menu->installEventFilter(this);
     connect(menu, &QObject::destroyed, this, &ExportedMenu::Forget);
 }
@@ -479,17 +496,7 @@ QVariantMap ExportedMenu::Told(int id)
 void ExportedMenu::WriteLayout(QDBusArgument& out, const DBusMenuLayoutNode& node)
 {
     DBusMenuLayoutNode::Request& request = *node.request;
-    const QVariantMap properties = Told(node.id);
-    QVariantMap sent = Only(properties, request.filter);
-    if (request.readNow) {
-        const QVariantMap structure = Structure(properties);
-        const auto before = request.readBefore->constFind(node.id);
-        if (before != request.readBefore->cend() && *before == structure) {
-            sent.remove(Type);
-            sent.remove(ChildrenDisplay);
-        }
-        request.readNow->insert(node.id, structure);
-    }
+    const QVariantMap sent = Only(Told(node.id), request.filter);
     out.beginStructure();
     out << node.id << sent;
     out.beginArray(qMetaTypeId<QDBusVariant>());
@@ -514,7 +521,10 @@ bool ExportedMenu::Open(int id)
     }
     if (StateOf(menu).open)
         return true;
-    m_menus[menu].open = true;
+    MenuState& state = m_menus[menu];
+    state.open = true;
+    // The panel shows its placeholder alone: its items are told at once, whatever is open.
+    m_tellNow = m_tellNow || state.collapsed;
     // The menu may fill itself now.
     emit menu->aboutToShow();
     if (menu && m_menus.contains(menu.data()))
@@ -532,27 +542,62 @@ void ExportedMenu::Close(int id)
     const bool wasOpen = state.open || id == 0;
     state.open = false;
     if (id != 0) {
-        // Its items stay in the menu and keep their numbers; a large one's are out of what
-        // panels read until it opens again.
-        if (menu->actions().size() > LargestKeptSubmenu) {
-            state.collapsed = true;
-            Changed(id);
-        }
+        // Its items stay in the menu and keep their numbers a while; a large one's are out of
+        // what panels read until it opens again.
+        if (menu->actions().size() > LargestKeptSubmenu)
+            Collapse(menu);
+        else
+            KeepOpenedLast(menu);
     }
-    if (wasOpen)
+    // What was held back while it was open goes out now.
+    if (!m_changedLayouts.isEmpty() && !SubmenuOpen())
+        m_flush.start();
+    if (wasOpen && menu)
         emit menu->aboutToHide();
 }
 
-// The submenus of the top menu, then theirs, each asked to fill itself as an opening would,
-// while what was made ahead stays within FilledAheadItems; each is asked once, and what it
-// made counts for good, so what panels read does not change as submenus open and close.
-void ExportedMenu::FillAhead()
+void ExportedMenu::Collapse(QMenu* menu)
 {
-    if (!m_source)
+    MenuState& state = StateOf(menu);
+    if (state.collapsed || state.keptAhead)
         return;
-    qsizetype left = FilledAheadItems;
+    state.collapsed = true;
+    Changed(HolderId(menu));
+}
+
+// Only the few submenus opened last keep their items once closed, beside those filled ahead.
+void ExportedMenu::KeepOpenedLast(QMenu* menu)
+{
+    m_openedLast.removeAll(menu);
+    m_openedLast.removeAll(nullptr);
+    if (StateOf(menu).keptAhead)
+        return;
+    m_openedLast.prepend(menu);
+    while (m_openedLast.size() > KeptOpened) {
+        const QPointer<QMenu> oldest = m_openedLast.takeLast();
+        if (oldest && !StateOf(oldest).open)
+            Collapse(oldest);
+    }
+}
+
+bool ExportedMenu::SubmenuOpen() const
+{
+    for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
+        if (it->open && it.key() != m_source)
+            return true;
+    }
+    return false;
+}
+
+// The submenus of the top menu, then theirs, as many levels down as asked, each asked once to
+// fill itself as an opening would, while what was made ahead stays within items; what a submenu
+// made counts for good, so what panels read does not change as submenus open and close. One of
+// more than largestKept items keeps its placeholder.
+void ExportedMenu::FillAhead(qsizetype items, int levels, qsizetype largestKept)
+{
+    qsizetype left = items;
     QList<QPointer<QMenu>> level{m_source};
-    for (int depth = 0; depth < 2 && left > 0; ++depth) {
+    for (int depth = 0; depth < levels && left > 0 && !level.isEmpty(); ++depth) {
         QList<QPointer<QMenu>> next;
         for (const QPointer<QMenu>& parent : std::as_const(level)) {
             if (!parent)
@@ -561,14 +606,17 @@ void ExportedMenu::FillAhead()
                 QPointer<QMenu> menu = action->menu();
                 if (!menu)
                     continue;
-                if (StateOf(menu).filledAhead < 0 && StateOf(menu).collapsed && left > 0) {
-                    emit menu->aboutToShow();
-                    if (!menu || !m_menus.contains(menu.data()))
-                        continue;
+                if (StateOf(menu).collapsed && left > 0) {
+                    if (StateOf(menu).filledAhead < 0) {
+                        emit menu->aboutToShow();
+                        if (!menu || !m_menus.contains(menu.data()))
+                            continue;
+                        m_menus[menu.data()].filledAhead = menu->actions().size();
+                    }
                     MenuState& state = m_menus[menu.data()];
-                    state.filledAhead = menu->actions().size();
-                    if (state.filledAhead <= qMin(left, LargestKeptSubmenu)) {
+                    if (state.filledAhead <= qMin(left, largestKept)) {
                         state.collapsed = false;
+                        state.keptAhead = true;
                         Changed(IdOf(action));
                     }
                 }
@@ -582,7 +630,7 @@ void ExportedMenu::FillAhead()
     }
 }
 
-void ExportedMenu::Event(int id, const QString& event)
+void ExportedMenu::Event(Reader& reader, int id, const QString& event)
 {
     if (event == QLatin1String("clicked")) {
         if (QAction* action = ActionOf(id); action && !action->menu()) {
@@ -590,25 +638,38 @@ void ExportedMenu::Event(int id, const QString& event)
             QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
         }
     } else if (event == QLatin1String("opened")) {
+        if (id == 0)
+            reader.topOpen = true;
+        else
+            reader.asksSubmenus = true;
         Open(id);
     } else if (event == QLatin1String("closed")) {
+        if (id == 0)
+            reader.topOpen = false;
         Close(id);
     }
 }
 
-bool ExportedMenu::AboutToShow(int id)
+bool ExportedMenu::AboutToShow(Reader& reader, int id)
 {
     // GNOME's extension asks about the top menu once as it takes the item, not as the user
-    // opens it; the events "opened" and "closed" tell that.
-    if (id != 0)
+    // opens it; the events "opened" and "closed" tell that. libdbusmenu asks before it opens.
+    if (id != 0) {
+        reader.asksSubmenus = true;
         Open(id);
-    if (!m_sentChildren.contains(id))
-        return true;
-    if (!m_changedLayouts.contains(id))
-        return false;
-    // The panel reads the submenu again for this answer: no signal need tell it.
-    m_changedLayouts.remove(id);
-    return TakeLayoutChange(id);
+    } else if (!reader.topOpen) {
+        reader.asksTopAhead = true;
+    } else if (!reader.asksSubmenus && !reader.asksTopAhead) {
+        // A panel that never asks a submenu to fill: every submenu it can reach, a level at a
+        // time (every letter run and group before any card of several numbers).
+        FillAhead(ReaderFilledItems, std::numeric_limits<int>::max(), ReaderFilledItems);
+        // Told as one change of the whole menu: MATE's panel reads it all again at each
+        // LayoutUpdated, whatever submenu it names.
+        m_tellWhole = !m_changedLayouts.isEmpty();
+    }
+    // The change is told by LayoutUpdated all the same: a panel may not read this answer.
+    const auto sent = m_sentChildren.constFind(id);
+    return sent == m_sentChildren.cend() || *sent != ChildIds(id);
 }
 
 void ExportedMenu::Changed(int parent)
@@ -676,6 +737,19 @@ void ExportedMenu::Flush()
         if (!updated.isEmpty() || !removed.isEmpty())
             Signal(QStringLiteral("ItemsPropertiesUpdated"), {QVariant::fromValue(updated), QVariant::fromValue(removed)});
     }
+    if (m_changedLayouts.isEmpty()) {
+        m_tellNow = false;
+        return;
+    }
+    // Held back while a panel shows a submenu: GNOME's extension would read the whole menu and
+    // close it, and the others would move items under the pointer.
+    if (!m_tellNow && SubmenuOpen()) {
+        if (!m_heldBack.isActive())
+            m_heldBack.start();
+        return;
+    }
+    m_tellNow = false;
+    m_heldBack.stop();
     QList<int> parents;
     const QSet<int> changed = std::exchange(m_changedLayouts, {});
     for (const int parent : changed) {
@@ -685,8 +759,61 @@ void ExportedMenu::Flush()
     if (parents.isEmpty())
         return;
     ++m_revision;
+    if (std::exchange(m_tellWhole, false))
+        parents = {0};
     for (const int parent : std::as_const(parents))
         Signal(QStringLiteral("LayoutUpdated"), {m_revision, parent});
+    if (!m_letGo.isActive())
+        m_letGo.start();
+}
+
+// Lets go the numbers that were out of what panels read at the last look and still are, once
+// every change is told: no panel shows their items any more. A returning item gets a new one.
+void ExportedMenu::LetGo()
+{
+    if (!m_changedLayouts.isEmpty())
+        return;
+    QSet<int> reached{0};
+    QList<int> level{0};
+    while (!level.isEmpty()) {
+        const int id = level.takeLast();
+        if (m_placeholders.contains(id))
+            continue;
+        for (const int child : ChildIds(id)) {
+            reached.insert(child);
+            level.append(child);
+        }
+    }
+    QSet<int> unreached;
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        if (!reached.contains(it.key()))
+            unreached.insert(it.key());
+    }
+    for (const int id : std::as_const(unreached)) {
+        if (m_unreached.contains(id))
+            ForgetNumber(id);
+    }
+    unreached.subtract(m_unreached);
+    m_unreached = std::move(unreached);
+    if (m_unreached.isEmpty())
+        m_letGo.stop();
+}
+
+void ExportedMenu::ForgetNumber(int id)
+{
+    QAction* action = ActionOf(id);
+    m_actions.remove(id);
+    m_told.remove(id);
+    m_sentChildren.remove(id);
+    m_changedProperties.remove(id);
+    m_removedProperties.remove(id);
+    if (!action)
+        return;
+    m_ids.remove(action);
+    m_held.remove(action);
+    if (const int placeholder = m_placeholderOf.take(action))
+        m_placeholders.remove(placeholder);
+    disconnect(action, &QObject::destroyed, this, &ExportedMenu::Forget);
 }
 
 bool ExportedMenu::eventFilter(QObject* watched, QEvent* event)
@@ -758,32 +885,19 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
     if (!message.interface().isEmpty() && message.interface() != Interface)
         return false;
     const QString signature = message.signature();
+    Reader& reader = m_readers[message.service()];
     if (member == QLatin1String("GetLayout") && signature == QLatin1String("iias")) {
         const int parent = arguments.at(0).toInt();
         const int depth = arguments.at(1).toInt();
         if (!Knows(parent))
             return error(QStringLiteral("No such item"));
+        reader.asksSubmenus = reader.asksSubmenus || parent != 0;
         if (parent == 0)
-            FillAhead();
+            FillAhead(FilledAheadItems, 2, LargestKeptSubmenu);
         DBusMenuLayoutNode::Request request;
         request.menu = this;
         request.filter = arguments.at(2).toStringList();
-        const QString reader = message.service();
-        const bool whole = parent == 0 && depth < 0 && !request.filter.isEmpty() && !reader.isEmpty();
-        const QHash<int, QVariantMap> before = whole ? m_structureRead.value(reader) : QHash<int, QVariantMap>();
-        QHash<int, QVariantMap> now;
-        if (whole) {
-            request.readBefore = &before;
-            request.readNow = &now;
-        }
         Reply(message, {m_revision, QVariant::fromValue(DBusMenuLayoutNode{&request, parent, depth})});
-        if (whole) {
-            m_readers.removeAll(reader);
-            m_readers.append(reader);
-            if (m_readers.size() > KeptReaders)
-                m_structureRead.remove(m_readers.takeFirst());
-            m_structureRead.insert(reader, std::move(now));
-        }
         return true;
     }
     if (member == QLatin1String("GetGroupProperties") && signature == QLatin1String("aias")) {
@@ -811,7 +925,7 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
     }
     if (member == QLatin1String("Event") && signature == QLatin1String("isvu")) {
         Reply(message, {});
-        Event(arguments.at(0).toInt(), arguments.at(1).toString());
+        Event(reader, arguments.at(0).toInt(), arguments.at(1).toString());
         return true;
     }
     if (member == QLatin1String("EventGroup") && signature == QLatin1String("a(isvu)")) {
@@ -835,12 +949,12 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         in.endArray();
         Reply(message, {QVariant::fromValue(unknown)});
         for (const auto& [id, name] : events)
-            Event(id, name);
+            Event(reader, id, name);
         return true;
     }
     if (member == QLatin1String("AboutToShow") && signature == QLatin1String("i")) {
         const int id = arguments.at(0).toInt();
-        Reply(message, {AboutToShow(id)});
+        Reply(message, {AboutToShow(reader, id)});
         return true;
     }
     if (member == QLatin1String("AboutToShowGroup") && signature == QLatin1String("ai")) {
@@ -848,7 +962,7 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         for (const int id : qdbus_cast<QList<int>>(arguments.at(0))) {
             if (!Knows(id))
                 unknown.append(id);
-            else if (AboutToShow(id))
+            else if (AboutToShow(reader, id))
                 update.append(id);
         }
         Reply(message, {QVariant::fromValue(update), QVariant::fromValue(unknown)});

@@ -20,19 +20,34 @@ struct DBusMenuLayoutNode;
 // straight from the menu and its submenus. Item texts are written for that route
 // (DBusMenuText); the menu keeps its texts for the screen.
 //
-// What the panels do decides how: GNOME's extension reads the whole menu after every change,
-// never opens a submenu that holds no items, and rebuilds (so closes) an item each time it is
-// sent that item's "type" or "children-display". So:
+// The protocol is kept as libdbusmenu's server keeps it: every change to what a panel was sent
+// is told (LayoutUpdated, ItemsPropertiesUpdated), whatever an answer said, since a panel may
+// not read the answer (libdbusmenu-gtk asks AboutToShowGroup without wanting one); a GetLayout
+// reply carries each item's properties the caller named, all where it named none (MATE's
+// reader builds every item from each reply alone); and a panel may never ask a submenu to fill.
+//
+// What the panels do decides the rest: GNOME's extension reads the whole menu after every
+// change, never opens a submenu that holds no items, and rebuilds (so closes) every item whose
+// "type" or "children-display" a reply carries. So:
 // - a submenu is never handed over without items: one still to be filled (the status menu fills
-//   its groups, letters and cards of several numbers when first about to show), and one the
-//   user closed, hold a placeholder item until they open; a closed submenu of thousands of
-//   contacts is then not sent at every look;
-// - a change to a submenu's items is told once per submenu and turn of the event loop
-//   (LayoutUpdated), and the item holding it is sent again only what changed of its own;
-// - a panel that reads the whole menu naming the properties it wants is not sent an item's
-//   "type" and "children-display" again while they are what it read last time;
-// - every item keeps one number for the program's whole run and no other item ever gets it, so
-//   a click the panel tells from a layout read before a change reaches the item it showed.
+//   its groups, letters and cards of several numbers when first about to show), and one let go,
+//   hold a placeholder item until they open; the submenus of the top menu and theirs are filled
+//   when a panel first reads the menu, as far as a bound on their items goes;
+// - a change to a submenu's items is told once per submenu and turn of the event loop, and the
+//   item holding it is sent again only what changed of its own; a change the program makes to
+//   the layout while a panel holds a submenu open is told once it closes (at most HeldBackMs
+//   later), so no item moves under the pointer and GNOME does not close it; a change to an
+//   item's own properties is told at once; filling a submenu that shows its placeholder is told
+//   at once too;
+// - what panels read stays bounded: besides those filled ahead, only the KeptOpened submenus
+//   opened last keep their items once closed;
+// - an item keeps its number while a panel may hold it, and no other item ever gets it; a
+//   number out of what panels read for a minute, told, is let go.
+//
+// A panel that never asks a submenu to fill (MATE's asks about and opens the top menu alone) is
+// learnt by its bus name: one that asks about the top menu only once it is open, and has never
+// asked about, opened or read a submenu. As it opens the top menu, the submenus it can reach are
+// filled, within a bound of their own (ReaderFilledItems), and keep their items.
 class ExportedMenu : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -44,6 +59,9 @@ public:
     // Serves the menu at path on bus; false where the path is taken.
     bool Register(const QDBusConnection& bus, const QString& path);
     void Unregister();
+
+    // The items whose numbers are held: those served and those a panel may still click.
+    qsizetype HeldItems() const { return m_actions.size() + m_placeholders.size(); }
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -62,6 +80,14 @@ private:
         bool collapsed = false;
         // The items it made when asked to fill itself before an opening; -1 where not asked.
         qsizetype filledAhead = -1;
+        // Filled ahead within the bound: keeps its items for good.
+        bool keptAhead = false;
+    };
+    // How a panel (by its bus name) was seen to read the menu.
+    struct Reader {
+        bool asksSubmenus = false; // asked about, opened or read a submenu
+        bool asksTopAhead = false; // asked about the top menu while it was not open
+        bool topOpen = false;
     };
 
     int IdOf(QAction* action);
@@ -74,14 +100,19 @@ private:
     QVariantMap Properties(int id);
     QVariantMap Told(int id);
     void Watch(QMenu* menu);
+    void Collapse(QMenu* menu);
+    void KeepOpenedLast(QMenu* menu);
+    bool SubmenuOpen() const;
+    void LetGo();
+    void ForgetNumber(int id);
     void Release();
     void Forget(QObject* object);
 
-    void FillAhead();
+    void FillAhead(qsizetype items, int levels, qsizetype largestKept);
     bool Open(int id);
     void Close(int id);
-    void Event(int id, const QString& event);
-    bool AboutToShow(int id);
+    void Event(Reader& reader, int id, const QString& event);
+    bool AboutToShow(Reader& reader, int id);
 
     void Changed(int parent);
     void PropertiesChanged(QAction* action);
@@ -105,10 +136,19 @@ private:
     QHash<const QObject*, QPointer<QMenu>> m_held; // the submenu each holding item held when last seen
     QHash<int, QVariantMap> m_told;              // each item's properties as last sent
     QHash<int, QList<int>> m_sentChildren;       // each item's children as last sent
-    // The structure ("type", "children-display") each panel read in its last whole fetch.
-    QHash<QString, QHash<int, QVariantMap>> m_structureRead;
-    QStringList m_readers;
+    QList<QPointer<QMenu>> m_openedLast;         // the submenus opened last, the latest first
+    QHash<QString, Reader> m_readers;            // by bus name
     QSet<int> m_changedLayouts;
+    // Layout changes told even while a submenu is open: the fill of one that showed its
+    // placeholder, and changes held back for long enough.
+    bool m_tellNow = false;
+    // The changes are told as one of the whole menu (submenus filled for a panel that never
+    // asks one to fill).
+    bool m_tellWhole = false;
+    QTimer m_heldBack;
+    // The numbers out of what panels read at the last look, which a later one lets go.
+    QSet<int> m_unreached;
+    QTimer m_letGo;
     QHash<int, QVariantMap> m_changedProperties;
     QHash<int, QStringList> m_removedProperties;
     QTimer m_flush;

@@ -1,8 +1,8 @@
-#include "platform/PanelPictures.h"
+#include "platform/tray/PanelPictures.h"
 
-#include "platform/DesktopEntries.h"
-#include "platform/RegularFile.h"
-#include "platform/WorkerThreads.h"
+#include "platform/desktop/DesktopEntries.h"
+#include "platform/files/RegularFile.h"
+#include "platform/process/WorkerThreads.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "platform/StatusItem.h"
+#include "platform/tray/StatusItem.h"
 
-#include "platform/TrayStatusItem.h"
+#include "platform/tray/TrayStatusItem.h"
 
 std::unique_ptr<StatusItem> StatusItem::Make() { return std::make_unique<TrayStatusItem>(); }

@@ -21,6 +21,10 @@ public:
     // Runs handler once Available() is no longer a guess: at once, or when the desktop's panel
     // first answers.
     virtual void WhenAvailabilityKnown(std::function<void()> handler) { handler(); }
+    // Runs handler whenever a tray that showed the item went and has not come back within a
+    // grace of some seconds: longer than GNOME's panel is away while the screen locks and
+    // unlocks, or a panel takes to start again.
+    virtual void WhenTrayLost(std::function<void()> handler) { (void)handler; }
     // The item stands in the menu bar: from Show until Close.
     virtual bool InMenuBar() const = 0;
     // Puts the item in the menu bar; the tray decides its size.

@@ -1,4 +1,4 @@
-#include "platform/StatusNotifierHostWatch.h"
+#include "platform/tray/StatusNotifierHostWatch.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -12,6 +12,17 @@ const QString Service = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString Path = QStringLiteral("/StatusNotifierWatcher");
 const QString Interface = QStringLiteral("org.kde.StatusNotifierWatcher");
 
+// A panel's watcher answers within milliseconds; one that takes longer is frozen or busy, and a
+// start that waits for it shows no way into the program meanwhile.
+constexpr int AnswerMs = 2000;
+constexpr int AskAgainMs = 2000;
+
+bool NoOwner(const QDBusError& error)
+{
+    return error.type() == QDBusError::ServiceUnknown
+           || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
 } // namespace
 
 StatusNotifierHostWatch::StatusNotifierHostWatch(const QDBusConnection& bus, QObject* parent)
@@ -19,15 +30,23 @@ StatusNotifierHostWatch::StatusNotifierHostWatch(const QDBusConnection& bus, QOb
 {
     if (!m_bus.isConnected()) {
         m_answered = true;
+        m_absent = true;
         return;
     }
+    m_askAgain.setSingleShot(true);
+    m_askAgain.setInterval(AskAgainMs);
+    connect(&m_askAgain, &QTimer::timeout, this, &StatusNotifierHostWatch::Ask);
     m_watcher = new QDBusServiceWatcher(Service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) {
-                if (owner.isEmpty())
+                if (owner.isEmpty()) {
+                    m_askAgain.stop();
+                    SetAbsent(true);
                     Settle(++m_question, false);
-                else
+                } else {
+                    SetAbsent(false);
                     Ask();
+                }
             });
     m_bus.connect(Service, Path, Interface, QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(Ask()));
     m_bus.connect(Service, Path, Interface, QStringLiteral("StatusNotifierHostUnregistered"), this, SLOT(Ask()));
@@ -40,12 +59,23 @@ void StatusNotifierHostWatch::Ask()
                                                       QStringLiteral("Get"));
     get.setArguments({Interface, QStringLiteral("IsStatusNotifierHostRegistered")});
     const quint64 question = ++m_question;
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(get, AnswerMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, question](QDBusPendingCallWatcher* call) {
-        const QDBusPendingReply<QDBusVariant> reply = *call;
-        // No watcher, or one that does not answer: no host shows the item.
-        Settle(question, !reply.isError() && reply.value().variant().toBool());
         call->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *call;
+        if (question != m_question)
+            return;
+        if (reply.isError() && NoOwner(reply.error())) {
+            SetAbsent(true);
+            Settle(question, false);
+            return;
+        }
+        // A watcher that holds its name but does not answer shows no item until it does.
+        if (reply.isError())
+            m_askAgain.start();
+        else
+            SetAbsent(false);
+        Settle(question, !reply.isError() && reply.value().variant().toBool());
     });
 }
 
@@ -61,4 +91,12 @@ void StatusNotifierHostWatch::Settle(quint64 question, bool present)
     }
     if (first)
         emit FirstAnswer();
+}
+
+void StatusNotifierHostWatch::SetAbsent(bool absent)
+{
+    if (absent == m_absent)
+        return;
+    m_absent = absent;
+    emit WatcherAbsenceChanged();
 }

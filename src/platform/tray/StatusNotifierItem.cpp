@@ -1,6 +1,6 @@
-#include "platform/StatusNotifierItem.h"
+#include "platform/tray/StatusNotifierItem.h"
 
-#include "platform/DBusReadOnlyProperties.h"
+#include "platform/tray/DBusReadOnlyProperties.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -11,6 +11,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QtEndian>
 
@@ -69,6 +70,10 @@ const QDBusArgument& operator>>(const QDBusArgument& in, ToolTip& tip)
 const QString Interface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString BusService = QStringLiteral("org.freedesktop.DBus");
+
+// A watcher that does not answer (a frozen panel) takes the registration once it thaws: the
+// reply is not needed, only not waited for forever.
+constexpr int RegistrationMs = 5000;
 
 QList<IconPixmap> Pixmaps(const QIcon& icon)
 {
@@ -200,8 +205,11 @@ void StatusNotifierItem::RegisterWithWatcher()
     QDBusMessage registration = QDBusMessage::createMethodCall(
         WatcherService, QStringLiteral("/StatusNotifierWatcher"), WatcherService,
         QStringLiteral("RegisterStatusNotifierItem"));
-    registration.setArguments({m_service});
-    m_bus.asyncCall(registration);
+    // Registered by its path, which every watcher takes from the caller's connection: GNOME's
+    // extension, given a well-known name, watches that name beside reading the item, and where
+    // the name's answer comes after the item's properties it drops those and then the item.
+    registration.setArguments({Path});
+    m_bus.asyncCall(registration, RegistrationMs);
 }
 
 void StatusNotifierItem::SetIcon(const QIcon& icon)
@@ -254,19 +262,28 @@ QString StatusNotifierItem::introspect(const QString&) const { return QString::f
 bool StatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
-        AnswerReadOnlyProperties(message, connection, Properties());
+        QVariantMap properties = Properties();
+        // MATE's notification area reads the item whole (GetAll) and shows a label it is given
+        // there instead of the picture, an empty one too; GNOME's extension asks for the label
+        // alone (Get) and logs an error where it is missing.
+        if (message.member() == QLatin1String("GetAll"))
+            properties.remove(QStringLiteral("XAyatanaLabel"));
+        AnswerReadOnlyProperties(message, connection, properties);
         return true;
     }
     if (!message.interface().isEmpty() && message.interface() != Interface)
         return false;
     const QString member = message.member();
-    static const QStringList methods{QStringLiteral("ContextMenu"), QStringLiteral("Activate"),
-                                     QStringLiteral("SecondaryActivate"), QStringLiteral("Scroll"),
-                                     QStringLiteral("ProvideXdgActivationToken")};
-    // The panel opens the menu itself (ItemIsMenu): nothing else is done at a click.
-    if (methods.contains(member)) {
+    static const QHash<QString, Click> clicks{{QStringLiteral("Activate"), Click::Activate},
+                                              {QStringLiteral("SecondaryActivate"), Click::SecondaryActivate},
+                                              {QStringLiteral("ContextMenu"), Click::ContextMenu}};
+    static const QStringList others{QStringLiteral("Scroll"), QStringLiteral("ProvideXdgActivationToken")};
+    if (clicks.contains(member) || others.contains(member)) {
         if (message.isReplyRequired())
             connection.send(message.createReply());
+        const QList<QVariant> arguments = message.arguments();
+        if (clicks.contains(member))
+            emit Clicked(clicks.value(member), QPoint(arguments.value(0).toInt(), arguments.value(1).toInt()));
         return true;
     }
     connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));

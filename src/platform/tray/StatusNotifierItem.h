@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QIcon>
+#include <QPoint>
 #include <QVariant>
 
 class QDBusServiceWatcher;
@@ -24,6 +25,8 @@ public:
     void Hide();
     bool Shown() const { return m_shown; }
     void SetIcon(const QIcon& icon);
+    // The picture the panel is given.
+    const QIcon& Icon() const { return m_icon; }
     // The name the item goes by on the bus, once it has it.
     QString Service() const { return m_named ? m_service : QString(); }
 
@@ -31,6 +34,16 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
     static const QString Path;
+
+    // How the panel told of a click on the item: Activate (LXQt's and MATE's left click,
+    // GNOME's double click), SecondaryActivate (a middle click), ContextMenu (a panel that holds
+    // no menu of the item's).
+    enum class Click { Activate, SecondaryActivate, ContextMenu };
+    Q_ENUM(Click)
+
+signals:
+    // A click on the item, at a point of the screen (0, 0 where the panel did not say).
+    void Clicked(StatusNotifierItem::Click click, const QPoint& at);
 
 private:
     void RegisterWithWatcher();

@@ -1,4 +1,4 @@
-#include "platform/XEmbedTrayWatch.h"
+#include "platform/tray/XEmbedTrayWatch.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

@@ -1,4 +1,4 @@
-#include "platform/Alerts.h"
+#include "platform/windows/Alerts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/Attention.h"
+#include "platform/windows/Attention.h"
 
 #include <QApplication>
 #include <QDBusConnection>

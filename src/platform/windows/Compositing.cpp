@@ -1,4 +1,4 @@
-#include "platform/Compositing.h"
+#include "platform/windows/Compositing.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/PlainMessageBox.h"
+#include "platform/windows/PlainMessageBox.h"
 
 #include <QMessageBox>
 

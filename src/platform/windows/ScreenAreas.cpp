@@ -1,4 +1,4 @@
-#include "platform/ScreenAreas.h"
+#include "platform/windows/ScreenAreas.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "platform/ScreenChangeWatch.h"
+#include "platform/windows/ScreenChangeWatch.h"
 
-#include "platform/WindowPlacement.h"
+#include "platform/windows/WindowPlacement.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "platform/WindowList.h"
+#include "platform/windows/WindowList.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "platform/WindowPlacement.h"
+#include "platform/windows/WindowPlacement.h"
 
-#include "platform/ScreenAreas.h"
+#include "platform/windows/ScreenAreas.h"
 
 #include <QGuiApplication>
 #include <QMargins>

@@ -1,4 +1,4 @@
-#include "platform/TelURL.h"
+#include "platform/numbers/TelURL.h"
 #include "shell/DialURL.h"
 #include "support/TestPaths.h"
 

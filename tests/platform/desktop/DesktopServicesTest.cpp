@@ -1,4 +1,4 @@
-#include "platform/DesktopServices.h"
+#include "platform/desktop/DesktopServices.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
 

@@ -1,4 +1,4 @@
-#include "platform/DisplaySession.h"
+#include "platform/desktop/DisplaySession.h"
 #include "support/ScopedEnvironment.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/HelpBook.h"
+#include "platform/desktop/HelpBook.h"
 #include "support/TestPaths.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/DirectoryWatch.h"
+#include "platform/files/DirectoryWatch.h"
 #include "support/QtPrinters.h"
 #include "support/WholeSecondFileSystem.h"
 

@@ -1,5 +1,5 @@
-#include "platform/LeftoverTemporaries.h"
-#include "platform/TemporaryName.h"
+#include "platform/files/LeftoverTemporaries.h"
+#include "platform/files/TemporaryName.h"
 
 #include "support/TestFiles.h"
 #include "support/UsersCopies.h"

@@ -1,4 +1,4 @@
-#include "platform/NetworkFileSystem.h"
+#include "platform/files/NetworkFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/OrderedDict.h"
-#include "platform/PropertyList.h"
+#include "platform/files/OrderedDict.h"
+#include "platform/files/PropertyList.h"
 
 #include <QBuffer>
 #include <QDateTime>

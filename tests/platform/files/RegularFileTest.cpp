@@ -4,16 +4,16 @@
 #include "dialing/RecentCallsFile.h"
 #include "log/LogFilter.h"
 #include "log/LogSlices.h"
-#include "platform/AddressBook.h"
-#include "platform/Bundle.h"
-#include "platform/DesktopEntries.h"
-#include "platform/FileLocations.h"
-#include "platform/HelpBook.h"
-#include "platform/PreferencesDomain.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/system/Bundle.h"
+#include "platform/desktop/DesktopEntries.h"
+#include "platform/files/FileLocations.h"
+#include "platform/desktop/HelpBook.h"
+#include "platform/files/PreferencesDomain.h"
 #include "support/TestFiles.h"
-#include "platform/PropertyList.h"
-#include "platform/RegularFile.h"
-#include "platform/TemporaryName.h"
+#include "platform/files/PropertyList.h"
+#include "platform/files/RegularFile.h"
+#include "platform/files/TemporaryName.h"
 #include "plugin/AddressBookPlugin.h"
 #include "shell/ErrorException.h"
 #include "shell/TextResource.h"
@@ -38,6 +38,7 @@
 #include <cstring>
 #include <map>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -283,30 +284,42 @@ mode_t Permissions(const QString& path)
     return status.st_mode & 07777;
 }
 
-// The ACL that setfacl -m u:nobody:r gives a file of mode 0640, in the form the kernel takes
-// as system.posix_acl_access: a version, then each entry's tag, permissions and user or
-// group, little-endian, in the order of their tags.
-QByteArray NobodyMayRead()
+// An ACL in the form the kernel takes as system.posix_acl_access or system.posix_acl_default:
+// a version, then each entry's tag, permissions and user or group, little-endian, in the
+// order of their tags.
+struct AclEntry {
+    quint16 tag;
+    quint16 permissions;
+    quint32 id;
+};
+constexpr quint32 kNoId = 0xffffffff;
+QByteArray Acl(std::initializer_list<AclEntry> entries)
 {
-    struct Entry {
-        quint16 tag;
-        quint16 permissions;
-        quint32 id;
-    };
-    constexpr quint32 none = 0xffffffff;
-    const Entry entries[] = {{0x01, 6, none}, {0x02, 4, 65534}, {0x04, 4, none}, {0x10, 4, none}, {0x20, 0, none}};
     QByteArray bytes;
     const auto add = [&](quint32 value, int size) {
         for (int i = 0; i < size; ++i)
             bytes.append(char((value >> (8 * i)) & 0xff));
     };
     add(2, 4);
-    for (const Entry& entry : entries) {
+    for (const AclEntry& entry : entries) {
         add(entry.tag, 2);
         add(entry.permissions, 2);
         add(entry.id, 4);
     }
     return bytes;
+}
+
+// The ACL that setfacl -m u:nobody:r gives a file of mode 0640.
+QByteArray NobodyMayRead()
+{
+    return Acl({{0x01, 6, kNoId}, {0x02, 4, 65534}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}});
+}
+
+// The default ACL that setfacl -d -m u:daemon:rw gives a folder of mode 0755: every file made
+// in it takes an entry for daemon.
+QByteArray DaemonMayReadAndWriteNewFiles()
+{
+    return Acl({{0x01, 7, kNoId}, {0x02, 6, 1}, {0x04, 5, kNoId}, {0x10, 7, kNoId}, {0x20, 5, kNoId}});
 }
 
 QByteArray Attribute(const QString& path, const char* name)
@@ -495,6 +508,64 @@ TEST_F(RegularFileTest, ASaveKeepsTheOldFilesExtendedAttributesAndACL)
         EXPECT_EQ(Permissions(file), 0640u);
         EXPECT_FALSE(errors.Text().contains("extended attributes")) << errors.Text().toStdString();
         QFile::remove(settings);
+        QFile::remove(file);
+    }
+}
+
+// A folder whose default ACL gives another user access to every new file: a save ends with
+// exactly the access the old file gave, so a file that had no ACL gets none from the folder
+// (mode kept, no entry for daemon), and one that had an ACL keeps its own; the settings and
+// any other file the program replaces alike.
+TEST_F(RegularFileTest, ASavedFileGivesNoMoreAccessThanTheOldOneInAFolderWithADefaultACL)
+{
+    struct Case {
+        const char* what;
+        bool hadAcl;
+        bool settings;
+    };
+    const QList<Case> cases = {
+        {"a file without an ACL", false, false},
+        {"a file with an ACL of its own", true, false},
+        {"the settings without an ACL", false, true},
+        {"the settings with an ACL of their own", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString file = Own("shared/saved.txt");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        if (c.settings) {
+            PreferencesDomain first;
+            first.Set("NSWindow Frame Main", "10 10 300 200");
+            ASSERT_TRUE(first.Synchronize());
+            file = PreferencesDomain::FilePath();
+        } else {
+            TestFiles::Write(file, "old");
+        }
+        const QString folder = QFileInfo(file).absolutePath();
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        if (const QString why = SetAttribute(folder, "system.posix_acl_default", DaemonMayReadAndWriteNewFiles());
+            !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        if (c.hadAcl)
+            ASSERT_EQ(SetAttribute(file, "system.posix_acl_access", NobodyMayRead()), QString());
+        const QByteArray before = Attribute(file, "system.posix_acl_access");
+        ASSERT_EQ(before.isEmpty(), !c.hadAcl);
+
+        StandardErrorCapture errors;
+        QString problem;
+        if (c.settings) {
+            PreferencesDomain again;
+            again.Set("NSWindow Frame Main", "40 40 300 200");
+            ASSERT_TRUE(again.Synchronize(&problem)) << problem.toStdString();
+        } else {
+            ASSERT_TRUE(RegularFile::SaveWhole(file, "new", &problem)) << problem.toStdString();
+        }
+
+        EXPECT_EQ(Attribute(file, "system.posix_acl_access"), before)
+            << (c.hadAcl ? "its own ACL is kept" : "the folder's entries were taken");
+        EXPECT_EQ(Permissions(file), 0640u);
+        EXPECT_FALSE(errors.Text().contains("extended attributes")) << errors.Text().toStdString();
+        ::removexattr(QFile::encodeName(folder).constData(), "system.posix_acl_default");
         QFile::remove(file);
     }
 }

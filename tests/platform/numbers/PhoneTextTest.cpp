@@ -1,4 +1,4 @@
-#include "platform/PhoneText.h"
+#include "platform/numbers/PhoneText.h"
 #include "support/VisualOrder.h"
 
 #include <gtest/gtest.h>

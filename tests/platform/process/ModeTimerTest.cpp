@@ -1,4 +1,4 @@
-#include "platform/ModeTimer.h"
+#include "platform/process/ModeTimer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

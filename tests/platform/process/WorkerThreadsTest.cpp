@@ -1,5 +1,5 @@
 #include "app/Application.h"
-#include "platform/WorkerThreads.h"
+#include "platform/process/WorkerThreads.h"
 #include "shell/Checked.h"
 #include "shell/ExceptionHandler.h"
 #include "support/ChildProcessTest.h"

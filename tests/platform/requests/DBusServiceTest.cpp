@@ -1,4 +1,4 @@
-#include "platform/DBusService.h"
+#include "platform/requests/DBusService.h"
 
 #include "support/StandardErrorCapture.h"
 

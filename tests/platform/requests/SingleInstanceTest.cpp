@@ -1,4 +1,4 @@
-#include "platform/SingleInstance.h"
+#include "platform/requests/SingleInstance.h"
 
 #include "support/FolderModes.h"
 #include "support/OtherUser.h"

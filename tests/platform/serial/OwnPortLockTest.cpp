@@ -1,4 +1,4 @@
-#include "platform/OwnPortLock.h"
+#include "platform/serial/OwnPortLock.h"
 #include "support/LockStandIns.h"
 #include "support/PortLockFolder.h"
 #include "support/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "platform/PortLock.h"
+#include "platform/serial/PortLock.h"
 #include "support/LockStandIns.h"
 #include "support/PortLockFolder.h"
 #include "support/TestFiles.h"
@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,6 +201,95 @@ TEST(PortLockTest, ALockUnderTheNameOfALinkToTheDeviceHoldsIt)
             EXPECT_FALSE(fifo->Held()) << "the lock was read from a FIFO, which waits for a writer";
         RemoveStandIn(underTheLink);
     }
+}
+
+// cu (Taylor UUCP) names its lock after the device's base name, "LCK..0" for /dev/pts/0,
+// and so do other UUCP programs. A base name may be another device's as well (/dev/0): a lock
+// under it holds the port while it names a live process, and nothing else under it does.
+TEST(PortLockTest, ALockUnderTheDevicesBaseNameHoldsItWhileItsProcessRuns)
+{
+    EXPECT_EQ(PortLock::BaseNames("/dev/pts/3"), QStringList{"LCK..3"});
+    EXPECT_EQ(PortLock::BaseNames("/dev/ttyUSB0"), QStringList{}) << "the device's own name already";
+
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const auto closeLine = qScopeGuard([&] {
+        ::close(master);
+        ::close(slave);
+    });
+    const QString device = QString::fromLocal8Bit(name);
+    ASSERT_TRUE(device.startsWith("/dev/pts/"));
+    PortLockFolder locks;
+    const QString lock = QDir(locks.Path()).filePath("LCK.." + QFileInfo(device).fileName());
+    struct Case {
+        const char* what;
+        QByteArray content;
+        std::optional<qint64> holder;
+    };
+    const QList<Case> cases = {
+        {"cu's, running", PortLockFolder::Plain(locks.Running()), locks.Running()},
+        {"with the program and the user", PortLockFolder::WithNames(locks.Running()), locks.Running()},
+        {"one that names no process", "garbage\n", std::nullopt},
+        {"a program's that has ended", PortLockFolder::Plain(PortLockFolder::Ended()), std::nullopt},
+        {"this program's", PortLockFolder::Plain(::getpid()), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFiles::Write(lock, c.content);
+        const std::optional<PortLock::Holder> holder = PortLock::HeldByOther(device);
+        ASSERT_EQ(holder.has_value(), c.holder.has_value());
+        if (holder) {
+            EXPECT_EQ(holder->pid, *c.holder);
+            EXPECT_EQ(holder->lockFile, lock);
+        }
+        EXPECT_FALSE(PortLock::LeftBehind(device).has_value());
+        EXPECT_EQ(TestFiles::Read(lock), c.content) << "left as it was";
+        QFile::remove(lock);
+    }
+}
+
+// /run/lock is every user's to write: a live lock under a link's name holds the port however
+// many names stand beside it and wherever it falls in the folder's listing (here among its
+// last names).
+TEST(PortLockTest, ALiveLockAmongTwentyThousandNamesHoldsThePort)
+{
+    const QString device = "/dev/null";
+    const QString name = QString("telvanta-crowd-%1").arg(::getpid());
+    constexpr int kLinks = 8;
+    QStringList links;
+    const auto removeLinks = qScopeGuard([&] {
+        for (const QString& link : std::as_const(links))
+            QFile::remove(link);
+    });
+    for (int i = 0; i < kLinks; ++i) {
+        links.append(QString("/dev/%1-%2").arg(name).arg(i));
+        if (::symlink("null", QFile::encodeName(links.constLast()).constData()) != 0)
+            GTEST_SKIP() << "/dev cannot be written here (needs root)";
+    }
+    PortLockFolder locks;
+    constexpr int kNames = 20000;
+    for (int i = 0; i < kNames; ++i)
+        TestFiles::Write(QDir(locks.Path()).filePath(QString("LCK..junk-%1").arg(i)), "      4242\n");
+    // A lock of an ended program under each link's name; the one the folder lists last is
+    // then a running program's.
+    for (const QString& link : std::as_const(links))
+        TestFiles::Write(QDir(locks.Path()).filePath("LCK.." + QFileInfo(link).fileName()),
+                         PortLockFolder::Plain(PortLockFolder::Ended()));
+    EXPECT_FALSE(PortLock::HeldByOther(device).has_value());
+    QString last;
+    for (const QString& entry : QDir(locks.Path()).entryList(QDir::Files, QDir::Unsorted)) {
+        if (entry.startsWith("LCK.." + name))
+            last = entry;
+    }
+    const QString live = QDir(locks.Path()).filePath(last);
+    TestFiles::Write(live, PortLockFolder::Plain(locks.Running()));
+
+    const std::optional<PortLock::Holder> holder = PortLock::HeldByOther(device);
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_EQ(holder->lockFile, live);
+    EXPECT_EQ(holder->pid, locks.Running());
 }
 
 TEST(PortLockTest, TheSystemsFoldersUnlessTestsNameOthers)

@@ -1,5 +1,5 @@
-#include "platform/SerialPortCatalog.h"
-#include "platform/SystemSerialPorts.h"
+#include "platform/serial/SerialPortCatalog.h"
+#include "platform/serial/SystemSerialPorts.h"
 #include "support/SerialByIdFolder.h"
 #include "support/SimulatedModem.h"
 

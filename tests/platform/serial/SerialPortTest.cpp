@@ -1,4 +1,4 @@
-#include "platform/SerialPort.h"
+#include "platform/serial/SerialPort.h"
 #include "support/PortLockFolder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SimulatedModem.h"

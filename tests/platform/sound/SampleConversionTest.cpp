@@ -1,4 +1,4 @@
-#include "platform/SampleConversion.h"
+#include "platform/sound/SampleConversion.h"
 #include "support/Goertzel.h"
 
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "platform/SystemVolume.h"
+#include "platform/sound/SystemVolume.h"
 #include "support/StandInPrograms.h"
 
 #include <QElapsedTimer>

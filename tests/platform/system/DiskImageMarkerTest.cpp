@@ -1,4 +1,4 @@
-#include "platform/DiskImageMarker.h"
+#include "platform/system/DiskImageMarker.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/DBusMenuText.h"
+#include "platform/tray/DBusMenuText.h"
 #include "shell/MenuItemTitle.h"
 #include "support/DBusMenuLabels.h"
 

@@ -1,7 +1,10 @@
-#include "platform/ExportedMenu.h"
+#include "platform/tray/ExportedMenu.h"
 
+#include "support/LxqtStandInPanel.h"
+#include "support/MateStandInPanel.h"
 #include "support/PrivateBus.h"
 #include "support/StandInPanels.h"
+#include "support/XfceStandInPanel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -73,6 +76,80 @@ protected:
         QObject::connect(
             submenu, &QMenu::aboutToShow, submenu, [submenu, fill = std::move(fill)] { fill(*submenu); },
             Qt::SingleShotConnection);
+    }
+
+    // A book of 10,000 cards as the status menu files it where the panel shows the menu: a group
+    // holds 50 letter runs of 200 cards, each run filled when first about to show, and the
+    // first card of each run has two numbers.
+    void TenThousandCards()
+    {
+        auto* everyone = new QMenu(menu.get());
+        FillWhenShown(everyone, [this](QMenu& runs) {
+            for (int run = 0; run < 50; ++run) {
+                auto* cards = new QMenu(&runs);
+                FillWhenShown(cards, [this, run](QMenu& contacts) {
+                    for (int card = 0; card < 200; ++card) {
+                        const QString name = CardName(run * 200 + card);
+                        if (card > 0) {
+                            Dialling(contacts.addAction(name));
+                            continue;
+                        }
+                        auto* numbers = new QMenu(&contacts);
+                        FillWhenShown(numbers, [this, name](QMenu& phones) {
+                            Dialling(phones.addAction(name + " mobile"));
+                            Dialling(phones.addAction(name + " work"));
+                        });
+                        contacts.addAction(name)->setMenu(numbers);
+                    }
+                });
+                runs.addAction(RunName(run))->setMenu(cards);
+            }
+        });
+        menu->addAction("Everyone")->setMenu(everyone);
+    }
+    // "Big": a submenu of 3,000 contacts, filled when first about to show.
+    void AddBigSubmenu()
+    {
+        auto* many = new QMenu(menu.get());
+        FillWhenShown(many, [](QMenu& filled) {
+            for (int i = 0; i < 3000; ++i)
+                filled.addAction(QStringLiteral("Contact %1").arg(i));
+        });
+        menu->addAction("Big")->setMenu(many);
+    }
+    static QString CardName(int card) { return QStringLiteral("Card %1").arg(card, 5, 10, QLatin1Char('0')); }
+    static QString RunName(int run) { return QStringLiteral("Run %1").arg(run, 2, 10, QLatin1Char('0')); }
+    QMenu* Run(int run) const { return menu->actions().last()->menu()->actions().at(run)->menu(); }
+
+    // A letter run opens with its cards, a card of two numbers with them, a click dials; again
+    // after it was closed and a sync added a card to it.
+    void ALetterRunOfTenThousandCardsOpensWithItsCardsAndDials(StandInPanel& panel)
+    {
+        for (int round = 0; round < 2; ++round) {
+            const QList<int> opened = OpenPath(panel, {"Everyone", RunName(17)});
+            ASSERT_EQ(opened.size(), 2) << "round " << round;
+            const QStringList cards = panel.Labels(opened.last());
+            ASSERT_EQ(cards.size(), 200 + round) << "round " << round;
+            EXPECT_EQ(cards.at(5), CardName(3405));
+            const int numbers = panel.Find(CardName(3400), opened.last());
+            ASSERT_TRUE(panel.Open(numbers)) << "round " << round;
+            EXPECT_EQ(panel.Labels(numbers), QStringList({CardName(3400) + " mobile", CardName(3400) + " work"}));
+            panel.Click(panel.Find(CardName(3400) + " work", numbers));
+            panel.Click(panel.Find(round ? "Card 03400a" : CardName(3405), opened.last()));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return dialled.value(CardName(3400) + " work") == round + 1
+                           && dialled.value(round ? "Card 03400a" : CardName(3405)) == 1;
+                },
+                WaitMs))
+                << "round " << round;
+            panel.Close(numbers);
+            panel.Close(opened.last());
+            panel.Close(opened.first());
+            panel.Close(0);
+            Dialling(Run(17)->addAction("Card 03400a"));
+            panel.Settle();
+        }
     }
 
     void Dialling(QAction* item)
@@ -153,9 +230,137 @@ TEST_F(ExportedMenuTest, InAPanelThatAsksBeforeShowingEverySubmenuOpensClosesOpe
     EverySubmenuOpensClosesOpensAgainAndDials<KdeStandInPanel>();
 }
 
-// GNOME's extension closes a submenu whenever it is sent its item's "children-display": a
-// submenu that fills, changes and empties while open stays open, and closed and opened again
-// it is the same item.
+TEST_F(ExportedMenuTest, InAPanelThatAsksWithoutWaitingEverySubmenuOpensClosesOpensAgainAndDials)
+{
+    EverySubmenuOpensClosesOpensAgainAndDials<XfceStandInPanel>();
+}
+
+TEST_F(ExportedMenuTest, InAPanelThatWaitsForTheAnswerEverySubmenuOpensClosesOpensAgainAndDials)
+{
+    EverySubmenuOpensClosesOpensAgainAndDials<LxqtStandInPanel>();
+}
+
+TEST_F(ExportedMenuTest, InAPanelThatNeverAsksASubmenuToFillEverySubmenuOpensClosesOpensAgainAndDials)
+{
+    EverySubmenuOpensClosesOpensAgainAndDials<MateStandInPanel>();
+}
+
+// libdbusmenu-gtk (Xfce) asks AboutToShowGroup without wanting the answer, then tells
+// "opened": only LayoutUpdated tells it that the run filled.
+TEST_F(ExportedMenuTest, ALetterRunOpenedByAboutToShowGroupWithoutAReplyShowsItsCardsAndDials)
+{
+    TenThousandCards();
+    exported.SetSource(menu.get());
+    ALetterRunOfTenThousandCardsOpensWithItsCardsAndDials(*Attached<XfceStandInPanel>());
+}
+
+TEST_F(ExportedMenuTest, ALetterRunOpenedByOpenedAloneShowsItsCardsAndDials)
+{
+    TenThousandCards();
+    exported.SetSource(menu.get());
+    auto panel = std::make_unique<XfceStandInPanel>(bus.Address(), program.baseService(), MenuPath);
+    panel->asksAboutToShow = false;
+    panel->Attach();
+    ALetterRunOfTenThousandCardsOpensWithItsCardsAndDials(*panel);
+}
+
+TEST_F(ExportedMenuTest, ALetterRunOpenedInAPanelThatWaitsForTheAnswerShowsItsCardsAndDials)
+{
+    TenThousandCards();
+    exported.SetSource(menu.get());
+    ALetterRunOfTenThousandCardsOpensWithItsCardsAndDials(*Attached<LxqtStandInPanel>());
+}
+
+// MATE's panel asks about and opens the top menu alone, never a submenu: as the top menu opens,
+// the letter runs it can reach come with their cards, a card of several numbers with them, and
+// each later whole read (after a sync, at another opening) keeps them submenus.
+TEST_F(ExportedMenuTest, ALetterRunShowsItsCardsInAPanelThatNeverAsksASubmenuToFill)
+{
+    TenThousandCards();
+    exported.SetSource(menu.get());
+    auto panel = Attached<MateStandInPanel>();
+    // MATE reads the whole menu again at every LayoutUpdated: the fill is one.
+    EXPECT_EQ(panel->layoutUpdates, 1);
+    for (int read = 1; read <= 3; ++read) {
+        if (read > 1) {
+            Dialling(Run(17)->addAction(QStringLiteral("Card 03400%1").arg(read)));
+            panel->Settle();
+            panel->Close(0);
+            panel->OpenTop();
+        }
+        ASSERT_GE(panel->wholeReads, read);
+        const QList<int> opened = OpenPath(*panel, {"Everyone", RunName(17)});
+        ASSERT_EQ(opened.size(), 2) << "read " << read;
+        const QStringList cards = panel->Labels(opened.last());
+        ASSERT_EQ(cards.size(), 200 + read - 1) << "read " << read;
+        EXPECT_EQ(cards.at(5), CardName(3405)) << "read " << read;
+        const int numbers = panel->Find(CardName(3400), opened.last());
+        ASSERT_TRUE(panel->Open(numbers)) << "read " << read;
+        EXPECT_EQ(panel->Labels(numbers), QStringList({CardName(3400) + " mobile", CardName(3400) + " work"}))
+            << "read " << read;
+        EXPECT_EQ(panel->Labels(panel->Find(RunName(49), opened.first())).size(), 200) << "read " << read;
+        panel->Click(panel->Find(CardName(3400) + " work", numbers));
+        panel->Click(panel->Find(CardName(3405), opened.last()));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return dialled.value(CardName(3400) + " work") == read && dialled.value(CardName(3405)) == read; },
+            WaitMs))
+            << "read " << read;
+    }
+}
+
+// MATE's reader builds every item from each reply alone: the first whole read and those after
+// each change keep every submenu a submenu and every separator a separator.
+TEST_F(ExportedMenuTest, EveryWholeReadKeepsSubmenusAndSeparatorsForAReaderThatRebuildsFromEachReply)
+{
+    exported.SetSource(menu.get());
+    auto panel = Attached<MateStandInPanel>();
+    for (int read = 1; read <= 3; ++read) {
+        if (read > 1) {
+            menu->addAction(QStringLiteral("Change %1").arg(read));
+            panel->Settle();
+        }
+        ASSERT_GE(panel->wholeReads, read);
+        for (const QString label : {"Recent Calls", "All", "Work"}) {
+            const int id = panel->Find(label);
+            ASSERT_NE(id, 0) << label.toStdString();
+            EXPECT_EQ(panel->ItemOf(id).properties.value("children-display").toString(), "submenu")
+                << label.toStdString() << ", read " << read;
+        }
+        const int separator = panel->ItemOf(0).children.value(2);
+        EXPECT_EQ(panel->ItemOf(separator).properties.value("type").toString(), "separator") << "read " << read;
+        EXPECT_EQ(panel->Labels(panel->Find("All")), QStringList({"Ny_full", "Tom & Jerry", "Anna Abbott"}));
+    }
+    panel->Click(panel->Find("Tom & Jerry", panel->Find("All")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialled.value("Tom && Jerry") == 1; }, WaitMs));
+}
+
+// Whatever was opened in a day, a panel reads the top menu, what was filled ahead and the few
+// submenus opened last: not every letter run once opened.
+TEST_F(ExportedMenuTest, EveryLetterRunOpenedAndClosedLeavesTheWholeReadBounded)
+{
+    TenThousandCards();
+    exported.SetSource(menu.get());
+    auto panel = Attached<LxqtStandInPanel>();
+    const int everyone = panel->Find("Everyone");
+    ASSERT_TRUE(panel->Open(everyone));
+    for (int run = 0; run < 50; ++run) {
+        const int id = panel->Find(RunName(run), everyone);
+        ASSERT_TRUE(panel->Open(id)) << run;
+        ASSERT_EQ(panel->Labels(id).size(), 200) << run;
+        panel->Close(id);
+    }
+    panel->Close(everyone);
+    // A panel that reads the whole menu holds what it read.
+    EXPECT_LT(Attached<XfceStandInPanel>()->items.size(), 1200);
+    const QList<int> last = OpenPath(*panel, {"Everyone", RunName(49)});
+    ASSERT_EQ(last.size(), 2);
+    EXPECT_EQ(panel->Labels(last.last()).size(), 200);
+}
+
+// GNOME's extension closes a submenu whenever a reply or a signal carries its item's
+// "children-display", and every reply carries it: a submenu open while the book changes stays
+// open, shows at once what changed of its items, and the items that came once it closes; closed
+// and opened again it is the same item.
 TEST_F(ExportedMenuTest, ASubmenuThatChangesWhileOpenStaysOpenInGnome)
 {
     exported.SetSource(menu.get());
@@ -164,9 +369,12 @@ TEST_F(ExportedMenuTest, ASubmenuThatChangesWhileOpenStaysOpenInGnome)
     ASSERT_TRUE(panel->Open(all));
     group->addAction("Zoë_late");
     group->actions().at(0)->setText("Ny_fuller");
+    group->actions().at(1)->setVisible(false);
+    menu->addAction("Recent_new");
     panel->Settle();
     EXPECT_TRUE(panel->ItemOf(all).open);
-    EXPECT_EQ(panel->Labels(all), QStringList({"Ny_fuller", "Tom & Jerry", "Anna Abbott", "Zoë_late"}));
+    EXPECT_EQ(panel->ItemOf(all).closedByRebuild, 0);
+    EXPECT_EQ(panel->Labels(all), QStringList({"Ny_fuller", "Anna Abbott"}));
     // The holding item itself changes: only that is sent.
     menu->actions().at(6)->setText("Everyone");
     panel->Settle();
@@ -174,6 +382,8 @@ TEST_F(ExportedMenuTest, ASubmenuThatChangesWhileOpenStaysOpenInGnome)
     EXPECT_EQ(panel->Find("Everyone"), all);
 
     panel->Close(all);
+    EXPECT_EQ(panel->Labels(all), QStringList({"Ny_fuller", "Anna Abbott", "Zoë_late"}));
+    EXPECT_EQ(panel->Labels(0).last(), "Recent_new");
     ASSERT_TRUE(panel->Open(all));
     panel->Close(all);
     ASSERT_TRUE(panel->Open(all));
@@ -183,6 +393,7 @@ TEST_F(ExportedMenuTest, ASubmenuThatChangesWhileOpenStaysOpenInGnome)
         group->removeAction(action);
     panel->Settle();
     EXPECT_TRUE(panel->ItemOf(all).open);
+    panel->Close(all);
     EXPECT_EQ(panel->Labels(all).size(), 1) << "an emptied submenu still holds its placeholder";
 }
 
@@ -190,14 +401,10 @@ TEST_F(ExportedMenuTest, ASubmenuThatChangesWhileOpenStaysOpenInGnome)
 // panel reads holds a few items again.
 TEST_F(ExportedMenuTest, AFillOfThousandsIsOneChangeAndAClosedSubmenuHoldsOnlyItsPlaceholder)
 {
-    auto* many = new QMenu(menu.get());
-    FillWhenShown(many, [](QMenu& filled) {
-        for (int i = 0; i < 3000; ++i)
-            filled.addAction(QStringLiteral("Contact %1").arg(i));
-    });
-    menu->addAction("Big")->setMenu(many);
+    AddBigSubmenu();
     exported.SetSource(menu.get());
-    auto panel = Attached<GnomeStandInPanel>();
+    // A panel that reads the whole menu after every change, and keeps an open submenu open.
+    auto panel = Attached<XfceStandInPanel>();
     const qsizetype closedSize = panel->items.size();
     const int big = panel->Find("Big");
     const int before = panel->layoutUpdates;
@@ -206,6 +413,24 @@ TEST_F(ExportedMenuTest, AFillOfThousandsIsOneChangeAndAClosedSubmenuHoldsOnlyIt
     EXPECT_EQ(panel->Labels(big).size(), 3000);
     panel->Close(big);
     EXPECT_EQ(panel->items.size(), closedSize);
+}
+
+// The same menu handed over again (its panel went and came back): a submenu that was filled
+// when it opened before holds only its placeholder until it opens again, as it did when closed.
+TEST_F(ExportedMenuTest, AMenuHandedOverAgainKeepsItsLargeSubmenusClosed)
+{
+    AddBigSubmenu();
+    exported.SetSource(menu.get());
+    auto panel = Attached<XfceStandInPanel>();
+    const qsizetype closedSize = panel->items.size();
+    ASSERT_TRUE(panel->Open(panel->Find("Big")));
+    panel->Close(panel->Find("Big"));
+    exported.SetSource(nullptr);
+    exported.SetSource(menu.get());
+    auto returned = Attached<XfceStandInPanel>();
+    EXPECT_EQ(returned->items.size(), closedSize);
+    ASSERT_TRUE(returned->Open(returned->Find("Big")));
+    EXPECT_EQ(returned->Labels(returned->Find("Big")).size(), 3000);
 }
 
 // GNOME Shell lays an opening submenu out for what it holds then: the submenus of the top menu

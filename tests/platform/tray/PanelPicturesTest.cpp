@@ -1,4 +1,4 @@
-#include "platform/PanelPictures.h"
+#include "platform/tray/PanelPictures.h"
 #include "support/OtherUser.h"
 #include "support/ScopedEnvironment.h"
 #include "support/StandardErrorCapture.h"

@@ -1,13 +1,12 @@
-#include "platform/StatusNotifierHostWatch.h"
+#include "platform/tray/StatusNotifierHostWatch.h"
 
 #include "support/FakeStatusNotifierWatcher.h"
+#include "support/FrozenStatusNotifierWatcher.h"
 #include "support/PrivateBus.h"
 
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -45,33 +44,42 @@ TEST(StatusNotifierHostWatch, HostsThatComeAndGoAreFollowed)
     EXPECT_EQ(changed.count(), 4);
 }
 
-// The watcher's program hangs: the answer is awaited without the program waiting for it,
-// and counts once it comes.
-TEST(StatusNotifierHostWatch, AWatcherThatDoesNotAnswerHoldsNothing)
+// The watcher's program hangs: the program does not wait for it, counts no host once the
+// question has gone unanswered for a moment (a start then shows the Phone Book), and takes the
+// host once the watcher answers again.
+TEST(StatusNotifierHostWatch, AWatcherThatDoesNotAnswerCountsAsNoHostUntilItAnswers)
 {
     if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
         GTEST_SKIP() << "dbus-daemon is not installed";
     PrivateBus bus;
     ASSERT_TRUE(bus.IsRunning());
-    FakeStatusNotifierWatcher watcher(bus.Address());
-    ASSERT_TRUE(watcher.Registered());
-    QThread hung;
-    hung.start();
-    watcher.moveToThread(&hung);
-    QSemaphore release;
-    QMetaObject::invokeMethod(&watcher, [&] { release.acquire(); });
+    FrozenStatusNotifierWatcher frozen(bus.Address());
+    ASSERT_TRUE(frozen.Registered());
 
     auto watch = std::make_unique<StatusNotifierHostWatch>(bus.Connect());
-    QSignalSpy changed(watch.get(), &StatusNotifierHostWatch::PresenceChanged);
+    QSignalSpy answered(watch.get(), &StatusNotifierHostWatch::FirstAnswer);
+    EXPECT_FALSE(watch->Answered());
+    EXPECT_TRUE(answered.wait(WaitMs)) << "a watcher that does not answer leaves the start waiting";
     EXPECT_FALSE(watch->Present());
-    QTest::qWait(100);
-    EXPECT_FALSE(watch->Present());
+    EXPECT_FALSE(watch->WatcherAbsent()) << "its name is owned";
 
-    release.release();
-    EXPECT_TRUE(BecomesPresent(*watch, true));
-    EXPECT_EQ(changed.count(), 1);
-    QMetaObject::invokeMethod(&watcher, [&] { watcher.moveToThread(QCoreApplication::instance()->thread()); },
-                              Qt::BlockingQueuedConnection);
-    hung.quit();
-    hung.wait();
+    frozen.Thaw();
+    EXPECT_TRUE(BecomesPresent(*watch, true)) << "asked again, it answers";
+}
+
+// The watcher's name is followed on its own: whether any watcher is on the bus at all.
+TEST(StatusNotifierHostWatch, TheWatchersNameIsFollowed)
+{
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    PrivateBus bus;
+    ASSERT_TRUE(bus.IsRunning());
+    StatusNotifierHostWatch watch(bus.Connect());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.WatcherAbsent(); }, WaitMs)) << "no watcher at start";
+    auto watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
+    watcher->SetHostRegistered(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.WatcherAbsent(); }, WaitMs)) << "a watcher without a host";
+    EXPECT_FALSE(watch.Present());
+    watcher.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.WatcherAbsent(); }, WaitMs)) << "the watcher went";
 }

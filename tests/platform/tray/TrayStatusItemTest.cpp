@@ -1,13 +1,26 @@
-#include "platform/TrayStatusItem.h"
+#include "platform/tray/TrayStatusItem.h"
 
+#include "platform/tray/StatusNotifierItem.h"
+#include "support/FakeStatusNotifierWatcher.h"
+#include "support/FrozenStatusNotifierWatcher.h"
+#include "support/PrivateBus.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
+
+constexpr int WaitMs = 10000;
 
 QIcon Filled(Qt::GlobalColor colour)
 {
@@ -16,7 +29,51 @@ QIcon Filled(Qt::GlobalColor colour)
     return QIcon(pixmap);
 }
 
-qint64 ShownIcon(const TrayStatusItem& item) { return item.findChild<QSystemTrayIcon*>()->icon().cacheKey(); }
+// The picture the panel is given.
+qint64 ShownIcon(const TrayStatusItem& item) { return item.findChild<StatusNotifierItem*>()->Icon().cacheKey(); }
+
+// The status item in the menu bar of a desktop whose panel shows status items over its own bus.
+class TrayOnABus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_TRUE(bus.IsRunning());
+        connection = bus.Connect();
+        panel = bus.Connect();
+    }
+
+    // A panel's watcher starts and the item, shown with a menu, registers with it.
+    void ShowWithPanel()
+    {
+        watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
+        ASSERT_TRUE(watcher->Registered());
+        item = std::make_unique<TrayStatusItem>(connection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item->Available(); }, WaitMs));
+        menu = new QMenu;
+        menu->addAction("Phone Book");
+        item->SetMenu(menu);
+        item->Show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watcher->items.size() == 1; }, WaitMs));
+    }
+
+    // A click on the item as a panel tells it.
+    void Click(const QString& member)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(watcher->items.first(), "/StatusNotifierItem",
+                                                           "org.kde.StatusNotifierItem", member);
+        call.setArguments({20, 30});
+        panel.asyncCall(call);
+    }
+
+    PrivateBus bus;
+    QDBusConnection connection{QString()};
+    QDBusConnection panel{QString()};
+    std::unique_ptr<FakeStatusNotifierWatcher> watcher;
+    std::unique_ptr<TrayStatusItem> item;
+    QPointer<QMenu> menu;
+};
 
 } // namespace
 
@@ -73,4 +130,87 @@ TEST(TrayStatusItem, OffscreenDesktopHasNoTray)
 {
     TrayStatusItem item;
     EXPECT_FALSE(item.Available());
+}
+
+// GNOME's panel leaves at every screen lock and comes back at unlocking; Xfce's and LXQt's end
+// and start again. Each time the item registers again, once, and keeps the
+// menu the panel read; Qt's tray icon, which would take Qt's D-Bus route, is never made while a
+// watcher is on the bus.
+TEST_F(TrayOnABus, APanelThatLeavesAndComesBackGetsTheSameItemAgainEachTime)
+{
+    ShowWithPanel();
+    const QString name = watcher->items.first();
+    EXPECT_EQ(name, connection.baseService());
+    EXPECT_EQ(item->findChild<QSystemTrayIcon*>(), nullptr);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        watcher.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !item->Available(); }, WaitMs));
+        EXPECT_TRUE(item->InMenuBar());
+        EXPECT_EQ(item->Menu(), menu.data()) << "the menu stays while the panel is away";
+        watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
+        ASSERT_TRUE(watcher->Registered());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->items.isEmpty(); }, WaitMs)) << "registered again";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return item->Available(); }, WaitMs));
+        QTest::qWait(200);
+        EXPECT_EQ(watcher->items, QStringList{name}) << "one registration, from the item's connection";
+        EXPECT_EQ(item->Menu(), menu.data());
+    }
+}
+
+// A frozen panel: the item is made and shown without waiting for it, the start learns within a
+// moment that no tray shows it, and once the panel thaws the item is in it.
+TEST_F(TrayOnABus, AFrozenPanelHoldsNothingAndGetsTheItemOnceItThaws)
+{
+    FrozenStatusNotifierWatcher frozen(bus.Address());
+    ASSERT_TRUE(frozen.Registered());
+    item = std::make_unique<TrayStatusItem>(connection);
+    bool known = false;
+    item->WhenAvailabilityKnown([&] { known = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return known; }, WaitMs)) << "the start waits for the frozen panel";
+    EXPECT_FALSE(item->Available());
+    EXPECT_EQ(item->findChild<QSystemTrayIcon*>(), nullptr) << "Qt's icon would ask the watcher and wait";
+    item->SetMenu(new QMenu);
+    item->Show();
+
+    frozen.Thaw();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->Available(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frozen.Watcher().items.size() == 1; }, WaitMs));
+}
+
+// LXQt's and MATE's panels send Activate for a left click and show nothing; a panel that holds no
+// menu of the item's sends ContextMenu. The status menu opens.
+TEST_F(TrayOnABus, AClickThePanelAnswersWithNoMenuOpensTheStatusMenu)
+{
+    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains("GNOME", Qt::CaseInsensitive))
+        GTEST_SKIP() << "GNOME's panel opens the menu itself at a click";
+    ShowWithPanel();
+    for (const QString member : {"Activate", "SecondaryActivate", "ContextMenu"}) {
+        SCOPED_TRACE(member.toStdString());
+        ASSERT_FALSE(menu->isVisible());
+        Click(member);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, WaitMs));
+        menu->hide();
+    }
+}
+
+// A panel that ended and stays away is told once the grace has passed, one that comes back
+// within it is not.
+TEST_F(TrayOnABus, APanelThatStaysAwayIsToldAfterTheGrace)
+{
+    ShowWithPanel();
+    int lost = 0;
+    item->WhenTrayLost([&] { ++lost; });
+
+    watcher.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !item->Available(); }, WaitMs));
+    QTest::qWait(TrayStatusItem::GraceMs / 4);
+    watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->Available(); }, WaitMs));
+    QTest::qWait(TrayStatusItem::GraceMs);
+    EXPECT_EQ(lost, 0) << "the panel came back within the grace";
+
+    watcher.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lost == 1; }, TrayStatusItem::GraceMs + WaitMs));
+    EXPECT_TRUE(item->InMenuBar());
 }

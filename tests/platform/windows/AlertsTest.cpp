@@ -1,4 +1,4 @@
-#include "platform/Alerts.h"
+#include "platform/windows/Alerts.h"
 #include "support/ModalDriver.h"
 #include "support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Attention.h"
+#include "platform/windows/Attention.h"
 #include "support/FakeNotifications.h"
 
 #include <QApplication>

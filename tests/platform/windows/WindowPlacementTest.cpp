@@ -1,6 +1,6 @@
-#include "platform/ScreenAreas.h"
-#include "platform/ScreenChangeWatch.h"
-#include "platform/WindowPlacement.h"
+#include "platform/windows/ScreenAreas.h"
+#include "platform/windows/ScreenChangeWatch.h"
+#include "platform/windows/WindowPlacement.h"
 #include "support/FixedScreenAreas.h"
 
 #include <QGuiApplication>

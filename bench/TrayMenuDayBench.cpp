@@ -1,0 +1,153 @@
+// A day of the tray menu compressed: a book of 10,000 cards filed as a panel that shows the menu
+// itself gets it (a group of 50 letter runs of 200 cards, each filled when first about to show),
+// served by ExportedMenu on a bus of the bench's own to a stand-in for Xfce's panel, which reads
+// the whole menu after every change. CHANGES book changes, as a sync brings them (a card added
+// to a run, another one hidden as gone, every tenth change the hidden ones dropped), each
+// PACE ms apart; between two changes the panel opens a letter run (the next one, so every run
+// is opened and closed many times over) and closes it. It prints, every 100 changes, the items
+// whose numbers the menu holds, the items the panel holds (what it reads), the process's
+// resident memory and the heap in use; at the end the cost of a change to the event loop (the
+// change made and told: the QMenu's edits and the LayoutUpdated going out), and the longest
+// wait of a prober that asks for a property every 2 ms from a thread and connection of its own
+// (that bounds the longest step of the loop, the stand-in panel's own reading included, as it
+// shares the loop).
+//     bench_TrayMenuDayBench [CHANGES [PACE]]      (1000 changes, 150 ms apart)
+#include "AddressBookBenchWorld.h"
+#include "ProcessMemory.h"
+#include "TrayMenuProber.h"
+
+#include "platform/tray/ExportedMenu.h"
+#include "support/HeapInUse.h"
+#include "support/PrivateBus.h"
+#include "support/XfceStandInPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
+
+using namespace BookBench;
+
+namespace {
+
+constexpr int Runs = 50;
+constexpr int CardsPerRun = 200;
+const QString MenuPath = QStringLiteral("/MenuBar");
+
+QString RunName(int run) { return QStringLiteral("Run %1").arg(run, 2, 10, QLatin1Char('0')); }
+
+// The group of letter runs, each filled when first about to show, as the status menu fills them.
+void FillBook(QMenu& top)
+{
+    top.addAction(QStringLiteral("Phone Book"));
+    auto* everyone = new QMenu(&top);
+    QObject::connect(
+        everyone, &QMenu::aboutToShow, everyone,
+        [everyone] {
+            for (int run = 0; run < Runs; ++run) {
+                auto* cards = new QMenu(everyone);
+                QObject::connect(
+                    cards, &QMenu::aboutToShow, cards,
+                    [cards, run] {
+                        for (int card = 0; card < CardsPerRun; ++card)
+                            cards->addAction(QStringLiteral("Card %1").arg(run * CardsPerRun + card));
+                    },
+                    Qt::SingleShotConnection);
+                everyone->addAction(RunName(run))->setMenu(cards);
+            }
+        },
+        Qt::SingleShotConnection);
+    top.addAction(QStringLiteral("Everyone"))->setMenu(everyone);
+}
+
+// A sync's change: a card comes to a run and another one is gone (hidden, as the status menu
+// keeps a gone card's item until the menu next opens); now and then the hidden ones are dropped.
+void ChangeBook(QMenu& top, int change)
+{
+    QMenu* everyone = top.actions().last()->menu();
+    QMenu* run = everyone->actions().at((change * 7) % Runs)->menu();
+    run->addAction(QStringLiteral("New card %1").arg(change));
+    const QList<QAction*> cards = run->actions();
+    for (QAction* card : cards) {
+        if (card->isVisible()) {
+            card->setVisible(false);
+            break;
+        }
+    }
+    if (change % 10 != 9)
+        return;
+    for (QAction* runAction : everyone->actions()) {
+        for (QAction* card : runAction->menu()->actions()) {
+            if (!card->isVisible())
+                delete card;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int changes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const int pace = argc > 2 ? std::max(0, std::atoi(argv[2])) : 150;
+    PrivateBus bus;
+    if (!bus.IsRunning()) {
+        std::fprintf(stderr, "dbus-daemon did not start\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QDBusConnection program = bus.Connect();
+    ExportedMenu exported;
+    if (!exported.Register(program, MenuPath)) {
+        std::fprintf(stderr, "the menu could not be served on the bus\n");
+        return 1;
+    }
+    QMenu top;
+    FillBook(top);
+    exported.SetSource(&top);
+    XfceStandInPanel panel(bus.Address(), program.baseService(), MenuPath);
+    panel.Attach();
+    const int everyone = panel.Find(QStringLiteral("Everyone"));
+    if (!everyone || !panel.Open(everyone)) {
+        std::fprintf(stderr, "the panel could not open the group\n");
+        return 1;
+    }
+    panel.Close(everyone);
+    std::printf("%d letter runs of %d cards; %d book changes, %d ms apart; a run opened and closed between two\n\n",
+                Runs, CardsPerRun, changes, pace);
+    std::printf("%8s %10s %10s %10s %10s %8s\n", "changes", "held", "panel", "RSS MB", "heap MB", "s");
+
+    TrayMenuProber prober(bus.Address(), program.baseService(), MenuPath);
+    std::vector<double> updates, longest;
+    QElapsedTimer day;
+    day.start();
+    for (int change = 0; change < changes; ++change) {
+        prober.TakeLongest();
+        QElapsedTimer clock;
+        clock.start();
+        ChangeBook(top, change);
+        // The exporter's turn: what changed is told.
+        QCoreApplication::processEvents();
+        updates.push_back(double(clock.nsecsElapsed()) / 1e6);
+        panel.Settle();
+        const int run = panel.Find(RunName(change % Runs), panel.Find(QStringLiteral("Everyone")));
+        panel.Open(panel.Find(QStringLiteral("Everyone")));
+        if (run && panel.Open(run))
+            panel.Close(run);
+        panel.Close(panel.Find(QStringLiteral("Everyone")));
+        QTest::qWait(pace);
+        longest.push_back(prober.TakeLongest());
+        if ((change + 1) % 100 == 0 || change == 0) {
+            std::printf("%8d %10lld %10lld %10.1f %10.1f %8.0f\n", change + 1, qlonglong(exported.HeldItems()),
+                        qlonglong(panel.items.size()), MemoryMB().first, double(HeapInUse()) / 1e6,
+                        double(day.elapsed()) / 1000);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("\n");
+    PrintRuns("a book change made and told (event loop)", updates);
+    PrintRuns("longest prober wait per change (shared loop)", longest);
+    return 0;
+}
