@@ -187,8 +187,13 @@ void RefreshStatusMenu(bool withApplicationItem)
         BringHotKeysInLine();
         // The tray is known a moment after start, and may come and go: the menu is built
         // again each time.
-        if (statusItem)
+        if (statusItem) {
             statusItem->WhenAvailabilityChanges(&RefreshABmenu);
+            // What a rebuild replaced stays, hidden, until the menu is about to show again, so a
+            // click on an item a panel still shows is carried out; a panel that only asks about
+            // the menu as it opens it must let it go as well, or it is kept (and read) for good.
+            statusItem->WhenMenuAsked(&StatusMenuUpdate::DropRetired);
+        }
         if (!StatusItemAvailable())
             return;
 

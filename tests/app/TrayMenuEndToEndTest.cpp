@@ -8,6 +8,7 @@
 #include "support/GeneratedBook.h"
 #include "support/StandInPanels.h"
 #include "support/TestFiles.h"
+#include "support/XfceStandInPanel.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -356,6 +357,40 @@ TEST_F(TrayMenuEndToEnd, InAPanelThatFollowsGnomesRulesAllOpensAgainAndItsContac
     ASSERT_FALSE(PhoneBookShows());
     gnome.Click(contact);
     EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
+}
+
+// Xfce's panel tells nothing of the top menu but its question as it opens it. A sync that renames
+// a card replaces the card's item; what was replaced is let go as the panel opens the menu again,
+// so what the panel reads does not grow sync after sync.
+TEST_F(TrayMenuEndToEnd, InAPanelThatOnlyAsksAboutTheTopMenuWhatASyncReplacedIsLetGo)
+{
+    XfceStandInPanel xfce(bus.Address(), watcher->items.first(), menu);
+    xfce.Attach();
+    const auto hidden = [&] {
+        QStringList labels;
+        for (const StandInPanel::Item& item : std::as_const(xfce.items)) {
+            if (!item.properties.value("visible", true).toBool())
+                labels.append(item.properties.value("label").toString());
+        }
+        labels.sort();
+        return labels;
+    };
+    const QStringList hiddenAtFirst = hidden();
+    for (int round = 1; round <= 3; ++round) {
+        const QString name = QStringLiteral("Renamed %1").arg(round);
+        WriteBook(Cards() + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;" + name.toUtf8() + ";;;\r\nFN:" + name.toUtf8()
+                  + "\r\nTEL;TYPE=CELL:+1 555 010-0999\r\nEND:VCARD\r\n");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                xfce.Settle();
+                return xfce.Find(name, xfce.Find("All")) != 0;
+            },
+            WaitMs))
+            << "round " << round << ": " << xfce.Labels(xfce.Find("All")).join(" | ").toStdString();
+        ASSERT_TRUE(xfce.Open(0));
+    }
+    EXPECT_EQ(hidden(), hiddenAtFirst);
+    EXPECT_EQ(xfce.Find("Renamed 2", xfce.Find("All")), 0);
 }
 
 // On GNOME's desktop, whose shell gives a submenu inside a scrolled submenu no room, with a

@@ -27,13 +27,17 @@ void XfceStandInPanel::ReadWhole()
 
 bool XfceStandInPanel::Open(int id)
 {
-    if (!HoldsSubmenu(id))
+    if (id != 0 && !HoldsSubmenu(id))
         return false;
-    if (asksAboutToShow) {
+    if (asksAboutToShow || id == 0) {
         // Sent without waiting: the call carries the no-reply flag, and no answer is read.
         QDBusMessage call = QDBusMessage::createMethodCall(service, path, Interface, "AboutToShowGroup");
         call.setArguments({QVariant::fromValue(QList<int>{id})});
         bus.send(call);
+    }
+    if (id == 0) {
+        Settle();
+        return true;
     }
     items[id].open = true;
     Event(id, "opened");

@@ -4,7 +4,8 @@
 
 // Xfce's panel (libdbusmenu-gtk): reads the whole menu naming the properties it shows, then
 // every new item's properties, and reads it whole again after each LayoutUpdated; before a
-// submenu shows it asks AboutToShowGroup without wanting the answer, then tells "opened".
+// submenu shows it asks AboutToShowGroup without wanting the answer, then tells "opened"; of the
+// top menu (Open(0)) it tells nothing more than that question.
 class XfceStandInPanel : public StandInPanel {
 public:
     XfceStandInPanel(const QString& busAddress, const QString& service, const QString& path);

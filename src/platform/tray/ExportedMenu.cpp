@@ -654,6 +654,8 @@ bool ExportedMenu::AboutToShow(Reader& reader, int id)
 {
     // GNOME's extension asks about the top menu once as it takes the item, not as the user
     // opens it; the events "opened" and "closed" tell that. libdbusmenu asks before it opens.
+    if (id == 0)
+        emit TopMenuAsked();
     if (id != 0) {
         reader.asksSubmenus = true;
         Open(id);

@@ -70,6 +70,12 @@ public:
     // as the reply is marshalled.
     void WriteLayout(QDBusArgument& out, const DBusMenuLayoutNode& node);
 
+signals:
+    // A panel asked about the top menu: it is about to show it, or takes the item (GNOME's).
+    // Xfce's panel tells no more than that as it opens the menu, so the menu's own aboutToShow
+    // never comes there.
+    void TopMenuAsked();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

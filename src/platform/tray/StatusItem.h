@@ -25,6 +25,9 @@ public:
     // grace of some seconds: longer than GNOME's panel is away while the screen locks and
     // unlocks, or a panel takes to start again.
     virtual void WhenTrayLost(std::function<void()> handler) { (void)handler; }
+    // Runs handler whenever the desktop's panel asks about the menu before it shows it itself:
+    // a panel may tell no more than that (Xfce's), so the menu's aboutToShow does not come.
+    virtual void WhenMenuAsked(std::function<void()> handler) { (void)handler; }
     // The item stands in the menu bar: from Show until Close.
     virtual bool InMenuBar() const = 0;
     // Puts the item in the menu bar; the tray decides its size.

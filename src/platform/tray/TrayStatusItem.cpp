@@ -47,6 +47,10 @@ TrayStatusItem::TrayStatusItem(const QDBusConnection& bus)
         for (const std::function<void()>& handler : std::exchange(m_whenKnown, {}))
             handler();
     });
+    connect(m_exported.get(), &ExportedMenu::TopMenuAsked, this, [this] {
+        if (m_menuAsked)
+            m_menuAsked();
+    });
     connect(m_notifierItem, &StatusNotifierItem::Clicked, this,
             [this](StatusNotifierItem::Click click, const QPoint& at) {
                 // GNOME's panel opens the menu itself at every click but the middle one, after
@@ -90,6 +94,8 @@ void TrayStatusItem::WhenAvailabilityKnown(std::function<void()> handler)
 }
 
 void TrayStatusItem::WhenTrayLost(std::function<void()> handler) { m_trayLost = std::move(handler); }
+
+void TrayStatusItem::WhenMenuAsked(std::function<void()> handler) { m_menuAsked = std::move(handler); }
 
 // A panel shows it where it shows the menu itself, unless it is GNOME Shell's.
 bool TrayStatusItem::PanelShowsNestedSubmenus() const { return !m_overDBus || !DesktopIsGnome(); }

@@ -41,6 +41,7 @@ public:
     void WhenAvailabilityChanges(std::function<void()> handler) override;
     void WhenAvailabilityKnown(std::function<void()> handler) override;
     void WhenTrayLost(std::function<void()> handler) override;
+    void WhenMenuAsked(std::function<void()> handler) override;
     bool InMenuBar() const override { return m_inMenuBar; }
     void Show() override;
     void Close() override;
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<ExportedMenu> m_exported;
     std::function<void()> m_availabilityChanged;
     std::function<void()> m_trayLost;
+    std::function<void()> m_menuAsked;
     std::vector<std::function<void()>> m_whenKnown;
     QTimer m_grace;
     QPointer<QMenu> m_menu;
