@@ -186,9 +186,14 @@ void RefreshStatusMenu(bool withApplicationItem)
         // The keys work where no tray shows the menu (a desktop without one).
         BringHotKeysInLine();
         // The tray is known a moment after start, and may come and go: the menu is built
-        // again each time.
+        // again each time. The panel or tray that read what that rebuild replaced is gone (an
+        // X11 tray stands in while a panel restarts or GNOME's screen is locked), so none of it
+        // can be clicked any more: kept, it would be read by the panel that comes.
         if (statusItem) {
-            statusItem->WhenAvailabilityChanges(&RefreshABmenu);
+            statusItem->WhenAvailabilityChanges([] {
+                RefreshABmenu();
+                StatusMenuUpdate::DropRetired();
+            });
             // What a rebuild replaced stays, hidden, until the menu is about to show again, so a
             // click on an item a panel still shows is carried out; a panel that only asks about
             // the menu as it opens it must let it go as well, or it is kept (and read) for good.

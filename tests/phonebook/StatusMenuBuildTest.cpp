@@ -542,6 +542,29 @@ TEST(StatusMenuLargeBook, AGroupTooLargeForAPanelThatShowsTheMenuGoesInRunsByLet
     }
 }
 
+// While a panel restarts (Xfce's) or GNOME's screen is locked an X11 tray may stand in, and the
+// menu is built for it and again for the panel that comes: what each build replaced belongs to
+// a tray that is gone, and does not stay behind, hidden, for the panel to read.
+TEST(StatusMenuLargeBook, WhatATrayThatWentReadIsNotKeptForTheTrayThatComes)
+{
+    CurrentLocationScope scope;
+    StatusMenuWorld world(GeneratedBook(202));
+    for (const bool panelShowsMenu : {true, false, true}) {
+        SCOPED_TRACE(::testing::Message() << "the panel shows the menu: " << panelShowsMenu);
+        world.item->panelShowsMenu = panelShowsMenu;
+        if (world.item->availabilityChanged)
+            world.item->availabilityChanged();
+        else
+            Globals::RefreshStatusMenu(false);
+        QAction* all = world.Find({"All"});
+        ASSERT_NE(all, nullptr);
+        emit all->menu()->aboutToShow();
+        const QList<QAction*> held = all->menu()->actions();
+        EXPECT_EQ(held.size(), StatusMenuWorld::Shown(*all->menu()).size());
+        EXPECT_EQ(held.size(), panelShowsMenu ? 26 : 202);
+    }
+}
+
 namespace {
 
 // What GNOME Shell shows of the status menu: every item the top menu holds a row, every
