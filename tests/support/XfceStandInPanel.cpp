@@ -27,22 +27,27 @@ void XfceStandInPanel::ReadWhole()
 
 bool XfceStandInPanel::Open(int id)
 {
-    if (id != 0 && !HoldsSubmenu(id))
-        return false;
-    if (asksAboutToShow || id == 0) {
-        // Sent without waiting: the call carries the no-reply flag, and no answer is read.
-        QDBusMessage call = QDBusMessage::createMethodCall(service, path, Interface, "AboutToShowGroup");
-        call.setArguments({QVariant::fromValue(QList<int>{id})});
-        bus.send(call);
-    }
     if (id == 0) {
+        AskAboutToShowGroup(id);
         Settle();
         return true;
     }
+    if (!HoldsSubmenu(id))
+        return false;
+    if (asksAboutToShow)
+        AskAboutToShowGroup(id);
     items[id].open = true;
     Event(id, "opened");
     Settle();
     return true;
+}
+
+// Sent without waiting: the call carries the no-reply flag, and no answer is read.
+void XfceStandInPanel::AskAboutToShowGroup(int id)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, Interface, "AboutToShowGroup");
+    call.setArguments({QVariant::fromValue(QList<int>{id})});
+    bus.send(call);
 }
 
 void XfceStandInPanel::LayoutChanged(const QSet<int>&) { ReadWhole(); }

@@ -20,4 +20,5 @@ protected:
 
 private:
     void ReadWhole();
+    void AskAboutToShowGroup(int id);
 };

@@ -654,20 +654,21 @@ bool ExportedMenu::AboutToShow(Reader& reader, int id)
 {
     // GNOME's extension asks about the top menu once as it takes the item, not as the user
     // opens it; the events "opened" and "closed" tell that. libdbusmenu asks before it opens.
-    if (id == 0)
-        emit TopMenuAsked();
     if (id != 0) {
         reader.asksSubmenus = true;
         Open(id);
-    } else if (!reader.topOpen) {
-        reader.asksTopAhead = true;
-    } else if (!reader.asksSubmenus && !reader.asksTopAhead) {
-        // A panel that never asks a submenu to fill: every submenu it can reach, a level at a
-        // time (every letter run and group before any card of several numbers).
-        FillAhead(ReaderFilledItems, std::numeric_limits<int>::max(), ReaderFilledItems);
-        // Told as one change of the whole menu: MATE's panel reads it all again at each
-        // LayoutUpdated, whatever submenu it names.
-        m_tellWhole = !m_changedLayouts.isEmpty();
+    } else {
+        emit TopMenuAsked();
+        if (!reader.topOpen) {
+            reader.asksTopAhead = true;
+        } else if (!reader.asksSubmenus && !reader.asksTopAhead) {
+            // A panel that never asks a submenu to fill: every submenu it can reach, a level at
+            // a time (every letter run and group before any card of several numbers).
+            FillAhead(ReaderFilledItems, std::numeric_limits<int>::max(), ReaderFilledItems);
+            // Told as one change of the whole menu: MATE's panel reads it all again at each
+            // LayoutUpdated, whatever submenu it names.
+            m_tellWhole = !m_changedLayouts.isEmpty();
+        }
     }
     // The change is told by LayoutUpdated all the same: a panel may not read this answer.
     const auto sent = m_sentChildren.constFind(id);
