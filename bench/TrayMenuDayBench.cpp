@@ -1,27 +1,33 @@
 // A day of the tray menu compressed: a book of 10,000 cards filed as a panel that shows the menu
 // itself gets it (a group of 50 letter runs of 200 cards, each filled when first about to show),
-// served by ExportedMenu on a bus of the bench's own to a stand-in for Xfce's panel, which reads
-// the whole menu after every change. CHANGES book changes, as a sync brings them (a card added
+// served by ExportedMenu on a bus of the bench's own to a stand-in for a panel: Xfce's, which
+// reads the whole menu after every change, or MATE's (PANEL mate), which never asks a submenu to
+// fill, so gets every run filled as it first opens the top menu, and reads the whole menu, every
+// card, again at each change. CHANGES book changes, as a sync brings them (a card added
 // to a run, another one hidden as gone, every tenth change the hidden ones dropped), each
 // PACE ms apart; between two changes the panel opens a letter run (the next one, so every run
-// is opened and closed many times over) and closes it. It prints, every 100 changes, the items
+// is opened and closed many times over) and closes it (MATE: it opens and closes the top menu). It prints, every 100 changes, the items
 // whose numbers the menu holds, the items the panel holds (what it reads), the process's
 // resident memory and the heap in use; at the end the cost of a change to the event loop (the
 // change made and told: the QMenu's edits and the LayoutUpdated going out), and the longest
 // wait of a prober that asks for a property every 2 ms from a thread and connection of its own
 // (that bounds the longest step of the loop, the stand-in panel's own reading included, as it
-// shares the loop).
-//     bench_TrayMenuDayBench [CHANGES [PACE]]      (1000 changes, 150 ms apart)
+// shares the loop), and the longest wait as the panel first opened the menu. Last, the whole
+// menu is read as MATE's panel reads it, by a reader that does not look at the answer, on a
+// connection of its own: the prober's longest wait is then the program's own step in a read.
+//     bench_TrayMenuDayBench [CHANGES [PACE [PANEL]]]      (1000 changes, 150 ms apart, xfce)
 #include "AddressBookBenchWorld.h"
 #include "ProcessMemory.h"
 #include "TrayMenuProber.h"
 
 #include "platform/tray/ExportedMenu.h"
 #include "support/HeapInUse.h"
+#include "support/MateStandInPanel.h"
 #include "support/PrivateBus.h"
 #include "support/XfceStandInPanel.h"
 
 #include <QAction>
+#include <QDBusPendingCallWatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -107,7 +113,15 @@ int main(int argc, char** argv)
     QMenu top;
     FillBook(top);
     exported.SetSource(&top);
-    XfceStandInPanel panel(bus.Address(), program.baseService(), MenuPath);
+    const bool mate = argc > 3 && QByteArray(argv[3]) == "mate";
+    TrayMenuProber prober(bus.Address(), program.baseService(), MenuPath);
+    std::unique_ptr<StandInPanel> standIn;
+    if (mate)
+        standIn = std::make_unique<MateStandInPanel>(bus.Address(), program.baseService(), MenuPath);
+    else
+        standIn = std::make_unique<XfceStandInPanel>(bus.Address(), program.baseService(), MenuPath);
+    StandInPanel& panel = *standIn;
+    prober.TakeLongest();
     panel.Attach();
     const int everyone = panel.Find(QStringLiteral("Everyone"));
     if (!everyone || !panel.Open(everyone)) {
@@ -115,11 +129,16 @@ int main(int argc, char** argv)
         return 1;
     }
     panel.Close(everyone);
-    std::printf("%d letter runs of %d cards; %d book changes, %d ms apart; a run opened and closed between two\n\n",
-                Runs, CardsPerRun, changes, pace);
+    if (mate)
+        panel.Close(0);
+    QTest::qWait(pace);
+    const double opening = prober.TakeLongest();
+    std::printf("%d letter runs of %d cards; %d book changes, %d ms apart; %s panel: %s between two\n",
+                Runs, CardsPerRun, changes, pace, mate ? "MATE's" : "Xfce's",
+                mate ? "the top menu opened and closed" : "a run opened and closed");
+    std::printf("longest prober wait as the panel took the menu and first opened it: %.1f ms\n\n", opening);
     std::printf("%8s %10s %10s %10s %10s %8s\n", "changes", "held", "panel", "RSS MB", "heap MB", "s");
 
-    TrayMenuProber prober(bus.Address(), program.baseService(), MenuPath);
     std::vector<double> updates, longest;
     QElapsedTimer day;
     day.start();
@@ -132,11 +151,17 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         updates.push_back(double(clock.nsecsElapsed()) / 1e6);
         panel.Settle();
-        const int run = panel.Find(RunName(change % Runs), panel.Find(QStringLiteral("Everyone")));
-        panel.Open(panel.Find(QStringLiteral("Everyone")));
-        if (run && panel.Open(run))
-            panel.Close(run);
-        panel.Close(panel.Find(QStringLiteral("Everyone")));
+        if (mate) {
+            auto& top = static_cast<MateStandInPanel&>(panel);
+            top.OpenTop();
+            top.Close(0);
+        } else {
+            const int run = panel.Find(RunName(change % Runs), panel.Find(QStringLiteral("Everyone")));
+            panel.Open(panel.Find(QStringLiteral("Everyone")));
+            if (run && panel.Open(run))
+                panel.Close(run);
+            panel.Close(panel.Find(QStringLiteral("Everyone")));
+        }
         QTest::qWait(pace);
         longest.push_back(prober.TakeLongest());
         if ((change + 1) % 100 == 0 || change == 0) {
@@ -146,8 +171,24 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+    std::vector<double> reads;
+    QDBusConnection reader = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bench-reader"));
+    QDBusMessage whole = QDBusMessage::createMethodCall(program.baseService(), MenuPath,
+                                                       QStringLiteral("com.canonical.dbusmenu"),
+                                                       QStringLiteral("GetLayout"));
+    whole.setArguments({0, -1, QStringList()});
+    for (int read = 0; read < 10; ++read) {
+        prober.TakeLongest();
+        QDBusPendingCallWatcher answer(reader.asyncCall(whole, 60000));
+        while (!answer.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(20);
+        reads.push_back(prober.TakeLongest());
+    }
     std::printf("\n");
     PrintRuns("a book change made and told (event loop)", updates);
     PrintRuns("longest prober wait per change (shared loop)", longest);
+    PrintRuns("longest prober wait in a whole read (program alone)", reads);
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench-reader"));
     return 0;
 }

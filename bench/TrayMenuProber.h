@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
@@ -30,17 +31,22 @@ public:
                 usleep(2000);
             }
             QDBusConnection::disconnectFromBus(QStringLiteral("bench-prober"));
+            done = true;
         });
     }
+    // Its last question may be to a menu served on this thread: answered while it ends.
     ~TrayMenuProber()
     {
         stop = true;
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         thread.join();
     }
     double TakeLongest() { return longest.exchange(0); }
 
 private:
     std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
     std::atomic<double> longest{0};
     std::thread thread;
 };

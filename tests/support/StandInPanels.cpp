@@ -99,6 +99,7 @@ void StandInPanel::Settle()
 void StandInPanel::OnLayoutUpdated(uint, int parent)
 {
     ++layoutUpdates;
+    toldParents.append(parent);
     dirtyParents.insert(parent);
     dirty = true;
 }

@@ -48,6 +48,8 @@ public:
 
     QHash<int, Item> items;
     int layoutUpdates = 0;
+    // The parent each LayoutUpdated named, in order.
+    QList<int> toldParents;
     // Every number the panel was ever given, and for what label.
     QHash<int, QString> seen;
 

@@ -11,23 +11,17 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
 
-#include <limits>
-
-// One item of a GetLayout reply and its children, written while the reply is marshalled: the
-// layout of thousands of items is never copied into a tree first.
+// One item of a GetLayout reply and its children, as they stood when the question came: the
+// reply is written from it on the thread that sends it.
 struct DBusMenuLayoutNode {
-    struct Request {
-        ExportedMenu* menu = nullptr;
-        QStringList filter;
-    };
-    Request* request = nullptr;
+    const ExportedMenu::SentLayout* layout = nullptr;
     int id = 0;
-    int depth = 0;
 };
 Q_DECLARE_METATYPE(DBusMenuLayoutNode)
 
@@ -68,6 +62,8 @@ constexpr qsizetype KeptOpened = 3;
 // builds every item it reads anew at each read, about 0.17 ms of its CPU time each; nearly the
 // whole of a book of 10,000 cards kept it busy for good after a sync (README).
 constexpr qsizetype ReaderFilledItems = 12000;
+// How long one turn of the event loop fills those submenus before it lets other work in.
+constexpr qint64 FillTurnMs = 10;
 // How long a layout change waits for an open submenu to close before it is told all the same
 // (a panel that went away never tells the close).
 constexpr int HeldBackMs = 30000;
@@ -233,14 +229,13 @@ const char* IntrospectionXml = R"xml(<interface name="com.canonical.dbusmenu">
 
 QDBusArgument& operator<<(QDBusArgument& out, const DBusMenuLayoutNode& node)
 {
-    if (node.request) {
-        node.request->menu->WriteLayout(out, node);
-        return out;
-    }
-    // The shape alone, from which the type's signature is read.
+    // Without a layout, the shape alone, from which the type's signature is read.
+    const ExportedMenu::SentItem item = node.layout ? node.layout->value(node.id) : ExportedMenu::SentItem();
     out.beginStructure();
-    out << 0 << QVariantMap();
+    out << node.id << item.properties;
     out.beginArray(qMetaTypeId<QDBusVariant>());
+    for (const int child : item.children)
+        out << QDBusVariant(QVariant::fromValue(DBusMenuLayoutNode{node.layout, child}));
     out.endArray();
     out.endStructure();
     return out;
@@ -275,6 +270,15 @@ ExportedMenu::ExportedMenu()
     });
     m_letGo.setInterval(LetGoMs);
     connect(&m_letGo, &QTimer::timeout, this, &ExportedMenu::LetGo);
+    m_fillStep.setSingleShot(true);
+    m_fillStep.setInterval(0);
+    connect(&m_fillStep, &QTimer::timeout, this, &ExportedMenu::FillStep);
+    // What is learnt of a panel goes with it: a panel restarted is another bus name.
+    m_readersLeaving.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(&m_readersLeaving, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& service) {
+        m_readers.remove(service);
+        m_readersLeaving.removeWatchedService(service);
+    });
 }
 
 ExportedMenu::~ExportedMenu()
@@ -301,6 +305,10 @@ void ExportedMenu::SetSource(QMenu* menu)
 
 void ExportedMenu::Release()
 {
+    // A fill under way ends where it stands; whoever waits for it is answered first.
+    m_fillStep.stop();
+    m_toFill.clear();
+    AnswerFillWaiters();
     for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
         auto* watched = const_cast<QObject*>(it.key());
         watched->removeEventFilter(this);
@@ -493,21 +501,18 @@ QVariantMap ExportedMenu::Told(int id)
     return properties;
 }
 
-void ExportedMenu::WriteLayout(QDBusArgument& out, const DBusMenuLayoutNode& node)
+// An item and, as many levels down as asked, its children, as a GetLayout reply sends them.
+void ExportedMenu::TakeLayout(SentLayout& layout, int id, int depth, const QStringList& names)
 {
-    DBusMenuLayoutNode::Request& request = *node.request;
-    const QVariantMap sent = Only(Told(node.id), request.filter);
-    out.beginStructure();
-    out << node.id << sent;
-    out.beginArray(qMetaTypeId<QDBusVariant>());
-    if (node.depth != 0 && !m_placeholders.contains(node.id)) {
-        const QList<int> children = ChildIds(node.id);
-        m_sentChildren.insert(node.id, children);
-        for (const int child : children)
-            out << QDBusVariant(QVariant::fromValue(DBusMenuLayoutNode{&request, child, node.depth - 1}));
+    SentItem item{Only(Told(id), names), {}};
+    if (depth != 0 && !m_placeholders.contains(id)) {
+        item.children = ChildIds(id);
+        m_sentChildren.insert(id, item.children);
     }
-    out.endArray();
-    out.endStructure();
+    const QList<int> children = item.children;
+    layout.insert(id, std::move(item));
+    for (const int child : children)
+        TakeLayout(layout, child, depth - 1, names);
 }
 
 bool ExportedMenu::Open(int id)
@@ -589,10 +594,36 @@ bool ExportedMenu::SubmenuOpen() const
     return false;
 }
 
-// The submenus of the top menu, then theirs, as many levels down as asked, each asked once to
-// fill itself as an opening would, while what was made ahead stays within items; what a submenu
-// made counts for good, so what panels read does not change as submenus open and close. One of
-// more than largestKept items keeps its placeholder.
+// A submenu met by a fill ahead, asked once to fill itself as an opening would, while what was
+// made ahead stays within left; what it made counts for good, so what panels read does not
+// change as submenus open and close. One of more than largestKept items keeps its placeholder.
+// The submenu where it hands over its items, whose own submenus a fill meets next.
+QMenu* ExportedMenu::FillOneAhead(QAction* item, qsizetype& left, qsizetype largestKept)
+{
+    const QPointer<QAction> action = item;
+    QPointer<QMenu> menu = action->menu();
+    if (!menu)
+        return nullptr;
+    if (StateOf(menu).collapsed && left > 0) {
+        if (StateOf(menu).filledAhead < 0) {
+            emit menu->aboutToShow();
+            if (!action || !menu || !m_menus.contains(menu.data()))
+                return nullptr;
+            m_menus[menu.data()].filledAhead = menu->actions().size();
+        }
+        MenuState& state = m_menus[menu.data()];
+        if (state.filledAhead <= qMin(left, largestKept)) {
+            state.collapsed = false;
+            state.keptAhead = true;
+            Changed(IdOf(action));
+        }
+    }
+    const MenuState& state = StateOf(menu);
+    left -= state.filledAhead >= 0 ? state.filledAhead : state.collapsed ? 0 : menu->actions().size();
+    return state.collapsed ? nullptr : menu.data();
+}
+
+// The submenus of the top menu, then theirs, as many levels down as asked, within items.
 void ExportedMenu::FillAhead(qsizetype items, int levels, qsizetype largestKept)
 {
     qsizetype left = items;
@@ -603,31 +634,79 @@ void ExportedMenu::FillAhead(qsizetype items, int levels, qsizetype largestKept)
             if (!parent)
                 continue;
             for (QAction* action : parent->actions()) {
-                QPointer<QMenu> menu = action->menu();
-                if (!menu)
-                    continue;
-                if (StateOf(menu).collapsed && left > 0) {
-                    if (StateOf(menu).filledAhead < 0) {
-                        emit menu->aboutToShow();
-                        if (!menu || !m_menus.contains(menu.data()))
-                            continue;
-                        m_menus[menu.data()].filledAhead = menu->actions().size();
-                    }
-                    MenuState& state = m_menus[menu.data()];
-                    if (state.filledAhead <= qMin(left, largestKept)) {
-                        state.collapsed = false;
-                        state.keptAhead = true;
-                        Changed(IdOf(action));
-                    }
-                }
-                const MenuState& state = StateOf(menu);
-                left -= state.filledAhead >= 0 ? state.filledAhead : state.collapsed ? 0 : menu->actions().size();
-                if (!state.collapsed)
-                    next.append(menu);
+                if (QMenu* shown = FillOneAhead(action, left, largestKept))
+                    next.append(shown);
             }
         }
         level = std::move(next);
     }
+}
+
+// Every submenu a panel that never asks one to fill can reach, a level at a time (every letter
+// run and group before any card of several numbers), a few at each turn of the event loop so
+// that no turn waits on thousands of items; told as one change of the whole menu at the end.
+void ExportedMenu::FillForWholeReader()
+{
+    if (!m_toFill.isEmpty() || !m_source)
+        return;
+    for (QAction* action : m_source->actions()) {
+        if (action->menu())
+            m_toFill.append(action);
+    }
+    m_fillLeft = ReaderFilledItems;
+    FillStep();
+}
+
+void ExportedMenu::FillStep()
+{
+    QElapsedTimer turn;
+    turn.start();
+    while (!m_toFill.isEmpty() && m_fillLeft > 0) {
+        if (turn.elapsed() >= FillTurnMs) {
+            m_fillStep.start();
+            return;
+        }
+        const QPointer<QAction> action = m_toFill.takeFirst();
+        if (!action)
+            continue;
+        if (QMenu* shown = FillOneAhead(action, m_fillLeft, ReaderFilledItems)) {
+            for (QAction* child : shown->actions()) {
+                if (child->menu())
+                    m_toFill.append(child);
+            }
+        }
+    }
+    m_toFill.clear();
+    Flush();
+    AnswerFillWaiters();
+}
+
+void ExportedMenu::AnswerFillWaiters()
+{
+    for (const QDBusMessage& waiter : std::exchange(m_fillWaiters, {})) {
+        const auto sent = m_sentChildren.constFind(0);
+        Reply(waiter, {sent == m_sentChildren.cend() || *sent != ChildIds(0)});
+    }
+}
+
+ExportedMenu::Reader& ExportedMenu::ReaderOf(const QString& service)
+{
+    auto found = m_readers.find(service);
+    if (found == m_readers.end()) {
+        m_readersLeaving.setConnection(m_bus);
+        m_readersLeaving.addWatchedService(service);
+        found = m_readers.insert(service, Reader());
+    }
+    return *found;
+}
+
+bool ExportedMenu::WholeReaderAttached() const
+{
+    for (const Reader& reader : m_readers) {
+        if (reader.ReadsWhole())
+            return true;
+    }
+    return false;
 }
 
 void ExportedMenu::Event(Reader& reader, int id, const QString& event)
@@ -662,12 +741,8 @@ bool ExportedMenu::AboutToShow(Reader& reader, int id)
         if (!reader.topOpen) {
             reader.asksTopAhead = true;
         } else if (!reader.asksSubmenus && !reader.asksTopAhead) {
-            // A panel that never asks a submenu to fill: every submenu it can reach, a level at
-            // a time (every letter run and group before any card of several numbers).
-            FillAhead(ReaderFilledItems, std::numeric_limits<int>::max(), ReaderFilledItems);
-            // Told as one change of the whole menu: MATE's panel reads it all again at each
-            // LayoutUpdated, whatever submenu it names.
-            m_tellWhole = !m_changedLayouts.isEmpty();
+            reader.topOpened = true;
+            FillForWholeReader();
         }
     }
     // The change is told by LayoutUpdated all the same: a panel may not read this answer.
@@ -744,6 +819,10 @@ void ExportedMenu::Flush()
         m_tellNow = false;
         return;
     }
+    // Held back while the submenus are filled for a panel that reads the whole menu at each
+    // change: told once, at the end.
+    if (!m_toFill.isEmpty())
+        return;
     // Held back while a panel shows a submenu: GNOME's extension would read the whole menu and
     // close it, and the others would move items under the pointer.
     if (!m_tellNow && SubmenuOpen()) {
@@ -762,7 +841,8 @@ void ExportedMenu::Flush()
     if (parents.isEmpty())
         return;
     ++m_revision;
-    if (std::exchange(m_tellWhole, false))
+    // A panel that reads the whole menu again at each LayoutUpdated is told once.
+    if (WholeReaderAttached())
         parents = {0};
     for (const int parent : std::as_const(parents))
         Signal(QStringLiteral("LayoutUpdated"), {m_revision, parent});
@@ -845,10 +925,11 @@ bool ExportedMenu::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void ExportedMenu::Reply(const QDBusMessage& message, const QList<QVariant>& arguments)
+void ExportedMenu::Reply(const QDBusMessage& message, const QList<QVariant>& arguments,
+                         std::shared_ptr<const void> held)
 {
     if (message.isReplyRequired())
-        m_bus.send(message.createReply(arguments));
+        m_sending.Send(m_bus, message.createReply(arguments), std::move(held));
 }
 
 void ExportedMenu::Signal(const QString& member, const QList<QVariant>& arguments)
@@ -857,7 +938,7 @@ void ExportedMenu::Signal(const QString& member, const QList<QVariant>& argument
         return;
     QDBusMessage signal = QDBusMessage::createSignal(m_path, Interface, member);
     signal.setArguments(arguments);
-    m_bus.send(signal);
+    m_sending.Send(m_bus, signal);
 }
 
 bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
@@ -872,7 +953,7 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
     const QString member = message.member();
     const QList<QVariant> arguments = message.arguments();
     const auto error = [&](const QString& text) {
-        m_bus.send(message.createErrorReply(QDBusError::InvalidArgs, text));
+        m_sending.Send(m_bus, message.createErrorReply(QDBusError::InvalidArgs, text));
         return true;
     };
     if (message.interface() == PropertiesInterface) {
@@ -888,7 +969,7 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
     if (!message.interface().isEmpty() && message.interface() != Interface)
         return false;
     const QString signature = message.signature();
-    Reader& reader = m_readers[message.service()];
+    Reader& reader = ReaderOf(message.service());
     if (member == QLatin1String("GetLayout") && signature == QLatin1String("iias")) {
         const int parent = arguments.at(0).toInt();
         const int depth = arguments.at(1).toInt();
@@ -897,10 +978,9 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         reader.asksSubmenus = reader.asksSubmenus || parent != 0;
         if (parent == 0)
             FillAhead(FilledAheadItems, 2, LargestKeptSubmenu);
-        DBusMenuLayoutNode::Request request;
-        request.menu = this;
-        request.filter = arguments.at(2).toStringList();
-        Reply(message, {m_revision, QVariant::fromValue(DBusMenuLayoutNode{&request, parent, depth})});
+        auto layout = std::make_shared<SentLayout>();
+        TakeLayout(*layout, parent, depth, arguments.at(2).toStringList());
+        Reply(message, {m_revision, QVariant::fromValue(DBusMenuLayoutNode{layout.get(), parent})}, layout);
         return true;
     }
     if (member == QLatin1String("GetGroupProperties") && signature == QLatin1String("aias")) {
@@ -956,8 +1036,11 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         return true;
     }
     if (member == QLatin1String("AboutToShow") && signature == QLatin1String("i")) {
-        const int id = arguments.at(0).toInt();
-        Reply(message, {AboutToShow(reader, id)});
+        const bool needUpdate = AboutToShow(reader, arguments.at(0).toInt());
+        if (!m_toFill.isEmpty())
+            m_fillWaiters.append(message);
+        else
+            Reply(message, {needUpdate});
         return true;
     }
     if (member == QLatin1String("AboutToShowGroup") && signature == QLatin1String("ai")) {
@@ -971,6 +1054,7 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         Reply(message, {QVariant::fromValue(update), QVariant::fromValue(unknown)});
         return true;
     }
-    m_bus.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
+    m_sending.Send(m_bus,
+                   message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method: ") + member));
     return true;
 }

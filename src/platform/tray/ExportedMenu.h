@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/tray/BusSendThread.h"
+
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QHash>
 #include <QList>
@@ -9,11 +13,10 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+#include <memory>
 
 class QAction;
-class QDBusArgument;
 class QMenu;
-struct DBusMenuLayoutNode;
 
 // The status menu as a panel that shows it itself reads it over D-Bus (com.canonical.dbusmenu:
 // GNOME's AppIndicator extension, KDE Plasma, the libdbusmenu panels of Xfce and MATE), served
@@ -47,7 +50,11 @@ struct DBusMenuLayoutNode;
 // A panel that never asks a submenu to fill (MATE's asks about and opens the top menu alone) is
 // learnt by its bus name: one that asks about the top menu only once it is open, and has never
 // asked about, opened or read a submenu. As it opens the top menu, the submenus it can reach are
-// filled, within a bound of their own (ReaderFilledItems), and keep their items.
+// filled, within a bound of their own (ReaderFilledItems), and keep their items; the fill runs a
+// few submenus at each turn of the event loop and is told once, at its end, before the answer to
+// the AboutToShow that started it. While such a panel
+// is on the bus, every layout change is told as one change of the whole menu, which it reads
+// again at each LayoutUpdated whatever submenu that names.
 class ExportedMenu : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -66,9 +73,12 @@ public:
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
-    // An item and, as many levels down as asked, its children, as GetLayout sends them: written
-    // as the reply is marshalled.
-    void WriteLayout(QDBusArgument& out, const DBusMenuLayoutNode& node);
+    // The items of a GetLayout reply by number, as they stood when it was asked for.
+    struct SentItem {
+        QVariantMap properties;
+        QList<int> children;
+    };
+    using SentLayout = QHash<int, SentItem>;
 
 signals:
     // A panel asked about the top menu: it is about to show it, or takes the item (GNOME's).
@@ -94,6 +104,8 @@ private:
         bool asksSubmenus = false; // asked about, opened or read a submenu
         bool asksTopAhead = false; // asked about the top menu while it was not open
         bool topOpen = false;
+        bool ReadsWhole() const { return topOpened && !asksSubmenus && !asksTopAhead; }
+        bool topOpened = false; // asked about the top menu as it opened
     };
 
     int IdOf(QAction* action);
@@ -114,7 +126,14 @@ private:
     void Release();
     void Forget(QObject* object);
 
+    Reader& ReaderOf(const QString& service);
+    bool WholeReaderAttached() const;
+
+    QMenu* FillOneAhead(QAction* action, qsizetype& left, qsizetype largestKept);
     void FillAhead(qsizetype items, int levels, qsizetype largestKept);
+    void FillForWholeReader();
+    void FillStep();
+    void AnswerFillWaiters();
     bool Open(int id);
     void Close(int id);
     void Event(Reader& reader, int id, const QString& event);
@@ -125,7 +144,8 @@ private:
     void Flush();
     bool TakeLayoutChange(int parent);
 
-    void Reply(const QDBusMessage& message, const QList<QVariant>& arguments);
+    void TakeLayout(SentLayout& layout, int id, int depth, const QStringList& names);
+    void Reply(const QDBusMessage& message, const QList<QVariant>& arguments, std::shared_ptr<const void> held = {});
     void Signal(const QString& member, const QList<QVariant>& arguments);
 
     // Let go as it is destroyed (SetSource).
@@ -143,14 +163,19 @@ private:
     QHash<int, QVariantMap> m_told;              // each item's properties as last sent
     QHash<int, QList<int>> m_sentChildren;       // each item's children as last sent
     QList<QPointer<QMenu>> m_openedLast;         // the submenus opened last, the latest first
-    QHash<QString, Reader> m_readers;            // by bus name
+    QHash<QString, Reader> m_readers;            // by bus name, while on the bus
+    QDBusServiceWatcher m_readersLeaving;
     QSet<int> m_changedLayouts;
     // Layout changes told even while a submenu is open: the fill of one that showed its
     // placeholder, and changes held back for long enough.
     bool m_tellNow = false;
-    // The changes are told as one of the whole menu (submenus filled for a panel that never
-    // asks one to fill).
-    bool m_tellWhole = false;
+    // The fill for a panel that never asks a submenu to fill, a few submenus at each turn of the
+    // event loop: the submenus still to visit (a level at a time), and what may still be made.
+    QList<QPointer<QAction>> m_toFill;
+    qsizetype m_fillLeft = 0;
+    // The AboutToShow that started it, answered at its end, as it would have been at once.
+    QList<QDBusMessage> m_fillWaiters;
+    QTimer m_fillStep;
     QTimer m_heldBack;
     // The numbers out of what panels read at the last look, which a later one lets go.
     QSet<int> m_unreached;
@@ -158,4 +183,7 @@ private:
     QHash<int, QVariantMap> m_changedProperties;
     QHash<int, QStringList> m_removedProperties;
     QTimer m_flush;
+    // Every reply and signal goes out in order from there; last, so it has sent all before the
+    // rest goes.
+    BusSendThread m_sending;
 };

@@ -334,6 +334,40 @@ TEST_F(ExportedMenuTest, EveryWholeReadKeepsSubmenusAndSeparatorsForAReaderThatR
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialled.value("Tom && Jerry") == 1; }, WaitMs));
 }
 
+// MATE's panel reads the whole menu again at each LayoutUpdated, whatever submenu it names: a
+// sync that changes several letter runs is one read of 10,000 cards there, not one per run. Once
+// that panel has left the bus, a change is told by the submenu it changed again, as the other
+// panels refresh only the submenu named.
+TEST_F(ExportedMenuTest, ASyncThatChangesSeveralSubmenusIsOneWholeReadForAPanelThatReadsTheWholeMenu)
+{
+    TenThousandCards();
+    exported.SetSource(menu.get());
+    auto mate = Attached<MateStandInPanel>();
+    const int reads = mate->wholeReads;
+    const int told = mate->layoutUpdates;
+    Dialling(Run(3)->addAction(QStringLiteral("Card 00600a")));
+    Dialling(Run(40)->addAction(QStringLiteral("Card 08000a")));
+    mate->Settle();
+    EXPECT_EQ(mate->layoutUpdates - told, 1);
+    EXPECT_EQ(mate->toldParents.last(), 0);
+    EXPECT_EQ(mate->wholeReads - reads, 1);
+    const int everyone = mate->Find("Everyone");
+    EXPECT_TRUE(mate->Labels(mate->Find(RunName(3), everyone)).contains("Card 00600a"));
+    EXPECT_TRUE(mate->Labels(mate->Find(RunName(40), everyone)).contains("Card 08000a"));
+
+    const int run = mate->Find(RunName(3), everyone);
+    mate.reset();
+    auto lxqt = Attached<LxqtStandInPanel>();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            Dialling(Run(3)->addAction(QStringLiteral("Card 00600b")));
+            lxqt->Settle();
+            return !lxqt->toldParents.isEmpty() && lxqt->toldParents.last() != 0;
+        },
+        WaitMs));
+    EXPECT_EQ(lxqt->toldParents.last(), run);
+}
+
 // Whatever was opened in a day, a panel reads the top menu, what was filled ahead and the few
 // submenus opened last: not every letter run once opened.
 TEST_F(ExportedMenuTest, EveryLetterRunOpenedAndClosedLeavesTheWholeReadBounded)
