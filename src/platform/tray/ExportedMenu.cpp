@@ -457,8 +457,13 @@ QVariantMap ExportedMenu::Properties(int id)
         return properties;
     }
     if (m_placeholders.contains(id)) {
-        properties.insert(QStringLiteral("label"), QStringLiteral("…"));
-        properties.insert(QStringLiteral("enabled"), false);
+        // A panel that never asks a submenu to fill gets its items by a click here instead.
+        if (WholeReaderAttached()) {
+            properties.insert(QStringLiteral("label"), QStringLiteral("Show Items"));
+        } else {
+            properties.insert(QStringLiteral("label"), QStringLiteral("…"));
+            properties.insert(QStringLiteral("enabled"), false);
+        }
         return properties;
     }
     const QAction* action = ActionOf(id);
@@ -689,6 +694,22 @@ void ExportedMenu::AnswerFillWaiters()
     }
 }
 
+// A submenu beyond what was filled for a panel that never asks one to fill, asked for by a click
+// on its placeholder: its items come in that panel's next read (the click closed its menu), and
+// it keeps them as one of the submenus opened last.
+void ExportedMenu::FillOnClick(int holder)
+{
+    QPointer<QMenu> menu = MenuOf(holder);
+    if (!menu)
+        return;
+    emit menu->aboutToShow();
+    if (!menu || !m_menus.contains(menu.data()))
+        return;
+    m_menus[menu.data()].collapsed = false;
+    KeepOpenedLast(menu);
+    Changed(holder);
+}
+
 ExportedMenu::Reader& ExportedMenu::ReaderOf(const QString& service)
 {
     auto found = m_readers.find(service);
@@ -712,7 +733,9 @@ bool ExportedMenu::WholeReaderAttached() const
 void ExportedMenu::Event(Reader& reader, int id, const QString& event)
 {
     if (event == QLatin1String("clicked")) {
-        if (QAction* action = ActionOf(id); action && !action->menu()) {
+        if (const int holder = m_placeholders.value(id)) {
+            FillOnClick(holder);
+        } else if (QAction* action = ActionOf(id); action && !action->menu()) {
             // After the reply, so the panel is not kept waiting on what the item does.
             QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
         }

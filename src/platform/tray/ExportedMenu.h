@@ -54,7 +54,8 @@ class QMenu;
 // few submenus at each turn of the event loop and is told once, at its end, before the answer to
 // the AboutToShow that started it. While such a panel
 // is on the bus, every layout change is told as one change of the whole menu, which it reads
-// again at each LayoutUpdated whatever submenu that names.
+// again at each LayoutUpdated whatever submenu that names, and a submenu beyond the bound offers
+// "Show Items" in place of its placeholder: a click on it brings its items to the next read.
 class ExportedMenu : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -134,6 +135,7 @@ private:
     void FillForWholeReader();
     void FillStep();
     void AnswerFillWaiters();
+    void FillOnClick(int holder);
     bool Open(int id);
     void Close(int id);
     void Event(Reader& reader, int id, const QString& event);

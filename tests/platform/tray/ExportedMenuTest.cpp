@@ -81,7 +81,7 @@ protected:
     // A book of 10,000 cards as the status menu files it where the panel shows the menu: a group
     // holds 50 letter runs of 200 cards, each run filled when first about to show, and the
     // first card of each run has two numbers.
-    void TenThousandCards()
+    void TenThousandCards(const QString& group = "Everyone")
     {
         auto* everyone = new QMenu(menu.get());
         FillWhenShown(everyone, [this](QMenu& runs) {
@@ -105,7 +105,7 @@ protected:
                 runs.addAction(RunName(run))->setMenu(cards);
             }
         });
-        menu->addAction("Everyone")->setMenu(everyone);
+        menu->addAction(group)->setMenu(everyone);
     }
     // "Big": a submenu of 3,000 contacts, filled when first about to show.
     void AddBigSubmenu()
@@ -366,6 +366,42 @@ TEST_F(ExportedMenuTest, ASyncThatChangesSeveralSubmenusIsOneWholeReadForAPanelT
         },
         WaitMs));
     EXPECT_EQ(lxqt->toldParents.last(), run);
+}
+
+// Beyond what is filled for MATE's panel (here a second group of 10,000 cards), a submenu offers
+// "Show Items": a click on it brings its cards to the panel's next read, where a click on a card
+// dials; only the few asked for last keep them, so what the panel reads stays bounded.
+TEST_F(ExportedMenuTest, ASubmenuBeyondTheFillComesByAClickInAPanelThatNeverAsksOneToFill)
+{
+    TenThousandCards();
+    TenThousandCards("Family");
+    exported.SetSource(menu.get());
+    auto panel = Attached<MateStandInPanel>();
+    const auto runOf = [&](int run) { return panel->Find(RunName(run), panel->Find("Family")); };
+    ASSERT_TRUE(panel->HoldsSubmenu(runOf(17)));
+    ASSERT_EQ(panel->Labels(runOf(17)), QStringList{"Show Items"});
+    const qsizetype filled = panel->items.size();
+    for (const int run : {17, 18, 19, 20}) {
+        panel->Click(panel->ItemOf(runOf(run)).children.value(0));
+        panel->Close(0);
+        panel->OpenTop();
+        const QStringList cards = panel->Labels(runOf(run));
+        ASSERT_EQ(cards.size(), 200) << "run " << run;
+        EXPECT_EQ(cards.at(5), CardName(run * 200 + 5)) << "run " << run;
+    }
+    const int numbers = panel->Find(CardName(4000), runOf(20));
+    ASSERT_TRUE(panel->HoldsSubmenu(numbers));
+    panel->Click(panel->ItemOf(numbers).children.value(0));
+    panel->Close(0);
+    panel->OpenTop();
+    const int card = panel->Find(CardName(4000), runOf(20));
+    EXPECT_EQ(panel->Labels(card), QStringList({CardName(4000) + " mobile", CardName(4000) + " work"}));
+    panel->Click(panel->Find(CardName(4000) + " work", card));
+    panel->Click(panel->Find(CardName(4005), runOf(20)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return dialled.value(CardName(4000) + " work") == 1 && dialled.value(CardName(4005)) == 1; }, WaitMs));
+    EXPECT_EQ(panel->Labels(runOf(17)), QStringList{"Show Items"});
+    EXPECT_LE(panel->items.size(), filled + 3 * 200);
 }
 
 // Whatever was opened in a day, a panel reads the top menu, what was filled ahead and the few
