@@ -54,7 +54,14 @@ StandInPanel::StandInPanel(const QString& busAddress, const QString& service, co
     bus.connect(service, path, Interface, "ItemsPropertiesUpdated", this, SLOT(OnPropertiesUpdated(QDBusMessage)));
 }
 
-StandInPanel::~StandInPanel() { QDBusConnection::disconnectFromBus(name); }
+StandInPanel::~StandInPanel()
+{
+    // The signals are let go before the connection closes and this panel goes, not left for the
+    // connection's thread to find as the panel is destroyed.
+    bus.disconnect(service, path, Interface, "LayoutUpdated", this, SLOT(OnLayoutUpdated(uint, int)));
+    bus.disconnect(service, path, Interface, "ItemsPropertiesUpdated", this, SLOT(OnPropertiesUpdated(QDBusMessage)));
+    QDBusConnection::disconnectFromBus(name);
+}
 
 QDBusMessage StandInPanel::Call(const QString& method, const QList<QVariant>& arguments)
 {

@@ -62,6 +62,8 @@ constexpr qsizetype KeptOpened = 3;
 // builds every item it reads anew at each read, about 0.17 ms of its CPU time each; nearly the
 // whole of a book of 10,000 cards kept it busy for good after a sync (README).
 constexpr qsizetype ReaderFilledItems = 12000;
+// The panels (by bus name) whose ways are kept: a few restarts of the panel.
+constexpr qsizetype KeptReaders = 8;
 // How long one turn of the event loop fills those submenus before it lets other work in.
 constexpr qint64 FillTurnMs = 10;
 // How long a layout change waits for an open submenu to close before it is told all the same
@@ -273,12 +275,6 @@ ExportedMenu::ExportedMenu()
     m_fillStep.setSingleShot(true);
     m_fillStep.setInterval(0);
     connect(&m_fillStep, &QTimer::timeout, this, &ExportedMenu::FillStep);
-    // What is learnt of a panel goes with it: a panel restarted is another bus name.
-    m_readersLeaving.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-    connect(&m_readersLeaving, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& service) {
-        m_readers.remove(service);
-        m_readersLeaving.removeWatchedService(service);
-    });
 }
 
 ExportedMenu::~ExportedMenu()
@@ -458,7 +454,7 @@ QVariantMap ExportedMenu::Properties(int id)
     }
     if (m_placeholders.contains(id)) {
         // A panel that never asks a submenu to fill gets its items by a click here instead.
-        if (WholeReaderAttached()) {
+        if (LastReaderReadsWhole()) {
             properties.insert(QStringLiteral("label"), QStringLiteral("Show Items"));
         } else {
             properties.insert(QStringLiteral("label"), QStringLiteral("…"));
@@ -710,24 +706,29 @@ void ExportedMenu::FillOnClick(int holder)
     Changed(holder);
 }
 
+// What was learnt of the panels that asked last: a panel restarted is another bus name, and the
+// oldest is forgotten.
 ExportedMenu::Reader& ExportedMenu::ReaderOf(const QString& service)
 {
-    auto found = m_readers.find(service);
-    if (found == m_readers.end()) {
-        m_readersLeaving.setConnection(m_bus);
-        m_readersLeaving.addWatchedService(service);
-        found = m_readers.insert(service, Reader());
+    m_lastReader = service;
+    Reader& reader = m_readers[service];
+    reader.heard = ++m_heard;
+    if (m_readers.size() > KeptReaders) {
+        auto oldest = m_readers.begin();
+        for (auto it = m_readers.begin(); it != m_readers.end(); ++it) {
+            if (it->heard < oldest->heard)
+                oldest = it;
+        }
+        m_readers.erase(oldest);
     }
-    return *found;
+    return m_readers[service];
 }
 
-bool ExportedMenu::WholeReaderAttached() const
+// The panel showing the menu is the one that asked about it last.
+bool ExportedMenu::LastReaderReadsWhole() const
 {
-    for (const Reader& reader : m_readers) {
-        if (reader.ReadsWhole())
-            return true;
-    }
-    return false;
+    const auto last = m_readers.constFind(m_lastReader);
+    return last != m_readers.cend() && last->ReadsWhole();
 }
 
 void ExportedMenu::Event(Reader& reader, int id, const QString& event)
@@ -865,7 +866,7 @@ void ExportedMenu::Flush()
         return;
     ++m_revision;
     // A panel that reads the whole menu again at each LayoutUpdated is told once.
-    if (WholeReaderAttached())
+    if (LastReaderReadsWhole())
         parents = {0};
     for (const int parent : std::as_const(parents))
         Signal(QStringLiteral("LayoutUpdated"), {m_revision, parent});

@@ -4,7 +4,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QHash>
 #include <QList>
@@ -52,10 +51,10 @@ class QMenu;
 // asked about, opened or read a submenu. As it opens the top menu, the submenus it can reach are
 // filled, within a bound of their own (ReaderFilledItems), and keep their items; the fill runs a
 // few submenus at each turn of the event loop and is told once, at its end, before the answer to
-// the AboutToShow that started it. While such a panel
-// is on the bus, every layout change is told as one change of the whole menu, which it reads
-// again at each LayoutUpdated whatever submenu that names, and a submenu beyond the bound offers
-// "Show Items" in place of its placeholder: a click on it brings its items to the next read.
+// the AboutToShow that started it. While such a panel is the one that asked about the menu last,
+// every layout change is told as one change of the whole menu, which it reads again at each
+// LayoutUpdated whatever submenu that names, and a submenu beyond the bound offers "Show Items"
+// in place of its placeholder: a click on it brings its items to the next read.
 class ExportedMenu : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -107,6 +106,7 @@ private:
         bool topOpen = false;
         bool ReadsWhole() const { return topOpened && !asksSubmenus && !asksTopAhead; }
         bool topOpened = false; // asked about the top menu as it opened
+        quint64 heard = 0;      // when it asked last, in questions
     };
 
     int IdOf(QAction* action);
@@ -128,7 +128,7 @@ private:
     void Forget(QObject* object);
 
     Reader& ReaderOf(const QString& service);
-    bool WholeReaderAttached() const;
+    bool LastReaderReadsWhole() const;
 
     QMenu* FillOneAhead(QAction* action, qsizetype& left, qsizetype largestKept);
     void FillAhead(qsizetype items, int levels, qsizetype largestKept);
@@ -165,8 +165,9 @@ private:
     QHash<int, QVariantMap> m_told;              // each item's properties as last sent
     QHash<int, QList<int>> m_sentChildren;       // each item's children as last sent
     QList<QPointer<QMenu>> m_openedLast;         // the submenus opened last, the latest first
-    QHash<QString, Reader> m_readers;            // by bus name, while on the bus
-    QDBusServiceWatcher m_readersLeaving;
+    QHash<QString, Reader> m_readers;            // by bus name, the few heard last
+    QString m_lastReader;
+    quint64 m_heard = 0;
     QSet<int> m_changedLayouts;
     // Layout changes told even while a submenu is open: the fill of one that showed its
     // placeholder, and changes held back for long enough.

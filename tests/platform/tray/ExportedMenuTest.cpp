@@ -336,8 +336,8 @@ TEST_F(ExportedMenuTest, EveryWholeReadKeepsSubmenusAndSeparatorsForAReaderThatR
 
 // MATE's panel reads the whole menu again at each LayoutUpdated, whatever submenu it names: a
 // sync that changes several letter runs is one read of 10,000 cards there, not one per run. Once
-// that panel has left the bus, a change is told by the submenu it changed again, as the other
-// panels refresh only the submenu named.
+// another panel reads the menu in its place, a change is told by the submenu it changed again,
+// as the other panels refresh only the submenu named.
 TEST_F(ExportedMenuTest, ASyncThatChangesSeveralSubmenusIsOneWholeReadForAPanelThatReadsTheWholeMenu)
 {
     TenThousandCards();
@@ -358,13 +358,9 @@ TEST_F(ExportedMenuTest, ASyncThatChangesSeveralSubmenusIsOneWholeReadForAPanelT
     const int run = mate->Find(RunName(3), everyone);
     mate.reset();
     auto lxqt = Attached<LxqtStandInPanel>();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            Dialling(Run(3)->addAction(QStringLiteral("Card 00600b")));
-            lxqt->Settle();
-            return !lxqt->toldParents.isEmpty() && lxqt->toldParents.last() != 0;
-        },
-        WaitMs));
+    Dialling(Run(3)->addAction(QStringLiteral("Card 00600b")));
+    lxqt->Settle();
+    ASSERT_FALSE(lxqt->toldParents.isEmpty());
     EXPECT_EQ(lxqt->toldParents.last(), run);
 }
 
