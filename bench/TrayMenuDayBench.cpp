@@ -6,7 +6,8 @@
 // card, again at each change. CHANGES book changes, as a sync brings them (a card added
 // to a run, another one hidden as gone, every tenth change the hidden ones dropped), each
 // PACE ms apart; between two changes the panel opens a letter run (the next one, so every run
-// is opened and closed many times over) and closes it (MATE: it opens and closes the top menu). It prints, every 100 changes, the items
+// is opened and closed many times over) and closes it (MATE's opens and closes the top menu).
+// It prints, every 100 changes, the items
 // whose numbers the menu holds, the items the panel holds (what it reads), the process's
 // resident memory and the heap in use; at the end the cost of a change to the event loop (the
 // change made and told: the QMenu's edits and the LayoutUpdated going out), and the longest
@@ -27,8 +28,8 @@
 #include "support/XfceStandInPanel.h"
 
 #include <QAction>
-#include <QDBusPendingCallWatcher>
 #include <QApplication>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
