@@ -684,10 +684,12 @@ void ExportedMenu::FillStep()
 
 void ExportedMenu::AnswerFillWaiters()
 {
-    for (const QDBusMessage& waiter : std::exchange(m_fillWaiters, {})) {
-        const auto sent = m_sentChildren.constFind(0);
-        Reply(waiter, {sent == m_sentChildren.cend() || *sent != ChildIds(0)});
-    }
+    const QList<QDBusMessage> waiters = std::exchange(m_fillWaiters, {});
+    if (waiters.isEmpty())
+        return;
+    const bool needUpdate = NeedsUpdate(0);
+    for (const QDBusMessage& waiter : waiters)
+        Reply(waiter, {needUpdate});
 }
 
 // A submenu beyond what was filled for a panel that never asks one to fill, asked for by a click
@@ -770,6 +772,12 @@ bool ExportedMenu::AboutToShow(Reader& reader, int id)
         }
     }
     // The change is told by LayoutUpdated all the same: a panel may not read this answer.
+    return NeedsUpdate(id);
+}
+
+// Whether what a submenu hands over differs from what a panel last read of it.
+bool ExportedMenu::NeedsUpdate(int id)
+{
     const auto sent = m_sentChildren.constFind(id);
     return sent == m_sentChildren.cend() || *sent != ChildIds(id);
 }

@@ -104,9 +104,9 @@ private:
         bool asksSubmenus = false; // asked about, opened or read a submenu
         bool asksTopAhead = false; // asked about the top menu while it was not open
         bool topOpen = false;
-        bool ReadsWhole() const { return topOpened && !asksSubmenus && !asksTopAhead; }
         bool topOpened = false; // asked about the top menu as it opened
         quint64 heard = 0;      // when it asked last, in questions
+        bool ReadsWhole() const { return topOpened && !asksSubmenus && !asksTopAhead; }
     };
 
     int IdOf(QAction* action);
@@ -140,6 +140,7 @@ private:
     void Close(int id);
     void Event(Reader& reader, int id, const QString& event);
     bool AboutToShow(Reader& reader, int id);
+    bool NeedsUpdate(int id);
 
     void Changed(int parent);
     void PropertiesChanged(QAction* action);
