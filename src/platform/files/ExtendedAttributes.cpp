@@ -85,4 +85,14 @@ QString Copy(const QByteArray& path, int descriptor)
     return lost.join(QStringLiteral(", "));
 }
 
+void KeepAccessList(const QByteArray& path, int descriptor)
+{
+    QByteArray list;
+    if (Read([&](char* buffer, size_t size) { return ::lgetxattr(path.constData(), AccessList, buffer, size); },
+             list)
+        && ::fsetxattr(descriptor, AccessList, list.constData(), size_t(list.size()), 0) == 0)
+        return;
+    ::fremovexattr(descriptor, AccessList);
+}
+
 } // namespace ExtendedAttributes

@@ -15,4 +15,11 @@ namespace ExtendedAttributes {
 // system without them has none).
 QString Copy(const QByteArray& path, int descriptor);
 
+// Gives the file open at descriptor, just made beside path, the ACL of what stands at path
+// (looked at without following a symbolic link there), or, where path has none or its ACL
+// cannot be read or set, none at all: not the one the new file took from its folder's default
+// ACL, whose entries for other users a wider mode would open. Where even that is refused, the
+// new file keeps what it took, as the file it becomes will; Copy tries again and tells.
+void KeepAccessList(const QByteArray& path, int descriptor);
+
 } // namespace ExtendedAttributes

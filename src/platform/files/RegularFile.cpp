@@ -154,15 +154,16 @@ public:
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
 
-    // Made in target's folder, with target's permissions (status; zeroes where nothing
-    // stands there, and then as any new file of the user's).
+    // Made in target's folder, with target's permissions and ACL before its first byte
+    // (status; zeroes where nothing stands there, and then as any new file of the user's).
     bool Make(const QByteArray& target, const struct stat& status, QString* error)
     {
         folder = ::open(FolderOf(target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0)
             return Fail(error, SystemError());
         const bool existing = status.st_nlink > 0;
-        // Until it has the old file's permissions, no one else may read what it holds.
+        // Until it has the old file's access, no one else may read what it holds; a new file
+        // has from the start the access it keeps, its folder's default ACL among it.
         const mode_t mode = existing ? 0600 : 0666;
         for (int tries = 0; descriptor < 0 && tries < 16; ++tries) {
             const QByteArray candidate = TemporaryName::For(NameOf(target));
@@ -175,9 +176,14 @@ public:
         }
         if (descriptor < 0)
             return Fail(error, SystemError());
+        if (!existing)
+            return true;
+        // The ACL it took from its folder's default ACL gives no one anything under mode 0600,
+        // but the old file's mode would open it to every user the default ACL names (an open
+        // descriptor stays open once the ACL goes): the old file's own ACL, or none, comes first.
+        ExtendedAttributes::KeepAccessList(target, descriptor);
         // A file system without permissions (FAT) refuses them; the file is written all the same.
-        if (existing)
-            ::fchmod(descriptor, status.st_mode & 0777);
+        ::fchmod(descriptor, status.st_mode & 0777);
         return true;
     }
 

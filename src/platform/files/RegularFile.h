@@ -29,16 +29,17 @@ public:
     // system takes them, its extended attributes, its ACL among them (one it does not take is
     // told on standard error, once a run for each file, and the save goes on): it ends with
     // exactly the access the old one gave, so an old file without an ACL leaves the new one
-    // without the ACL its folder's default ACL gave it. Every write is
-    // checked as it happens. The file replaced is the one path leads to just before the rename, links
-    // followed: a link made or changed meanwhile (a dotfiles manager adopting the file) stays
-    // a link, and where the file it leads to now lies in another folder, the bytes are
-    // written and synced beside that one first. On any failure the new file is removed, the
-    // old file stays as it was and error gets the reason. What stands there must be nothing
-    // or a regular file. replacing, when given, runs once the new file is on disk, just
-    // before it takes the old one's place, with the path of the file it replaces (to look at
-    // it again, or keep it aside); when it fails, with its reason in error, the new file is
-    // dropped.
+    // without the ACL its folder's default ACL gave it, and the new file has the old one's ACL
+    // (or none) before its mode is widened and before its first byte, so it never gives more
+    // while it is written. Every write is checked as it happens. The file replaced is the one
+    // path leads to just before the rename, links followed: a link made or changed meanwhile
+    // (a dotfiles manager adopting the file) stays a link, and where the file it leads to now
+    // lies in another folder, the bytes are written and synced beside that one first. On any
+    // failure the new file is removed, the old file stays as it was and error gets the reason.
+    // What stands there must be nothing or a regular file. replacing, when given, runs once the
+    // new file is on disk, just before it takes the old one's place, with the path of the file
+    // it replaces (to look at it again, or keep it aside); when it fails, with its reason in
+    // error, the new file is dropped.
     static bool SaveWhole(const QString& path, const QByteArray& contents, QString* error = nullptr,
                           const std::function<bool(const QString& target, QString* error)>& replacing = {});
 

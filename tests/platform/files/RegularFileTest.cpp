@@ -19,9 +19,12 @@
 #include "shell/TextResource.h"
 #include "support/CurrentLocationScope.h"
 #include "support/FuseBindMount.h"
+#include "support/OtherUser.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingAlerts.h"
 #include "support/StandardErrorCapture.h"
 #include "support/TestPaths.h"
+#include "support/WatchingReader.h"
 #include "toolkit/SATextArea.h"
 
 #include <QCoreApplication>
@@ -315,11 +318,13 @@ QByteArray NobodyMayRead()
     return Acl({{0x01, 6, kNoId}, {0x02, 4, 65534}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}});
 }
 
+constexpr uid_t kDaemon = 1;
+
 // The default ACL that setfacl -d -m u:daemon:rw gives a folder of mode 0755: every file made
 // in it takes an entry for daemon.
 QByteArray DaemonMayReadAndWriteNewFiles()
 {
-    return Acl({{0x01, 7, kNoId}, {0x02, 6, 1}, {0x04, 5, kNoId}, {0x10, 7, kNoId}, {0x20, 5, kNoId}});
+    return Acl({{0x01, 7, kNoId}, {0x02, 6, kDaemon}, {0x04, 5, kNoId}, {0x10, 7, kNoId}, {0x20, 5, kNoId}});
 }
 
 QByteArray Attribute(const QString& path, const char* name)
@@ -566,6 +571,88 @@ TEST_F(RegularFileTest, ASavedFileGivesNoMoreAccessThanTheOldOneInAFolderWithADe
         EXPECT_EQ(Permissions(file), 0640u);
         EXPECT_FALSE(errors.Text().contains("extended attributes")) << errors.Text().toStdString();
         ::removexattr(QFile::encodeName(folder).constData(), "system.posix_acl_default");
+        QFile::remove(file);
+    }
+}
+
+// What a test does each time a save's new file is flushed, while it lives.
+std::function<void()> atEachFlush;
+
+class AtEachFlush {
+public:
+    explicit AtEachFlush(std::function<void()> act)
+    {
+        atEachFlush = std::move(act);
+        RegularFile::BeforeSync = [](const QString&) { atEachFlush(); };
+    }
+    ~AtEachFlush()
+    {
+        RegularFile::BeforeSync = nullptr;
+        atEachFlush = nullptr;
+    }
+    AtEachFlush(const AtEachFlush&) = delete;
+    AtEachFlush& operator=(const AtEachFlush&) = delete;
+};
+
+// daemon, whom the default ACL of the settings' folder names, watches the folder and opens
+// each file as it appears there, and again while each save is flushed, as a slow disk gives
+// time to; the settings (mode 0640) give daemon nothing, and daemon reads none of the bytes
+// of 20 saves: not from a new version under its temporary name, and not through a descriptor
+// kept open until it has taken the settings' place. Alike for settings with an ACL of their
+// own, which they keep exactly. A new file that the default ACL does give daemon is read: the
+// reader was watching.
+TEST_F(RegularFileTest, NoOneTheFoldersDefaultACLNamesReadsTheSavesOfAFileThatGivesThemNothing)
+{
+    if (!OtherUser::Available())
+        GTEST_SKIP() << "only root can run a reader as another user (daemon)";
+    for (const bool hadAcl : {false, true}) {
+        SCOPED_TRACE(hadAcl ? "settings with an ACL of their own" : "settings without an ACL");
+        PreferencesDomain first;
+        first.Set("NSWindow Frame Main", "10 10 300 200");
+        ASSERT_TRUE(first.Synchronize());
+        const QString file = PreferencesDomain::FilePath();
+        const QString folder = QFileInfo(file).absolutePath();
+        const mode_t folderMode = Permissions(folder);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0) << "daemon may search it";
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        if (const QString why = SetAttribute(folder, "system.posix_acl_default", DaemonMayReadAndWriteNewFiles());
+            !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        if (hadAcl)
+            ASSERT_EQ(SetAttribute(file, "system.posix_acl_access", NobodyMayRead()), QString());
+        const QByteArray acl = Attribute(file, "system.posix_acl_access");
+
+        WatchingReader reader(folder, kDaemon);
+        ASSERT_TRUE(reader.Watching());
+        int looked = 0;
+        {
+            const AtEachFlush look([&] { looked += reader.Look(); });
+            for (int save = 0; save < 20; ++save) {
+                PreferencesDomain again;
+                again.Set("NSWindow Frame Main", QString("%1 %1 300 200").arg(save + 20));
+                QString problem;
+                ASSERT_TRUE(again.Synchronize(&problem)) << problem.toStdString();
+            }
+        }
+        TestFiles::Write(folder + "/shared.txt", "for daemon");
+        EXPECT_TRUE(reader.Look());
+        const WatchingReader::Report report = reader.End();
+
+        EXPECT_EQ(looked, 20);
+        EXPECT_EQ(std::count_if(report.appeared.begin(), report.appeared.end(),
+                                [&](const QString& name) {
+                                    return TemporaryName::IsOf(QFile::encodeName(name),
+                                                               QFile::encodeName(QFileInfo(file).fileName()));
+                                }),
+                  20)
+            << report.appeared.join(' ').toStdString();
+        EXPECT_EQ(report.read, (std::multimap<QString, QByteArray>{{"shared.txt", "for daemon"}}));
+        EXPECT_EQ(Attribute(file, "system.posix_acl_access"), acl);
+        EXPECT_EQ(Permissions(file), 0640u);
+        EXPECT_TRUE(PreferencesDomain().Get("NSWindow Frame Main").toString().startsWith("39 39"));
+        ::removexattr(QFile::encodeName(folder).constData(), "system.posix_acl_default");
+        ::chmod(QFile::encodeName(folder).constData(), folderMode);
+        QFile::remove(folder + "/shared.txt");
         QFile::remove(file);
     }
 }
