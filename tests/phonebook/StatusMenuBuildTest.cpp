@@ -365,6 +365,25 @@ TEST_F(StatusMenuBuildTest, RecentCallsSubmenuListsTheCallsOfTheLocation)
     EXPECT_NE(world.Item({"Recent Calls", "Anna de Vries (home)"}), nullptr);
 }
 
+// Two calls that would read alike (a card's two numbers under one label) show their numbers, as
+// the contact lists do; a call that reads as no other keeps its plain title.
+TEST_F(StatusMenuBuildTest, RecentCallsThatWouldReadAlikeShowTheirNumbers)
+{
+    location().MenuRecentNumber = 5;
+    Globals::RecentNumbers = {{1, "Sam Same", "mobile", "555-0101", "sam"},
+                              {1, "Sam Same", "mobile", "555-0102", "sam"},
+                              {1, "Sam Same", "work", "555-0103", "sam"},
+                              {1, "Sam Same", "mobile", "555-0101", "sam"}};
+    Globals::RefreshStatusMenu(false);
+    QStringList titles;
+    for (QAction* action : StatusMenuWorld::Shown(*world.Find({"Recent Calls"})->menu())) {
+        if (!action->isSeparator())
+            titles << PhoneText::WithoutDirectionMarks(action->text());
+    }
+    EXPECT_EQ(titles, (QStringList{"Sam Same (mobile 555-0101)", "Sam Same (mobile 555-0102)", "Sam Same (work)",
+                                   "Sam Same (mobile 555-0101)", "Clear List"}));
+}
+
 TEST_F(StatusMenuBuildTest, StatusItemShowsWithTheMenuAndGoesWithout)
 {
     Globals::RefreshStatusMenu(false);
