@@ -234,3 +234,27 @@ TEST(StatusMenuShapes, EverySubmenuFitsTheScreenAndEveryCardIsReached)
         EXPECT_EQ(missing, 0) << "cards neither listed nor offered in the Phone Book";
     }
 }
+
+// A group none of whose cards has a number says so, greyed, on every route: an empty submenu is
+// a bare placeholder in most panels, and in MATE's a "Show Items" that brings nothing.
+TEST(StatusMenuShapes, AGroupWithNothingToDialSaysSo)
+{
+    const QByteArray cards = "BEGIN:VCARD\nVERSION:3.0\nUID:a\nN:Able;Ann;;;\nTEL;TYPE=CELL:555-0001\nEND:VCARD\n"
+                             "BEGIN:VCARD\nVERSION:3.0\nUID:b\nN:Bare;Bob;;;\nCATEGORIES:Friends\nEND:VCARD\n";
+    for (const Panel panel : {Panel::Gnome, Panel::Mate, Panel::Nesting, Panel::X11}) {
+        SCOPED_TRACE(NameOf(panel));
+        DesktopScope desktop(panel == Panel::Mate ? "MATE" : panel == Panel::Gnome ? "GNOME" : "KDE", Tall);
+        CurrentLocationScope scope;
+        StatusMenuWorld world(cards);
+        world.item->panelShowsMenu = panel != Panel::X11;
+        world.item->panelShowsNestedSubmenus = panel != Panel::Gnome;
+        Globals::RefreshStatusMenu(false);
+        QAction* friends = world.Find({"Friends"});
+        ASSERT_NE(friends, nullptr);
+        ASSERT_NE(friends->menu(), nullptr);
+        const QList<QAction*> shown = StatusMenuWorld::Shown(*friends->menu());
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first()->text(), "No Contacts");
+        EXPECT_FALSE(shown.first()->isEnabled());
+    }
+}
