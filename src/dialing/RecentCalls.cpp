@@ -9,6 +9,7 @@
 #include "dialing/StatusMenuView.h"
 #include "platform/files/AdvisoryLock.h"
 #include "platform/files/WriteInFlight.h"
+#include "platform/numbers/PhoneText.h"
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "shell/ExceptionHandler.h"
@@ -138,6 +139,22 @@ void AddRecent(qint32 type, const QString& name, const QString& location, const 
     });
 }
 
+namespace {
+
+// "Name (label)"; where another call of the list to another number reads alike (a card's two
+// numbers under one label), the number after the label, as the contact lists show it.
+QString MenuTitle(const RecentCallEntry& entry, const QList<RecentCallEntry>& shown)
+{
+    const bool alike = std::any_of(shown.cbegin(), shown.cend(), [&](const RecentCallEntry& other) {
+        return other.name == entry.name && other.location == entry.location && other.number != entry.number;
+    });
+    if (!alike)
+        return entry.name + " (" + entry.location + ")";
+    return entry.name + " (" + entry.location + ' ' + PhoneText::ShownLeftToRight(entry.number) + ")";
+}
+
+} // namespace
+
 void RefreshRecentsMenu()
 {
     ExceptionHandler::Guarded("Globals.RefreshRecentsMenu", [] {
@@ -145,11 +162,10 @@ void RefreshRecentsMenu()
         StatusMenuView* menu = StatusMenuView::Current();
         if (!location.showMenu || !menu || !menu->Available() || !menu->RecentCallsMenuExists())
             return;
+        const QList<RecentCallEntry> shown = RecentNumbers.mid(0, std::max<qsizetype>(0, location.MenuRecentNumber));
         QList<RecentCallMenuItem> items;
-        for (qsizetype i = 0; i < location.MenuRecentNumber && i < RecentNumbers.size(); ++i) {
-            const RecentCallEntry& entry = RecentNumbers.at(i);
-            items.append(RecentCallMenuItem{entry.name + " (" + entry.location + ")",
-                                            KindImage(entry.type), true, RecentCallTag,
+        for (const RecentCallEntry& entry : shown) {
+            items.append(RecentCallMenuItem{MenuTitle(entry, shown), KindImage(entry.type), true, RecentCallTag,
                                             entry.number, entry.ID});
         }
         menu->SetRecentCallsSubmenu(items, !items.isEmpty());

@@ -23,14 +23,6 @@ namespace {
 // The index letter of a card without names: its header shows the card's menu name.
 const QString NoLetter = QStringLiteral(" ");
 
-// The most contacts one submenu holds where the desktop's panel shows the menu itself, and a
-// submenu inside another: such a panel makes every item of a submenu that opens (see
-// README.md). Above it the contacts go into runs by initial letter, as the AlphaMenu setting
-// files them. GNOME's panel has bounds of its own (StatusMenuRoom).
-constexpr qint32 LargestWholeSubmenu = 200;
-
-bool PanelShowsMenu() { return AppGlobals::ABMenu && AppGlobals::ABMenu->PanelShowsMenu(); }
-
 QString JoinNonEmpty(const QString& a, const QString& b)
 {
     if (a.isEmpty())
@@ -88,53 +80,115 @@ StatusMenuContacts::Naming StatusMenuContacts::Name(const AddressBookContact& co
 // contact list is held, so it stays valid when the snapshot is replaced.
 class StatusMenuContacts::Filling {
 public:
-    // inTopMenu: the entry's contacts (or its letter runs) stand in the top menu itself.
+    // How a group's submenu stands where the panel shows no submenu inside another: its
+    // contacts under their letters, its contacts alone, or how many it holds.
+    enum class Listing { Headed, Plain, Said };
+
+    // inTopMenu: the entry's contacts (or its letter runs) stand in the top menu itself;
+    // submenuRows: the items a submenu shows at once (StatusMenuRoom::SubmenuRows).
     Filling(const Images& images, const QString& meID,
             std::shared_ptr<const PhoneBookSortedContactArray> contacts, const QLocale& collation, qint32 g,
-            bool inTopMenu)
+            bool inTopMenu, qint32 submenuRows)
         : m_images(images), m_meID(meID), m_contacts(std::move(contacts)), m_collation(collation), m_g(g),
-          m_inTopMenu(inTopMenu)
+          m_inTopMenu(inTopMenu), m_submenuRows(std::max(2, submenuRows)),
+          m_apart(!StatusMenuRoom::PanelShowsNestedSubmenus())
     {
         const Location& location = Preferences::CurrentLocation();
         m_lastNameFirst = location.LastNameFirst;
         m_showCompany = location.MenuShowCompany;
-        m_alpha = location.AlphaMenu || TooLargeForOneSubmenu();
+        m_alpha = location.AlphaMenu;
     }
 
-    // Fills container with the entry's letter runs (each opening its own submenu) or contacts.
-    void Fill(QMenu& container, const std::shared_ptr<const Filling>& self) const
+    // Where the panel nests submenus: fills container, which has room for rows items, with the
+    // entry's contacts where they fit it, else with runs by letter range, each opening its own
+    // submenu, in as many levels as keep every submenu within what the screen shows at once.
+    void Fill(QMenu& container, qint32 rows, const std::shared_ptr<const Filling>& self) const
     {
-        if (!m_alpha) {
+        if (Count() == 0 && !m_inTopMenu) {
+            SayEmpty(container);
+            return;
+        }
+        if (!m_alpha && Count() <= rows) {
             FillRun(container, 0, Count(), !m_inTopMenu);
             return;
         }
-        for (const Run& run : Runs())
+        for (const Run& run : Stacked(rows))
             AddRunSubmenu(container, run, self);
     }
 
-    // The items of the group's submenu where the panel shows no submenu inside another and
-    // the group's contacts are listed.
-    qsizetype ItemsApart() const
+    // Where the panel nests submenus: every item the entry makes filled into a container of
+    // rows items, a card's numbers and the runs' headers included; what a panel that reads the
+    // whole menu reads of it.
+    qsizetype ItemsNested(qint32 rows) const
     {
-        const QList<Run> runs = m_alpha ? Runs() : QList<Run>{WholeRun()};
-        qsizetype items = m_alpha ? runs.size() : 0;
+        qsizetype items = 0;
+        for (qint32 i = 0; i < Count(); ++i) {
+            if (const AddressBookContactRef contact = m_contacts->Contact(i))
+                items += 1 + (contact->phones.size() > 1 ? contact->phones.size() : 0);
+        }
+        if (m_alpha || Count() > rows)
+            items += Headers(Stacked(rows));
+        return std::max<qsizetype>(items, 1);
+    }
+
+    // What a group's submenu shows and the items it takes.
+    struct Fit {
+        Listing listing;
+        qsizetype items;
+    };
+
+    // Where the panel shows no submenu inside another: the group's contacts under their letters
+    // where the AlphaMenu setting asks for it and they fit most items, else the contacts alone
+    // where they fit, else how many there are.
+    Fit ApartWithin(qsizetype most) const
+    {
+        if (m_alpha) {
+            if (const qsizetype items = ItemsApart(true); items <= most)
+                return {Listing::Headed, items};
+        }
+        if (const qsizetype items = ItemsApart(false); items <= most)
+            return {Listing::Plain, items};
+        return {Listing::Said, SaidItems};
+    }
+
+    // Where the panel reads the whole menu: the group's contacts where all it makes fits most
+    // items, else how many there are.
+    Fit NestedWithin(qsizetype most) const
+    {
+        if (const qsizetype items = ItemsNested(m_submenuRows); items <= most)
+            return {Listing::Plain, items};
+        return {Listing::Said, SaidItems};
+    }
+
+    // The items of the group's submenu where the panel shows no submenu inside another and
+    // the group's contacts are listed, under their letters (headed) or not.
+    qsizetype ItemsApart(bool headed) const
+    {
+        if (!headed)
+            return std::max<qsizetype>(WholeRun().items, 1);
+        const QList<Run> runs = Runs();
+        qsizetype items = runs.size();
         for (const Run& run : runs)
             items += run.items;
-        return items;
+        return std::max<qsizetype>(items, 1);
     }
 
     // Where the panel shows no submenu inside another: fills a group's submenu with its
-    // contacts, a card's numbers apart and, with the AlphaMenu setting, each letter heading
-    // its contacts; a group not listed says how many contacts it holds and offers the Phone
-    // Book instead.
-    void FillApart(QMenu& container, bool listed) const
+    // contacts, a card's numbers apart and, where headed, each letter heading its contacts; a
+    // group not listed says how many contacts it holds and offers the Phone Book instead.
+    void FillApart(QMenu& container, Listing listing) const
     {
-        if (!listed) {
+        if (listing == Listing::Said) {
             SayTooLarge(container);
             return;
         }
-        for (const Run& run : m_alpha ? Runs() : QList<Run>{WholeRun()}) {
-            if (m_alpha) {
+        if (Count() == 0) {
+            SayEmpty(container);
+            return;
+        }
+        const bool headed = listing == Listing::Headed;
+        for (const Run& run : headed ? Runs() : QList<Run>{WholeRun()}) {
+            if (headed) {
                 auto* heading = new MyCocoaMenuItemMBS(run.Title(), StatusMenuTag::Header, &container);
                 heading->setEnabled(false);
                 container.addAction(heading);
@@ -154,7 +208,7 @@ public:
             FillRun(top, 0, Count(), false);
             return;
         }
-        QList<Run> runs = Parted(Runs());
+        QList<Run> runs = Parted(Runs(), StatusMenuRoom::LargestSubmenu);
         if (!m_alpha || runs.size() > rows)
             runs = Joined(runs, rows);
         if (runs.size() <= rows && WholeRun().items <= items) {
@@ -162,12 +216,29 @@ public:
                 AddRunSubmenu(top, run, self);
             return;
         }
+        AddAllSaid(top);
+    }
+
+    // An "All" whose submenu says how many contacts there are and offers the Phone Book.
+    void AddAllSaid(QMenu& top) const
+    {
         auto* all = new MyCocoaMenuItemMBS(QStringLiteral("All"), StatusMenuTag::Header, &top);
         all->setIcon(m_images.group);
         QMenu* submenu = NewSubmenu(top);
         SayTooLarge(*submenu);
         all->setMenu(submenu);
         top.addAction(all);
+    }
+
+    // How many contacts the entry holds, and "Show in Phone Book" (SaidItems): each shows
+    // them in the Phone Book window when chosen.
+    void SayTooLarge(QMenu& container) const
+    {
+        for (const QString& title : {QStringLiteral("%L1 contacts").arg(Count()), QStringLiteral("Show in Phone Book")}) {
+            auto* item = new MyCocoaMenuItemMBS(title, StatusMenuTag::ShowGroup, &container);
+            item->Group = m_g;
+            container.addAction(item);
+        }
     }
 
     // Fills menu once, when it is first about to show; the tray hosts announce that before
@@ -180,28 +251,30 @@ public:
     }
 
 private:
-    // Contacts [from, to) of the snapshot entry, the items they make in a submenu where a
-    // card's numbers stand apart, and the index letters (or name beginnings) they run from
-    // and to.
+    // Contacts [from, to) of the snapshot entry, the items they make in a submenu (where a
+    // card's numbers stand apart, each of them), the index letters (or name beginnings) they
+    // run from and to, and the runs their submenu holds in turn, where it holds runs.
     struct Run {
         qint32 from = 0;
         qint32 to = 0;
         qsizetype items = 0;
         QString first, last;
+        QList<Run> runs;
         QString Title() const { return first == last ? first : first + QStringLiteral(" – ") + last; }
     };
 
     qint32 Count() const { return m_contacts ? m_contacts->ContactCount() : 0; }
 
-    // A card's items where its numbers stand apart.
-    static qsizetype ItemsOf(const AddressBookContact& contact)
+    // A card's items in a submenu: a row where the panel nests submenus, each of its numbers
+    // where they stand apart.
+    qsizetype ItemsOf(const AddressBookContact& contact) const
     {
-        return std::max<qsizetype>(1, contact.phones.size());
+        return m_apart ? std::max<qsizetype>(1, contact.phones.size()) : 1;
     }
 
     Run WholeRun() const
     {
-        Run run{0, Count(), 0, {}, {}};
+        Run run{0, Count(), 0, {}, {}, {}};
         for (qint32 i = 0; i < run.to; ++i) {
             if (const AddressBookContactRef contact = m_contacts->Contact(i))
                 run.items += ItemsOf(*contact);
@@ -240,28 +313,68 @@ private:
             }
             runLetter = naming.letter;
             const QString title = naming.letter == NoLetter ? naming.name : letters.Plain(naming.letter);
-            runs.append({i, i + 1, items, title, title});
+            runs.append({i, i + 1, items, title, title, {}});
         }
         return runs;
     }
 
-    // Each run with more items than a submenu holds parted into runs that fit, each named
-    // from and to by the beginnings of its first and last contacts' names.
-    QList<Run> Parted(const QList<Run>& runs) const
+    // Where the panel nests submenus: the entry's runs for a container of rows items, each run
+    // holding at most a submenu's rows. Without the AlphaMenu setting neighbouring letters are
+    // joined into as few runs as hold them; runs that the container cannot hold are gathered
+    // into runs of runs, level by level, until it can.
+    QList<Run> Stacked(qint32 rows) const
+    {
+        QList<Run> runs = Parted(Runs(), m_submenuRows);
+        if (!m_alpha)
+            runs = JoinedUpTo(runs, m_submenuRows);
+        while (runs.size() > std::max(1, rows))
+            runs = Gathered(runs);
+        return runs;
+    }
+
+    // Neighbouring runs gathered, as evenly as may be, into as few runs of runs as hold at
+    // most a submenu's rows each.
+    QList<Run> Gathered(const QList<Run>& runs) const
+    {
+        const qsizetype outer = (runs.size() + m_submenuRows - 1) / m_submenuRows;
+        const qsizetype each = (runs.size() + outer - 1) / outer;
+        QList<Run> gathered;
+        for (qsizetype i = 0; i < runs.size(); i += each) {
+            const QList<Run> inner = runs.mid(i, each);
+            Run run{inner.first().from, inner.last().to, 0, inner.first().first, inner.last().last, inner};
+            for (const Run& part : inner)
+                run.items += part.items;
+            gathered.append(run);
+        }
+        return gathered;
+    }
+
+    // The headers of runs and of the runs inside them.
+    static qsizetype Headers(const QList<Run>& runs)
+    {
+        qsizetype headers = runs.size();
+        for (const Run& run : runs)
+            headers += Headers(run.runs);
+        return headers;
+    }
+
+    // Each run with more than most items parted into runs that fit, each named from and to by
+    // the beginnings of its first and last contacts' names.
+    QList<Run> Parted(const QList<Run>& runs, qsizetype most) const
     {
         QList<Run> parted;
         for (const Run& run : runs) {
-            if (run.items <= StatusMenuRoom::LargestSubmenu) {
+            if (run.items <= most) {
                 parted.append(run);
                 continue;
             }
-            Run part{run.from, run.from, 0, {}, {}};
+            Run part{run.from, run.from, 0, {}, {}, {}};
             for (qint32 i = run.from; i < run.to; ++i) {
                 const AddressBookContactRef contact = m_contacts->Contact(i);
                 const qsizetype items = contact ? ItemsOf(*contact) : 0;
-                if (part.items > 0 && part.items + items > StatusMenuRoom::LargestSubmenu) {
+                if (part.items > 0 && part.items + items > most) {
                     parted.append(Named(part));
-                    part = Run{i, i, 0, {}, {}};
+                    part = Run{i, i, 0, {}, {}, {}};
                 }
                 part.to = i + 1;
                 part.items += items;
@@ -271,7 +384,6 @@ private:
         }
         return parted;
     }
-
     // A part named by the beginnings of its first and last contacts' names, each as long as
     // tells the two apart ("Sa – Sm").
     Run Named(Run part) const
@@ -340,34 +452,32 @@ private:
     {
         auto* header = new MyCocoaMenuItemMBS(run.Title(), StatusMenuTag::Header, &container);
         QMenu* submenu = NewSubmenu(container);
-        FillWhenShown(submenu, [self, from = run.from, to = run.to](QMenu& menu) { self->FillRun(menu, from, to, true); });
+        if (run.runs.isEmpty()) {
+            FillWhenShown(submenu, [self, from = run.from, to = run.to](QMenu& menu) { self->FillRun(menu, from, to, true); });
+        } else {
+            FillWhenShown(submenu, [self, runs = run.runs](QMenu& menu) {
+                for (const Run& inner : runs)
+                    self->AddRunSubmenu(menu, inner, self);
+            });
+        }
         header->setMenu(submenu);
         container.addAction(header);
     }
 
-    // How many contacts the entry holds, and "Show in Phone Book" (SaidItems): each shows
-    // them in the Phone Book window when chosen.
-    void SayTooLarge(QMenu& container) const
+    // A group none of whose cards has a number shows that, never an empty submenu (which a panel
+    // shows as a bare placeholder, or MATE's as a "Show Items" that brings nothing).
+    static void SayEmpty(QMenu& container)
     {
-        for (const QString& title : {QStringLiteral("%L1 contacts").arg(Count()), QStringLiteral("Show in Phone Book")}) {
-            auto* item = new MyCocoaMenuItemMBS(title, StatusMenuTag::ShowGroup, &container);
-            item->Group = m_g;
-            container.addAction(item);
-        }
-    }
-
-    // More than one submenu may hold where the panel shows the menu itself and each submenu
-    // inside another.
-    bool TooLargeForOneSubmenu() const
-    {
-        return PanelShowsMenu() && StatusMenuRoom::PanelShowsNestedSubmenus() && Count() > LargestWholeSubmenu;
+        auto* item = new MyCocoaMenuItemMBS(QStringLiteral("No Contacts"), StatusMenuTag::Header, &container);
+        item->setEnabled(false);
+        container.addAction(item);
     }
 
     // inSubmenu: container is a submenu, where a card's submenu of numbers would stand inside
     // another.
     void FillRun(QMenu& container, qint32 from, qint32 to, bool inSubmenu) const
     {
-        const bool numbersApart = inSubmenu && !StatusMenuRoom::PanelShowsNestedSubmenus();
+        const bool numbersApart = inSubmenu && m_apart;
         QList<QAction*> items;
         items.reserve(to - from);
         for (qint32 i = from; i < to; ++i) {
@@ -492,6 +602,8 @@ private:
     QLocale m_collation;
     qint32 m_g;
     bool m_inTopMenu;
+    qint32 m_submenuRows;
+    bool m_apart;
     bool m_lastNameFirst = false;
     bool m_showCompany = false;
     bool m_alpha = false;
@@ -504,56 +616,116 @@ void StatusMenuContacts::Add()
         return;
     m_menu.addSeparator();
     m_menu.setToolTipsVisible(true);
+    const StatusMenuRoom room = StatusMenuRoom::OfScreen();
+    const qint32 rows = room.RowsLeft(m_menu);
+    const qint32 submenuRows = room.SubmenuRows();
     const bool apart = !StatusMenuRoom::PanelShowsNestedSubmenus();
-    // Where the panel gives no submenu inside another room, it is GNOME's, whose top menu
-    // stops at the screen's edge.
-    const qint32 rows = apart ? StatusMenuRoom::OfScreen().RowsLeft(m_menu) : std::numeric_limits<qint32>::max();
-    qsizetype items = StatusMenuRoom::ItemsLeft(m_menu);
+    const bool whole = !apart && StatusMenuRoom::PanelReadsWholeMenu();
+    const auto fillingOf = [&](qint32 g, bool inTopMenu) {
+        return std::make_shared<const Filling>(m_images, m_meID, groups->Contacts(g), groups->Collation(), g,
+                                               inTopMenu, submenuRows);
+    };
     if (!Preferences::CurrentLocation().MenuShowGroups) {
-        const auto filling = std::make_shared<const Filling>(m_images, m_meID, groups->Contacts(0),
-                                                             groups->Collation(), 0, true);
+        const auto filling = fillingOf(0, true);
         if (apart)
-            filling->FillTop(m_menu, rows, items, filling);
+            filling->FillTop(m_menu, rows, StatusMenuRoom::ItemsLeft(m_menu), filling);
+        else if (whole && filling->ItemsNested(rows) > StatusMenuRoom::LargestWholeRead - StatusMenuRoom::ItemsIn(m_menu))
+            filling->AddAllSaid(m_menu);
         else
-            filling->Fill(m_menu, filling);
+            filling->Fill(m_menu, rows, filling);
         return;
     }
-    // The groups the top menu has no room for are listed in a submenu of their own (its items
-    // kept out of what the groups may take), each shown in the Phone Book when chosen.
-    const qint32 inTop = groups->GroupCount() <= rows ? groups->GroupCount() : std::max(0, rows - 1);
-    items -= groups->GroupCount() - inTop;
-    for (qint32 g = 0; g < inTop; ++g) {
-        auto* header = new MyCocoaMenuItemMBS(GroupName(g), StatusMenuTag::Header, &m_menu);
+    // The groups the top menu has no room for are listed in a submenu of their own; "All"
+    // always stands in the top menu, so the contacts that fit are listed on any screen.
+    const qint32 count = groups->GroupCount();
+    const qint32 inTop = count <= rows ? count : std::max(1, rows - 1);
+    // The items the groups' contacts may take where what the panel reads is bounded: on GNOME
+    // what is sent ahead, less what each group listed in the top menu takes at least and what
+    // "More Groups" does; where the panel reads the whole menu, what is left of that, less
+    // each group's header and what it takes at least. Elsewhere a submenu is filled as it opens.
+    qsizetype left = std::numeric_limits<qsizetype>::max();
+    if (apart)
+        left = StatusMenuRoom::ItemsLeft(m_menu) - SaidItems * inTop - (inTop < count ? 1 : 0);
+    else if (whole)
+        left = StatusMenuRoom::LargestWholeRead - StatusMenuRoom::ItemsIn(m_menu) - (1 + SaidItems) * qsizetype(count)
+             - (count / submenuRows + 2);
+    left = std::max<qsizetype>(0, left);
+
+    // Each group listed takes its share of left, in order; one that does not fit what is left
+    // says how many contacts it holds.
+    const std::function<void(QMenu&, qint32)> addGroup = [&](QMenu& into, qint32 g) {
+        auto* header = new MyCocoaMenuItemMBS(GroupName(g), StatusMenuTag::Header, &into);
         header->setIcon(m_images.group);
-        QMenu* container = NewSubmenu(m_menu);
-        const auto filling = std::make_shared<const Filling>(m_images, m_meID, groups->Contacts(g),
-                                                             groups->Collation(), g, false);
-        // Each group listed takes its share of the items the panel is sent ahead, in order;
-        // one that does not fit what is left says how many contacts it holds.
-        const qsizetype apartItems = apart ? filling->ItemsApart() : 0;
-        const bool listed = apartItems <= std::min<qsizetype>(items, StatusMenuRoom::LargestSubmenu);
-        items -= listed ? apartItems : StatusMenuContacts::SaidItems;
-        Filling::FillWhenShown(container, [filling, apart, listed](QMenu& menu) {
-            if (apart)
-                filling->FillApart(menu, listed);
+        QMenu* container = NewSubmenu(into);
+        const auto filling = fillingOf(g, false);
+        const Filling::Fit fit = apart   ? filling->ApartWithin(std::min<qsizetype>(left + SaidItems, StatusMenuRoom::LargestSubmenu))
+                               : whole ? filling->NestedWithin(left + SaidItems)
+                                       : Filling::Fit{Filling::Listing::Plain, SaidItems};
+        left -= fit.items - SaidItems;
+        Filling::FillWhenShown(container, [filling, apart, listing = fit.listing, submenuRows](QMenu& menu) {
+            if (listing == Filling::Listing::Said)
+                filling->SayTooLarge(menu);
+            else if (apart)
+                filling->FillApart(menu, listing);
             else
-                filling->Fill(menu, filling);
+                filling->Fill(menu, submenuRows, filling);
         });
         header->setMenu(container);
-        m_menu.addAction(header);
-    }
-    if (inTop == groups->GroupCount())
+        into.addAction(header);
+    };
+    for (qint32 g = 0; g < inTop; ++g)
+        addGroup(m_menu, g);
+    if (inTop == count)
         return;
     auto* more = new MyCocoaMenuItemMBS(QStringLiteral("More Groups"), StatusMenuTag::Header, &m_menu);
     more->setIcon(m_images.group);
     QMenu* container = NewSubmenu(m_menu);
-    for (qint32 g = inTop; g < groups->GroupCount(); ++g) {
-        auto* item = new MyCocoaMenuItemMBS(GroupName(g), StatusMenuTag::ShowGroup, container);
-        item->Group = g;
-        container->addAction(item);
+    if (apart) {
+        // Nothing opens inside it there: each group shows in the Phone Book when chosen, as many
+        // as a submenu holds, the rest reached from the Phone Book.
+        const qint32 rest = count - inTop;
+        const qsizetype most = std::min<qsizetype>(StatusMenuRoom::LargestSubmenu, left + 1);
+        const qint32 listed = rest <= most ? rest : qint32(most - 1);
+        for (qint32 g = inTop; g < inTop + listed; ++g)
+            AddShowGroup(*container, GroupName(g), g);
+        if (listed < rest)
+            AddShowGroup(*container, QStringLiteral("Show in Phone Book"), 0);
+    } else {
+        AddGroupPages(*container, inTop, count, submenuRows, submenuRows, addGroup);
     }
     more->setMenu(container);
     m_menu.addAction(more);
+}
+
+void StatusMenuContacts::AddShowGroup(QMenu& container, const QString& title, qint32 g)
+{
+    auto* item = new MyCocoaMenuItemMBS(title, StatusMenuTag::ShowGroup, &container);
+    item->Group = g;
+    container.addAction(item);
+}
+
+// Where there are more than rows, the groups go into pages of neighbouring groups named by their
+// first and last, as many levels deep as keep each page within what a submenu shows.
+void StatusMenuContacts::AddGroupPages(QMenu& into, qint32 from, qint32 to, qint32 rows, qint32 submenuRows,
+                                       const std::function<void(QMenu&, qint32)>& addGroup)
+{
+    if (to - from <= rows) {
+        for (qint32 g = from; g < to; ++g)
+            addGroup(into, g);
+        return;
+    }
+    qint64 page = submenuRows;
+    while ((to - from + page - 1) / page > rows)
+        page *= submenuRows;
+    for (qint32 first = from; first < to; first += qint32(page)) {
+        const qint32 last = qint32(std::min<qint64>(to, first + page));
+        const QString title = last - first == 1 ? GroupName(first) : GroupName(first) + QStringLiteral(" – ") + GroupName(last - 1);
+        auto* header = new MyCocoaMenuItemMBS(title, StatusMenuTag::Header, &into);
+        QMenu* submenu = NewSubmenu(into);
+        AddGroupPages(*submenu, first, last, submenuRows, submenuRows, addGroup);
+        header->setMenu(submenu);
+        into.addAction(header);
+    }
 }
 
 QString StatusMenuContacts::GroupName(qint32 g)

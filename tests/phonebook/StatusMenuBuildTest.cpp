@@ -365,6 +365,25 @@ TEST_F(StatusMenuBuildTest, RecentCallsSubmenuListsTheCallsOfTheLocation)
     EXPECT_NE(world.Item({"Recent Calls", "Anna de Vries (home)"}), nullptr);
 }
 
+// Two calls that would read alike (a card's two numbers under one label) show their numbers, as
+// the contact lists do; a call that reads as no other keeps its plain title.
+TEST_F(StatusMenuBuildTest, RecentCallsThatWouldReadAlikeShowTheirNumbers)
+{
+    location().MenuRecentNumber = 5;
+    Globals::RecentNumbers = {{1, "Sam Same", "mobile", "555-0101", "sam"},
+                              {1, "Sam Same", "mobile", "555-0102", "sam"},
+                              {1, "Sam Same", "work", "555-0103", "sam"},
+                              {1, "Sam Same", "mobile", "555-0101", "sam"}};
+    Globals::RefreshStatusMenu(false);
+    QStringList titles;
+    for (QAction* action : StatusMenuWorld::Shown(*world.Find({"Recent Calls"})->menu())) {
+        if (!action->isSeparator())
+            titles << PhoneText::WithoutDirectionMarks(action->text());
+    }
+    EXPECT_EQ(titles, (QStringList{"Sam Same (mobile 555-0101)", "Sam Same (mobile 555-0102)", "Sam Same (work)",
+                                   "Sam Same (mobile 555-0101)", "Clear List"}));
+}
+
 TEST_F(StatusMenuBuildTest, StatusItemShowsWithTheMenuAndGoesWithout)
 {
     Globals::RefreshStatusMenu(false);
@@ -502,10 +521,11 @@ TEST_F(StatusMenuBuildTest, ALocationsItemStaysThroughRebuilds)
 
 } // namespace
 
-// A group too large for a panel that shows the menu itself (the desktop would stop while the
-// panel makes its items) goes there in runs by initial letter; on an X11 tray, and up to that
-// size, it stays one submenu as the location's setting has it.
-TEST(StatusMenuLargeBook, AGroupTooLargeForAPanelThatShowsTheMenuGoesInRunsByLetter)
+// A group with more contacts than a submenu shows on the screen (a panel's menu and Qt's own
+// neither scroll nor wrap one, and the desktop would stop while the panel makes its items) goes
+// in runs by initial letter, each a submenu, on every route; up to that size it stays one
+// submenu as the location's setting has it.
+TEST(StatusMenuLargeBook, AGroupTallerThanTheScreenGoesInRunsByLetter)
 {
     const QStringList lastNames{"Adams", "Baker", "Clark"};
     const auto book = [&](int count, int numbers) {
@@ -518,27 +538,34 @@ TEST(StatusMenuLargeBook, AGroupTooLargeForAPanelThatShowsTheMenuGoesInRunsByLet
         }
         return cards;
     };
+    // 868 px available: 30 rows of a panel's 28 px besides the menu's frame.
     const struct {
         bool panelShowsMenu;
         int cards;
-        qsizetype allHolds;
+        qsizetype allHolds; // 0: runs
         int numbers = 1;
-    } cases[] = {{true, 202, 3}, {false, 202, 202}, {true, 199, 199}, {true, 101, 101, 2}};
+    } cases[] = {{true, 202, 0}, {false, 202, 0}, {true, 30, 30}, {true, 31, 0}, {true, 30, 30, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.cards << " cards of " << c.numbers << " numbers, panel shows the menu: "
                                           << c.panelShowsMenu);
         CurrentLocationScope scope;
+        StatusMenuRoom::UseScreen(StatusMenuRoom::ScreenHeights{868, 900});
         StatusMenuWorld world(book(c.cards, c.numbers));
         world.item->panelShowsMenu = c.panelShowsMenu;
         Globals::RefreshStatusMenu(false);
+        StatusMenuRoom::UseScreen(std::nullopt);
         QAction* all = world.Find({"All"});
         ASSERT_NE(all, nullptr);
         const QList<QAction*> held = StatusMenuWorld::Shown(*all->menu());
-        EXPECT_EQ(held.size(), c.allHolds);
-        if (c.allHolds == 3) {
-            EXPECT_EQ(held.first()->text(), "A");
-            EXPECT_NE(held.first()->menu(), nullptr);
+        if (c.allHolds) {
+            EXPECT_EQ(held.size(), c.allHolds);
+            continue;
         }
+        ASSERT_GT(held.size(), 1);
+        EXPECT_LT(held.size(), 30);
+        EXPECT_TRUE(held.first()->text().startsWith("A")) << held.first()->text().toStdString();
+        for (const QAction* run : held)
+            EXPECT_NE(run->menu(), nullptr) << run->text().toStdString();
     }
 }
 
@@ -561,7 +588,7 @@ TEST(StatusMenuLargeBook, WhatATrayThatWentReadIsNotKeptForTheTrayThatComes)
         emit all->menu()->aboutToShow();
         const QList<QAction*> held = all->menu()->actions();
         EXPECT_EQ(held.size(), StatusMenuWorld::Shown(*all->menu()).size());
-        EXPECT_EQ(held.size(), panelShowsMenu ? 26 : 202);
+        EXPECT_LT(held.size(), 202);
     }
 }
 
@@ -622,7 +649,7 @@ TEST(StatusMenuOnGnome, EveryShapeFitsTheShell)
         bool allSaid; // "All" gives its count, not its contacts
     } cases[] = {
         {50, true, false, false},   {50, true, true, false},    {50, false, false, false},
-        {50, false, true, false},   {150, true, false, false},   {150, true, true, true},
+        {50, false, true, false},   {150, true, false, false},   {150, true, true, false},
         {150, false, false, false}, {150, false, true, false},   {1000, true, false, true},
         {1000, true, true, true},   {1000, false, false, true},  {1000, false, true, true},
         {10000, true, true, true},  {10000, false, false, true},
