@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <unistd.h>
 
@@ -135,24 +136,34 @@ void WholeReads(const QString& address, const QString& service, int clients, int
                 ask(client);
         });
     };
+    // The loop's longest step: the longest gap between two turns of a timer due every ms.
+    QElapsedTimer sinceTick;
+    qint64 longestStepNs = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestStepNs = std::max(longestStepNs, sinceTick.nsecsElapsed());
+        sinceTick.start();
+    });
     prober.TakeLongest();
     const double cpuBefore = EventLoopCpuMs();
     QElapsedTimer clock;
     clock.start();
+    sinceTick.start();
+    tick.start(1);
     for (int client = 0; client < clients; ++client)
         ask(client);
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(ms);
     asking = false;
+    tick.stop();
     const int answeredIn = answered;
     const double seconds = double(clock.elapsed()) / 1000;
     const double cpu = EventLoopCpuMs() - cpuBefore;
-    const QDeadlineTimer drained(60000);
-    while (inFlight > 0 && !drained.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::printf("%4d clients: %7.1f whole reads/s, %d turned away, %6.2f ms event-loop CPU per read,"
-                " longest prober wait %.1f ms\n",
-                clients, answeredIn / seconds, turnedAway, cpu / std::max(1, answeredIn), prober.TakeLongest());
+    QTest::qWaitFor([&] { return inFlight == 0; }, 60000);
+    std::printf("%4d clients: %6.1f whole reads/s, %d turned away, %5.2f ms event-loop CPU per read (the"
+                " clients' own included), longest step %.1f ms, longest prober wait %.1f ms\n",
+                clients, answeredIn / seconds, turnedAway, cpu / std::max(1, answeredIn),
+                double(longestStepNs) / 1e6 - 1, prober.TakeLongest());
     for (int client = 0; client < clients; ++client)
         QDBusConnection::disconnectFromBus(QStringLiteral("bench-whole-%1").arg(client));
 }

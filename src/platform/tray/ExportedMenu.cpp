@@ -53,6 +53,9 @@ namespace {
 
 const QString Interface = QStringLiteral("com.canonical.dbusmenu");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString BusService = QStringLiteral("org.freedesktop.DBus");
+const QString BusPath = QStringLiteral("/org/freedesktop/DBus");
+const QString NameOwnerChanged = QStringLiteral("NameOwnerChanged");
 const QString Type = QStringLiteral("type");
 const QString ChildrenDisplay = QStringLiteral("children-display");
 // GNOME Shell settles how an opening submenu is laid out from what it holds at that moment: one
@@ -290,8 +293,6 @@ ExportedMenu::ExportedMenu()
     connect(&m_fillStep, &QTimer::timeout, this, &ExportedMenu::FillStep);
     m_readerQuiet.setSingleShot(true);
     connect(&m_readerQuiet, &QTimer::timeout, this, &ExportedMenu::LetGoReaderFill);
-    m_readersLeaving.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-    connect(&m_readersLeaving, &QDBusServiceWatcher::serviceUnregistered, this, &ExportedMenu::ReaderLeft);
 }
 
 ExportedMenu::~ExportedMenu()
@@ -352,7 +353,9 @@ bool ExportedMenu::Register(const QDBusConnection& bus, const QString& path)
         return false;
     m_bus = bus;
     m_path = path;
-    m_readersLeaving.setConnection(bus);
+    // Every name's leaving, heard once here rather than a watch asked for each panel as it comes.
+    m_bus.connect(BusService, BusPath, BusService, NameOwnerChanged, this,
+                  SLOT(OwnerChanged(QString, QString, QString)));
     return true;
 }
 
@@ -361,6 +364,8 @@ void ExportedMenu::Unregister()
     if (m_path.isEmpty())
         return;
     m_bus.unregisterObject(m_path);
+    m_bus.disconnect(BusService, BusPath, BusService, NameOwnerChanged, this,
+                     SLOT(OwnerChanged(QString, QString, QString)));
     m_path.clear();
     m_bus = QDBusConnection(QString());
 }
@@ -872,12 +877,17 @@ bool ExportedMenu::WholeReaderThere() const
     return false;
 }
 
+void ExportedMenu::OwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    if (newOwner.isEmpty() && m_readers.contains(name))
+        ReaderLeft(name);
+}
+
 // A panel left the bus: the submenus it showed are closed, and what was filled for it is let go
 // where no other such panel is there.
 void ExportedMenu::ReaderLeft(const QString& service)
 {
     CloseOpenedBy(service);
-    m_readersLeaving.removeWatchedService(service);
     const auto left = m_readers.find(service);
     if (left == m_readers.end())
         return;
@@ -912,8 +922,6 @@ void ExportedMenu::FillOnClick(int holder)
 ExportedMenu::Reader& ExportedMenu::ReaderOf(const QString& service)
 {
     m_lastReader = service;
-    if (!m_readers.contains(service))
-        m_readersLeaving.addWatchedService(service);
     Reader& reader = m_readers[service];
     reader.heard = ++m_heard;
     if (m_readers.size() > KeptReaders) {
@@ -925,7 +933,6 @@ ExportedMenu::Reader& ExportedMenu::ReaderOf(const QString& service)
         // Forgotten as though it left.
         const QString forgotten = oldest.key();
         m_readers.erase(oldest);
-        m_readersLeaving.removeWatchedService(forgotten);
         CloseOpenedBy(forgotten);
     }
     return m_readers[service];

@@ -4,7 +4,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QHash>
 #include <QIcon>
@@ -105,6 +104,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void OwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
     struct MenuState {
@@ -213,7 +215,6 @@ private:
     QHash<qint64, QIcon> m_wholeUnnamed;
     QList<QPointer<QMenu>> m_openedLast;         // the submenus opened last, the latest first
     QHash<QString, Reader> m_readers;            // by bus name, the few heard last
-    QDBusServiceWatcher m_readersLeaving;
     // Runs while a panel that never asks a submenu to fill was heard lately.
     QTimer m_readerQuiet;
     QString m_lastReader;
