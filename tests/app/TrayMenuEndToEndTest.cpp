@@ -612,6 +612,9 @@ TEST_F(TrayMenuEndToEndAtTenThousandCards, ABurstOfWholeReadsLeavesTheProgramAns
     EXPECT_EQ(answer.reply().type(), QDBusMessage::ReplyMessage) << answer.reply().errorMessage().toStdString();
     QDBusConnection::disconnectFromBus("telvanta-test-other-program");
 
+    // Asked to quit in the midst of a burst.
+    for (int read = 0; read < 300; ++read)
+        panel->Send(menu, "GetLayout", {0, -1, QStringList()});
     ASSERT_TRUE(running->Signal(SIGTERM));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !running->Running(); }, AnswerMs)) << "SIGTERM ends the program";
 }
