@@ -115,9 +115,9 @@ private:
         bool collapsed = false;
         // The items it made when asked to fill itself before an opening; -1 where not asked.
         qsizetype filledAhead = -1;
-        // Filled ahead within the bound: keeps its items for good.
+        // Filled ahead within the bound: keeps its items, for good unless it was filled for a
+        // panel that never asks a submenu to fill, and then while one is there.
         bool keptAhead = false;
-        // Filled ahead for a panel that never asks a submenu to fill: kept while one is there.
         bool keptForReader = false;
         // The bus name that opened it: open until it tells it closed, opens the top menu again
         // or leaves the bus.
