@@ -16,7 +16,11 @@
 // shares the loop), and the longest wait as the panel first opened the menu. Last, the whole
 // menu is read as MATE's panel reads it, by a reader that does not look at the answer, on a
 // connection of its own: the prober's longest wait is then the program's own step in a read.
-//     bench_TrayMenuDayBench [CHANGES [PACE [PANEL]]]      (1000 changes, 150 ms apart, xfce)
+// Then 1, 10 and 100 clients read the whole menu at once for BURST ms, each on a connection of its
+// own with one read in flight, as a panel has: the whole reads answered per second, those turned
+// away, the event loop's CPU time per read (its thread's, from /proc) and the prober's longest
+// wait, which bounds the loop's longest step.
+//     bench_TrayMenuDayBench [CHANGES [PACE [PANEL [BURST]]]]   (1000 changes, 150 ms, xfce, 3000)
 #include "AddressBookBenchWorld.h"
 #include "ProcessMemory.h"
 #include "TrayMenuProber.h"
@@ -31,8 +35,12 @@
 #include <QApplication>
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <unistd.h>
 
 using namespace BookBench;
 
@@ -90,6 +98,74 @@ void ChangeBook(QMenu& top, int change)
                 delete card;
         }
     }
+}
+
+// The CPU time this process's main thread (the event loop) has used, in ms, at the kernel's
+// clock tick (10 ms): read over many reads.
+double EventLoopCpuMs()
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(::getpid()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// clients whole readers at once for ms, each with one read in flight.
+void WholeReads(const QString& address, const QString& service, int clients, int ms, TrayMenuProber& prober)
+{
+    QDBusMessage whole = QDBusMessage::createMethodCall(service, MenuPath, QStringLiteral("com.canonical.dbusmenu"),
+                                                       QStringLiteral("GetLayout"));
+    whole.setArguments({0, -1, QStringList()});
+    QList<QDBusConnection> connections;
+    for (int client = 0; client < clients; ++client)
+        connections.append(QDBusConnection::connectToBus(address, QStringLiteral("bench-whole-%1").arg(client)));
+    int answered = 0, turnedAway = 0, inFlight = 0;
+    bool asking = true;
+    std::function<void(int)> ask = [&](int client) {
+        ++inFlight;
+        auto* call = new QDBusPendingCallWatcher(connections[client].asyncCall(whole, 60000));
+        QObject::connect(call, &QDBusPendingCallWatcher::finished, [&, client, call] {
+            call->deleteLater();
+            --inFlight;
+            ++(call->isError() ? turnedAway : answered);
+            if (asking)
+                ask(client);
+        });
+    };
+    // The loop's longest step: the longest gap between two turns of a timer due every ms.
+    QElapsedTimer sinceTick;
+    qint64 longestStepNs = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestStepNs = std::max(longestStepNs, sinceTick.nsecsElapsed());
+        sinceTick.start();
+    });
+    prober.TakeLongest();
+    const double cpuBefore = EventLoopCpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    sinceTick.start();
+    tick.start(1);
+    for (int client = 0; client < clients; ++client)
+        ask(client);
+    QTest::qWait(ms);
+    asking = false;
+    tick.stop();
+    const int answeredIn = answered;
+    const double seconds = double(clock.elapsed()) / 1000;
+    const double cpu = EventLoopCpuMs() - cpuBefore;
+    QTest::qWaitFor([&] { return inFlight == 0; }, 60000);
+    std::printf("%4d clients: %6.1f whole reads/s, %d turned away, %5.2f ms event-loop CPU per read (the"
+                " clients' own included), longest step %.1f ms, longest prober wait %.1f ms\n",
+                clients, answeredIn / seconds, turnedAway, cpu / std::max(1, answeredIn),
+                double(longestStepNs) / 1e6 - 1, prober.TakeLongest());
+    for (int client = 0; client < clients; ++client)
+        QDBusConnection::disconnectFromBus(QStringLiteral("bench-whole-%1").arg(client));
 }
 
 } // namespace
@@ -191,5 +267,9 @@ int main(int argc, char** argv)
     PrintRuns("longest prober wait per change (shared loop)", longest);
     PrintRuns("longest prober wait in a whole read (program alone)", reads);
     QDBusConnection::disconnectFromBus(QStringLiteral("bench-reader"));
+    const int burst = argc > 4 ? std::max(100, std::atoi(argv[4])) : 3000;
+    std::printf("\nwhole reads of %lld items by clients at once, %d ms each:\n", qlonglong(panel.items.size()), burst);
+    for (const int clients : {1, 10, 100})
+        WholeReads(bus.Address(), program.baseService(), clients, burst, prober);
     return 0;
 }

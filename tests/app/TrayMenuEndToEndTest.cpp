@@ -156,6 +156,14 @@ public:
         return ReadDBusMenuLayout(reply.arguments().at(1).value<QDBusArgument>());
     }
 
+    // Sends a call without waiting for its reply, as a client that asks faster than it reads.
+    void Send(const QString& menu, const QString& method, const QList<QVariant>& arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(item, menu, Interface, method);
+        call.setArguments(arguments);
+        bus.send(call);
+    }
+
     // Counts the menu's LayoutUpdated signals, by which a panel learns to read it again.
     std::unique_ptr<DBusSignalCount> LayoutUpdates(const QString& menu)
     {
@@ -574,6 +582,41 @@ TEST_F(TrayMenuEndToEndOnGnome, AGroupTooLargeSaysHowManyContactsItHoldsAndOpens
     ASSERT_FALSE(PhoneBookShows());
     gnome.Click(show);
     EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows(); }, WaitMs)) << display.Windows().toStdString();
+}
+
+// At 10,000 cards, a client opens the top menu as MATE's panel does (so the submenus it can
+// reach are filled for it) and then asks for the whole menu hundreds of times without reading
+// the replies: meanwhile the program answers another program on the bus, and SIGTERM ends it.
+class TrayMenuEndToEndAtTenThousandCards : public TrayMenuEndToEnd {
+protected:
+    TrayMenuEndToEndAtTenThousandCards() { book = GeneratedBook(10000); }
+};
+
+TEST_F(TrayMenuEndToEndAtTenThousandCards, ABurstOfWholeReadsLeavesTheProgramAnsweringAndEnding)
+{
+    // Far above the second the program answers in, far below what the burst held it before.
+    constexpr int AnswerMs = 5000 * TELVANTA_TEST_TIME_SCALE;
+    panel->Event(menu, 0, "opened");
+    panel->AboutToShow(menu, 0);
+    ASSERT_GT(Items(panel->WholeMenu(menu)).size(), 5000) << "the submenus are filled for the client";
+    for (int read = 0; read < 300; ++read)
+        panel->Send(menu, "GetLayout", {0, -1, QStringList()});
+
+    QDBusConnection other = QDBusConnection::connectToBus(bus.Address(), "telvanta-test-other-program");
+    QDBusMessage hangUp = QDBusMessage::createMethodCall("com.velnorware.telvanta", DBusService::ObjectPath,
+                                                         DBusService::Interface, "HangUp");
+    QDBusPendingCallWatcher answer(other.asyncCall(hangUp, AnswerMs));
+    QSignalSpy finished(&answer, &QDBusPendingCallWatcher::finished);
+    if (!answer.isFinished())
+        finished.wait(AnswerMs + 1000);
+    EXPECT_EQ(answer.reply().type(), QDBusMessage::ReplyMessage) << answer.reply().errorMessage().toStdString();
+    QDBusConnection::disconnectFromBus("telvanta-test-other-program");
+
+    // Asked to quit in the midst of a burst.
+    for (int read = 0; read < 300; ++read)
+        panel->Send(menu, "GetLayout", {0, -1, QStringList()});
+    ASSERT_TRUE(running->Signal(SIGTERM));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running->Running(); }, AnswerMs)) << "SIGTERM ends the program";
 }
 
 // A number chosen on the panel while the address book's server does not answer (a FUSE mount

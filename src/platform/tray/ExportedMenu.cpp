@@ -17,11 +17,18 @@
 #include <QMenu>
 #include <QPixmap>
 
-// One item of a GetLayout reply and its children, as they stood when the question came: the
-// reply is written from it on the thread that sends it.
+// A GetLayout reply as it stood when the question came: the items, each with every property,
+// and the properties the panel named, which the thread that sends the reply writes.
+struct DBusMenuLayoutRead {
+    std::shared_ptr<const ExportedMenu::SentLayout> layout;
+    QStringList names;
+};
+// One item of such a reply and its children, as many levels down as still asked (all where
+// negative).
 struct DBusMenuLayoutNode {
-    const ExportedMenu::SentLayout* layout = nullptr;
+    const DBusMenuLayoutRead* read = nullptr;
     int id = 0;
+    int depth = -1;
 };
 Q_DECLARE_METATYPE(DBusMenuLayoutNode)
 
@@ -46,6 +53,9 @@ namespace {
 
 const QString Interface = QStringLiteral("com.canonical.dbusmenu");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString BusService = QStringLiteral("org.freedesktop.DBus");
+const QString BusPath = QStringLiteral("/org/freedesktop/DBus");
+const QString NameOwnerChanged = QStringLiteral("NameOwnerChanged");
 const QString Type = QStringLiteral("type");
 const QString ChildrenDisplay = QStringLiteral("children-display");
 // GNOME Shell settles how an opening submenu is laid out from what it holds at that moment: one
@@ -72,6 +82,10 @@ constexpr int HeldBackMs = 30000;
 // A number out of what panels read at two looks this far apart, its leaving told between them,
 // is let go: no panel still shows its item.
 constexpr int LetGoMs = 60000;
+// The reads a bus name may have waiting to be written: a panel waits for each reply, so only a
+// client that asks faster than it reads has more, and is turned away rather than queue the
+// replies of every other panel (and the program's end) behind its own.
+constexpr int WaitingReads = 4;
 
 QDBusArgument& operator<<(QDBusArgument& out, const ItemProperties& item)
 {
@@ -232,12 +246,14 @@ const char* IntrospectionXml = R"xml(<interface name="com.canonical.dbusmenu">
 QDBusArgument& operator<<(QDBusArgument& out, const DBusMenuLayoutNode& node)
 {
     // Without a layout, the shape alone, from which the type's signature is read.
-    const ExportedMenu::SentItem item = node.layout ? node.layout->value(node.id) : ExportedMenu::SentItem();
+    const ExportedMenu::SentItem item = node.read ? node.read->layout->value(node.id) : ExportedMenu::SentItem();
     out.beginStructure();
-    out << node.id << item.properties;
+    out << node.id << (node.read ? Only(item.properties, node.read->names) : item.properties);
     out.beginArray(qMetaTypeId<QDBusVariant>());
-    for (const int child : item.children)
-        out << QDBusVariant(QVariant::fromValue(DBusMenuLayoutNode{node.layout, child}));
+    if (node.depth != 0) {
+        for (const int child : item.children)
+            out << QDBusVariant(QVariant::fromValue(DBusMenuLayoutNode{node.read, child, node.depth - 1}));
+    }
     out.endArray();
     out.endStructure();
     return out;
@@ -275,6 +291,8 @@ ExportedMenu::ExportedMenu()
     m_fillStep.setSingleShot(true);
     m_fillStep.setInterval(0);
     connect(&m_fillStep, &QTimer::timeout, this, &ExportedMenu::FillStep);
+    m_readerQuiet.setSingleShot(true);
+    connect(&m_readerQuiet, &QTimer::timeout, this, &ExportedMenu::LetGoReaderFill);
 }
 
 ExportedMenu::~ExportedMenu()
@@ -301,6 +319,7 @@ void ExportedMenu::SetSource(QMenu* menu)
 
 void ExportedMenu::Release()
 {
+    m_whole.reset();
     // A fill under way ends where it stands; whoever waits for it is answered first.
     m_fillStep.stop();
     m_toFill.clear();
@@ -334,6 +353,9 @@ bool ExportedMenu::Register(const QDBusConnection& bus, const QString& path)
         return false;
     m_bus = bus;
     m_path = path;
+    // Every name's leaving, heard once here rather than a watch asked for each panel as it comes.
+    m_bus.connect(BusService, BusPath, BusService, NameOwnerChanged, this,
+                  SLOT(OwnerChanged(QString, QString, QString)));
     return true;
 }
 
@@ -342,6 +364,8 @@ void ExportedMenu::Unregister()
     if (m_path.isEmpty())
         return;
     m_bus.unregisterObject(m_path);
+    m_bus.disconnect(BusService, BusPath, BusService, NameOwnerChanged, this,
+                     SLOT(OwnerChanged(QString, QString, QString)));
     m_path.clear();
     m_bus = QDBusConnection(QString());
 }
@@ -403,6 +427,7 @@ void ExportedMenu::Watch(QMenu* menu)
 
 void ExportedMenu::Forget(QObject* object)
 {
+    m_whole.reset();
     m_menus.remove(object);
     m_held.remove(object);
     if (const int placeholder = m_placeholderOf.take(object))
@@ -411,6 +436,7 @@ void ExportedMenu::Forget(QObject* object)
         m_actions.remove(id);
         m_told.remove(id);
         m_sentChildren.remove(id);
+        m_versions.remove(id);
         m_changedProperties.remove(id);
         m_removedProperties.remove(id);
     }
@@ -452,9 +478,12 @@ QVariantMap ExportedMenu::Properties(int id)
         properties.insert(ChildrenDisplay, QStringLiteral("submenu"));
         return properties;
     }
-    if (m_placeholders.contains(id)) {
-        // A panel that never asks a submenu to fill gets its items by a click here instead.
-        if (LastReaderReadsWhole()) {
+    if (const auto holder = m_placeholders.constFind(id); holder != m_placeholders.cend()) {
+        // A panel that never asks a submenu to fill gets its items by a click here instead,
+        // where there are items to get: a submenu filled and empty offers nothing.
+        QMenu* menu = MenuOf(*holder);
+        const bool unfilled = menu && m_menus.value(menu).collapsed && m_menus.value(menu).filledAhead != 0;
+        if (LastReaderReadsWhole() && unfilled) {
             properties.insert(QStringLiteral("label"), QStringLiteral("Show Items"));
         } else {
             properties.insert(QStringLiteral("label"), QStringLiteral("…"));
@@ -502,21 +531,99 @@ QVariantMap ExportedMenu::Told(int id)
     return properties;
 }
 
-// An item and, as many levels down as asked, its children, as a GetLayout reply sends them.
-void ExportedMenu::TakeLayout(SentLayout& layout, int id, int depth, const QStringList& names)
+// An item and, as many levels down as asked, its children, as a GetLayout reply sends them,
+// with the version of each submenu whose items it carries.
+void ExportedMenu::TakeLayout(SentLayout& layout, ReadVersions& versions, int id, int depth)
 {
-    SentItem item{Only(Told(id), names), {}};
+    SentItem item{Told(id), {}};
     if (depth != 0 && !m_placeholders.contains(id)) {
         item.children = ChildIds(id);
-        m_sentChildren.insert(id, item.children);
+        Hand(id, item.children);
+        versions.insert(id, m_versions.value(id));
     }
     const QList<int> children = item.children;
     layout.insert(id, std::move(item));
     for (const int child : children)
-        TakeLayout(layout, child, depth - 1, names);
+        TakeLayout(layout, versions, child, depth - 1);
 }
 
-bool ExportedMenu::Open(int id)
+// What a submenu hands over now: a new version of it where its items differ from those last
+// handed over.
+void ExportedMenu::Hand(int id, const QList<int>& children)
+{
+    const auto sent = m_sentChildren.find(id);
+    if (sent != m_sentChildren.end() && *sent == children)
+        return;
+    m_sentChildren.insert(id, children);
+    m_versions.insert(id, ++m_lastVersion);
+}
+
+// The whole menu once per change of it, however many panels read it meanwhile; the reply to
+// each is written from it on the sending thread.
+void ExportedMenu::TakeWholeLayout()
+{
+    if (m_whole && m_wholeOffersShowItems == LastReaderReadsWhole() && !PictureNamed())
+        return;
+    FillAhead(FilledAheadItems, 2, LargestKeptSubmenu);
+    auto layout = std::make_shared<SentLayout>();
+    auto versions = std::make_shared<ReadVersions>();
+    TakeLayout(*layout, *versions, 0, -1);
+    // The pictures it sends as bytes, which may get a name without the menu changing.
+    m_wholeUnnamed.clear();
+    for (auto it = layout->cbegin(); it != layout->cend(); ++it) {
+        if (!it->properties.contains(QStringLiteral("icon-data")))
+            continue;
+        if (const QAction* action = ActionOf(it.key()))
+            m_wholeUnnamed.insert(action->icon().cacheKey(), action->icon());
+    }
+    m_whole = std::move(layout);
+    m_wholeVersions = std::move(versions);
+    m_wholeOffersShowItems = LastReaderReadsWhole();
+}
+
+// Whether a picture the whole menu sends as bytes has got its name since (it was put among the
+// user's icons).
+bool ExportedMenu::PictureNamed() const
+{
+    for (const QIcon& icon : m_wholeUnnamed) {
+        if (!icon.name().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// Answers a GetLayout; false where the reader has too many replies waiting to be written.
+bool ExportedMenu::ReadLayout(Reader& reader, const QDBusMessage& message, int parent, int depth,
+                              const QStringList& names)
+{
+    if (m_sending.LargeWaiting(message.service()) >= WaitingReads)
+        return false;
+    auto read = std::make_shared<DBusMenuLayoutRead>();
+    read->names = names;
+    if (parent == 0 && depth < 0) {
+        TakeWholeLayout();
+        read->layout = m_whole;
+        reader.readsWholeMenu = true;
+        reader.wholeRead = m_wholeVersions;
+        reader.read.clear();
+    } else {
+        if (parent == 0)
+            FillAhead(FilledAheadItems, 2, LargestKeptSubmenu);
+        auto layout = std::make_shared<SentLayout>();
+        ReadVersions versions;
+        TakeLayout(*layout, versions, parent, depth);
+        read->layout = std::move(layout);
+        reader.read.insert(versions);
+    }
+    if (message.isReplyRequired()) {
+        m_sending.SendLarge(m_bus,
+                            message.createReply({m_revision, QVariant::fromValue(DBusMenuLayoutNode{read.get(), parent, depth})}),
+                            message.service(), read);
+    }
+    return true;
+}
+
+bool ExportedMenu::Open(int id, const QString& by)
 {
     QPointer<QMenu> menu = MenuOf(id);
     if (!menu)
@@ -529,6 +636,7 @@ bool ExportedMenu::Open(int id)
         return true;
     MenuState& state = m_menus[menu];
     state.open = true;
+    state.openedBy = by;
     // The panel shows its placeholder alone: its items are told at once, whatever is open.
     m_tellNow = m_tellNow || state.collapsed;
     // The menu may fill itself now.
@@ -547,6 +655,7 @@ void ExportedMenu::Close(int id)
     MenuState& state = StateOf(menu);
     const bool wasOpen = state.open || id == 0;
     state.open = false;
+    state.openedBy.clear();
     if (id != 0) {
         // Its items stay in the menu and keep their numbers a while; a large one's are out of
         // what panels read until it opens again.
@@ -556,10 +665,23 @@ void ExportedMenu::Close(int id)
             KeepOpenedLast(menu);
     }
     // What was held back while it was open goes out now.
-    if (!m_changedLayouts.isEmpty() && !SubmenuOpen())
+    if (!m_changedLayouts.isEmpty())
         m_flush.start();
     if (wasOpen && menu)
         emit menu->aboutToHide();
+}
+
+// The submenus a panel opened and did not tell closed as it went (or opened the top menu again,
+// which closes them): whatever was held back for them goes out.
+void ExportedMenu::CloseOpenedBy(const QString& service)
+{
+    QList<int> opened;
+    for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
+        if (it->open && it->openedBy == service && it.key() != m_source)
+            opened.append(HolderId(static_cast<const QMenu*>(it.key())));
+    }
+    for (const int id : std::as_const(opened))
+        Close(id);
 }
 
 void ExportedMenu::Collapse(QMenu* menu)
@@ -586,11 +708,39 @@ void ExportedMenu::KeepOpenedLast(QMenu* menu)
     }
 }
 
-bool ExportedMenu::SubmenuOpen() const
+// Whether a change to parent's items waits for a submenu to close: one that a panel shows and
+// that stands in parent or is it, as the panel would move items under the pointer; or any change
+// at all where that panel reads the whole menu at a change, as it rebuilds (GNOME's extension
+// closes) the submenu then. Other submenus' changes are told at once.
+bool ExportedMenu::HeldBack(int parent)
 {
     for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
-        if (it->open && it.key() != m_source)
+        if (!it->open || it.key() == m_source)
+            continue;
+        const auto opener = m_readers.constFind(it->openedBy);
+        if (opener == m_readers.cend() || opener->readsWholeMenu)
             return true;
+        if (StandsIn(parent, static_cast<QMenu*>(const_cast<QObject*>(it.key()))))
+            return true;
+    }
+    return false;
+}
+
+// Whether the submenu menu is parent's, or stands in it a level or more down.
+bool ExportedMenu::StandsIn(int parent, QMenu* menu)
+{
+    for (int depth = 0; menu && depth < 16; ++depth) {
+        const int holder = HolderId(menu);
+        if (holder == parent)
+            return true;
+        if (holder == 0)
+            return false;
+        QMenu* outer = nullptr;
+        for (QObject* object : menu->menuAction()->associatedObjects()) {
+            if (auto* candidate = qobject_cast<QMenu*>(object); candidate && m_menus.contains(candidate))
+                outer = candidate;
+        }
+        menu = outer;
     }
     return false;
 }
@@ -599,7 +749,7 @@ bool ExportedMenu::SubmenuOpen() const
 // made ahead stays within left; what it made counts for good, so what panels read does not
 // change as submenus open and close. One of more than largestKept items keeps its placeholder.
 // The submenu where it hands over its items, whose own submenus a fill meets next.
-QMenu* ExportedMenu::FillOneAhead(QAction* item, qsizetype& left, qsizetype largestKept)
+QMenu* ExportedMenu::FillOneAhead(QAction* item, qsizetype& left, qsizetype largestKept, bool forReader)
 {
     const QPointer<QAction> action = item;
     QPointer<QMenu> menu = action->menu();
@@ -616,6 +766,7 @@ QMenu* ExportedMenu::FillOneAhead(QAction* item, qsizetype& left, qsizetype larg
         if (state.filledAhead <= qMin(left, largestKept)) {
             state.collapsed = false;
             state.keptAhead = true;
+            state.keptForReader = forReader;
             Changed(IdOf(action));
         }
     }
@@ -670,7 +821,7 @@ void ExportedMenu::FillStep()
         const QPointer<QAction> action = m_toFill.takeFirst();
         if (!action)
             continue;
-        if (QMenu* shown = FillOneAhead(action, m_fillLeft, ReaderFilledItems)) {
+        if (QMenu* shown = FillOneAhead(action, m_fillLeft, ReaderFilledItems, true)) {
             for (QAction* child : shown->actions()) {
                 if (child->menu())
                     m_toFill.append(child);
@@ -685,11 +836,69 @@ void ExportedMenu::FillStep()
 void ExportedMenu::AnswerFillWaiters()
 {
     const QList<QDBusMessage> waiters = std::exchange(m_fillWaiters, {});
-    if (waiters.isEmpty())
+    for (const QDBusMessage& waiter : waiters) {
+        const auto reader = m_readers.constFind(waiter.service());
+        Reply(waiter, {reader == m_readers.cend() || NeedsUpdate(*reader, 0)});
+    }
+}
+
+// What was filled for the panels that never ask a submenu to fill is let go once none is there
+// (each left the bus, or asked nothing for QuietReaderMs): what other panels read comes back
+// within what is filled ahead for every panel. Such a panel that opens the menu again has it
+// filled again before its question is answered.
+void ExportedMenu::LetGoReaderFill()
+{
+    if (WholeReaderThere() && m_readerQuiet.isActive())
         return;
-    const bool needUpdate = NeedsUpdate(0);
-    for (const QDBusMessage& waiter : waiters)
-        Reply(waiter, {needUpdate});
+    // A fill under way is a question being answered.
+    if (!m_toFill.isEmpty()) {
+        m_readerQuiet.start(QuietReaderMs);
+        return;
+    }
+    for (auto it = m_menus.begin(); it != m_menus.end(); ++it) {
+        if (!it->keptForReader)
+            continue;
+        it->keptForReader = false;
+        it->keptAhead = false;
+        if (!it->open) {
+            it->collapsed = true;
+            Changed(HolderId(static_cast<const QMenu*>(it.key())));
+        }
+    }
+    AnswerFillWaiters();
+}
+
+bool ExportedMenu::WholeReaderThere() const
+{
+    for (const Reader& reader : m_readers) {
+        if (reader.ReadsWhole())
+            return true;
+    }
+    return false;
+}
+
+void ExportedMenu::OwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    if (newOwner.isEmpty() && m_readers.contains(name))
+        ReaderLeft(name);
+}
+
+// A panel left the bus: the submenus it showed are closed, and what was filled for it is let go
+// where no other such panel is there.
+void ExportedMenu::ReaderLeft(const QString& service)
+{
+    CloseOpenedBy(service);
+    const auto left = m_readers.find(service);
+    if (left == m_readers.end())
+        return;
+    const bool readWhole = left->ReadsWhole();
+    m_readers.erase(left);
+    if (readWhole && !WholeReaderThere()) {
+        m_readerQuiet.stop();
+        m_fillStep.stop();
+        m_toFill.clear();
+        LetGoReaderFill();
+    }
 }
 
 // A submenu beyond what was filled for a panel that never asks one to fill, asked for by a click
@@ -721,7 +930,10 @@ ExportedMenu::Reader& ExportedMenu::ReaderOf(const QString& service)
             if (it->heard < oldest->heard)
                 oldest = it;
         }
+        // Forgotten as though it left.
+        const QString forgotten = oldest.key();
         m_readers.erase(oldest);
+        CloseOpenedBy(forgotten);
     }
     return m_readers[service];
 }
@@ -743,11 +955,13 @@ void ExportedMenu::Event(Reader& reader, int id, const QString& event)
             QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
         }
     } else if (event == QLatin1String("opened")) {
-        if (id == 0)
+        if (id == 0) {
             reader.topOpen = true;
-        else
+            CloseOpenedBy(m_lastReader);
+        } else {
             reader.asksSubmenus = true;
-        Open(id);
+        }
+        Open(id, m_lastReader);
     } else if (event == QLatin1String("closed")) {
         if (id == 0)
             reader.topOpen = false;
@@ -761,8 +975,10 @@ bool ExportedMenu::AboutToShow(Reader& reader, int id)
     // opens it; the events "opened" and "closed" tell that. libdbusmenu asks before it opens.
     if (id != 0) {
         reader.asksSubmenus = true;
-        Open(id);
+        Open(id, m_lastReader);
     } else {
+        // The panel opens the top menu again: a submenu it did not tell closed is not shown.
+        CloseOpenedBy(m_lastReader);
         emit TopMenuAsked();
         if (!reader.topOpen) {
             reader.asksTopAhead = true;
@@ -772,23 +988,31 @@ bool ExportedMenu::AboutToShow(Reader& reader, int id)
         }
     }
     // The change is told by LayoutUpdated all the same: a panel may not read this answer.
-    return NeedsUpdate(id);
+    return NeedsUpdate(reader, id);
 }
 
-// Whether what a submenu hands over differs from what a panel last read of it.
-bool ExportedMenu::NeedsUpdate(int id)
+// Whether the panel has not read the submenu as it now stands: what it hands over differs from
+// what was last handed over, or this panel read an older version (it may have let the signal of
+// a change pass unread, as Plasma's does after an AboutToShow answered true).
+bool ExportedMenu::NeedsUpdate(const Reader& reader, int id)
 {
     const auto sent = m_sentChildren.constFind(id);
-    return sent == m_sentChildren.cend() || *sent != ChildIds(id);
+    if (sent == m_sentChildren.cend() || *sent != ChildIds(id))
+        return true;
+    quint64 read = reader.read.value(id);
+    if (!read && reader.wholeRead)
+        read = reader.wholeRead->value(id);
+    return read != m_versions.value(id);
 }
 
 void ExportedMenu::Changed(int parent)
 {
+    m_whole.reset();
     m_changedLayouts.insert(parent);
     m_flush.start();
 }
 
-void ExportedMenu::PropertiesChanged(QAction* action)
+void ExportedMenu::PropertiesChanged(QAction* action, QMenu* in)
 {
     const int id = m_ids.value(action);
     const auto told = m_told.find(id);
@@ -797,6 +1021,10 @@ void ExportedMenu::PropertiesChanged(QAction* action)
     const QVariantMap now = Properties(id);
     if (now == *told)
         return;
+    m_whole.reset();
+    // Its submenu no longer stands as any panel read it.
+    if (const auto version = m_versions.find(HolderId(in)); version != m_versions.end())
+        *version = ++m_lastVersion;
     QVariantMap& changed = m_changedProperties[id];
     QStringList& removed = m_removedProperties[id];
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
@@ -819,13 +1047,13 @@ void ExportedMenu::PropertiesChanged(QAction* action)
 // Whether what a submenu hands over changed since a panel read it.
 bool ExportedMenu::TakeLayoutChange(int parent)
 {
-    const auto sent = m_sentChildren.find(parent);
-    if (sent == m_sentChildren.end())
+    const auto sent = m_sentChildren.constFind(parent);
+    if (sent == m_sentChildren.cend())
         return false;
-    QList<int> now = ChildIds(parent);
+    const QList<int> now = ChildIds(parent);
     if (now == *sent)
         return false;
-    *sent = std::move(now);
+    Hand(parent, now);
     return true;
 }
 
@@ -855,21 +1083,23 @@ void ExportedMenu::Flush()
     // change: told once, at the end.
     if (!m_toFill.isEmpty())
         return;
-    // Held back while a panel shows a submenu: GNOME's extension would read the whole menu and
-    // close it, and the others would move items under the pointer.
-    if (!m_tellNow && SubmenuOpen()) {
-        if (!m_heldBack.isActive())
-            m_heldBack.start();
-        return;
-    }
-    m_tellNow = false;
-    m_heldBack.stop();
+    // A change held back while a panel shows a submenu it would move or close (HeldBack) waits
+    // for the submenu to close, the panel to open the top menu again or leave, or HeldBackMs.
     QList<int> parents;
+    QSet<int> held;
     const QSet<int> changed = std::exchange(m_changedLayouts, {});
     for (const int parent : changed) {
-        if (TakeLayoutChange(parent))
+        if (!m_tellNow && HeldBack(parent))
+            held.insert(parent);
+        else if (TakeLayoutChange(parent))
             parents.append(parent);
     }
+    m_tellNow = false;
+    m_changedLayouts = std::move(held);
+    if (m_changedLayouts.isEmpty())
+        m_heldBack.stop();
+    else if (!m_heldBack.isActive())
+        m_heldBack.start();
     if (parents.isEmpty())
         return;
     ++m_revision;
@@ -910,16 +1140,23 @@ void ExportedMenu::LetGo()
     }
     unreached.subtract(m_unreached);
     m_unreached = std::move(unreached);
+    // What the panels read of items let go is forgotten with them.
+    for (Reader& reader : m_readers) {
+        for (auto it = reader.read.begin(); it != reader.read.end();)
+            it = m_versions.contains(it.key()) ? std::next(it) : reader.read.erase(it);
+    }
     if (m_unreached.isEmpty())
         m_letGo.stop();
 }
 
 void ExportedMenu::ForgetNumber(int id)
 {
+    m_whole.reset();
     QAction* action = ActionOf(id);
     m_actions.remove(id);
     m_told.remove(id);
     m_sentChildren.remove(id);
+    m_versions.remove(id);
     m_changedProperties.remove(id);
     m_removedProperties.remove(id);
     if (!action)
@@ -941,9 +1178,10 @@ bool ExportedMenu::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     auto* menu = static_cast<QMenu*>(watched);
     const bool shown = menu == m_source || !found->collapsed;
+    m_whole.reset();
     if (type == QEvent::ActionChanged) {
         QAction* action = static_cast<QActionEvent*>(event)->action();
-        PropertiesChanged(action);
+        PropertiesChanged(action, menu);
         // A submenu put in place of another hands over other items.
         const auto held = m_held.find(action);
         if (held != m_held.end() && held->data() != action->menu()) {
@@ -957,11 +1195,10 @@ bool ExportedMenu::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void ExportedMenu::Reply(const QDBusMessage& message, const QList<QVariant>& arguments,
-                         std::shared_ptr<const void> held)
+void ExportedMenu::Reply(const QDBusMessage& message, const QList<QVariant>& arguments)
 {
     if (message.isReplyRequired())
-        m_sending.Send(m_bus, message.createReply(arguments), std::move(held));
+        m_sending.Send(m_bus, message.createReply(arguments));
 }
 
 void ExportedMenu::Signal(const QString& member, const QList<QVariant>& arguments)
@@ -1008,11 +1245,12 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         if (!Knows(parent))
             return error(QStringLiteral("No such item"));
         reader.asksSubmenus = reader.asksSubmenus || parent != 0;
-        if (parent == 0)
-            FillAhead(FilledAheadItems, 2, LargestKeptSubmenu);
-        auto layout = std::make_shared<SentLayout>();
-        TakeLayout(*layout, parent, depth, arguments.at(2).toStringList());
-        Reply(message, {m_revision, QVariant::fromValue(DBusMenuLayoutNode{layout.get(), parent})}, layout);
+        if (!ReadLayout(reader, message, parent, depth, arguments.at(2).toStringList())) {
+            m_sending.Send(m_bus, message.createErrorReply(QDBusError::LimitsExceeded,
+                                                           QStringLiteral("Too many reads wait for their replies")));
+        }
+        if (reader.ReadsWhole())
+            m_readerQuiet.start(QuietReaderMs);
         return true;
     }
     if (member == QLatin1String("GetGroupProperties") && signature == QLatin1String("aias")) {
@@ -1069,6 +1307,8 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
     }
     if (member == QLatin1String("AboutToShow") && signature == QLatin1String("i")) {
         const bool needUpdate = AboutToShow(reader, arguments.at(0).toInt());
+        if (reader.ReadsWhole())
+            m_readerQuiet.start(QuietReaderMs);
         if (!m_toFill.isEmpty())
             m_fillWaiters.append(message);
         else

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -36,11 +37,18 @@ class QMenu;
 //   hold a placeholder item until they open; the submenus of the top menu and theirs are filled
 //   when a panel first reads the menu, as far as a bound on their items goes;
 // - a change to a submenu's items is told once per submenu and turn of the event loop, and the
-//   item holding it is sent again only what changed of its own; a change the program makes to
-//   the layout while a panel holds a submenu open is told once it closes (at most HeldBackMs
-//   later), so no item moves under the pointer and GNOME does not close it; a change to an
-//   item's own properties is told at once; filling a submenu that shows its placeholder is told
-//   at once too;
+//   item holding it is sent again only what changed of its own; an open submenu is the bus
+//   name's that opened it, until it tells it closed, opens the top menu again or leaves the bus;
+//   a change the program makes to it or to the menus it stands in (to any, where that panel reads
+//   the whole menu at a change) is told once it closes (at most HeldBackMs later), so no item
+//   moves under the pointer and GNOME does not close it; a change to an item's own properties is
+//   told at once; filling a submenu that shows its placeholder is told at once too;
+// - the whole menu is taken once per change of it and shared by every whole read until it
+//   changes again; the replies are written on the sending thread, and a bus name with
+//   WaitingReads of them still to be written is turned away;
+// - AboutToShow answers, for the panel (bus name) asking, whether it has not read the submenu
+//   as it now stands: a panel may let a LayoutUpdated pass (Plasma's does after an AboutToShow
+//   answered true);
 // - what panels read stays bounded: besides those filled ahead, only the KeptOpened submenus
 //   opened last keep their items once closed;
 // - an item keeps its number while a panel may hold it, and no other item ever gets it; a
@@ -51,10 +59,12 @@ class QMenu;
 // asked about, opened or read a submenu. As it opens the top menu, the submenus it can reach are
 // filled, within a bound of their own (ReaderFilledItems), and keep their items; the fill runs a
 // few submenus at each turn of the event loop and is told once, at its end, before the answer to
-// the AboutToShow that started it. While such a panel is the one that asked about the menu last,
-// every layout change is told as one change of the whole menu, which it reads again at each
-// LayoutUpdated whatever submenu that names, and a submenu beyond the bound offers "Show Items"
-// in place of its placeholder: a click on it brings its items to the next read.
+// the AboutToShow that started it. What was filled so is let go once no such panel is there
+// (each left the bus or asked nothing for QuietReaderMs). While such a panel is the one that
+// asked about the menu last, every layout change is told as one change of the whole menu, which
+// it reads again at each LayoutUpdated whatever submenu that names, and a submenu beyond the
+// bound (not one filled and empty) offers "Show Items" in place of its placeholder: a click on
+// it brings its items to the next read.
 class ExportedMenu : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -79,6 +89,12 @@ public:
         QList<int> children;
     };
     using SentLayout = QHash<int, SentItem>;
+    // Of each item whose children a read carried, the version of its submenu that it carried.
+    using ReadVersions = QHash<int, quint64>;
+
+    // How long a panel that never asks a submenu to fill keeps what was filled for it once it
+    // asks nothing more; tests shorten it.
+    static inline int QuietReaderMs = 10 * 60 * 1000;
 
 signals:
     // A panel asked about the top menu: it is about to show it, or takes the item (GNOME's).
@@ -89,6 +105,9 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void OwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
 private:
     struct MenuState {
         bool open = false;
@@ -96,8 +115,13 @@ private:
         bool collapsed = false;
         // The items it made when asked to fill itself before an opening; -1 where not asked.
         qsizetype filledAhead = -1;
-        // Filled ahead within the bound: keeps its items for good.
+        // Filled ahead within the bound: keeps its items, for good unless it was filled for a
+        // panel that never asks a submenu to fill, and then while one is there.
         bool keptAhead = false;
+        bool keptForReader = false;
+        // The bus name that opened it: open until it tells it closed, opens the top menu again
+        // or leaves the bus.
+        QString openedBy;
     };
     // How a panel (by its bus name) was seen to read the menu.
     struct Reader {
@@ -106,6 +130,13 @@ private:
         bool topOpen = false;
         bool topOpened = false; // asked about the top menu as it opened
         quint64 heard = 0;      // when it asked last, in questions
+        // Read the whole menu: it reads it again at a change, so an open submenu of its is
+        // rebuilt by any LayoutUpdated (GNOME's extension closes it).
+        bool readsWholeMenu = false;
+        // The version of each submenu it read last: of its last whole read, and of the reads
+        // of parts since.
+        std::shared_ptr<const ReadVersions> wholeRead;
+        ReadVersions read;
         bool ReadsWhole() const { return topOpened && !asksSubmenus && !asksTopAhead; }
     };
 
@@ -121,34 +152,43 @@ private:
     void Watch(QMenu* menu);
     void Collapse(QMenu* menu);
     void KeepOpenedLast(QMenu* menu);
-    bool SubmenuOpen() const;
+    bool HeldBack(int parent);
+    bool StandsIn(int parent, QMenu* menu);
     void LetGo();
     void ForgetNumber(int id);
     void Release();
     void Forget(QObject* object);
 
     Reader& ReaderOf(const QString& service);
+    void ReaderLeft(const QString& service);
     bool LastReaderReadsWhole() const;
+    bool WholeReaderThere() const;
 
-    QMenu* FillOneAhead(QAction* action, qsizetype& left, qsizetype largestKept);
+    QMenu* FillOneAhead(QAction* action, qsizetype& left, qsizetype largestKept, bool forReader = false);
     void FillAhead(qsizetype items, int levels, qsizetype largestKept);
     void FillForWholeReader();
     void FillStep();
     void AnswerFillWaiters();
+    void LetGoReaderFill();
     void FillOnClick(int holder);
-    bool Open(int id);
+    bool Open(int id, const QString& by);
     void Close(int id);
+    void CloseOpenedBy(const QString& service);
     void Event(Reader& reader, int id, const QString& event);
     bool AboutToShow(Reader& reader, int id);
-    bool NeedsUpdate(int id);
+    bool NeedsUpdate(const Reader& reader, int id);
+    void Hand(int id, const QList<int>& children);
 
     void Changed(int parent);
-    void PropertiesChanged(QAction* action);
+    void PropertiesChanged(QAction* action, QMenu* in);
     void Flush();
     bool TakeLayoutChange(int parent);
 
-    void TakeLayout(SentLayout& layout, int id, int depth, const QStringList& names);
-    void Reply(const QDBusMessage& message, const QList<QVariant>& arguments, std::shared_ptr<const void> held = {});
+    void TakeLayout(SentLayout& layout, ReadVersions& versions, int id, int depth);
+    void TakeWholeLayout();
+    bool PictureNamed() const;
+    bool ReadLayout(Reader& reader, const QDBusMessage& message, int parent, int depth, const QStringList& names);
+    void Reply(const QDBusMessage& message, const QList<QVariant>& arguments);
     void Signal(const QString& member, const QList<QVariant>& arguments);
 
     // Let go as it is destroyed (SetSource).
@@ -165,8 +205,18 @@ private:
     QHash<const QObject*, QPointer<QMenu>> m_held; // the submenu each holding item held when last seen
     QHash<int, QVariantMap> m_told;              // each item's properties as last sent
     QHash<int, QList<int>> m_sentChildren;       // each item's children as last sent
+    QHash<int, quint64> m_versions;              // each submenu's version as last sent
+    quint64 m_lastVersion = 0;
+    // The whole menu as a read sends it, shared by every whole read until the menu changes;
+    // null once it changed. Whether its placeholders offered "Show Items".
+    std::shared_ptr<const SentLayout> m_whole;
+    std::shared_ptr<const ReadVersions> m_wholeVersions;
+    bool m_wholeOffersShowItems = false;
+    QHash<qint64, QIcon> m_wholeUnnamed;
     QList<QPointer<QMenu>> m_openedLast;         // the submenus opened last, the latest first
     QHash<QString, Reader> m_readers;            // by bus name, the few heard last
+    // Runs while a panel that never asks a submenu to fill was heard lately.
+    QTimer m_readerQuiet;
     QString m_lastReader;
     quint64 m_heard = 0;
     QSet<int> m_changedLayouts;

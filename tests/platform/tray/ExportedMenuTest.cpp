@@ -2,6 +2,7 @@
 
 #include "support/LxqtStandInPanel.h"
 #include "support/MateStandInPanel.h"
+#include "support/PlasmaStandInPanel.h"
 #include "support/PrivateBus.h"
 #include "support/StandInPanels.h"
 #include "support/XfceStandInPanel.h"
@@ -336,7 +337,7 @@ TEST_F(ExportedMenuTest, EveryWholeReadKeepsSubmenusAndSeparatorsForAReaderThatR
 
 // MATE's panel reads the whole menu again at each LayoutUpdated, whatever submenu it names: a
 // sync that changes several letter runs is one read of 10,000 cards there, not one per run. Once
-// another panel reads the menu in its place, a change is told by the submenu it changed again,
+// another panel asks about the menu after it, a change is told by the submenu it changed again,
 // as the other panels refresh only the submenu named.
 TEST_F(ExportedMenuTest, ASyncThatChangesSeveralSubmenusIsOneWholeReadForAPanelThatReadsTheWholeMenu)
 {
@@ -356,7 +357,6 @@ TEST_F(ExportedMenuTest, ASyncThatChangesSeveralSubmenusIsOneWholeReadForAPanelT
     EXPECT_TRUE(mate->Labels(mate->Find(RunName(40), everyone)).contains("Card 08000a"));
 
     const int run = mate->Find(RunName(3), everyone);
-    mate.reset();
     auto lxqt = Attached<LxqtStandInPanel>();
     Dialling(Run(3)->addAction(QStringLiteral("Card 00600b")));
     lxqt->Settle();
@@ -398,6 +398,141 @@ TEST_F(ExportedMenuTest, ASubmenuBeyondTheFillComesByAClickInAPanelThatNeverAsks
         [&] { return dialled.value(CardName(4000) + " work") == 1 && dialled.value(CardName(4005)) == 1; }, WaitMs));
     EXPECT_EQ(panel->Labels(runOf(17)), QStringList{"Show Items"});
     EXPECT_LE(panel->items.size(), filled + 3 * 200);
+}
+
+// In a panel that never asks a submenu to fill, a group whose members have no number fills to
+// nothing: it shows the greyed placeholder other panels show, never a "Show Items" that a click
+// leaves as it was.
+TEST_F(ExportedMenuTest, AnEmptyGroupOffersNothingToShowInAPanelThatNeverAsksASubmenuToFill)
+{
+    auto* empty = new QMenu(menu.get());
+    FillWhenShown(empty, [](QMenu&) {});
+    menu->addAction("No Numbers")->setMenu(empty);
+    exported.SetSource(menu.get());
+    auto panel = Attached<MateStandInPanel>();
+    for (int opening = 0; opening < 2; ++opening) {
+        // A sync: the panel reads the whole menu again.
+        menu->addAction(QStringLiteral("Change %1").arg(opening));
+        panel->Settle();
+        const int group = panel->Find("No Numbers");
+        ASSERT_TRUE(panel->HoldsSubmenu(group)) << "opening " << opening;
+        const QList<int> shown = panel->ItemOf(group).children;
+        ASSERT_EQ(shown.size(), 1) << "opening " << opening;
+        const QVariantMap placeholder = panel->ItemOf(shown.first()).properties;
+        EXPECT_EQ(placeholder.value("label").toString(), "…") << "opening " << opening;
+        EXPECT_FALSE(placeholder.value("enabled", true).toBool()) << "opening " << opening;
+        panel->Click(shown.first());
+        panel->Close(0);
+        panel->OpenTop();
+    }
+}
+
+// A panel that opens the top menu as MATE's does (so the submenus it can reach are filled for
+// it) and then leaves the bus, or asks nothing more for a while, leaves no more behind than any
+// panel reads: another panel's whole read comes back within the bound.
+TEST_F(ExportedMenuTest, WhatWasFilledForAPanelThatNeverAsksASubmenuToFillGoesWithIt)
+{
+    struct Case {
+        const char* name;
+        bool leaves;
+    };
+    const struct QuietTimeRestored {
+        int saved = ExportedMenu::QuietReaderMs;
+        ~QuietTimeRestored() { ExportedMenu::QuietReaderMs = saved; }
+    } restored;
+    for (const Case& each : {Case{"leaves the bus", true}, Case{"goes quiet", false}}) {
+        SCOPED_TRACE(each.name);
+        menu = std::make_unique<QMenu>();
+        TenThousandCards();
+        exported.SetSource(menu.get());
+        auto mate = Attached<MateStandInPanel>();
+        ASSERT_GT(mate->items.size(), 10000);
+        if (each.leaves) {
+            mate.reset();
+        } else {
+            // Its last question, after which it asks nothing for a while.
+            ExportedMenu::QuietReaderMs = 200;
+            mate->Close(0);
+            mate->OpenTop();
+        }
+        auto xfce = Attached<XfceStandInPanel>();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                xfce->Settle();
+                return xfce->items.size() < 1200;
+            },
+            WaitMs))
+            << xfce->items.size() << " items read";
+        const QList<int> opened = OpenPath(*xfce, {"Everyone", RunName(17)});
+        ASSERT_EQ(opened.size(), 2);
+        EXPECT_EQ(xfce->Labels(opened.last()).size(), 200);
+        ExportedMenu::QuietReaderMs = restored.saved;
+        xfce.reset();
+        mate.reset();
+    }
+}
+
+// Plasma's menu lets the LayoutUpdated of a submenu pass that it has just read again for an
+// AboutToShow answered true: a number a sync adds under a card then shows at the card's next
+// opening, as the panel has not read the card as it now stands.
+TEST_F(ExportedMenuTest, ACardChangedWhileAPanelLetItsSignalPassShowsTheChangeAtItsNextOpening)
+{
+    exported.SetSource(menu.get());
+    auto panel = Attached<PlasmaStandInPanel>();
+    QMenu* numbers = nullptr;
+    for (const QString& added : {"home", "fax"}) {
+        const QList<int> opened = OpenPath(*panel, {"All", "Anna Abbott"});
+        ASSERT_EQ(opened.size(), 2);
+        numbers = group->actions().at(2)->menu();
+        ASSERT_NE(numbers, nullptr);
+        QStringList expected;
+        for (QAction* number : numbers->actions())
+            expected.append(number->text());
+        EXPECT_EQ(panel->Labels(opened.last()), expected) << added.toStdString();
+        panel->Close(opened.last());
+        panel->Close(opened.first());
+        Dialling(numbers->addAction(added));
+        panel->Settle();
+    }
+    const QList<int> opened = OpenPath(*panel, {"All", "Anna Abbott"});
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(panel->Labels(opened.last()), QStringList({"mobile", "work", "home", "fax"}));
+    panel->Click(panel->Find("fax", opened.last()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialled.value("fax") == 1; }, WaitMs));
+}
+
+// An open submenu is the panel's that opened it: once that panel leaves the bus without telling
+// it closed, or opens the top menu again, a change reaches another panel at once, not after the
+// longest hold for an open submenu.
+TEST_F(ExportedMenuTest, ASubmenuLeftOpenByAPanelThatWentHoldsNoChangeBack)
+{
+    struct Case {
+        const char* name;
+        bool leaves;
+    };
+    exported.SetSource(menu.get());
+    auto other = Attached<LxqtStandInPanel>();
+    int round = 0;
+    for (const Case& each : {Case{"leaves the bus", true}, Case{"opens the top menu again", false}}) {
+        SCOPED_TRACE(each.name);
+        auto opener = Attached<KdeStandInPanel>();
+        ASSERT_EQ(OpenPath(*opener, {"All"}).size(), 1);
+        if (each.leaves)
+            opener.reset();
+        else
+            opener->Attach();
+        const QString contact = QStringLiteral("Late %1").arg(++round);
+        const QString item = QStringLiteral("Recent %1").arg(round);
+        Dialling(group->addAction(contact));
+        menu->addAction(item);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                other->Settle();
+                return other->Labels(0).contains(item) && other->Labels(other->Find("All")).contains(contact);
+            },
+            WaitMs))
+            << other->Labels(0).join(" | ").toStdString();
+    }
 }
 
 // Whatever was opened in a day, a panel reads the top menu, what was filled ahead and the few
