@@ -262,21 +262,15 @@ void MainApp::Open()
         // Without a tray the Phone Book window is the only way in: a start that showed no
         // window could be reached only by starting the program again. A start to carry
         // out a link shows what the link asks for, and the stored choice holds. Whether a
-        // panel shows the tray is known only once it answers, a moment after start.
+        // panel shows the tray is known only once it answers, a moment after start. A tray that
+        // goes later opens nothing: GNOME's is away for as long as the screen stays locked, so no
+        // wait tells that from a panel gone for good, and a start from the desktop's menu still
+        // shows the running copy's Phone Book.
         if (Preferences::mainWDOpen || (!AppGlobals::ABMenu && !m_launchedWithLink)) {
             services.ShowPhoneBookWindow();
         } else if (!m_launchedWithLink) {
             AppGlobals::ABMenu->WhenAvailabilityKnown([] {
                 if (!QuitUnderWay() && !AppGlobals::ABMenu->Available())
-                    SubsystemServices::Current().ShowPhoneBookWindow();
-            });
-        }
-        // A panel that ended for good takes the item with it: where no window is open either,
-        // the Phone Book becomes the way in, as at a start without a tray.
-        if (AppGlobals::ABMenu) {
-            AppGlobals::ABMenu->WhenTrayLost([] {
-                if (!QuitUnderWay() && AppGlobals::ABMenu->InMenuBar()
-                    && WindowList::Current().Windows().isEmpty())
                     SubsystemServices::Current().ShowPhoneBookWindow();
             });
         }

@@ -29,6 +29,21 @@ const Location& Current() { return Preferences::CurrentLocation(); }
 
 bool StatusItemAvailable() { return AppGlobals::ABMenu && AppGlobals::ABMenu->Available(); }
 
+// The kind of tray the shown menu was built for, and whether a change was left unbuilt since
+// because no tray showed the menu.
+bool BuiltForPanel = false;
+bool BuiltForNestedSubmenus = false;
+bool ChangeLeftUnbuilt = false;
+
+// A tray that comes back the same kind as the one the menu was built for shows it as it stands:
+// built again, with the whole book in it, it would cost the event loop a while at every screen
+// lock of GNOME's.
+bool MenuFitsTray(const StatusItem& item)
+{
+    return item.Menu() && !ChangeLeftUnbuilt && BuiltForPanel == item.PanelShowsMenu()
+           && BuiltForNestedSubmenus == item.PanelShowsNestedSubmenus();
+}
+
 // The Mac's key equivalent with command and option: Ctrl and Alt here. A capital letter
 // asks for Shift as well, as it does there, so the item shows the hot key's combination.
 QKeySequence KeyEquivalent(const QString& letter)
@@ -185,13 +200,14 @@ void RefreshStatusMenu(bool withApplicationItem)
         }
         // The keys work where no tray shows the menu (a desktop without one).
         BringHotKeysInLine();
-        // The tray is known a moment after start, and may come and go: the menu is built
-        // again each time. The panel or tray that read what that rebuild replaced is gone (an
-        // X11 tray stands in while a panel restarts or GNOME's screen is locked), so none of it
+        // The tray is known a moment after start, and may come and go: the menu is built again
+        // where the tray that comes is of another kind, or a change came while none showed it.
+        // The panel or tray that read what an earlier rebuild replaced is gone, so none of it
         // can be clicked any more: kept, it would be read by the panel that comes.
         if (statusItem) {
             statusItem->WhenAvailabilityChanges([] {
-                RefreshABmenu();
+                if (StatusItemAvailable() && !MenuFitsTray(*AppGlobals::ABMenu))
+                    RefreshABmenu();
                 StatusMenuUpdate::DropRetired();
             });
             // What a rebuild replaced stays, hidden, until the menu is about to show again, so a
@@ -199,8 +215,10 @@ void RefreshStatusMenu(bool withApplicationItem)
             // the menu as it opens it must let it go as well, or it is kept (and read) for good.
             statusItem->WhenMenuAsked(&StatusMenuUpdate::DropRetired);
         }
-        if (!StatusItemAvailable())
+        if (!StatusItemAvailable()) {
+            ChangeLeftUnbuilt = statusItem && statusItem->Menu();
             return;
+        }
 
         // The same images at every build: an entry kept by an update shows no change.
         static const StatusMenuContacts::Images images{
@@ -212,6 +230,9 @@ void RefreshStatusMenu(bool withApplicationItem)
             statusItem->SetHighlightMode(true);
             statusItem->Show();
         }
+        ChangeLeftUnbuilt = false;
+        BuiltForPanel = statusItem->PanelShowsMenu();
+        BuiltForNestedSubmenus = statusItem->PanelShowsNestedSubmenus();
 
         AppGlobals::ABMenuItems.clear();
         AppGlobals::TelvantaMenuItems.clear();

@@ -163,57 +163,6 @@ TEST_F(StartupTest, WithoutATrayAStartOpensThePhoneBookWindowUnlessItCarriesOutA
     }
 }
 
-// A tray that went and stayed away (a panel ended for good) leaves the user the Phone Book
-// window where nothing else of the program shows; a window on screen, or an item the status
-// menu was not showing, keeps things as they are.
-TEST_F(StartupTest, ATrayLostForGoodOpensThePhoneBookWindowWhereNoWindowShows)
-{
-    struct Case {
-        const char* what;
-        bool inMenuBar;
-        bool windowOpen;
-        bool shown;
-    };
-    const Case cases[] = {
-        {"the item in the menu bar, no window", true, false, true},
-        {"the item in the menu bar, a window open", true, true, false},
-        {"the status menu off", false, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        StoreSettings({"Home"}, 0);
-        SetStoredValue("PBVisible", false);
-        FakeStatusItem* tray = nullptr;
-        platform.NewStatusItem = [&tray] {
-            auto item = std::make_unique<FakeStatusItem>();
-            tray = item.get();
-            return item;
-        };
-        QWidget window;
-        QObject context;
-        services.during["CheckPlugin"] = [&] {
-            QTimer::singleShot(0, &context, [&] {
-                if (c.inMenuBar)
-                    tray->Show();
-                if (c.windowOpen)
-                    window.show();
-                services.calls.clear();
-                tray->available = false;
-                ASSERT_TRUE(tray->trayLost) << "the start follows the tray";
-                tray->trayLost();
-                QCoreApplication::exit(0);
-            });
-        };
-        QTimer::singleShot(5000, &context, [] { QCoreApplication::exit(7); });
-
-        MakeApp().Run();
-
-        EXPECT_EQ(services.calls.contains("ShowPhoneBookWindow"), c.shown);
-    }
-}
-
 TEST_F(StartupTest, ModemPortOfTheCurrentLocationIsFoundForACall)
 {
     qputenv("TELVANTA_SERIAL_PORTS", "/tmp/telvanta-test-port-a:/tmp/telvanta-test-port-b");

@@ -227,6 +227,15 @@ public:
         return tray.waitForStarted(10000);
     }
 
+    // Ends the system tray StartTray started, as GNOME ends its own at a screen lock.
+    void StopTray()
+    {
+        tray.terminate();
+        if (!tray.waitForFinished(5000))
+            tray.kill();
+        tray.waitForFinished(5000);
+    }
+
     // The display's windows, one a line with each one's name and class, as `xwininfo
     // -tree` lists them from the window named root (the root window when empty); empty
     // when there is no such window or xwininfo is not installed.

@@ -1,6 +1,8 @@
 #include "ProgramRun.h"
+#include "support/DBusMenuLayout.h"
 #include "support/FakeStatusNotifierWatcher.h"
 #include "support/FrozenStatusNotifierWatcher.h"
+#include "support/LateStatusNotifierWatcher.h"
 #include "support/PrivateBus.h"
 
 #include <QDBusConnectionInterface>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -90,6 +93,27 @@ protected:
         return reply.arguments().first().value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
     }
 
+    // The numbers of the items of the menu the item serves, as a panel reads them; empty where the
+    // menu cannot be read.
+    QList<int> MenuIds(const QString& item)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout");
+        call.setArguments({0, -1, QStringList()});
+        QDBusPendingCallWatcher pending(client.asyncCall(call, WaitMs));
+        pending.waitForFinished();
+        const QDBusMessage reply = pending.reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+            return {};
+        QList<int> ids;
+        const std::function<void(const DBusMenuLayoutItem&)> collect = [&](const DBusMenuLayoutItem& item) {
+            ids.append(item.id);
+            for (const DBusMenuLayoutItem& child : item.children)
+                collect(child);
+        };
+        collect(ReadDBusMenuLayout(reply.arguments().at(1).value<QDBusArgument>()));
+        return ids;
+    }
+
     PrivateDisplay display;
     PrivateBus bus;
     QDBusConnection client{QString()};
@@ -147,17 +171,92 @@ TEST_F(TrayOutlivesPanel, AFrozenPanelHoldsNeitherTheStartNorTheBus)
     EXPECT_TRUE(Answers());
 }
 
-// A panel that ends for good with the Phone Book closed: once the grace has passed, the Phone Book
-// shows, as at a start without a tray.
-TEST_F(TrayOutlivesPanel, APanelThatEndsForGoodLeavesThePhoneBook)
+// A panel that ends and stays away with the Phone Book closed: GNOME's is away for as long as the
+// screen stays locked, which no wait tells from a panel gone for good, so no window opens by
+// itself, however long it stays away; the program goes on answering and, once a panel comes back,
+// its item is there again.
+TEST_F(TrayOutlivesPanel, APanelThatStaysAwayOpensNoWindow)
 {
     auto watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
     Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->items.isEmpty(); }, ProgramWaitMs));
+    const QString name = watcher->items.first();
     QTest::qWait(1000);
     ASSERT_FALSE(PhoneBookShows());
     watcher.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows() || !running->Running(); }, 3 * WaitMs))
-        << display.Windows().toStdString();
+    // Longer than the 8 s after which an earlier build opened the Phone Book.
+    QElapsedTimer away;
+    away.start();
+    while (away.elapsed() < 15000) {
+        ASSERT_FALSE(PhoneBookShows()) << "after " << away.elapsed() << " ms away";
+        ASSERT_TRUE(Answers());
+        QTest::qWait(500);
+    }
+    watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
+    ASSERT_TRUE(watcher->Registered());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher->items.isEmpty() || !running->Running(); }, WaitMs));
+    EXPECT_EQ(watcher->items, QStringList{name});
+    EXPECT_FALSE(PhoneBookShows());
+    EXPECT_TRUE(running->Running()) << running->Errors().toStdString();
+}
+
+// An X11 tray, and a panel's watcher that comes just as the program makes its X11 icon: Qt asks the
+// bus once, as it makes its first icon, and sends that icon and every later one down its D-Bus
+// route for good, where no X11 tray shows it. The program sees that the icon never stands in the
+// X11 tray, so no tray counts as showing its item, and the Phone Book is the way in, as at a start
+// without a tray.
+TEST_F(TrayOutlivesPanel, AWatcherThatComesAsTheX11IconIsMadeLeavesTheStartAWayIn)
+{
+    const QString before = display.Windows();
+    if (!display.StartTray())
+        GTEST_SKIP() << "trayer is not installed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.Windows() != before; }, WaitMs)) << "the tray shows";
+    QTest::qWait(500);
+    LateStatusNotifierWatcher late(bus.Address());
+    ASSERT_TRUE(late.Registered());
+    Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PhoneBookShows() || !running->Running(); }, ProgramWaitMs))
+        << display.Windows().toStdString() << running->Errors().toStdString();
+    EXPECT_GE(late.questions, 2) << "Qt asked the watcher as it made its icon";
+    EXPECT_TRUE(running->Running()) << running->Errors().toStdString();
+}
+
+// GNOME's AppIndicator extension is the panel's watcher and an X11 tray at once, and GNOME turns it
+// off at every screen lock and on at unlock: both go together, and come back together. A lock costs
+// nothing: the menu is never built for the X11 tray that is going, it stays on the bus for whoever
+// reads it meanwhile, and after the unlock the panel finds every item under the number it had.
+TEST_F(TrayOutlivesPanel, AScreenLockLeavesTheMenuAsItWas)
+{
+    const QString before = display.Windows();
+    if (!display.StartTray())
+        GTEST_SKIP() << "trayer is not installed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.Windows() != before; }, WaitMs)) << "the tray shows";
+    auto watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
+    ASSERT_TRUE(watcher->Registered());
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->items.isEmpty() || !running->Running(); }, ProgramWaitMs));
+    ASSERT_TRUE(running->Running()) << running->Errors().toStdString();
+    const QString name = watcher->items.first();
+    QTest::qWait(1000);
+    const QList<int> ids = MenuIds(name);
+    ASSERT_GT(ids.size(), 3);
+    for (int lock = 0; lock < 2; ++lock) {
+        SCOPED_TRACE(lock);
+        watcher.reset();
+        display.StopTray();
+        QElapsedTimer locked;
+        locked.start();
+        while (locked.elapsed() < 4000) {
+            ASSERT_EQ(MenuIds(name), ids) << "read " << locked.elapsed() << " ms into the lock";
+            QTest::qWait(20);
+        }
+        ASSERT_TRUE(display.StartTray());
+        watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
+        ASSERT_TRUE(watcher->Registered());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->items.isEmpty() || !running->Running(); }, WaitMs));
+        QTest::qWait(3000);
+        EXPECT_EQ(MenuIds(name), ids) << "read after the unlock";
+    }
+    EXPECT_FALSE(PhoneBookShows());
     EXPECT_TRUE(running->Running()) << running->Errors().toStdString();
 }

@@ -423,6 +423,33 @@ TEST_F(StatusMenuBuildTest, StatusItemShowsWithTheMenuAndGoesWithout)
     EXPECT_EQ(grabbed, (QList<QChar>{'D', 'K'}));
 }
 
+// GNOME's panel goes at every screen lock and comes back at unlock, the same kind of tray: it finds
+// the menu as it was, and a change made while it was away (a setting, the book) is in it.
+TEST_F(StatusMenuBuildTest, ATrayBackFromAwayFindsTheMenuWithWhatChangedMeanwhile)
+{
+    world.item->panelShowsMenu = true;
+    Globals::RefreshStatusMenu(false);
+    ASSERT_NE(world.Find({"Recent Calls"}), nullptr);
+    ASSERT_TRUE(world.item->availabilityChanged);
+    QMenu* shown = world.Menu();
+
+    world.item->available = false;
+    world.item->availabilityChanged();
+    world.item->available = true;
+    world.item->availabilityChanged();
+    EXPECT_EQ(world.Menu(), shown);
+    EXPECT_NE(world.Find({"Recent Calls"}), nullptr);
+
+    world.item->available = false;
+    world.item->availabilityChanged();
+    location().MenuShowRecent = false;
+    Globals::RefreshStatusMenu(false);
+    world.item->available = true;
+    world.item->availabilityChanged();
+    EXPECT_EQ(world.Menu(), shown);
+    EXPECT_EQ(world.Find({"Recent Calls"}), nullptr) << "the change made while the tray was away";
+}
+
 TEST_F(StatusMenuBuildTest, HotKeysFollowTheSettings)
 {
     constexpr auto Combo = HotKeys::OptionShiftCommand;

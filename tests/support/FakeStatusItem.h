@@ -22,9 +22,6 @@ public:
     void WhenAvailabilityChanges(std::function<void()> handler) override { availabilityChanged = std::move(handler); }
     // What the program runs when the desktop's tray comes or goes.
     std::function<void()> availabilityChanged;
-    void WhenTrayLost(std::function<void()> handler) override { trayLost = std::move(handler); }
-    // What the program runs when the tray went and stayed away.
-    std::function<void()> trayLost;
     bool InMenuBar() const override { return m_inMenuBar; }
     void Show() override;
     void Close() override;

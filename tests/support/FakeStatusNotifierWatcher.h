@@ -16,13 +16,21 @@ class FakeStatusNotifierWatcher : public QObject {
     Q_PROPERTY(int ProtocolVersion READ ProtocolVersion)
     Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ RegisteredStatusNotifierItems)
 public:
-    // On the bus at busAddress, a bus of the test's own.
-    explicit FakeStatusNotifierWatcher(const QString& busAddress);
+    // How it takes the watcher's name where another watcher owns it: not at all, in the queue
+    // behind the owner (g_bus_own_name without DO_NOT_QUEUE: it gets the name straight from the
+    // owner when that one ends), or replacing the owner. Each lets a later one replace it.
+    enum class Taking { Alone, Queued, Replacing };
+
+    // On the bus at busAddress, a bus of the test's own, on a connection of its own.
+    explicit FakeStatusNotifierWatcher(const QString& busAddress, Taking taking = Taking::Alone);
     ~FakeStatusNotifierWatcher() override;
     FakeStatusNotifierWatcher(const FakeStatusNotifierWatcher&) = delete;
     FakeStatusNotifierWatcher& operator=(const FakeStatusNotifierWatcher&) = delete;
 
+    // It owns the watcher's name, or (queued) waits for it.
     bool Registered() const { return registered; }
+    // It owns the watcher's name now.
+    bool OwnsName() const;
 
     bool IsStatusNotifierHostRegistered() const { return hostRegistered; }
     // A panel starts or ends, as the watcher announces it.
@@ -45,6 +53,7 @@ signals:
     void StatusNotifierHostUnregistered();
 
 private:
+    QString connectionName;
     QDBusConnection bus;
     bool registered = false;
 };

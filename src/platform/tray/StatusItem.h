@@ -21,10 +21,6 @@ public:
     // Runs handler once Available() is no longer a guess: at once, or when the desktop's panel
     // first answers.
     virtual void WhenAvailabilityKnown(std::function<void()> handler) { handler(); }
-    // Runs handler whenever a tray that showed the item went and has not come back within a
-    // grace of some seconds: longer than GNOME's panel is away while the screen locks and
-    // unlocks, or a panel takes to start again.
-    virtual void WhenTrayLost(std::function<void()> handler) { (void)handler; }
     // Runs handler whenever the desktop's panel asks about the menu before it shows it itself:
     // a panel may tell no more than that (Xfce's), so the menu's aboutToShow does not come.
     virtual void WhenMenuAsked(std::function<void()> handler) { (void)handler; }

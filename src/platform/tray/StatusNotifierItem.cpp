@@ -154,11 +154,15 @@ StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, QObject* pare
     m_pixmaps = QVariant::fromValue(QList<IconPixmap>());
     if (!m_bus.isConnected())
         return;
-    m_watcher = new QDBusServiceWatcher(WatcherService, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
-    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
-        if (m_shown && m_named)
-            RegisterWithWatcher();
-    });
+    // Every new owner of the watcher's name knows nothing of the item: also one that took the
+    // name straight from the last (queued behind it, or replacing it), which Qt's
+    // serviceRegistered does not tell, as the name never went without an owner.
+    m_watcher = new QDBusServiceWatcher(WatcherService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString& oldOwner, const QString& newOwner) {
+                if (m_shown && m_named && !newOwner.isEmpty() && newOwner != oldOwner)
+                    RegisterWithWatcher();
+            });
 }
 
 StatusNotifierItem::~StatusNotifierItem() { Hide(); }

@@ -20,7 +20,7 @@ public:
     ~StatusNotifierItem() override;
 
     // Puts the item on the bus, its menu served at menuPath, and registers it with the
-    // watcher, again whenever a watcher starts.
+    // watcher, again with each new owner of the watcher's name.
     void Show(const QString& menuPath);
     void Hide();
     bool Shown() const { return m_shown; }

@@ -10,6 +10,8 @@ namespace {
 
 // A tray that starts or ends is seen within this time.
 constexpr int LookMs = 1000;
+// The X server answers within moments: an answer is looked for this often.
+constexpr int AnswerMs = 20;
 
 // The screen part of DISPLAY (":0.1" is screen 1).
 int ScreenNumber()
@@ -28,6 +30,10 @@ bool OwnerIn(const xcb_get_selection_owner_reply_t* reply) { return reply && rep
 
 XEmbedTrayWatch::XEmbedTrayWatch(QObject* parent) : QObject(parent)
 {
+    m_answer.setInterval(AnswerMs);
+    connect(&m_answer, &QTimer::timeout, this, &XEmbedTrayWatch::ReadAnswer);
+    m_iconAnswer.setInterval(AnswerMs);
+    connect(&m_iconAnswer, &QTimer::timeout, this, &XEmbedTrayWatch::ReadIconAnswer);
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     m_connection = x11 ? x11->connection() : nullptr;
     if (!m_connection)
@@ -52,20 +58,55 @@ XEmbedTrayWatch::XEmbedTrayWatch(QObject* parent) : QObject(parent)
 
 void XEmbedTrayWatch::Look()
 {
-    if (m_question) {
-        void* reply = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (!xcb_poll_for_reply(m_connection, m_question, &reply, &error))
-            return; // not answered yet: asked again once it is
-        m_question = 0;
-        const bool present = !error && OwnerIn(static_cast<xcb_get_selection_owner_reply_t*>(reply));
-        std::free(reply);
-        std::free(error);
-        if (present != m_present) {
-            m_present = present;
-            emit PresenceChanged();
-        }
-    }
+    if (m_question)
+        return; // the last question is still unanswered: asked again once it is
     m_question = xcb_get_selection_owner(m_connection, m_atom).sequence;
     xcb_flush(m_connection);
+    m_answer.start();
+}
+
+void XEmbedTrayWatch::ReadAnswer()
+{
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(m_connection, m_question, &reply, &error))
+        return;
+    m_answer.stop();
+    m_question = 0;
+    ++m_answers;
+    const bool present = !error && OwnerIn(static_cast<xcb_get_selection_owner_reply_t*>(reply));
+    std::free(reply);
+    std::free(error);
+    if (present != m_present) {
+        m_present = present;
+        emit PresenceChanged();
+    }
+}
+
+void XEmbedTrayWatch::LookAtIcon(quint32 window)
+{
+    if (!m_connection) {
+        QMetaObject::invokeMethod(this, [this] { emit IconLooked(false); }, Qt::QueuedConnection);
+        return;
+    }
+    if (m_iconQuestion)
+        return; // the answer to the last question comes first
+    m_iconQuestion = xcb_query_tree(m_connection, window).sequence;
+    xcb_flush(m_connection);
+    m_iconAnswer.start();
+}
+
+void XEmbedTrayWatch::ReadIconAnswer()
+{
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(m_connection, m_iconQuestion, &reply, &error))
+        return;
+    m_iconAnswer.stop();
+    m_iconQuestion = 0;
+    const auto* tree = static_cast<xcb_query_tree_reply_t*>(reply);
+    const bool embedded = !error && tree && tree->parent != XCB_WINDOW_NONE && tree->parent != tree->root;
+    std::free(reply);
+    std::free(error);
+    emit IconLooked(embedded);
 }

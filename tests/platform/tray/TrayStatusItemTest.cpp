@@ -2,12 +2,14 @@
 
 #include "platform/tray/StatusNotifierItem.h"
 #include "support/FakeStatusNotifierWatcher.h"
+#include "support/DBusMenuLayout.h"
 #include "support/FrozenStatusNotifierWatcher.h"
 #include "support/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
@@ -53,9 +55,30 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return item->Available(); }, WaitMs));
         menu = new QMenu;
         menu->addAction("Phone Book");
+        menu->addAction("Dial Clipboard");
         item->SetMenu(menu);
         item->Show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return watcher->items.size() == 1; }, WaitMs));
+    }
+
+    // The numbers of the top menu's items as a panel reads them from outside; empty where the
+    // menu cannot be read.
+    QList<int> MenuIds()
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(connection.baseService(), "/MenuBar",
+                                                           "com.canonical.dbusmenu", "GetLayout");
+        call.setArguments({0, -1, QStringList()});
+        QDBusPendingCallWatcher pending(panel.asyncCall(call, WaitMs));
+        // The item answers on this thread: the call is waited for with the event loop running.
+        if (!QTest::qWaitFor([&] { return pending.isFinished(); }, WaitMs + 1000) || pending.isError())
+            return {};
+        const QDBusMessage reply = pending.reply();
+        if (reply.arguments().size() < 2)
+            return {};
+        QList<int> ids;
+        for (const DBusMenuLayoutItem& child : ReadDBusMenuLayout(reply.arguments().at(1).value<QDBusArgument>()).children)
+            ids.append(child.id);
+        return ids;
     }
 
     // A click on the item as a panel tells it.
@@ -194,23 +217,67 @@ TEST_F(TrayOnABus, AClickThePanelAnswersWithNoMenuOpensTheStatusMenu)
     }
 }
 
-// A panel that ended and stays away is told once the grace has passed, one that comes back
-// within it is not.
-TEST_F(TrayOnABus, APanelThatStaysAwayIsToldAfterTheGrace)
+// GNOME turns its extension off at every screen lock and on at unlock, its watcher with it, and a
+// panel may restart in a moment. Throughout, the menu stays on the bus for whoever reads it, its
+// items keep their numbers, and the program hears of a tray gone and back only where the panel
+// stayed away longer than a moment.
+TEST_F(TrayOnABus, APanelAwayForAMomentOrForALockFindsTheMenuAsItWas)
 {
-    ShowWithPanel();
-    int lost = 0;
-    item->WhenTrayLost([&] { ++lost; });
+    struct Case {
+        const char* what;
+        bool long_;
+    };
+    const Case cases[] = {{"away for a moment", false}, {"away for a screen lock", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        item.reset();
+        watcher.reset();
+        ShowWithPanel();
+        int changes = 0;
+        item->WhenAvailabilityChanges([&] { ++changes; });
+        const QList<int> ids = MenuIds();
+        ASSERT_EQ(ids.size(), 2);
 
-    watcher.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !item->Available(); }, WaitMs));
-    QTest::qWait(TrayStatusItem::GraceMs / 4);
-    watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item->Available(); }, WaitMs));
-    QTest::qWait(TrayStatusItem::GraceMs);
-    EXPECT_EQ(lost, 0) << "the panel came back within the grace";
+        watcher.reset();
+        if (c.long_) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !item->Available(); }, WaitMs));
+            EXPECT_EQ(changes, 1);
+        } else {
+            QTest::qWait(250); // far less than a route must stay before the item takes it
+        }
+        EXPECT_EQ(MenuIds(), ids) << "read while the panel is away";
+        watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.Address());
+        ASSERT_TRUE(watcher->Registered());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->items.isEmpty(); }, WaitMs)) << "registered again";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item->Available(); }, WaitMs));
+        EXPECT_EQ(MenuIds(), ids) << "read once the panel is back";
+        if (c.long_)
+            EXPECT_EQ(changes, 2);
+    }
+}
 
-    watcher.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lost == 1; }, TrayStatusItem::GraceMs + WaitMs));
-    EXPECT_TRUE(item->InMenuBar());
+// A panel's watcher hands its name to the next without the name ever going without an owner: one
+// queued behind it (as g_bus_own_name without DO_NOT_QUEUE does) gets it as the first ends, or
+// one takes it with replacement. Each new owner gets the item.
+TEST_F(TrayOnABus, EveryNewOwnerOfTheWatchersNameGetsTheItem)
+{
+    using Taking = FakeStatusNotifierWatcher::Taking;
+    for (const Taking taking : {Taking::Queued, Taking::Replacing}) {
+        SCOPED_TRACE(taking == Taking::Queued ? "queued" : "replacing");
+        item.reset();
+        watcher.reset();
+        ShowWithPanel();
+        auto next = std::make_unique<FakeStatusNotifierWatcher>(bus.Address(), taking);
+        ASSERT_TRUE(next->Registered());
+        if (taking == Taking::Queued) {
+            EXPECT_FALSE(next->OwnsName());
+            watcher.reset();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next->OwnsName(); }, WaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !next->items.isEmpty(); }, WaitMs)) << "no registration";
+        QTest::qWait(200);
+        EXPECT_EQ(next->items, QStringList{connection.baseService()});
+        EXPECT_TRUE(item->Available());
+        watcher = std::move(next);
+    }
 }
