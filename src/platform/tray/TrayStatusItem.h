@@ -33,8 +33,9 @@ class XEmbedTrayWatch;
 // is made while a StatusNotifier watcher owns its name (and waits for that watcher on the spot),
 // and Qt keeps the route it chose for the first icon for every later one. So the icon is made
 // only once the bus has said that no watcher is there; a watcher can still come while Qt asks,
-// so the icon counts only once it is seen embedded in the X11 tray. One that is not, while the
-// X11 tray is there, went Qt's D-Bus way for good: the X11 tray is then no route for this run.
+// so whether a tray shows the item is known only once the icon is seen embedded in the X11 tray,
+// or not within EmbedMs. One that has no window of Qt's then went Qt's D-Bus way for good: the
+// X11 tray is no route for this run, and the item stays on the bus for a watcher that comes.
 class TrayStatusItem : public QObject, public StatusItem {
     Q_OBJECT
 public:
