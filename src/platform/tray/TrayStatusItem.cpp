@@ -240,9 +240,10 @@ void TrayStatusItem::EmbeddingSeen(bool embedded)
     m_embedding.stop();
     m_awaitingEmbedding = false;
     if (!embedded) {
-        const bool qtWindow = std::any_of(QApplication::topLevelWidgets().cbegin(),
-                                          QApplication::topLevelWidgets().cend(),
-                                          [](QWidget* window) { return window->inherits("QSystemTrayIconSys"); });
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const bool qtWindow = std::any_of(windows.cbegin(), windows.cend(), [](QWidget* window) {
+            return window->inherits("QSystemTrayIconSys");
+        });
         // Without its window, Qt's icon went Qt's D-Bus way, and so does every later one of this
         // run; a window the tray did not take is made again when the X11 tray is offered next.
         if (!qtWindow) {
