@@ -35,9 +35,9 @@ public:
     void Settle();
 
     // The number of the first item labelled label (as the panel shows it) under parent.
-    int Find(const QString& label, int parent = 0) const;
+    virtual int Find(const QString& label, int parent = 0) const;
     // The labels of the items under id that show, as the panel shows them.
-    QStringList Labels(int id) const;
+    virtual QStringList Labels(int id) const;
     bool Holds(int id) const { return items.contains(id); }
     // Whether the panel holds id as an item that opens a submenu.
     bool HoldsSubmenu(int id) const

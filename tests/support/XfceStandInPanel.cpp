@@ -34,6 +34,9 @@ bool XfceStandInPanel::Open(int id)
     }
     if (!HoldsSubmenu(id))
         return false;
+    // Shown as it is held at the click: the answer is not waited for.
+    if (ShowsPlaceholder(id))
+        m_showsPlaceholder.insert(id, StandInPanel::Labels(id));
     if (asksAboutToShow)
         AskAboutToShowGroup(id);
     items[id].open = true;
@@ -51,3 +54,36 @@ void XfceStandInPanel::AskAboutToShowGroup(int id)
 }
 
 void XfceStandInPanel::LayoutChanged(const QSet<int>&) { ReadWhole(); }
+
+void XfceStandInPanel::Close(int id)
+{
+    m_showsPlaceholder.remove(id);
+    StandInPanel::Close(id);
+}
+
+// Nothing in a submenu showing its placeholder can be clicked.
+int XfceStandInPanel::Find(const QString& label, int parent) const
+{
+    return m_showsPlaceholder.contains(parent) ? 0 : StandInPanel::Find(label, parent);
+}
+
+QStringList XfceStandInPanel::Labels(int id) const
+{
+    const auto shown = m_showsPlaceholder.constFind(id);
+    return shown != m_showsPlaceholder.cend() ? *shown : StandInPanel::Labels(id);
+}
+
+// The one item that shows is greyed: the placeholder ("…"), or a submenu with nothing to offer.
+bool XfceStandInPanel::ShowsPlaceholder(int id) const
+{
+    int shows = 0;
+    bool greyed = true;
+    for (const int child : items.value(id).children) {
+        const QVariantMap properties = items.value(child).properties;
+        if (!properties.value("visible", true).toBool() || properties.value("type").toString() == "separator")
+            continue;
+        ++shows;
+        greyed = greyed && !properties.value("enabled", true).toBool();
+    }
+    return shows == 1 && greyed;
+}

@@ -68,6 +68,10 @@ constexpr qsizetype LargestKeptSubmenu = 200;
 // Besides those, the submenus opened last that keep their items once closed: what a panel reads
 // stays within the top menu, what was filled ahead and these, whatever was opened in a day.
 constexpr qsizetype KeptOpened = 3;
+// What the submenus of an opening submenu, filled one level ahead, may hold in all: a submenu
+// holds no more rows than the screen gives it (about 30 on a 900 px screen), so its submenus
+// hold about 30 by 30 at most.
+constexpr qsizetype ChildrenAheadItems = 1000;
 // What the submenus filled for a panel that never asks one to fill may hold in all: MATE's panel
 // builds every item it reads anew at each read, about 0.17 ms of its CPU time each; nearly the
 // whole of a book of 10,000 cards kept it busy for good after a sync (README).
@@ -644,7 +648,46 @@ bool ExportedMenu::Open(int id, const QString& by)
     if (menu && m_menus.contains(menu.data()))
         m_menus[menu.data()].collapsed = false;
     Changed(id);
+    if (menu)
+        FillChildrenAhead(menu, by);
     return true;
+}
+
+// The submenus of one that opens, each filled with its own items (not deeper) and handed over
+// now, so that a panel holds them before the user can open one.
+void ExportedMenu::FillChildrenAhead(QMenu* menu, const QString& by)
+{
+    const QPointer<QMenu> opened = menu;
+    const auto opener = m_readers.constFind(by);
+    const bool keepsShowing = opener == m_readers.cend() || !opener->tellsTopOpened;
+    qsizetype left = ChildrenAheadItems;
+    const QList<QAction*> actions = menu->actions();
+    for (const QPointer<QAction> action : actions) {
+        if (!opened || left <= 0)
+            return;
+        if (!action || !action->menu())
+            continue;
+        const bool wasCollapsed = StateOf(action->menu()).collapsed;
+        if (FillOneAhead(action, left, LargestKeptSubmenu, false, opened) && wasCollapsed && keepsShowing)
+            m_tellAtOnce.insert(IdOf(action));
+    }
+}
+
+// The submenus filled ahead of menu go back to their placeholders as it closes, but for those a
+// panel opened since, which are kept as any submenu opened last.
+void ExportedMenu::LetGoAheadOf(const QMenu* menu)
+{
+    QList<QMenu*> ahead;
+    for (auto it = m_menus.begin(); it != m_menus.end(); ++it) {
+        if (it->aheadOf != menu)
+            continue;
+        it->aheadOf = nullptr;
+        auto* child = static_cast<QMenu*>(const_cast<QObject*>(it.key()));
+        if (!it->open && !m_openedLast.contains(child))
+            ahead.append(child);
+    }
+    for (QMenu* child : std::as_const(ahead))
+        Collapse(child);
 }
 
 void ExportedMenu::Close(int id)
@@ -657,6 +700,7 @@ void ExportedMenu::Close(int id)
     state.open = false;
     state.openedBy.clear();
     if (id != 0) {
+        LetGoAheadOf(menu);
         // Its items stay in the menu and keep their numbers a while; a large one's are out of
         // what panels read until it opens again.
         if (menu->actions().size() > LargestKeptSubmenu)
@@ -749,7 +793,8 @@ bool ExportedMenu::StandsIn(int parent, QMenu* menu)
 // made ahead stays within left; what it made counts for good, so what panels read does not
 // change as submenus open and close. One of more than largestKept items keeps its placeholder.
 // The submenu where it hands over its items, whose own submenus a fill meets next.
-QMenu* ExportedMenu::FillOneAhead(QAction* item, qsizetype& left, qsizetype largestKept, bool forReader)
+QMenu* ExportedMenu::FillOneAhead(QAction* item, qsizetype& left, qsizetype largestKept, bool forReader,
+                                  const QMenu* aheadOf)
 {
     const QPointer<QAction> action = item;
     QPointer<QMenu> menu = action->menu();
@@ -765,8 +810,9 @@ QMenu* ExportedMenu::FillOneAhead(QAction* item, qsizetype& left, qsizetype larg
         MenuState& state = m_menus[menu.data()];
         if (state.filledAhead <= qMin(left, largestKept)) {
             state.collapsed = false;
-            state.keptAhead = true;
+            state.keptAhead = !aheadOf;
             state.keptForReader = forReader;
+            state.aheadOf = aheadOf;
             Changed(IdOf(action));
         }
     }
@@ -957,6 +1003,7 @@ void ExportedMenu::Event(Reader& reader, int id, const QString& event)
     } else if (event == QLatin1String("opened")) {
         if (id == 0) {
             reader.topOpen = true;
+            reader.tellsTopOpened = true;
             CloseOpenedBy(m_lastReader);
         } else {
             reader.asksSubmenus = true;
@@ -1077,6 +1124,7 @@ void ExportedMenu::Flush()
     }
     if (m_changedLayouts.isEmpty()) {
         m_tellNow = false;
+        m_tellAtOnce.clear();
         return;
     }
     // Held back while the submenus are filled for a panel that reads the whole menu at each
@@ -1089,12 +1137,13 @@ void ExportedMenu::Flush()
     QSet<int> held;
     const QSet<int> changed = std::exchange(m_changedLayouts, {});
     for (const int parent : changed) {
-        if (!m_tellNow && HeldBack(parent))
+        if (!m_tellNow && !m_tellAtOnce.contains(parent) && HeldBack(parent))
             held.insert(parent);
         else if (TakeLayoutChange(parent))
             parents.append(parent);
     }
     m_tellNow = false;
+    m_tellAtOnce.clear();
     m_changedLayouts = std::move(held);
     if (m_changedLayouts.isEmpty())
         m_heldBack.stop();

@@ -36,6 +36,11 @@ class QMenu;
 //   its groups, letters and cards of several numbers when first about to show), and one let go,
 //   hold a placeholder item until they open; the submenus of the top menu and theirs are filled
 //   when a panel first reads the menu, as far as a bound on their items goes;
+// - a submenu's own submenus are filled as it opens, one level ahead and within
+//   ChildrenAheadItems, and kept while it is open: Xfce's panel shows a submenu as it held it
+//   when clicked and never grows it, and Plasma's places it before its items arrive, so each
+//   must hold its items before the user can open it; a panel that keeps showing the opening
+//   submenu as it reads (Xfce's) is told them at once;
 // - a change to a submenu's items is told once per submenu and turn of the event loop, and the
 //   item holding it is sent again only what changed of its own; an open submenu is the bus
 //   name's that opened it, until it tells it closed, opens the top menu again or leaves the bus;
@@ -50,7 +55,7 @@ class QMenu;
 //   as it now stands: a panel may let a LayoutUpdated pass (Plasma's does after an AboutToShow
 //   answered true);
 // - what panels read stays bounded: besides those filled ahead, only the KeptOpened submenus
-//   opened last keep their items once closed;
+//   opened last keep their items once closed, and those filled ahead of an open one;
 // - an item keeps its number while a panel may hold it, and no other item ever gets it; a
 //   number out of what panels read for a minute, told, is let go.
 //
@@ -119,6 +124,9 @@ private:
         // panel that never asks a submenu to fill, and then while one is there.
         bool keptAhead = false;
         bool keptForReader = false;
+        // Filled ahead as this submenu opened (its own items, which a panel may open next): kept
+        // while that one is open, and let go as it closes.
+        const QObject* aheadOf = nullptr;
         // The bus name that opened it: open until it tells it closed, opens the top menu again
         // or leaves the bus.
         QString openedBy;
@@ -129,6 +137,9 @@ private:
         bool asksTopAhead = false; // asked about the top menu while it was not open
         bool topOpen = false;
         bool topOpened = false; // asked about the top menu as it opened
+        // Told the top menu opened (GNOME's, MATE's, Plasma's): Xfce's never does, and it keeps
+        // a submenu it shows whatever it reads meanwhile.
+        bool tellsTopOpened = false;
         quint64 heard = 0;      // when it asked last, in questions
         // Read the whole menu: it reads it again at a change, so an open submenu of its is
         // rebuilt by any LayoutUpdated (GNOME's extension closes it).
@@ -164,7 +175,10 @@ private:
     bool LastReaderReadsWhole() const;
     bool WholeReaderThere() const;
 
-    QMenu* FillOneAhead(QAction* action, qsizetype& left, qsizetype largestKept, bool forReader = false);
+    QMenu* FillOneAhead(QAction* action, qsizetype& left, qsizetype largestKept, bool forReader = false,
+                        const QMenu* aheadOf = nullptr);
+    void FillChildrenAhead(QMenu* menu, const QString& by);
+    void LetGoAheadOf(const QMenu* menu);
     void FillAhead(qsizetype items, int levels, qsizetype largestKept);
     void FillForWholeReader();
     void FillStep();
@@ -220,6 +234,9 @@ private:
     QString m_lastReader;
     quint64 m_heard = 0;
     QSet<int> m_changedLayouts;
+    // Submenus filled ahead as their parent opened in a panel that keeps showing that parent as
+    // it reads them: told at once, not held back for the open submenu.
+    QSet<int> m_tellAtOnce;
     // Layout changes told even while a submenu is open: the fill of one that showed its
     // placeholder, and changes held back for long enough.
     bool m_tellNow = false;

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -108,6 +109,59 @@ protected:
         });
         menu->addAction(group)->setMenu(everyone);
     }
+    // A book of 10,080 cards as the status menu files it now that no submenu holds more rows than
+    // the screen gives it: a group holds 12 ranges, each 28 runs of 30 cards, every submenu
+    // filled when first about to show, and the first card of each run has two numbers.
+    void TenThousandCardsInRanges()
+    {
+        auto* everyone = new QMenu(menu.get());
+        FillWhenShown(everyone, [this](QMenu& ranges) {
+            for (int range = 0; range < 12; ++range) {
+                auto* runs = new QMenu(&ranges);
+                FillWhenShown(runs, [this, range](QMenu& inRange) {
+                    for (int run = 0; run < 28; ++run) {
+                        auto* cards = new QMenu(&inRange);
+                        const int first = (range * 28 + run) * 30;
+                        FillWhenShown(cards, [this, first](QMenu& contacts) {
+                            for (int card = first; card < first + 30; ++card) {
+                                const QString name = CardName(card);
+                                if (card > first) {
+                                    Dialling(contacts.addAction(name));
+                                    continue;
+                                }
+                                auto* numbers = new QMenu(&contacts);
+                                FillWhenShown(numbers, [this, name](QMenu& phones) {
+                                    Dialling(phones.addAction(name + " mobile"));
+                                    Dialling(phones.addAction(name + " work"));
+                                });
+                                contacts.addAction(name)->setMenu(numbers);
+                            }
+                        });
+                        inRange.addAction(RangeRunName(range, run))->setMenu(cards);
+                    }
+                });
+                ranges.addAction(RangeName(range))->setMenu(runs);
+            }
+        });
+        menu->addAction("Everyone")->setMenu(everyone);
+    }
+    static QString RangeName(int range) { return QStringLiteral("Range %1").arg(range, 2, 10, QLatin1Char('0')); }
+    static QString RangeRunName(int range, int run)
+    {
+        return QStringLiteral("Run %1.%2").arg(range, 2, 10, QLatin1Char('0')).arg(run, 2, 10, QLatin1Char('0'));
+    }
+    QMenu* RangeRun(int range, int run) const
+    {
+        return menu->actions().last()->menu()->actions().at(range)->menu()->actions().at(run)->menu();
+    }
+    // A run of TenThousandCardsInRanges: Range 05 is filled as the top menu is first read, Range
+    // 11 beyond what that fills, so it is a group opened for the first time too.
+    struct RangeRunCase {
+        int range;
+        int run;
+    };
+    static constexpr RangeRunCase RangeRunCases[] = {{5, 17}, {11, 3}};
+
     // "Big": a submenu of 3,000 contacts, filled when first about to show.
     void AddBigSubmenu()
     {
@@ -126,29 +180,37 @@ protected:
     // after it was closed and a sync added a card to it.
     void ALetterRunOfTenThousandCardsOpensWithItsCardsAndDials(StandInPanel& panel)
     {
+        ALetterRunOpensWithItsCardsAndDials(panel, {"Everyone", RunName(17)}, [this] { return Run(17); }, 3400, 200);
+    }
+    // The run at path (run gives its menu once filled), whose first card is first and which
+    // holds size cards, as above.
+    void ALetterRunOpensWithItsCardsAndDials(StandInPanel& panel, const QStringList& path,
+                                             const std::function<QMenu*()>& run, int first, int size)
+    {
+        const QString added = CardName(first) + "a";
         for (int round = 0; round < 2; ++round) {
-            const QList<int> opened = OpenPath(panel, {"Everyone", RunName(17)});
-            ASSERT_EQ(opened.size(), 2) << "round " << round;
+            const QList<int> opened = OpenPath(panel, path);
+            ASSERT_EQ(opened.size(), path.size()) << "round " << round;
             const QStringList cards = panel.Labels(opened.last());
-            ASSERT_EQ(cards.size(), 200 + round) << "round " << round;
-            EXPECT_EQ(cards.at(5), CardName(3405));
-            const int numbers = panel.Find(CardName(3400), opened.last());
+            ASSERT_EQ(cards.size(), size + round) << "round " << round;
+            EXPECT_EQ(cards.at(5), CardName(first + 5));
+            const int numbers = panel.Find(CardName(first), opened.last());
             ASSERT_TRUE(panel.Open(numbers)) << "round " << round;
-            EXPECT_EQ(panel.Labels(numbers), QStringList({CardName(3400) + " mobile", CardName(3400) + " work"}));
-            panel.Click(panel.Find(CardName(3400) + " work", numbers));
-            panel.Click(panel.Find(round ? "Card 03400a" : CardName(3405), opened.last()));
+            EXPECT_EQ(panel.Labels(numbers), QStringList({CardName(first) + " mobile", CardName(first) + " work"}));
+            panel.Click(panel.Find(CardName(first) + " work", numbers));
+            panel.Click(panel.Find(round ? added : CardName(first + 5), opened.last()));
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
-                    return dialled.value(CardName(3400) + " work") == round + 1
-                           && dialled.value(round ? "Card 03400a" : CardName(3405)) == 1;
+                    return dialled.value(CardName(first) + " work") == round + 1
+                           && dialled.value(round ? added : CardName(first + 5)) == 1;
                 },
                 WaitMs))
                 << "round " << round;
             panel.Close(numbers);
-            panel.Close(opened.last());
-            panel.Close(opened.first());
+            for (auto id = opened.crbegin(); id != opened.crend(); ++id)
+                panel.Close(*id);
             panel.Close(0);
-            Dialling(Run(17)->addAction("Card 03400a"));
+            Dialling(run()->addAction(added));
             panel.Settle();
         }
     }
@@ -246,23 +308,52 @@ TEST_F(ExportedMenuTest, InAPanelThatNeverAsksASubmenuToFillEverySubmenuOpensClo
     EverySubmenuOpensClosesOpensAgainAndDials<MateStandInPanel>();
 }
 
-// libdbusmenu-gtk (Xfce) asks AboutToShowGroup without wanting the answer, then tells
-// "opened": only LayoutUpdated tells it that the run filled.
-TEST_F(ExportedMenuTest, ALetterRunOpenedByAboutToShowGroupWithoutAReplyShowsItsCardsAndDials)
+// libdbusmenu-gtk (Xfce) asks AboutToShowGroup without wanting the answer (or tells "opened"
+// alone) and shows the submenu as it holds it then, never growing one it showed with its
+// placeholder: a run, and a group opened for the first time, hold their cards before the user
+// can open them, at the first opening.
+TEST_F(ExportedMenuTest, ALetterRunOpenedWithoutWaitingForAnAnswerShowsItsCardsAtItsFirstOpening)
 {
-    TenThousandCards();
-    exported.SetSource(menu.get());
-    ALetterRunOfTenThousandCardsOpensWithItsCardsAndDials(*Attached<XfceStandInPanel>());
+    struct Case {
+        const char* name;
+        bool asksAboutToShow;
+    };
+    for (const Case& each : {Case{"AboutToShowGroup without a reply", true}, Case{"opened alone", false}}) {
+        for (const RangeRunCase& at : RangeRunCases) {
+            SCOPED_TRACE(std::string(each.name) + ", " + RangeRunName(at.range, at.run).toStdString());
+            dialled.clear();
+            menu = std::make_unique<QMenu>();
+            TenThousandCardsInRanges();
+            exported.SetSource(menu.get());
+            auto panel = std::make_unique<XfceStandInPanel>(bus.Address(), program.baseService(), MenuPath);
+            panel->asksAboutToShow = each.asksAboutToShow;
+            panel->Attach();
+            ALetterRunOpensWithItsCardsAndDials(
+                *panel, {"Everyone", RangeName(at.range), RangeRunName(at.range, at.run)},
+                [this, at] { return RangeRun(at.range, at.run); }, (at.range * 28 + at.run) * 30, 30);
+        }
+    }
 }
 
-TEST_F(ExportedMenuTest, ALetterRunOpenedByOpenedAloneShowsItsCardsAndDials)
+// KDE Plasma's own menu places a submenu on the screen before the level it reads again for an
+// AboutToShow answered true arrives: one that grows then runs off the screen. A run, and a group
+// opened for the first time, are complete when placed.
+TEST_F(ExportedMenuTest, ALetterRunOpenedInPlasmasMenuIsCompleteWhenPlaced)
 {
-    TenThousandCards();
-    exported.SetSource(menu.get());
-    auto panel = std::make_unique<XfceStandInPanel>(bus.Address(), program.baseService(), MenuPath);
-    panel->asksAboutToShow = false;
-    panel->Attach();
-    ALetterRunOfTenThousandCardsOpensWithItsCardsAndDials(*panel);
+    for (const RangeRunCase& at : RangeRunCases) {
+        SCOPED_TRACE(RangeRunName(at.range, at.run).toStdString());
+        menu = std::make_unique<QMenu>();
+        TenThousandCardsInRanges();
+        exported.SetSource(menu.get());
+        auto panel = Attached<PlasmaStandInPanel>();
+        ALetterRunOpensWithItsCardsAndDials(*panel, {"Everyone", RangeName(at.range), RangeRunName(at.range, at.run)},
+                                            [this, at] { return RangeRun(at.range, at.run); },
+                                            (at.range * 28 + at.run) * 30, 30);
+        QStringList grown;
+        for (const int id : std::as_const(panel->grewAfterShown))
+            grown.append(panel->seen.value(id));
+        EXPECT_TRUE(grown.isEmpty()) << "grew once placed: " << grown.join(", ").toStdString();
+    }
 }
 
 TEST_F(ExportedMenuTest, ALetterRunOpenedInAPanelThatWaitsForTheAnswerShowsItsCardsAndDials)
@@ -465,7 +556,8 @@ TEST_F(ExportedMenuTest, WhatWasFilledForAPanelThatNeverAsksASubmenuToFillGoesWi
             << xfce->items.size() << " items read";
         const QList<int> opened = OpenPath(*xfce, {"Everyone", RunName(17)});
         ASSERT_EQ(opened.size(), 2);
-        EXPECT_EQ(xfce->Labels(opened.last()).size(), 200);
+        // What it read: Xfce's panel keeps showing the placeholder a run opened with.
+        EXPECT_EQ(xfce->ItemOf(opened.last()).children.size(), 200);
         ExportedMenu::QuietReaderMs = restored.saved;
         xfce.reset();
         mate.reset();
@@ -611,7 +703,9 @@ TEST_F(ExportedMenuTest, AFillOfThousandsIsOneChangeAndAClosedSubmenuHoldsOnlyIt
     const int before = panel->layoutUpdates;
     ASSERT_TRUE(panel->Open(big));
     EXPECT_LE(panel->layoutUpdates - before, 1);
-    EXPECT_EQ(panel->Labels(big).size(), 3000);
+    // What it read: a submenu beyond any fill ahead opens with its placeholder in Xfce's panel,
+    // which keeps showing that.
+    EXPECT_EQ(panel->ItemOf(big).children.size(), 3000);
     panel->Close(big);
     EXPECT_EQ(panel->items.size(), closedSize);
 }
@@ -631,7 +725,7 @@ TEST_F(ExportedMenuTest, AMenuHandedOverAgainKeepsItsLargeSubmenusClosed)
     auto returned = Attached<XfceStandInPanel>();
     EXPECT_EQ(returned->items.size(), closedSize);
     ASSERT_TRUE(returned->Open(returned->Find("Big")));
-    EXPECT_EQ(returned->Labels(returned->Find("Big")).size(), 3000);
+    EXPECT_EQ(returned->ItemOf(returned->Find("Big")).children.size(), 3000) << "read, as above";
 }
 
 // GNOME Shell lays an opening submenu out for what it holds then: the submenus of the top menu
