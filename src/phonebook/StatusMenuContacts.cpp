@@ -394,8 +394,9 @@ private:
         while (common < first.size() && common < last.size()
                && first.at(common).toCaseFolded() == last.at(common).toCaseFolded())
             ++common;
-        part.first = Beginning(first, common);
-        part.last = Beginning(last, common);
+        // A space that tells "Van Dyke" from "Vandenberg" is no help to the eye ("Van  – Vand").
+        part.first = Beginning(first, common).trimmed();
+        part.last = Beginning(last, common).trimmed();
         return part;
     }
 
