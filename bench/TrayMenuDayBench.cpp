@@ -22,6 +22,7 @@
 // wait, which bounds the loop's longest step.
 //     bench_TrayMenuDayBench [CHANGES [PACE [PANEL [BURST]]]]   (1000 changes, 150 ms, xfce, 3000)
 #include "AddressBookBenchWorld.h"
+#include "MainThreadCpu.h"
 #include "ProcessMemory.h"
 #include "TrayMenuProber.h"
 
@@ -35,7 +36,6 @@
 #include <QApplication>
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -100,20 +100,6 @@ void ChangeBook(QMenu& top, int change)
     }
 }
 
-// The CPU time this process's main thread (the event loop) has used, in ms, at the kernel's
-// clock tick (10 ms): read over many reads.
-double EventLoopCpuMs()
-{
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(::getpid()));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
 // clients whole readers at once for ms, each with one read in flight.
 void WholeReads(const QString& address, const QString& service, int clients, int ms, TrayMenuProber& prober)
 {
@@ -146,7 +132,7 @@ void WholeReads(const QString& address, const QString& service, int clients, int
         sinceTick.start();
     });
     prober.TakeLongest();
-    const double cpuBefore = EventLoopCpuMs();
+    const double cpuBefore = MainThreadCpuMs(::getpid());
     QElapsedTimer clock;
     clock.start();
     sinceTick.start();
@@ -158,7 +144,7 @@ void WholeReads(const QString& address, const QString& service, int clients, int
     tick.stop();
     const int answeredIn = answered;
     const double seconds = double(clock.elapsed()) / 1000;
-    const double cpu = EventLoopCpuMs() - cpuBefore;
+    const double cpu = MainThreadCpuMs(::getpid()) - cpuBefore;
     QTest::qWaitFor([&] { return inFlight == 0; }, 60000);
     std::printf("%4d clients: %6.1f whole reads/s, %d turned away, %5.2f ms event-loop CPU per read (the"
                 " clients' own included), longest step %.1f ms, longest prober wait %.1f ms\n",

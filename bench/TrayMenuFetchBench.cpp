@@ -16,6 +16,7 @@
 //     bench_TrayMenuFetchBench FOLDER [ROUNDS [FETCHES]]     (3 rounds of 10 fetches each)
 #include "AddressBookBenchWorld.h"
 #include "DBusWireSize.h"
+#include "MainThreadCpu.h"
 #include "TrayMenuProber.h"
 
 #include "platform/files/PreferencesDomain.h"
@@ -40,21 +41,6 @@ namespace {
 
 constexpr int WaitMs = 60000;
 const QString Interface = QStringLiteral("com.canonical.dbusmenu");
-
-// The CPU time the program's main thread (its event loop) has used, in ms; its resolution
-// is the kernel's clock tick (10 ms), so a cost is read over many fetches.
-double MainThreadCpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    // After the name: state is field 3, utime 14 and stime 15.
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
 
 // What a fetched layout holds, counted over all its items.
 struct LayoutCount {

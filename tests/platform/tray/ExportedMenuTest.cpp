@@ -80,6 +80,24 @@ protected:
             Qt::SingleShotConnection);
     }
 
+    // count cards of a run from first on, each filled into contacts; the first has two numbers.
+    void Cards(QMenu& contacts, int first, int count)
+    {
+        for (int card = first; card < first + count; ++card) {
+            const QString name = CardName(card);
+            if (card > first) {
+                Dialling(contacts.addAction(name));
+                continue;
+            }
+            auto* numbers = new QMenu(&contacts);
+            FillWhenShown(numbers, [this, name](QMenu& phones) {
+                Dialling(phones.addAction(name + " mobile"));
+                Dialling(phones.addAction(name + " work"));
+            });
+            contacts.addAction(name)->setMenu(numbers);
+        }
+    }
+
     // A book of 10,000 cards as the status menu files it where the panel shows the menu: a group
     // holds 50 letter runs of 200 cards, each run filled when first about to show, and the
     // first card of each run has two numbers.
@@ -89,21 +107,7 @@ protected:
         FillWhenShown(everyone, [this](QMenu& runs) {
             for (int run = 0; run < 50; ++run) {
                 auto* cards = new QMenu(&runs);
-                FillWhenShown(cards, [this, run](QMenu& contacts) {
-                    for (int card = 0; card < 200; ++card) {
-                        const QString name = CardName(run * 200 + card);
-                        if (card > 0) {
-                            Dialling(contacts.addAction(name));
-                            continue;
-                        }
-                        auto* numbers = new QMenu(&contacts);
-                        FillWhenShown(numbers, [this, name](QMenu& phones) {
-                            Dialling(phones.addAction(name + " mobile"));
-                            Dialling(phones.addAction(name + " work"));
-                        });
-                        contacts.addAction(name)->setMenu(numbers);
-                    }
-                });
+                FillWhenShown(cards, [this, run](QMenu& contacts) { Cards(contacts, run * 200, 200); });
                 runs.addAction(RunName(run))->setMenu(cards);
             }
         });
@@ -122,21 +126,7 @@ protected:
                     for (int run = 0; run < 28; ++run) {
                         auto* cards = new QMenu(&inRange);
                         const int first = (range * 28 + run) * 30;
-                        FillWhenShown(cards, [this, first](QMenu& contacts) {
-                            for (int card = first; card < first + 30; ++card) {
-                                const QString name = CardName(card);
-                                if (card > first) {
-                                    Dialling(contacts.addAction(name));
-                                    continue;
-                                }
-                                auto* numbers = new QMenu(&contacts);
-                                FillWhenShown(numbers, [this, name](QMenu& phones) {
-                                    Dialling(phones.addAction(name + " mobile"));
-                                    Dialling(phones.addAction(name + " work"));
-                                });
-                                contacts.addAction(name)->setMenu(numbers);
-                            }
-                        });
+                        FillWhenShown(cards, [this, first](QMenu& contacts) { Cards(contacts, first, 30); });
                         inRange.addAction(RangeRunName(range, run))->setMenu(cards);
                     }
                 });
