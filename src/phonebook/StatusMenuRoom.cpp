@@ -27,11 +27,12 @@ constexpr qint32 GnomeSeparatorHeight = 18;
 constexpr qint32 GnomeSubmenuView = 228;
 
 // The rows of the panels that draw the menu themselves beside GNOME's: KDE Plasma 5.27's menu
-// showed 356 items with pictures in 9,264 px (26 px each); GTK's menus (Xfce, MATE) and LXQt's
-// Qt menu with the desktop's theme and font are taken as a little taller, as those vary with
-// the theme. A separator is taken as half a row; the menu's frame as what is left beside.
-constexpr qint32 PanelItemHeight = 28;
-constexpr qint32 PanelSeparatorHeight = 14;
+// showed 356 items with pictures in 9,264 px (26 px each), Xfce's 30 in 758 px (25 px), and
+// LXQt's Qt menu 29 px rows, which at 28 px set a run of 30 cards in two columns; the rows are
+// taken as the tallest of these and a little more, as they vary with the theme. A separator is
+// taken as half a row; the menu's frame as what is left beside.
+constexpr qint32 PanelItemHeight = 30;
+constexpr qint32 PanelSeparatorHeight = 15;
 constexpr qint32 MenuFrame = 16;
 
 std::optional<StatusMenuRoom::ScreenHeights>& ScreenInUse()

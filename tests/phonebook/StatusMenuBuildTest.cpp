@@ -565,7 +565,7 @@ TEST(StatusMenuLargeBook, AGroupTallerThanTheScreenGoesInRunsByLetter)
         }
         return cards;
     };
-    // 868 px available: 30 rows of a panel's 28 px besides the menu's frame.
+    // 916 px available: 30 rows of a panel's 30 px besides the menu's frame.
     const struct {
         bool panelShowsMenu;
         int cards;
@@ -576,7 +576,7 @@ TEST(StatusMenuLargeBook, AGroupTallerThanTheScreenGoesInRunsByLetter)
         SCOPED_TRACE(::testing::Message() << c.cards << " cards of " << c.numbers << " numbers, panel shows the menu: "
                                           << c.panelShowsMenu);
         CurrentLocationScope scope;
-        StatusMenuRoom::UseScreen(StatusMenuRoom::ScreenHeights{868, 900});
+        StatusMenuRoom::UseScreen(StatusMenuRoom::ScreenHeights{916, 960});
         StatusMenuWorld world(book(c.cards, c.numbers));
         world.item->panelShowsMenu = c.panelShowsMenu;
         Globals::RefreshStatusMenu(false);
