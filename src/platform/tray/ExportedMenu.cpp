@@ -176,6 +176,9 @@ QByteArray Png(const QIcon& icon)
     return png;
 }
 
+// A watched menu by the key it is kept under.
+QMenu* AsMenu(const QObject* key) { return qobject_cast<QMenu*>(const_cast<QObject*>(key)); }
+
 QVariantMap Only(const QVariantMap& properties, const QStringList& names)
 {
     if (names.isEmpty())
@@ -682,8 +685,8 @@ void ExportedMenu::LetGoAheadOf(const QMenu* menu)
         if (it->aheadOf != menu)
             continue;
         it->aheadOf = nullptr;
-        auto* child = static_cast<QMenu*>(const_cast<QObject*>(it.key()));
-        if (!it->open && !m_openedLast.contains(child))
+        QMenu* child = AsMenu(it.key());
+        if (child && !it->open && !m_openedLast.contains(child))
             ahead.append(child);
     }
     for (QMenu* child : std::as_const(ahead))
@@ -721,8 +724,8 @@ void ExportedMenu::CloseOpenedBy(const QString& service)
 {
     QList<int> opened;
     for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
-        if (it->open && it->openedBy == service && it.key() != m_source)
-            opened.append(HolderId(static_cast<const QMenu*>(it.key())));
+        if (it->open && it->openedBy == service && it.key() != m_source && AsMenu(it.key()))
+            opened.append(HolderId(AsMenu(it.key())));
     }
     for (const int id : std::as_const(opened))
         Close(id);
@@ -764,7 +767,7 @@ bool ExportedMenu::HeldBack(int parent)
         const auto opener = m_readers.constFind(it->openedBy);
         if (opener == m_readers.cend() || opener->readsWholeMenu)
             return true;
-        if (StandsIn(parent, static_cast<QMenu*>(const_cast<QObject*>(it.key()))))
+        if (StandsIn(parent, AsMenu(it.key())))
             return true;
     }
     return false;
@@ -906,9 +909,9 @@ void ExportedMenu::LetGoReaderFill()
             continue;
         it->keptForReader = false;
         it->keptAhead = false;
-        if (!it->open) {
+        if (!it->open && AsMenu(it.key())) {
             it->collapsed = true;
-            Changed(HolderId(static_cast<const QMenu*>(it.key())));
+            Changed(HolderId(AsMenu(it.key())));
         }
     }
     AnswerFillWaiters();
