@@ -194,8 +194,10 @@ public:
         const QString server = QStandardPaths::findExecutable("Xvfb");
         if (server.isEmpty())
             return;
-        // Xvfb takes a free display number and writes it on standard output.
-        process.start(server, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        // Xvfb takes a free display number and writes it on standard output. Without -noreset
+        // it starts over each time its last client leaves (a look with xwininfo before the
+        // program is connected), and refuses whoever connects meanwhile.
+        process.start(server, {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"});
         if (!QTest::qWaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
                              10000))
             return;
