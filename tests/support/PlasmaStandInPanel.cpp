@@ -7,35 +7,28 @@ PlasmaStandInPanel::PlasmaStandInPanel(const QString& busAddress, const QString&
 
 void PlasmaStandInPanel::Attach()
 {
-    Call("AboutToShow", {0});
-    Read(0);
+    FetchLevel(0);
+    Settle();
+    // The user opens the menu.
+    if (Call("AboutToShow", {0}).arguments().value(0).toBool())
+        FetchLevel(0);
     Event(0, "opened");
     Settle();
-}
-
-void PlasmaStandInPanel::Read(int id)
-{
-    FetchLevel(id);
-    m_read.insert(id);
-    for (const int child : items.value(id).children) {
-        if (HoldsSubmenu(child)) {
-            FetchLevel(child);
-            m_read.insert(child);
-        }
-    }
 }
 
 bool PlasmaStandInPanel::Open(int id)
 {
     if (!HoldsSubmenu(id))
         return false;
-    const bool needUpdate = Call("AboutToShow", {id}).arguments().value(0).toBool();
-    // Placed with what it holds; a level never read is read before.
-    if (!m_read.contains(id))
-        Read(id);
     m_placedRows.insert(id, Labels(id).size());
-    if (needUpdate) {
-        Read(id);
+    const bool needUpdate = Call("AboutToShow", {id}).arguments().value(0).toBool();
+    // What was told before the answer is taken before it.
+    if (dirty) {
+        dirty = false;
+        LayoutChanged(std::exchange(dirtyParents, {}));
+    }
+    if (needUpdate || ItemOf(id).children.isEmpty()) {
+        FetchLevel(id);
         m_refreshed.insert(id);
     }
     items[id].open = true;
@@ -56,8 +49,8 @@ void PlasmaStandInPanel::LayoutChanged(const QSet<int>& parents)
     for (const int parent : parents) {
         if (m_refreshed.remove(parent))
             continue;
-        if (m_read.contains(parent))
-            Read(parent);
+        if (parent == 0 || HoldsSubmenu(parent))
+            FetchLevel(parent);
     }
     NoteGrowth();
 }

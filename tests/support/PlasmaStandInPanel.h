@@ -5,13 +5,13 @@
 #include <QHash>
 #include <QSet>
 
-// KDE Plasma's own menu (libdbusmenu-qt): reads one level at a time with every property, and
-// each submenu of a level it reads one level down as Qt builds it; before a submenu shows it
-// asks AboutToShow and waits for the answer, reading the level again where the answer is true or
-// it holds nothing yet; a LayoutUpdated has a level it read before read again, except the first
-// one naming a level it read again for an AboutToShow answered true, which it lets pass as
-// already refreshed. The level read again for an answer true comes after the submenu was placed
-// on the screen with what it held: one that grows then runs off the screen (grewAfterShown).
+// KDE Plasma's own menu (libdbusmenu-qt): reads the top level as it takes the item, and a level
+// at a time with every property, learning a submenu's number only with the level that holds it.
+// A submenu is placed on the screen at once with what it holds; AboutToShow's answer comes after,
+// and the level is read then where the answer is true or the submenu holds nothing: one that
+// grows so runs off the screen (grewAfterShown). A LayoutUpdated has the level it names read
+// again where the panel holds that submenu (one it does not know yet is dropped), except the
+// first one naming a level it read again for an AboutToShow, which it lets pass as refreshed.
 class PlasmaStandInPanel : public KdeStandInPanel {
 public:
     PlasmaStandInPanel(const QString& busAddress, const QString& service, const QString& path);
@@ -26,9 +26,7 @@ protected:
     void LayoutChanged(const QSet<int>& parents) override;
 
 private:
-    void Read(int id);
     void NoteGrowth();
-    QSet<int> m_read;
     QSet<int> m_refreshed;
     // The rows each open submenu was placed on the screen with.
     QHash<int, qsizetype> m_placedRows;

@@ -603,7 +603,9 @@ bool ExportedMenu::PictureNamed() const
 bool ExportedMenu::ReadLayout(Reader& reader, const QDBusMessage& message, int parent, int depth,
                               const QStringList& names)
 {
-    if (m_sending.LargeWaiting(message.service()) >= WaitingReads)
+    // A level is as small as a submenu that fits the screen, and a panel that reads a level at a
+    // time asks for many at once when told of them (Plasma's); only deeper reads are bounded.
+    if ((depth < 0 || depth > 1) && m_sending.LargeWaiting(message.service()) >= WaitingReads)
         return false;
     auto read = std::make_shared<DBusMenuLayoutRead>();
     read->names = names;
@@ -627,7 +629,31 @@ bool ExportedMenu::ReadLayout(Reader& reader, const QDBusMessage& message, int p
                             message.createReply({m_revision, QVariant::fromValue(DBusMenuLayoutNode{read.get(), parent, depth})}),
                             message.service(), read);
     }
+    const QMenu* level = MenuOf(parent);
+    if (depth == 1 && level && (parent == 0 || StateOf(const_cast<QMenu*>(level)).open))
+        TellUnreadSubmenus(reader, message.service(), parent);
     return true;
+}
+
+// A panel that reads the menu a level at a time learns a submenu's number only with the level
+// that holds it, and drops a LayoutUpdated naming one it does not know yet; Plasma's then places
+// the submenu on the screen before the items it reads at the opening arrive, and never moves it.
+// So once such a panel holds a level that shows, each submenu in it that was filled and that this
+// panel has not read as it stands is told to it alone, after what it was answered, so that it
+// reads it before the user can open it. A panel that reads the whole menu has them all.
+void ExportedMenu::TellUnreadSubmenus(const Reader& reader, const QString& service, int parent)
+{
+    if (reader.readsWholeMenu || m_path.isEmpty())
+        return;
+    for (const int child : ChildIds(parent)) {
+        QMenu* menu = MenuOf(child);
+        if (!menu || StateOf(menu).collapsed || !NeedsUpdate(reader, child))
+            continue;
+        QDBusMessage signal = QDBusMessage::createTargetedSignal(service, m_path, Interface,
+                                                                 QStringLiteral("LayoutUpdated"));
+        signal.setArguments({m_revision, child});
+        m_sending.Send(m_bus, signal);
+    }
 }
 
 bool ExportedMenu::Open(int id, const QString& by)
@@ -1358,13 +1384,18 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         return true;
     }
     if (member == QLatin1String("AboutToShow") && signature == QLatin1String("i")) {
-        const bool needUpdate = AboutToShow(reader, arguments.at(0).toInt());
+        const int id = arguments.at(0).toInt();
+        const bool needUpdate = AboutToShow(reader, id);
         if (reader.ReadsWhole())
             m_readerQuiet.start(QuietReaderMs);
-        if (!m_toFill.isEmpty())
+        if (!m_toFill.isEmpty()) {
             m_fillWaiters.append(message);
-        else
+        } else {
             Reply(message, {needUpdate});
+            // Read again only where the answer says so: the panel holds the level as it stands.
+            if (!needUpdate && Knows(id))
+                TellUnreadSubmenus(reader, message.service(), id);
+        }
         return true;
     }
     if (member == QLatin1String("AboutToShowGroup") && signature == QLatin1String("ai")) {

@@ -40,7 +40,9 @@ class QMenu;
 //   ChildrenAheadItems, and kept while it is open: Xfce's panel shows a submenu as it held it
 //   when clicked and never grows it, and Plasma's places it before its items arrive, so each
 //   must hold its items before the user can open it; a panel that keeps showing the opening
-//   submenu as it reads (Xfce's) is told them at once;
+//   submenu as it reads (Xfce's) is told them at once; a panel that reads a level at a time
+//   learns a submenu's number only with its level, so it is told, alone, each filled submenu of
+//   a level that shows and that it has not read, once it holds that level;
 // - a change to a submenu's items is told once per submenu and turn of the event loop, and the
 //   item holding it is sent again only what changed of its own; an open submenu is the bus
 //   name's that opened it, until it tells it closed, opens the top menu again or leaves the bus;
@@ -202,6 +204,7 @@ private:
     void TakeWholeLayout();
     bool PictureNamed() const;
     bool ReadLayout(Reader& reader, const QDBusMessage& message, int parent, int depth, const QStringList& names);
+    void TellUnreadSubmenus(const Reader& reader, const QString& service, int parent);
     void Reply(const QDBusMessage& message, const QList<QVariant>& arguments);
     void Signal(const QString& member, const QList<QVariant>& arguments);
 

@@ -1,5 +1,6 @@
 #include "platform/tray/ExportedMenu.h"
 
+#include "support/DBusMenuLayout.h"
 #include "support/LxqtStandInPanel.h"
 #include "support/MateStandInPanel.h"
 #include "support/PlasmaStandInPanel.h"
@@ -8,14 +9,17 @@
 #include "support/XfceStandInPanel.h"
 
 #include <QAction>
+#include <QDBusPendingCallWatcher>
 #include <QMenu>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -343,6 +347,37 @@ TEST_F(ExportedMenuTest, ALetterRunOpenedInPlasmasMenuIsCompleteWhenPlaced)
         for (const int id : std::as_const(panel->grewAfterShown))
             grown.append(panel->seen.value(id));
         EXPECT_TRUE(grown.isEmpty()) << "grew once placed: " << grown.join(", ").toStdString();
+    }
+}
+
+// Told of the submenus of a level it has not read, Plasma's panel asks for all of them at once;
+// each is answered with its items, none turned away as a burst of whole reads is.
+TEST_F(ExportedMenuTest, APanelThatAsksForManyLevelsAtOnceGetsEachOne)
+{
+    TenThousandCardsInRanges();
+    exported.SetSource(menu.get());
+    auto panel = Attached<PlasmaStandInPanel>();
+    const QList<int> opened = OpenPath(*panel, {"Everyone"});
+    ASSERT_EQ(opened.size(), 1);
+    const QList<int> ranges = panel->ItemOf(opened.first()).children;
+    ASSERT_EQ(ranges.size(), 12);
+
+    QDBusConnection client = bus.Connect();
+    std::vector<std::unique_ptr<QDBusPendingCallWatcher>> reads;
+    for (const int range : ranges) {
+        QDBusMessage read = QDBusMessage::createMethodCall(program.baseService(), MenuPath,
+                                                           "com.canonical.dbusmenu", "GetLayout");
+        read.setArguments({range, 1, QStringList()});
+        reads.push_back(std::make_unique<QDBusPendingCallWatcher>(client.asyncCall(read, WaitMs)));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::all_of(reads.cbegin(), reads.cend(), [](const auto& read) { return read->isFinished(); }); },
+        WaitMs));
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const QDBusMessage reply = reads[i]->reply();
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << "range " << i << ": " << reply.errorName().toStdString();
+        EXPECT_EQ(ReadDBusMenuLayout(reply.arguments().at(1).value<QDBusArgument>()).children.size(), 28)
+            << "range " << i;
     }
 }
 
