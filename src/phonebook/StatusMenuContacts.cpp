@@ -390,6 +390,13 @@ private:
     {
         const QString first = FiledBy(part.from);
         const QString last = FiledBy(part.to - 1);
+        // Parts of one surname would all bear it alone ("Jensen", "Jensen", …): they are named by
+        // the names their first and last contacts show ("Anna Jensen – David Jensen").
+        if (first.toCaseFolded() == last.toCaseFolded()) {
+            part.first = ShownName(part.from);
+            part.last = ShownName(part.to - 1);
+            return part;
+        }
         qsizetype common = 0;
         while (common < first.size() && common < last.size()
                && first.at(common).toCaseFolded() == last.at(common).toCaseFolded())
@@ -404,6 +411,12 @@ private:
     {
         const AddressBookContactRef contact = m_contacts->Contact(i);
         return contact ? Name(*contact, m_lastNameFirst, m_showCompany).filedBy : QString();
+    }
+
+    QString ShownName(qint32 i) const
+    {
+        const AddressBookContactRef contact = m_contacts->Contact(i);
+        return contact ? Name(*contact, m_lastNameFirst, m_showCompany).name : QString();
     }
 
     // The whole characters of name that cover its first length units and one more, the first

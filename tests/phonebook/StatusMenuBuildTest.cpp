@@ -590,7 +590,9 @@ TEST(StatusMenuLargeBook, AGroupTallerThanTheScreenGoesInRunsByLetter)
         }
         ASSERT_GT(held.size(), 1);
         EXPECT_LT(held.size(), 30);
-        EXPECT_TRUE(held.first()->text().startsWith("A")) << held.first()->text().toStdString();
+        // Named by its letter, or by the first card's name where the runs are all one surname.
+        const QString first = held.first()->text();
+        EXPECT_TRUE(first.startsWith("A – ") || first.startsWith("P0 Adams – ")) << first.toStdString();
         for (const QAction* run : held)
             EXPECT_NE(run->menu(), nullptr) << run->text().toStdString();
     }
@@ -774,7 +776,8 @@ TEST(StatusMenuOnGnome, TheLocationsStandInTheApplicationsSubmenu)
 // With groups off on GNOME the contacts that do not all fit the top menu go into runs it holds:
 // with the AlphaMenu setting the letters are joined into the smallest such runs, named by their
 // first and last letters; a letter with more contacts than a submenu holds is parted, each part
-// named by the beginnings of its first and last names, as long as tells them apart.
+// named by the beginnings of its first and last names, as long as tells them apart, or by the
+// names they show where those are one surname.
 TEST(StatusMenuOnGnome, WithGroupsOffTheContactsGoInRunsTheTopMenuHolds)
 {
     QByteArray many;
@@ -782,6 +785,9 @@ TEST(StatusMenuOnGnome, WithGroupsOffTheContactsGoInRunsTheTopMenuHolds)
         for (int i = 0; i < 35; ++i)
             many += QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nN:%1;P%2;;;\nTEL:555-%2\nEND:VCARD\n").arg(name).arg(i).toUtf8();
     }
+    QByteArray oneName;
+    for (int i = 0; i < 245; ++i)
+        oneName += QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nN:Jensen;G%1;;;\nTEL:555-%1\nEND:VCARD\n").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
     const struct {
         const char* what;
         QByteArray cards;
@@ -793,6 +799,8 @@ TEST(StatusMenuOnGnome, WithGroupsOffTheContactsGoInRunsTheTopMenuHolds)
         {"150 cards, no letters: as few runs as hold them", GeneratedBook(150), false, {"A – Z"}},
         {"1,000 cards: more than the panel is sent ahead", GeneratedBook(1000), false, {"All"}},
         {"245 cards of one letter, 200 in the first part", many, true, {"Sa – St", "St – Su"}},
+        {"245 cards of one surname, each part by its first and last names", oneName, true,
+         {"G000 Jensen – G199 Jensen", "G200 Jensen – G244 Jensen"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
