@@ -1056,6 +1056,10 @@ bool ExportedMenu::AboutToShow(Reader& reader, int id)
         // The panel opens the top menu again: a submenu it did not tell closed is not shown.
         CloseOpenedBy(m_lastReader);
         emit TopMenuAsked();
+        // A panel that reads a level at a time may open any submenu of the top menu next, and
+        // reads one only once told of it: each is filled now, as those of any submenu that opens.
+        if (!reader.readsWholeMenu && m_source)
+            FillChildrenAhead(m_source, m_lastReader);
         if (!reader.topOpen) {
             reader.asksTopAhead = true;
         } else if (!reader.asksSubmenus && !reader.asksTopAhead) {

@@ -36,9 +36,9 @@ class QMenu;
 //   its groups, letters and cards of several numbers when first about to show), and one let go,
 //   hold a placeholder item until they open; the submenus of the top menu and theirs are filled
 //   when a panel first reads the menu, as far as a bound on their items goes;
-// - a submenu's own submenus are filled as it opens, one level ahead and within
-//   ChildrenAheadItems, and kept while it is open: Xfce's panel shows a submenu as it held it
-//   when clicked and never grows it, and Plasma's places it before its items arrive, so each
+// - a submenu's own submenus (the top menu's too, for a panel that reads a level at a time) are
+//   filled as it opens, one level ahead and within ChildrenAheadItems, and kept while it is
+//   open: Xfce's panel shows a submenu as it held it when clicked and never grows it, and Plasma's places it before its items arrive, so each
 //   must hold its items before the user can open it; a panel that keeps showing the opening
 //   submenu as it reads (Xfce's) is told them at once; a panel that reads a level at a time
 //   learns a submenu's number only with its level, so it is told, alone, each filled submenu of

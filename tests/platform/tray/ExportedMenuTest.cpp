@@ -350,6 +350,27 @@ TEST_F(ExportedMenuTest, ALetterRunOpenedInPlasmasMenuIsCompleteWhenPlaced)
     }
 }
 
+// Groups beyond what the first read of the menu fills ahead are complete when placed in Plasma's
+// menu too, the last of them as the first.
+TEST_F(ExportedMenuTest, EveryGroupOpenedInPlasmasMenuIsCompleteWhenPlaced)
+{
+    for (int group = 0; group < 15; ++group) {
+        auto* cards = new QMenu(menu.get());
+        FillWhenShown(cards, [this, group](QMenu& contacts) { Cards(contacts, group * 30, 30); });
+        menu->addAction(QStringLiteral("Group %1").arg(group))->setMenu(cards);
+    }
+    exported.SetSource(menu.get());
+    auto panel = Attached<PlasmaStandInPanel>();
+    for (int group = 0; group < 15; ++group) {
+        const QString name = QStringLiteral("Group %1").arg(group);
+        const QList<int> opened = OpenPath(*panel, {name});
+        ASSERT_EQ(opened.size(), 1) << name.toStdString();
+        EXPECT_EQ(panel->Labels(opened.first()).size(), 30) << name.toStdString();
+        EXPECT_FALSE(panel->grewAfterShown.contains(opened.first())) << name.toStdString() << " grew once placed";
+        panel->Close(opened.first());
+    }
+}
+
 // Told of the submenus of a level it has not read, Plasma's panel asks for all of them at once;
 // each is answered with its items, none turned away as a burst of whole reads is.
 TEST_F(ExportedMenuTest, APanelThatAsksForManyLevelsAtOnceGetsEachOne)
