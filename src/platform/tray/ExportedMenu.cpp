@@ -618,6 +618,9 @@ bool ExportedMenu::ReadLayout(Reader& reader, const QDBusMessage& message, int p
     } else {
         if (parent == 0)
             FillAhead(FilledAheadItems, 2, LargestKeptSubmenu);
+        else if (QMenu* submenu = MenuOf(parent);
+                 submenu && !reader.told.remove(parent) && !reader.read.contains(parent) && !StateOf(submenu).open)
+            reader.readsUnasked = true;
         auto layout = std::make_shared<SentLayout>();
         ReadVersions versions;
         TakeLayout(*layout, versions, parent, depth);
@@ -641,9 +644,9 @@ bool ExportedMenu::ReadLayout(Reader& reader, const QDBusMessage& message, int p
 // So once such a panel holds a level that shows, each submenu in it that was filled and that this
 // panel has not read as it stands is told to it alone, after what it was answered, so that it
 // reads it before the user can open it. A panel that reads the whole menu has them all.
-void ExportedMenu::TellUnreadSubmenus(const Reader& reader, const QString& service, int parent)
+void ExportedMenu::TellUnreadSubmenus(Reader& reader, const QString& service, int parent)
 {
-    if (reader.readsWholeMenu || m_path.isEmpty())
+    if (reader.readsWholeMenu || reader.readsUnasked || m_path.isEmpty())
         return;
     for (const int child : ChildIds(parent)) {
         QMenu* menu = MenuOf(child);
@@ -653,6 +656,7 @@ void ExportedMenu::TellUnreadSubmenus(const Reader& reader, const QString& servi
                                                                  QStringLiteral("LayoutUpdated"));
         signal.setArguments({m_revision, child});
         m_sending.Send(m_bus, signal);
+        reader.told.insert(child);
     }
 }
 
@@ -1051,6 +1055,7 @@ bool ExportedMenu::AboutToShow(Reader& reader, int id)
     // opens it; the events "opened" and "closed" tell that. libdbusmenu asks before it opens.
     if (id != 0) {
         reader.asksSubmenus = true;
+        reader.told.insert(id);
         Open(id, m_lastReader);
     } else {
         // The panel opens the top menu again: a submenu it did not tell closed is not shown.
@@ -1058,7 +1063,7 @@ bool ExportedMenu::AboutToShow(Reader& reader, int id)
         emit TopMenuAsked();
         // A panel that reads a level at a time may open any submenu of the top menu next, and
         // reads one only once told of it: each is filled now, as those of any submenu that opens.
-        if (!reader.readsWholeMenu && m_source)
+        if (!reader.readsWholeMenu && !reader.readsUnasked && m_source)
             FillChildrenAhead(m_source, m_lastReader);
         if (!reader.topOpen) {
             reader.asksTopAhead = true;
@@ -1226,6 +1231,7 @@ void ExportedMenu::LetGo()
     for (Reader& reader : m_readers) {
         for (auto it = reader.read.begin(); it != reader.read.end();)
             it = m_versions.contains(it.key()) ? std::next(it) : reader.read.erase(it);
+        reader.told.removeIf([this](int id) { return !Knows(id); });
     }
     if (m_unreached.isEmpty())
         m_letGo.stop();

@@ -150,6 +150,11 @@ private:
         // of parts since.
         std::shared_ptr<const ReadVersions> wholeRead;
         ReadVersions read;
+        // Reads a submenu it was neither told of nor asked about (LXQt's reads each submenu as
+        // it builds it), so needs no telling; the submenus it was told of or asked about and has
+        // not read since.
+        bool readsUnasked = false;
+        QSet<int> told;
         bool ReadsWhole() const { return topOpened && !asksSubmenus && !asksTopAhead; }
     };
 
@@ -204,7 +209,7 @@ private:
     void TakeWholeLayout();
     bool PictureNamed() const;
     bool ReadLayout(Reader& reader, const QDBusMessage& message, int parent, int depth, const QStringList& names);
-    void TellUnreadSubmenus(const Reader& reader, const QString& service, int parent);
+    void TellUnreadSubmenus(Reader& reader, const QString& service, int parent);
     void Reply(const QDBusMessage& message, const QList<QVariant>& arguments);
     void Signal(const QString& member, const QList<QVariant>& arguments);
 
