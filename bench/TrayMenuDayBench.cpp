@@ -339,7 +339,8 @@ void WholeReads(const QString& address, const QString& service, int clients, int
     const int answeredIn = answered;
     const double seconds = double(clock.elapsed()) / 1000;
     const double cpu = MainThreadCpuMs(::getpid()) - cpuBefore;
-    QTest::qWaitFor([&] { return inFlight == 0; }, 60000);
+    if (!QTest::qWaitFor([&] { return inFlight == 0; }, 60000))
+        std::printf("%4d clients: %d reads still unanswered after a minute\n", clients, inFlight);
     std::printf("%4d clients: %6.1f whole reads/s, %d turned away, %5.2f ms event-loop CPU per read (the"
                 " clients' own included), longest step %.1f ms, longest prober wait %.1f ms\n",
                 clients, answeredIn / seconds, turnedAway, cpu / std::max(1, answeredIn),
