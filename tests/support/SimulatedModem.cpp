@@ -86,6 +86,9 @@ void SimulatedModem::LosesLinesDuring(const QByteArray& prefix)
 void SimulatedModem::Connect(const QByteArray& answer, int bitsPerSecond)
 {
     JoinLine();
+    // A close the event loop has not told yet came before this call: its drop of DTR must
+    // not hang up the connection that follows it.
+    DeviceClosed();
     dataMode = true;
     if (answer.isEmpty())
         return;
@@ -221,6 +224,12 @@ int SimulatedModem::OpenedElsewhere() const
 
 void SimulatedModem::ReadMaster()
 {
+    // The program may close the port, open it again and write a command all in one turn of
+    // the event loop, which then tells of the bytes before the close. A modem sees DTR low
+    // for as long as the port is closed, before anything written once it is open again: the
+    // close goes first. (Bytes written just before a close in the same turn count as written
+    // after it; no dialogue here writes to a modem in data mode and then closes at once.)
+    DeviceClosed();
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(master, buffer, sizeof buffer);
