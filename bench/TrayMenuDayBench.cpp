@@ -21,11 +21,11 @@
 // changes, the items whose numbers the menu holds, the items the panel holds, the process's
 // resident memory and the heap in use, and, for the panels that read the whole menu (Xfce,
 // MATE, GNOME), the items and bytes of such a read, asked with the properties that panel names;
-// at the end the runs that did not open with their cards, the cost of a change to the event loop (the change
-// made and told: the QMenu's edits and the LayoutUpdated going out), and the longest wait of a
-// prober that asks for a property every 2 ms from a thread and connection of its own (that
-// bounds the longest step of the loop, the stand-in panel's own reading included, as it shares
-// the loop), per change and as the panel first took the menu. Last, the whole menu is read, every
+// at the end the runs that did not open with their cards, the cost of a change to the event loop
+// (the change made and told: the QMenu's edits and the LayoutUpdated going out), and the longest
+// wait of a prober that asks for a property every 2 ms from a thread and connection of its own
+// (that bounds the longest step of the loop, the stand-in panel's own reading included, as it
+// shares the loop), per change and as the panel first took the menu. Last, the whole menu is read, every
 // property, by a reader that does not look at the answer, on a connection of its own: the
 // prober's longest wait is then the program's own step in a read. Then 1, 10 and 100 clients read
 // the whole menu at once for BURST ms, each on a connection of its own with one read in flight,

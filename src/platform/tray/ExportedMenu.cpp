@@ -609,6 +609,7 @@ bool ExportedMenu::ReadLayout(Reader& reader, const QDBusMessage& message, int p
         return false;
     auto read = std::make_shared<DBusMenuLayoutRead>();
     read->names = names;
+    QMenu* const level = MenuOf(parent);
     if (parent == 0 && depth < 0) {
         TakeWholeLayout();
         read->layout = m_whole;
@@ -618,8 +619,7 @@ bool ExportedMenu::ReadLayout(Reader& reader, const QDBusMessage& message, int p
     } else {
         if (parent == 0)
             FillAhead(FilledAheadItems, 2, LargestKeptSubmenu);
-        else if (QMenu* submenu = MenuOf(parent);
-                 submenu && !reader.told.remove(parent) && !reader.read.contains(parent) && !StateOf(submenu).open)
+        else if (level && !reader.told.remove(parent) && !reader.read.contains(parent) && !StateOf(level).open)
             reader.readsUnasked = true;
         auto layout = std::make_shared<SentLayout>();
         ReadVersions versions;
@@ -632,8 +632,7 @@ bool ExportedMenu::ReadLayout(Reader& reader, const QDBusMessage& message, int p
                             message.createReply({m_revision, QVariant::fromValue(DBusMenuLayoutNode{read.get(), parent, depth})}),
                             message.service(), read);
     }
-    const QMenu* level = MenuOf(parent);
-    if (depth == 1 && level && (parent == 0 || StateOf(const_cast<QMenu*>(level)).open))
+    if (depth == 1 && level && (parent == 0 || StateOf(level).open))
         TellUnreadSubmenus(reader, message.service(), parent);
     return true;
 }

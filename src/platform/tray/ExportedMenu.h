@@ -38,11 +38,12 @@ class QMenu;
 //   when a panel first reads the menu, as far as a bound on their items goes;
 // - a submenu's own submenus (the top menu's too, for a panel that reads a level at a time) are
 //   filled as it opens, one level ahead and within ChildrenAheadItems, and kept while it is
-//   open: Xfce's panel shows a submenu as it held it when clicked and never grows it, and Plasma's places it before its items arrive, so each
-//   must hold its items before the user can open it; a panel that keeps showing the opening
-//   submenu as it reads (Xfce's) is told them at once; a panel that reads a level at a time
-//   learns a submenu's number only with its level, so it is told, alone, each filled submenu of
-//   a level that shows and that it has not read, once it holds that level;
+//   open: Xfce's panel shows a submenu as it held it when clicked and never grows it, and
+//   Plasma's places it before its items arrive, so each must hold its items before the user can
+//   open it; a panel that keeps showing the opening submenu as it reads (Xfce's) is told them at
+//   once; a panel that reads a level at a time learns a submenu's number only with its level, so
+//   it is told, alone, each filled submenu of a level that shows and that it has not read, once
+//   it holds that level;
 // - a change to a submenu's items is told once per submenu and turn of the event loop, and the
 //   item holding it is sent again only what changed of its own; an open submenu is the bus
 //   name's that opened it, until it tells it closed, opens the top menu again or leaves the bus;
