@@ -41,6 +41,7 @@
 #include "TrayMenuProber.h"
 
 #include "platform/tray/ExportedMenu.h"
+#include "toolkit/FillWhenShown.h"
 #include "support/DBusMenuLayout.h"
 #include "support/HeapInUse.h"
 #include "support/LxqtStandInPanel.h"
@@ -117,11 +118,6 @@ QString SpanName(int first, int count)
 }
 
 QString GroupName(int group) { return QStringLiteral("Group %1").arg(group + 1); }
-
-void FillWhenShown(QMenu* menu, const std::function<void(QMenu&)>& fill)
-{
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, fill] { fill(*menu); }, Qt::SingleShotConnection);
-}
 
 void AddCards(QMenu& menu, int first, int count)
 {
@@ -279,12 +275,17 @@ qsizetype ItemsIn(const DBusMenuLayoutItem& item)
 }
 
 // The whole menu read as a panel that names properties reads it.
-WholeRead ReadWhole(QDBusConnection& reader, const QString& service, const QStringList& properties)
+QDBusMessage WholeLayoutCall(const QString& service, const QStringList& properties)
 {
     QDBusMessage whole = QDBusMessage::createMethodCall(service, MenuPath, QStringLiteral("com.canonical.dbusmenu"),
                                                        QStringLiteral("GetLayout"));
     whole.setArguments({0, -1, properties});
-    QDBusPendingCallWatcher answer(reader.asyncCall(whole, 60000));
+    return whole;
+}
+
+WholeRead ReadWhole(QDBusConnection& reader, const QString& service, const QStringList& properties)
+{
+    QDBusPendingCallWatcher answer(reader.asyncCall(WholeLayoutCall(service, properties), 60000));
     while (!answer.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const QDBusMessage reply = answer.reply();
@@ -297,9 +298,7 @@ WholeRead ReadWhole(QDBusConnection& reader, const QString& service, const QStri
 // clients whole readers at once for ms, each with one read in flight.
 void WholeReads(const QString& address, const QString& service, int clients, int ms, TrayMenuProber& prober)
 {
-    QDBusMessage whole = QDBusMessage::createMethodCall(service, MenuPath, QStringLiteral("com.canonical.dbusmenu"),
-                                                       QStringLiteral("GetLayout"));
-    whole.setArguments({0, -1, QStringList()});
+    const QDBusMessage whole = WholeLayoutCall(service, {});
     QList<QDBusConnection> connections;
     for (int client = 0; client < clients; ++client)
         connections.append(QDBusConnection::connectToBus(address, QStringLiteral("bench-whole-%1").arg(client)));

@@ -11,6 +11,7 @@
 #include "settings/Preferences.h"
 #include "shell/AppGlobals.h"
 #include "shell/Graphemes.h"
+#include "toolkit/FillWhenShown.h"
 
 #include <QMenu>
 #include <algorithm>
@@ -241,15 +242,6 @@ public:
         }
     }
 
-    // Fills menu once, when it is first about to show; the tray hosts announce that before
-    // they show a submenu.
-    static void FillWhenShown(QMenu* menu, std::function<void(QMenu&)> fill)
-    {
-        QObject::connect(
-            menu, &QMenu::aboutToShow, menu, [menu, fill = std::move(fill)] { fill(*menu); },
-            Qt::SingleShotConnection);
-    }
-
 private:
     // Contacts [from, to) of the snapshot entry, the items they make in a submenu (where a
     // card's numbers stand apart, each of them), the index letters (or name beginnings) they
@@ -388,35 +380,29 @@ private:
     // tells the two apart ("Sa – Sm").
     Run Named(Run part) const
     {
-        const QString first = FiledBy(part.from);
-        const QString last = FiledBy(part.to - 1);
+        const Naming first = NamingOf(part.from);
+        const Naming last = NamingOf(part.to - 1);
         // Parts of one surname would all bear it alone ("Jensen", "Jensen", …): they are named by
         // the names their first and last contacts show ("Anna Jensen – David Jensen").
-        if (first.toCaseFolded() == last.toCaseFolded()) {
-            part.first = ShownName(part.from);
-            part.last = ShownName(part.to - 1);
+        if (first.filedBy.toCaseFolded() == last.filedBy.toCaseFolded()) {
+            part.first = first.name;
+            part.last = last.name;
             return part;
         }
         qsizetype common = 0;
-        while (common < first.size() && common < last.size()
-               && first.at(common).toCaseFolded() == last.at(common).toCaseFolded())
+        while (common < first.filedBy.size() && common < last.filedBy.size()
+               && first.filedBy.at(common).toCaseFolded() == last.filedBy.at(common).toCaseFolded())
             ++common;
         // A space that tells "Van Dyke" from "Vandenberg" is no help to the eye ("Van  – Vand").
-        part.first = Beginning(first, common).trimmed();
-        part.last = Beginning(last, common).trimmed();
+        part.first = Beginning(first.filedBy, common).trimmed();
+        part.last = Beginning(last.filedBy, common).trimmed();
         return part;
     }
 
-    QString FiledBy(qint32 i) const
+    Naming NamingOf(qint32 i) const
     {
         const AddressBookContactRef contact = m_contacts->Contact(i);
-        return contact ? Name(*contact, m_lastNameFirst, m_showCompany).filedBy : QString();
-    }
-
-    QString ShownName(qint32 i) const
-    {
-        const AddressBookContactRef contact = m_contacts->Contact(i);
-        return contact ? Name(*contact, m_lastNameFirst, m_showCompany).name : QString();
+        return contact ? Name(*contact, m_lastNameFirst, m_showCompany) : Naming();
     }
 
     // The whole characters of name that cover its first length units and one more, the first
@@ -676,7 +662,7 @@ void StatusMenuContacts::Add()
                                : whole ? filling->NestedWithin(left + SaidItems)
                                        : Filling::Fit{Filling::Listing::Plain, SaidItems};
         left -= fit.items - SaidItems;
-        Filling::FillWhenShown(container, [filling, apart, listing = fit.listing, submenuRows](QMenu& menu) {
+        FillWhenShown(container, [filling, apart, listing = fit.listing, submenuRows](QMenu& menu) {
             if (listing == Filling::Listing::Said)
                 filling->SayTooLarge(menu);
             else if (apart)

@@ -645,16 +645,13 @@ bool ExportedMenu::ReadLayout(Reader& reader, const QDBusMessage& message, int p
 // reads it before the user can open it. A panel that reads the whole menu has them all.
 void ExportedMenu::TellUnreadSubmenus(Reader& reader, const QString& service, int parent)
 {
-    if (reader.readsWholeMenu || reader.readsUnasked || m_path.isEmpty())
+    if (reader.readsWholeMenu || reader.readsUnasked)
         return;
     for (const int child : ChildIds(parent)) {
         QMenu* menu = MenuOf(child);
         if (!menu || StateOf(menu).collapsed || !NeedsUpdate(reader, child))
             continue;
-        QDBusMessage signal = QDBusMessage::createTargetedSignal(service, m_path, Interface,
-                                                                 QStringLiteral("LayoutUpdated"));
-        signal.setArguments({m_revision, child});
-        m_sending.Send(m_bus, signal);
+        Signal(QStringLiteral("LayoutUpdated"), {m_revision, child}, service);
         reader.told.insert(child);
     }
 }
@@ -1288,11 +1285,12 @@ void ExportedMenu::Reply(const QDBusMessage& message, const QList<QVariant>& arg
         m_sending.Send(m_bus, message.createReply(arguments));
 }
 
-void ExportedMenu::Signal(const QString& member, const QList<QVariant>& arguments)
+void ExportedMenu::Signal(const QString& member, const QList<QVariant>& arguments, const QString& to)
 {
     if (m_path.isEmpty())
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(m_path, Interface, member);
+    QDBusMessage signal = to.isEmpty() ? QDBusMessage::createSignal(m_path, Interface, member)
+                                       : QDBusMessage::createTargetedSignal(to, m_path, Interface, member);
     signal.setArguments(arguments);
     m_sending.Send(m_bus, signal);
 }

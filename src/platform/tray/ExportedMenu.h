@@ -212,7 +212,8 @@ private:
     bool ReadLayout(Reader& reader, const QDBusMessage& message, int parent, int depth, const QStringList& names);
     void TellUnreadSubmenus(Reader& reader, const QString& service, int parent);
     void Reply(const QDBusMessage& message, const QList<QVariant>& arguments);
-    void Signal(const QString& member, const QList<QVariant>& arguments);
+    // To every listener, or to the bus name to alone.
+    void Signal(const QString& member, const QList<QVariant>& arguments, const QString& to = {});
 
     // Let go as it is destroyed (SetSource).
     QMenu* m_source = nullptr;

@@ -1,4 +1,5 @@
 #include "platform/tray/ExportedMenu.h"
+#include "toolkit/FillWhenShown.h"
 
 #include "support/DBusMenuLayout.h"
 #include "support/LxqtStandInPanel.h"
@@ -75,13 +76,6 @@ protected:
             }
         });
         menu->addAction("Work")->setMenu(work);
-    }
-
-    static void FillWhenShown(QMenu* submenu, std::function<void(QMenu&)> fill)
-    {
-        QObject::connect(
-            submenu, &QMenu::aboutToShow, submenu, [submenu, fill = std::move(fill)] { fill(*submenu); },
-            Qt::SingleShotConnection);
     }
 
     // count cards of a run from first on, each filled into contacts; the first has two numbers.
